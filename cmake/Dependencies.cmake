@@ -1,0 +1,67 @@
+# Debian's FLTK CMake package is broken (it wants fluid and has unexpanded paths),
+# so FLTK and libharu are found by hand and wrapped in imported targets.
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+find_package(X11 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+find_path(FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)
+find_library(FLTK_LIB fltk REQUIRED)
+find_library(FLTK_GL_LIB fltk_gl REQUIRED)
+find_library(FLTK_IMAGES_LIB fltk_images REQUIRED)
+find_library(FONTCONFIG_LIB fontconfig)
+find_library(XFT_LIB Xft)
+find_library(XRENDER_LIB Xrender)
+find_library(XFIXES_LIB Xfixes)
+find_library(XEXT_LIB Xext)
+find_library(XCURSOR_LIB Xcursor)
+find_library(XINERAMA_LIB Xinerama)
+find_library(DL_LIB dl)
+
+add_library(fltk::fltk UNKNOWN IMPORTED)
+set(_fltk_deps X11::X11 Threads::Threads)
+foreach(_l FONTCONFIG_LIB XFT_LIB XRENDER_LIB XFIXES_LIB XEXT_LIB XCURSOR_LIB XINERAMA_LIB DL_LIB)
+  if(${_l})
+    list(APPEND _fltk_deps ${${_l}})
+  endif()
+endforeach()
+set_target_properties(fltk::fltk PROPERTIES
+  IMPORTED_LOCATION ${FLTK_LIB}
+  INTERFACE_INCLUDE_DIRECTORIES ${FLTK_INCLUDE_DIR}
+  INTERFACE_LINK_LIBRARIES "${_fltk_deps}")
+add_library(fltk::gl UNKNOWN IMPORTED)
+set_target_properties(fltk::gl PROPERTIES
+  IMPORTED_LOCATION ${FLTK_GL_LIB}
+  INTERFACE_LINK_LIBRARIES "fltk::fltk;OpenGL::GL;OpenGL::GLU")
+add_library(fltk::images UNKNOWN IMPORTED)
+set_target_properties(fltk::images PROPERTIES
+  IMPORTED_LOCATION ${FLTK_IMAGES_LIB}
+  INTERFACE_LINK_LIBRARIES "fltk::fltk;PNG::PNG;JPEG::JPEG;ZLIB::ZLIB")
+
+find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
+find_library(HPDF_LIB hpdf REQUIRED)
+add_library(hpdf::hpdf UNKNOWN IMPORTED)
+set_target_properties(hpdf::hpdf PROPERTIES
+  IMPORTED_LOCATION ${HPDF_LIB}
+  INTERFACE_INCLUDE_DIRECTORIES ${HPDF_INCLUDE_DIR}
+  INTERFACE_LINK_LIBRARIES "PNG::PNG;ZLIB::ZLIB")
+
+# One static library per source folder; every .cpp/.c/.S in the folder belongs to it.
+function(viridane_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.S)
+  list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()

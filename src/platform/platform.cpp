@@ -1,0 +1,223 @@
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace platform {
+
+std::string profile_folder() {
+  const char *p = std::getenv("USERPROFILE");
+  if (p && *p) return p;
+  p = std::getenv("HOME");
+  return p ? p : "";
+}
+
+std::string executable_path() {
+  std::vector<char> buf(4096);
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return "";
+  return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+int spawn_and_wait(const std::vector<std::string> &argv) {
+  if (argv.empty()) return -1;
+  std::vector<char *> args;
+  args.reserve(argv.size() + 1);
+  for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  if (rc != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+unsigned processor_count() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  unsigned n = std::thread::hardware_concurrency();
+  return n ? n : 1;
+}
+
+bool wildcard_match(const char *pattern, const char *name) {
+  const char *star = nullptr, *resume = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern == '?' || *pattern == *name) {
+      ++pattern;
+      ++name;
+    } else if (star) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == 0;
+}
+
+std::vector<std::string> list_folder(const std::string &folder, const std::string &pattern) {
+  std::vector<std::string> out;
+  DIR *d = opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return out;
+  while (dirent *e = readdir(d)) {
+    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+    if (wildcard_match(pattern.c_str(), e->d_name)) out.emplace_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+FileStatus file_status(const std::string &path) {
+  FileStatus s;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.is_directory = S_ISDIR(st.st_mode);
+  s.size = static_cast<std::uint64_t>(st.st_size);
+  s.modified = static_cast<std::int64_t>(st.st_mtime);
+  return s;
+}
+
+bool remove_file(const std::string &path) {
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+std::FILE *private_temp_file(const std::string &prefix, std::string &path) {
+  std::string templ = prefix + "XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back(0);
+  int fd = mkstemp(buf.data());
+  if (fd < 0) return nullptr;
+  path.assign(buf.data());
+  std::FILE *f = fdopen(fd, "w+b");
+  if (!f) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    path.clear();
+  }
+  return f;
+}
+
+std::string private_temp_folder(const std::string &prefix) {
+  std::string templ = prefix + "XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) return "";
+  return buf.data();
+}
+
+std::FILE *create_exclusive(const std::string &path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE *f = fdopen(fd, "w+b");
+  if (!f) {
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  return f;
+}
+
+long process_id() { return static_cast<long>(::getpid()); }
+
+std::string folder_of(const std::string &path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+SafeFile::SafeFile(const std::string &target) : target_(target) {
+  std::string folder = folder_of(target);
+  std::string base = target.substr(folder.size());
+  file_ = private_temp_file(folder + "." + base + ".tmp", temp_);
+  if (!file_) {
+    failed_ = true;
+    return;
+  }
+  // A new file gets the usual permissions; an existing target keeps its own.
+  struct stat st;
+  mode_t mode = 0666;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode &= ~mask;
+  }
+  fchmod(fileno(file_), mode);
+}
+
+SafeFile::~SafeFile() { abandon(); }
+
+bool SafeFile::write(const void *data, std::size_t size) {
+  if (!ok()) return false;
+  if (size && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+  return !failed_;
+}
+
+bool SafeFile::printf(const char *format, ...) {
+  if (!ok()) return false;
+  va_list ap;
+  va_start(ap, format);
+  int n = std::vfprintf(file_, format, ap);
+  va_end(ap);
+  if (n < 0) failed_ = true;
+  return !failed_;
+}
+
+bool SafeFile::close_handle() {
+  if (!file_) return !failed_;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+bool SafeFile::commit() {
+  if (done_) return false;
+  if (file_) {
+    if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) failed_ = true;
+    close_handle();
+  }
+  if (failed_ || temp_.empty() || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    abandon();
+    return false;
+  }
+  done_ = true;
+  return true;
+}
+
+void SafeFile::abandon() {
+  if (done_) return;
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  done_ = true;
+  failed_ = true;
+}
+
+}  // namespace platform

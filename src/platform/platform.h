@@ -1,0 +1,95 @@
+// Operating-system services used by the rest of the program. Everything that would differ between
+// platforms lives behind these functions.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The user's profile folder: $USERPROFILE when set and non-empty, else $HOME; empty when neither is set.
+std::string profile_folder();
+
+// Absolute path of the running executable (empty when it cannot be found).
+std::string executable_path();
+
+// Starts the program argv[0] (looked up on PATH when it has no '/') with the given argument vector,
+// without a shell, and waits for it. Answers its exit code, 128 + signal when a signal ended it, or -1
+// when it could not be started.
+int spawn_and_wait(const std::vector<std::string> &argv);
+
+// Number of processors available to this process (at least 1).
+unsigned processor_count();
+
+// True when name matches the wildcard pattern ('*' any run, '?' any one character).
+bool wildcard_match(const char *pattern, const char *name);
+
+// Names (not paths) of the entries of folder matching pattern, in byte order; "." and ".." excluded.
+std::vector<std::string> list_folder(const std::string &folder, const std::string &pattern);
+
+struct FileStatus {
+  bool exists = false;
+  bool is_directory = false;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // seconds since the epoch
+};
+FileStatus file_status(const std::string &path);
+
+// Deletes a file; true when it is gone afterwards (also when it did not exist).
+bool remove_file(const std::string &path);
+
+// Creates a new file readable only by the user under a unique name beginning with prefix (a path) and
+// opens it for writing and reading. Answers null on failure; path receives the name.
+std::FILE *private_temp_file(const std::string &prefix, std::string &path);
+
+// Creates a private folder (mode 0700) under a unique name beginning with prefix; answers its path or
+// an empty string.
+std::string private_temp_folder(const std::string &prefix);
+
+// Creates path only if it does not exist yet (exclusive creation); null when it exists or fails.
+std::FILE *create_exclusive(const std::string &path);
+
+// Current process id.
+long process_id();
+
+// Folder part of a path including the trailing '/' ("" when the path has none).
+std::string folder_of(const std::string &path);
+
+// Writes a file so that the target is either the complete new content or left untouched: the content
+// goes to a temporary file in the same folder, every write and the close are checked, and commit()
+// renames it over the target. Destroying an uncommitted SafeFile removes the temporary file.
+class SafeFile {
+public:
+  explicit SafeFile(const std::string &target);
+  ~SafeFile();
+  SafeFile(const SafeFile &) = delete;
+  SafeFile &operator=(const SafeFile &) = delete;
+
+  bool ok() const { return file_ != nullptr && !failed_; }
+  std::FILE *file() const { return file_; }
+  // For writers that open the file themselves (gzip): the temporary path, already created.
+  const std::string &temp_path() const { return temp_; }
+  const std::string &target() const { return target_; }
+
+  bool write(const void *data, std::size_t size);
+  bool write(const std::string &text) { return write(text.data(), text.size()); }
+  bool printf(const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Closes our handle without committing (for writers that reopen temp_path()).
+  bool close_handle();
+  // Flushes, syncs and closes, then renames over the target. False (and the target untouched) when
+  // any write, the close or the rename failed.
+  bool commit();
+  void abandon();
+
+private:
+  std::string target_;
+  std::string temp_;
+  std::FILE *file_ = nullptr;
+  bool failed_ = false;
+  bool done_ = false;
+};
+
+}  // namespace platform

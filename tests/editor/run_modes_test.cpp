@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+struct Result {
+  int code;
+  std::string err;
+};
+// Runs the real executable so the usage text is checked byte for byte on standard error.
+Result run(const std::string &args) {
+  std::string cmd = std::string(VIRIDANE_BINARY) + " " + args + " 2>&1 >/dev/null";
+  Result r{-1, ""};
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.err.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+std::string usage(const std::string &p) {
+  return "Usage:\n 1. to run as Torvane:\t" + p +
+         " -a model\n\t\t\t    [-v(erbose)]\n\t\t\t    [-o(ut) output-file]\n\t\t\t    [-d(etrministic)]\n\t\t\t  "
+         "  [-s(equential)]\n\t\t\t    [-npt (number of cores)]\n\n 2. to run as Vistrel:\t" +
+         p +
+         " -v\n\t\t\t    [- / data_file]\n\t\t\t    [-d(elete)]\n\t\t\t    [-r(everse video)]\n\n    . if no "
+         "data file is specified 'data.gz' is used\n    . '-' specifies the standard input\n    . gzipped input "
+         "data files are welcome\n    . '-d' removes the data file after loading it\n\n 3. otherwise the editor is "
+         "launched with one tab per file:\n        " +
+         p +
+         " [file_1 [file_2 ... file_N]]\n    The files arguments are not mandatory: without argument\n    an "
+         "empty tab is created\n";
+}
+}  // namespace
+
+TEST(RunModes, HelpPrintsUsageByteForByte) {
+  for (const char *args : {"-h", "-help", "a.net -hx", "-va -h"}) {
+    Result r = run(args);
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_EQ(r.err, usage(VIRIDANE_BINARY)) << args;
+  }
+}
+
+TEST(RunModes, ViewerAndSimulatorOnlyAsExactFirstArgument) {
+  // "-v"/"-a" first win over a later "-h"; elsewhere they are file names.
+  EXPECT_NE(run("-v -h").err, usage(VIRIDANE_BINARY));
+  EXPECT_NE(run("-a -h").err, usage(VIRIDANE_BINARY));
+  EXPECT_EQ(run("x.net -v -h").err, usage(VIRIDANE_BINARY));
+}

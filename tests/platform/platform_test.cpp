@@ -1,0 +1,163 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace platform;
+
+namespace {
+std::string scratch_folder() {
+  static std::string folder = private_temp_folder("/tmp/viridane_platform_");
+  return folder;
+}
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+TEST(Platform, ProfileFolderPrefersUserProfileThenHome) {
+  const char *old_up = std::getenv("USERPROFILE");
+  std::string saved_up = old_up ? old_up : "";
+  setenv("USERPROFILE", "/some/profile", 1);
+  EXPECT_EQ(profile_folder(), "/some/profile");
+  setenv("USERPROFILE", "", 1);
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(profile_folder(), "/home/someone");
+  unsetenv("USERPROFILE");
+  EXPECT_EQ(profile_folder(), "/home/someone");
+  if (old_up) setenv("USERPROFILE", saved_up.c_str(), 1);
+}
+
+TEST(Platform, ExecutablePathIsThisTestBinary) {
+  std::string p = executable_path();
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p[0], '/');
+  EXPECT_NE(p.find("test_platform"), std::string::npos);
+}
+
+TEST(Platform, SpawnPassesArgumentsVerbatimWithoutShell) {
+  std::string out = scratch_folder() + "/spawn out; rm -rf x";
+  // Shell metacharacters must reach the program as plain text.
+  int rc = spawn_and_wait({"/bin/sh", "-c", "printf '%s|%s' \"$0\" \"$1\" > \"$2\"", "a b", "$HOME;`x`", out});
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(slurp(out), "a b|$HOME;`x`");
+}
+
+TEST(Platform, SpawnReportsExitCodesAndFailures) {
+  EXPECT_EQ(spawn_and_wait({"/bin/sh", "-c", "exit 7"}), 7);
+  EXPECT_EQ(spawn_and_wait({"/nonexistent/program"}), -1);
+  EXPECT_EQ(spawn_and_wait({}), -1);
+  EXPECT_EQ(spawn_and_wait({"/bin/sh", "-c", "kill -9 $$"}), 128 + 9);
+}
+
+TEST(Platform, ProcessorCountIsPositive) { EXPECT_GE(processor_count(), 1u); }
+
+TEST(Platform, WildcardMatching) {
+  struct Case {
+    const char *pattern, *name;
+    bool match;
+  } cases[] = {
+      {"*", "", true},          {"*", "abc", true},         {"*.net", "a.net", true},
+      {"*.net", "a.net.bak", false}, {"a?c", "abc", true},  {"a?c", "ac", false},
+      {"*a*b", "xaxxb", true},  {"*a*b", "xaxxbx", false},  {"abc", "abc", true},
+      {"abc", "abd", false},    {"", "", true},             {"", "a", false},
+      {"**x", "x", true},       {"*.*", "noext", false},    {".kill_stack_*.dat", ".kill_stack_3.dat", true},
+  };
+  for (const auto &c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(Platform, ListFolderFiltersAndSorts) {
+  std::string dir = private_temp_folder(scratch_folder() + "/list_");
+  ASSERT_FALSE(dir.empty());
+  for (const char *n : {"b.net", "a.net", "c.xml", "d.net.bak"}) std::ofstream(dir + "/" + n) << "x";
+  mkdir((dir + "/sub.net").c_str(), 0700);
+  EXPECT_EQ(list_folder(dir, "*.net"), (std::vector<std::string>{"a.net", "b.net", "sub.net"}));
+  EXPECT_EQ(list_folder(dir, "*").size(), 5u);
+  EXPECT_TRUE(list_folder(dir + "/missing", "*").empty());
+}
+
+TEST(Platform, FileStatusAndRemoval) {
+  std::string path = scratch_folder() + "/status.txt";
+  std::ofstream(path) << "12345";
+  FileStatus s = file_status(path);
+  EXPECT_TRUE(s.exists);
+  EXPECT_FALSE(s.is_directory);
+  EXPECT_EQ(s.size, 5u);
+  EXPECT_GT(s.modified, 0);
+  EXPECT_TRUE(file_status(scratch_folder()).is_directory);
+  EXPECT_TRUE(remove_file(path));
+  EXPECT_FALSE(file_status(path).exists);
+  EXPECT_TRUE(remove_file(path));
+}
+
+TEST(Platform, PrivateTempFileIsUniqueAndPrivate) {
+  std::string p1, p2;
+  std::FILE *f1 = private_temp_file(scratch_folder() + "/tmp_", p1);
+  std::FILE *f2 = private_temp_file(scratch_folder() + "/tmp_", p2);
+  ASSERT_TRUE(f1 && f2);
+  EXPECT_NE(p1, p2);
+  struct stat st;
+  ASSERT_EQ(stat(p1.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+  std::fclose(f1);
+  std::fclose(f2);
+  EXPECT_EQ(private_temp_file("/nonexistent/dir/tmp_", p1), nullptr);
+}
+
+TEST(Platform, ExclusiveCreationRefusesExistingFiles) {
+  std::string path = scratch_folder() + "/excl.dat";
+  std::FILE *f = create_exclusive(path);
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(create_exclusive(path), nullptr);
+}
+
+TEST(Platform, FolderOf) {
+  EXPECT_EQ(folder_of("/a/b/c.net"), "/a/b/");
+  EXPECT_EQ(folder_of("c.net"), "");
+  EXPECT_EQ(folder_of("/c"), "/");
+}
+
+TEST(SafeFile, CommitReplacesTargetWhole) {
+  std::string path = scratch_folder() + "/safe.txt";
+  std::ofstream(path) << "old";
+  {
+    SafeFile f(path);
+    ASSERT_TRUE(f.ok());
+    f.printf("new %d", 42);
+    EXPECT_EQ(slurp(path), "old");  // nothing visible before commit
+    EXPECT_TRUE(f.commit());
+  }
+  EXPECT_EQ(slurp(path), "new 42");
+  EXPECT_EQ(list_folder(scratch_folder(), ".safe.txt.tmp*").size(), 0u);
+}
+
+TEST(SafeFile, AbandonedOrFailedWriteLeavesTargetUntouched) {
+  std::string path = scratch_folder() + "/keep.txt";
+  std::ofstream(path) << "precious";
+  {
+    SafeFile f(path);
+    f.write("half");
+  }  // destroyed without commit
+  EXPECT_EQ(slurp(path), "precious");
+  {
+    SafeFile f(path);
+    f.write("x");
+    f.abandon();
+    EXPECT_FALSE(f.commit());
+  }
+  EXPECT_EQ(slurp(path), "precious");
+  EXPECT_EQ(list_folder(scratch_folder(), ".keep.txt.tmp*").size(), 0u);
+
+  SafeFile bad("/nonexistent/dir/file.txt");
+  EXPECT_FALSE(bad.ok());
+  EXPECT_FALSE(bad.write("x"));
+  EXPECT_FALSE(bad.commit());
+}
