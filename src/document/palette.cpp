@@ -49,6 +49,7 @@ const std::array<std::uint32_t, 256> palette = make_palette();
 std::uint32_t color_rgb(std::uint32_t colour) { return colour < 256 ? palette[colour] : colour; }
 
 void gl_color_alpha(std::uint32_t rgb, std::uint8_t alpha) {
+  if (svg_device || pdf_device) return;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4ub(static_cast<GLubyte>(rgb >> 24), static_cast<GLubyte>(rgb >> 16), static_cast<GLubyte>(rgb >> 8),

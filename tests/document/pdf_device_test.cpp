@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,6 +63,21 @@ private:
   bool had_ = false;
   std::string old_;
 };
+
+// "ERROR: error_no=%04X, detail_no=%u\n", exactly once.
+bool is_one_error_line(const std::string &text) {
+  const std::string head = "ERROR: error_no=", middle = ", detail_no=";
+  if (text.compare(0, head.size(), head) != 0) return false;
+  std::size_t at = head.size();
+  for (int i = 0; i < 4; i++, at++)
+    if (at >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[at])) || std::islower(text[at]))
+      return false;
+  if (text.compare(at, middle.size(), middle) != 0) return false;
+  at += middle.size();
+  std::size_t digits = at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) at++;
+  return at > digits && text.substr(at) == "\n";
+}
 
 bool make_image(const std::string &spec, const std::string &path) {
   return run("convert -size " + spec + " " + quote(path)) == 0;
@@ -274,7 +289,7 @@ TEST(PdfDevice, LibraryErrorAbandonsTheDocumentAndLeavesNoFile) {
     std::string err = testing::internal::GetCapturedStderr();
     pdf_device = nullptr;
     EXPECT_TRUE(d.failed);
-    EXPECT_TRUE(std::regex_match(err, std::regex("ERROR: error_no=[0-9A-F]{4}, detail_no=[0-9]+\n"))) << err;
+    EXPECT_TRUE(is_one_error_line(err)) << err;
     EXPECT_FALSE(d.save());
     EXPECT_EQ(read_file(pdf), "previous export");
   }
