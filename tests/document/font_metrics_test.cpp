@@ -260,3 +260,29 @@ TEST(FaceLookup, FindsInstalledFacesByName) {
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
+
+// Without any display (a command-line run) metrics are estimated from the size and nothing is drawn
+// on the screen; the program neither stops nor crashes. Runs in a child process without DISPLAY.
+TEST(FontMetricsHeadless, EstimatesWithoutADisplay) {
+  if (std::getenv("VIRIDANE_HEADLESS_CHILD")) {
+    ASSERT_EQ(std::getenv("DISPLAY"), nullptr);
+    init_font_sizes();
+    FontMetrics *m = font_metrics(6 | 0x100);
+    EXPECT_EQ(m->pixel_size, 36u);
+    EXPECT_GT(m->ascent, m->descent);
+    EXPECT_EQ(m->ascent + m->descent, m->line_height);
+    EXPECT_GT(m->widths['n'], 0);
+    EXPECT_EQ(m->widths[0], 0);
+    EXPECT_GT(text_width(m, "label"), 0);
+    EXPECT_TRUE(face_ids_assigned());
+    EXPECT_EQ(face_font_ids[0], 8);
+    draw_text(m, "nothing to draw on", 18, 0, 0);
+    return;
+  }
+  std::string output;
+  int status = test_output::run("env -u DISPLAY VIRIDANE_HEADLESS_CHILD=1 /proc/" + std::to_string(getpid()) +
+                                    "/exe --gtest_filter=FontMetricsHeadless.EstimatesWithoutADisplay",
+                                &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
