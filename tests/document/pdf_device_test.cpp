@@ -304,3 +304,21 @@ TEST(PdfDevice, UnwritableTargetFailsWithoutAFile) {
   EXPECT_FALSE(d.save());
   EXPECT_TRUE(dir.entries().empty());
 }
+
+TEST(BuiltinFontFiles, CarryTheSystemFilesByteForByte) {
+  const char *sources[][2] = {{"verdana.ttf", "dejavu/DejaVuSans.ttf"},
+                              {"verdanab.ttf", "dejavu/DejaVuSans-Bold.ttf"},
+                              {"verdanai.ttf", "dejavu/DejaVuSans-Oblique.ttf"},
+                              {"verdanaz.ttf", "dejavu/DejaVuSans-BoldOblique.ttf"},
+                              {"comic.ttf", "liberation/LiberationSans-Regular.ttf"},
+                              {"comicbd.ttf", "liberation/LiberationSans-Bold.ttf"}};
+  for (const auto &s : sources) {
+    const BuiltinFontFile *f = find_builtin_font(s[0]);
+    ASSERT_NE(f, nullptr) << s[0];
+    std::string disk = read_file(std::string("/usr/share/fonts/truetype/") + s[1]);
+    ASSERT_FALSE(disk.empty()) << s[1];
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(f->bytes), f->size), disk) << s[0];
+  }
+  EXPECT_EQ(find_builtin_font("arial.ttf"), nullptr);
+  EXPECT_EQ(find_builtin_font(nullptr), nullptr);
+}
