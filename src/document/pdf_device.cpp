@@ -40,9 +40,9 @@ namespace {
 const double kRadian = 3.1415926 / 180;
 
 const char *const kStandardFonts[12] = {
-    "Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
-    "Courier",   "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
-    "Times-Roman", "Times-Bold",   "Times-Italic",      "Times-BoldItalic"};
+    "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+    "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic"};
 
 // File of each entry of truetype_font_ids (Comic Sans MS has no italic files).
 const char *const kTrueTypeFiles[8] = {"comic.ttf",   "comicbd.ttf",  nullptr,        nullptr,

@@ -1,10 +1,12 @@
 // The test scene drawn through each of the three targets, checked by independent tools and by the
 // colours of the rendered pixels.
+// clang-format off
+// gtest before the toolkit: the X headers define macros (None) that gtest uses as names.
 #include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
 #include <FL/gl.h>
+// clang-format on
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +45,7 @@ void check_probes(const Image &img, bool dark, bool screen, float z, const std::
 }
 
 class SceneWindow : public Fl_Gl_Window {
-public:
+ public:
   SceneWindow(int w, int h) : Fl_Gl_Window(w, h, "scene") { mode(FL_RGB8 | FL_DOUBLE); }
   bool dark = false;
   float scale = 1;

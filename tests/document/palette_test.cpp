@@ -1,7 +1,8 @@
+// clang-format off
 // gtest before the toolkit: the X headers define macros (None) that gtest uses as names.
 #include <gtest/gtest.h>
-
 #include <FL/Fl.H>
+// clang-format on
 
 #include "document/drawing.h"
 
@@ -21,11 +22,23 @@ TEST(Palette, IsTheToolkitDefaultMap) {
 }
 
 TEST(Palette, DarkSchemeCounterparts) {
-  const std::uint32_t table[][2] = {
-      {0, 7},          {3, 82},         {4, 6},          {6, 0x1040C000},   {7, 0},
-      {58, 207},       {72, 5},         {159, 100},      {173, 113},        {204, 192},
-      {207, 58},       {239, 0x0040B000}, {247, 178},    {0x7FFFBF00, 100}, {0xBF91BF00, 192},
-      {0xFFB67F00, 113}, {0xFFFF0000, 82}};
+  const std::uint32_t table[][2] = {{0, 7},
+                                    {3, 82},
+                                    {4, 6},
+                                    {6, 0x1040C000},
+                                    {7, 0},
+                                    {58, 207},
+                                    {72, 5},
+                                    {159, 100},
+                                    {173, 113},
+                                    {204, 192},
+                                    {207, 58},
+                                    {239, 0x0040B000},
+                                    {247, 178},
+                                    {0x7FFFBF00, 100},
+                                    {0xBF91BF00, 192},
+                                    {0xFFB67F00, 113},
+                                    {0xFFFF0000, 82}};
   for (const auto &t : table) EXPECT_EQ(dark_color(t[0]), t[1]) << std::hex << t[0];
   for (std::uint32_t unchanged : {1u, 2u, 5u, 56u, 82u, 255u, 0x12345600u, 0xFFFFFF00u})
     EXPECT_EQ(dark_color(unchanged), unchanged) << std::hex << unchanged;

@@ -14,8 +14,8 @@
 #include "platform/platform.h"
 
 using test_output::Image;
-using test_output::ListedFont;
 using test_output::list_fonts;
+using test_output::ListedFont;
 using test_output::quote;
 using test_output::read_file;
 using test_output::run;
@@ -24,7 +24,7 @@ namespace {
 
 // Gives the PDF's TrueType table known ids for the test and puts the real ones back afterwards.
 class TrueTypeIds {
-public:
+ public:
   TrueTypeIds() {
     font_metrics(6);
     std::memcpy(saved_, truetype_font_ids, sizeof saved_);
@@ -32,7 +32,7 @@ public:
   }
   ~TrueTypeIds() { std::memcpy(truetype_font_ids, saved_, sizeof saved_); }
 
-private:
+ private:
   int saved_[8];
 };
 
@@ -45,7 +45,7 @@ FontMetrics metrics_for(int font_id, int pixel_size) {
 
 // Temporary files of the device go to the scratch folder while the test runs.
 class TempDir {
-public:
+ public:
   explicit TempDir(const std::string &dir) {
     const char *old = std::getenv("TMPDIR");
     had_ = old != nullptr;
@@ -59,7 +59,7 @@ public:
       unsetenv("TMPDIR");
   }
 
-private:
+ private:
   bool had_ = false;
   std::string old_;
 };
@@ -130,7 +130,8 @@ TEST(PdfDevice, BuiltInTrueTypeFontsAreEmbeddedOnceEach) {
     draw_text(&times, "Times", 5, 150, 150);
     pdf_device = nullptr;
     // Slots in first-use order, each file once.
-    const char *order[] = {"comic.ttf", "comicbd.ttf", "verdana.ttf", "verdanab.ttf", "verdanai.ttf", "verdanaz.ttf"};
+    const char *order[] = {"comic.ttf",    "comicbd.ttf",  "verdana.ttf",
+                           "verdanab.ttf", "verdanai.ttf", "verdanaz.ttf"};
     for (int i = 0; i < 6; i++) EXPECT_EQ(d.font_files[13 + i], order[i]);
     for (int i = 19; i < 32; i++) EXPECT_TRUE(d.font_files[i].empty());
     ASSERT_TRUE(d.save());
@@ -165,7 +166,8 @@ TEST(PdfDevice, BuiltInTrueTypeFontsAreEmbeddedOnceEach) {
 TEST(PdfDevice, TwentiethTrueTypeFileLeavesTheCurrentFontUnchanged) {
   std::vector<std::string> files;
   for (const char *dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"})
-    for (const std::string &name : platform::list_folder(dir, "*.ttf")) files.push_back(std::string(dir) + "/" + name);
+    for (const std::string &name : platform::list_folder(dir, "*.ttf"))
+      files.push_back(std::string(dir) + "/" + name);
   if (files.size() < 20) GTEST_SKIP() << "not enough TrueType files";
   PdfDevice d(100, 100);
   ASSERT_TRUE(d.open("unused.pdf"));
