@@ -119,7 +119,8 @@ Token ReactionLexer::number_or_name() {
   for (unsigned char c = at(i); c == '-' || c == '.' || c == 'e' || (c >= '0' && c <= '9'); c = at(++i))
     if (c == '.') ++dots;
   unsigned char after = at(i);
-  bool number = dots < 2 && ((after != 0 && std::strchr("\t\n ;", after)) || unit_at(i, " \t\n,-:;"));
+  // The end of the text ends a number as a blank does.
+  bool number = dots < 2 && ((after == 0 || std::strchr("\t\n ;", after)) || unit_at(i, " \t\n,-:;"));
   if (!number) return bare_name(start);
   std::string candidate(text_ + start, i - start);
   Token t;
