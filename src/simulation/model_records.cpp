@@ -2,24 +2,17 @@
 
 #include <cstring>
 
+#include "simulation/name_hash.h"
+
 ImportTables import_tables;
 int model_duration = 0;
 std::string multi_conc_species;
-
-namespace {
-int name_hash(const char *name, std::size_t length) {
-  int h = 11;
-  for (std::size_t i = 0; i < length; ++i)
-    h = (h * 19 ^ static_cast<signed char>(name[i])) % static_cast<int>(kImportNameSlots);
-  return h < 0 ? h + static_cast<int>(kImportNameSlots) : h;
-}
-}  // namespace
 
 void import_reset() { import_tables = ImportTables(); }
 
 int import_species_lookup(const char *name, std::size_t length, bool lookup_only) {
   ImportTables &t = import_tables;
-  int slot = name_hash(name, length);
+  int slot = name_hash(name, length, static_cast<int>(kImportNameSlots));
   for (std::uint32_t probe = 0; probe < kImportNameSlots; ++probe) {
     ModelSpecies *s = t.slots[slot];
     if (!s) {
@@ -32,7 +25,7 @@ int import_species_lookup(const char *name, std::size_t length, bool lookup_only
       return slot;
     }
     if (s->name.size() == length && std::memcmp(s->name.data(), name, length) == 0) return slot;
-    slot = (slot + 41) % static_cast<int>(kImportNameSlots);
+    slot = (slot + kNameHashStep) % static_cast<int>(kImportNameSlots);
   }
   return lookup_only ? 0 : -1;
 }
