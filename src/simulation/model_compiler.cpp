@@ -36,7 +36,7 @@ SimReaction make(std::uint16_t r1, std::uint16_t r2, std::uint16_t p0, std::uint
   return r;
 }
 
-// Creates (or finds) the complex named prefix followed by "_cplx_" or the statement number.
+// Finds or creates a complex species by its name.
 bool complex_species(SimModel &model, const std::string &name, std::uint16_t &index, std::string &message) {
   int i = sim_species_lookup(model, name.data(), name.size(), false, message);
   if (i < 0) return false;

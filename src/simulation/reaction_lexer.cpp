@@ -3,8 +3,6 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +23,9 @@ struct Keyword {
 const Keyword keywords[] = {{"duration", kTokDuration}, {"display", kTokDisplay}, {"linked", kTokLinked},
                             {"input", kTokInput},       {"output", kTokOutput},   {"excess", kTokExcess}};
 
-bool is_hex(unsigned char c) { return std::isxdigit(c) != 0; }
+bool is_hex(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 unsigned hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
