@@ -2,6 +2,7 @@
 // OpenGL screen, chosen anew by every call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct SvgDevice;
@@ -21,7 +22,7 @@ extern std::uint8_t scrollbar_drag;
 
 // Colour value: below 256 a palette index, otherwise 0xRRGGBB00. The palette is the toolkit's default
 // colour map, kept here as 0xRRGGBB00 words for the file targets.
-extern const std::uint32_t palette[256];
+extern const std::array<std::uint32_t, 256> palette;
 // 0xRRGGBB00 of a colour value (an index resolved through the palette).
 std::uint32_t color_rgb(std::uint32_t colour);
 

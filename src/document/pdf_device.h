@@ -71,11 +71,13 @@ struct PdfDevice {
   // Graphics state and painting operators used by the primitives.
   void save_state();
   void restore_state();
-  void translate(float x, float y);
+  void translate(float x, float y);  // drawing coordinates: y downwards
   void close_stroke();
   void close_fill_stroke();
   void stroke();
   void line(float x1, float y1, float x2, float y2);
+  // Bezier segment from the current point (drawing coordinates).
+  void curve_to(float x1, float y1, float x2, float y2, float x3, float y3);
 
 private:
   bool usable() const { return !failed && doc && page; }
