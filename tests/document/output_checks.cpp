@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/platform.h"
@@ -110,6 +111,20 @@ int count_colour(const Image &img, int x, int y, int w, int h, std::uint32_t col
     for (int i = x; i < x + w; i++)
       if (same_colour(img.pixel(i, j), colour, tolerance)) n++;
   return n;
+}
+
+std::vector<ListedFont> list_fonts(const std::string &pdf) {
+  std::string out;
+  std::vector<ListedFont> fonts;
+  if (run("pdffonts " + quote(pdf), &out, false) != 0) return fonts;
+  std::regex row(R"((\S+)\s+(Type 1|TrueType|Type 3|CID TrueType|Type 1C|CID Type 0C?)\s+\S+\s+(yes|no)\s)");
+  for (std::sregex_iterator it(out.begin(), out.end(), row), end; it != end; ++it) {
+    std::string name = (*it)[1];
+    if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+    name = name.substr(0, name.find(','));
+    fonts.push_back({name, (*it)[2], (*it)[3] == "yes"});
+  }
+  return fonts;
 }
 
 }  // namespace test_output

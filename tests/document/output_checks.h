@@ -44,4 +44,12 @@ bool colour_near(const Image &img, int x, int y, std::uint32_t colour, int radiu
 // Number of pixels in the box with the colour.
 int count_colour(const Image &img, int x, int y, int w, int h, std::uint32_t colour, int tolerance = 24);
 
+// The rows of pdffonts' table for a PDF file.
+struct ListedFont {
+  std::string name;  // without the subset tag and the style suffix
+  std::string type;
+  bool embedded;
+};
+std::vector<ListedFont> list_fonts(const std::string &pdf);
+
 }  // namespace test_output
