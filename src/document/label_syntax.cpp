@@ -538,7 +538,12 @@ void Line::text(std::string &out) {
 }
 
 void Line::save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  // A group inside a line keeps its braces so that it reads back as a group; a label itself and a
+  // script (whose character writes the braces) go without.
+  const bool group = parent && parent->kind() == kind_line;
+  if (group) std::fputc('{', file);
   for (int i = 0; i + 1 < count(); ++i) child(i)->save_tagged(file, font_state, colour_state);
+  if (group) std::fputc('}', file);
 }
 
 void Line::save_text(std::FILE *file) {

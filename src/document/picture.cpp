@@ -178,3 +178,13 @@ Char *Picture::find(float px, float py, Line **, Char **, float *x_out) {
   if (px >= 0 && px < width() && py >= 0 && py < static_cast<float>(h)) return this;
   return nullptr;
 }
+
+bool Picture::equals(Char *other) {
+  if (!other || other->kind() != kind_picture) return false;
+  const Picture *o = static_cast<const Picture *>(other);
+  if (o == this) return true;
+  // Sizes as the text form keeps them: six significant digits of the width, the height in whole units.
+  const float tolerance = 1e-5f * std::max(1.0f, std::fabs(cached_width));
+  return o->path == path && o->align == align && std::fabs(o->cached_width - cached_width) <= tolerance &&
+         to_i32(o->cached_height) == to_i32(cached_height);
+}
