@@ -16,11 +16,11 @@ void draw(bool dark);
 
 struct Probe {
   const char *what;
-  int x, y;               // drawing units
-  std::uint32_t colour;   // expected 0xRRGGBB00
-  bool screen_only;       // the primitive draws nothing in files
-  bool unzoomed;          // screen clip or line given in window pixels: only checked at zoom 1
-  bool text;              // some pixels of the box (x, y, 40, 24) show the colour
+  int x, y;              // drawing units
+  std::uint32_t colour;  // expected 0xRRGGBB00
+  bool screen_only;      // the primitive draws nothing in files
+  bool unzoomed;         // screen clip or line given in window pixels: only checked at zoom 1
+  bool text;             // some pixels of the box (x, y, 40, 24) show the colour
 };
 std::vector<Probe> probes(bool dark);
 

@@ -9,7 +9,7 @@ namespace test_output {
 
 // A private folder removed with everything in it at destruction.
 class ScratchFolder {
-public:
+ public:
   ScratchFolder();
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder &) = delete;
@@ -19,7 +19,7 @@ public:
   // Names of the entries of the folder.
   std::vector<std::string> entries() const;
 
-private:
+ private:
   std::string path_;
 };
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,8 +14,8 @@
 #include "platform/platform.h"
 
 using test_output::Image;
-using test_output::ListedFont;
 using test_output::list_fonts;
+using test_output::ListedFont;
 using test_output::quote;
 using test_output::read_file;
 using test_output::run;
@@ -24,7 +24,7 @@ namespace {
 
 // Gives the PDF's TrueType table known ids for the test and puts the real ones back afterwards.
 class TrueTypeIds {
-public:
+ public:
   TrueTypeIds() {
     font_metrics(6);
     std::memcpy(saved_, truetype_font_ids, sizeof saved_);
@@ -32,7 +32,7 @@ public:
   }
   ~TrueTypeIds() { std::memcpy(truetype_font_ids, saved_, sizeof saved_); }
 
-private:
+ private:
   int saved_[8];
 };
 
@@ -45,7 +45,7 @@ FontMetrics metrics_for(int font_id, int pixel_size) {
 
 // Temporary files of the device go to the scratch folder while the test runs.
 class TempDir {
-public:
+ public:
   explicit TempDir(const std::string &dir) {
     const char *old = std::getenv("TMPDIR");
     had_ = old != nullptr;
@@ -59,10 +59,25 @@ public:
       unsetenv("TMPDIR");
   }
 
-private:
+ private:
   bool had_ = false;
   std::string old_;
 };
+
+// "ERROR: error_no=%04X, detail_no=%u\n", exactly once.
+bool is_one_error_line(const std::string &text) {
+  const std::string head = "ERROR: error_no=", middle = ", detail_no=";
+  if (text.compare(0, head.size(), head) != 0) return false;
+  std::size_t at = head.size();
+  for (int i = 0; i < 4; i++, at++)
+    if (at >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[at])) || std::islower(text[at]))
+      return false;
+  if (text.compare(at, middle.size(), middle) != 0) return false;
+  at += middle.size();
+  std::size_t digits = at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) at++;
+  return at > digits && text.substr(at) == "\n";
+}
 
 bool make_image(const std::string &spec, const std::string &path) {
   return run("convert -size " + spec + " " + quote(path)) == 0;
@@ -115,7 +130,8 @@ TEST(PdfDevice, BuiltInTrueTypeFontsAreEmbeddedOnceEach) {
     draw_text(&times, "Times", 5, 150, 150);
     pdf_device = nullptr;
     // Slots in first-use order, each file once.
-    const char *order[] = {"comic.ttf", "comicbd.ttf", "verdana.ttf", "verdanab.ttf", "verdanai.ttf", "verdanaz.ttf"};
+    const char *order[] = {"comic.ttf",    "comicbd.ttf",  "verdana.ttf",
+                           "verdanab.ttf", "verdanai.ttf", "verdanaz.ttf"};
     for (int i = 0; i < 6; i++) EXPECT_EQ(d.font_files[13 + i], order[i]);
     for (int i = 19; i < 32; i++) EXPECT_TRUE(d.font_files[i].empty());
     ASSERT_TRUE(d.save());
@@ -150,7 +166,8 @@ TEST(PdfDevice, BuiltInTrueTypeFontsAreEmbeddedOnceEach) {
 TEST(PdfDevice, TwentiethTrueTypeFileLeavesTheCurrentFontUnchanged) {
   std::vector<std::string> files;
   for (const char *dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"})
-    for (const std::string &name : platform::list_folder(dir, "*.ttf")) files.push_back(std::string(dir) + "/" + name);
+    for (const std::string &name : platform::list_folder(dir, "*.ttf"))
+      files.push_back(std::string(dir) + "/" + name);
   if (files.size() < 20) GTEST_SKIP() << "not enough TrueType files";
   PdfDevice d(100, 100);
   ASSERT_TRUE(d.open("unused.pdf"));
@@ -274,7 +291,7 @@ TEST(PdfDevice, LibraryErrorAbandonsTheDocumentAndLeavesNoFile) {
     std::string err = testing::internal::GetCapturedStderr();
     pdf_device = nullptr;
     EXPECT_TRUE(d.failed);
-    EXPECT_TRUE(std::regex_match(err, std::regex("ERROR: error_no=[0-9A-F]{4}, detail_no=[0-9]+\n"))) << err;
+    EXPECT_TRUE(is_one_error_line(err)) << err;
     EXPECT_FALSE(d.save());
     EXPECT_EQ(read_file(pdf), "previous export");
   }
@@ -288,4 +305,22 @@ TEST(PdfDevice, UnwritableTargetFailsWithoutAFile) {
   ASSERT_TRUE(d.open(dir.file("no/such/folder.pdf").c_str()));
   EXPECT_FALSE(d.save());
   EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(BuiltinFontFiles, CarryTheSystemFilesByteForByte) {
+  const char *sources[][2] = {{"verdana.ttf", "dejavu/DejaVuSans.ttf"},
+                              {"verdanab.ttf", "dejavu/DejaVuSans-Bold.ttf"},
+                              {"verdanai.ttf", "dejavu/DejaVuSans-Oblique.ttf"},
+                              {"verdanaz.ttf", "dejavu/DejaVuSans-BoldOblique.ttf"},
+                              {"comic.ttf", "liberation/LiberationSans-Regular.ttf"},
+                              {"comicbd.ttf", "liberation/LiberationSans-Bold.ttf"}};
+  for (const auto &s : sources) {
+    const BuiltinFontFile *f = find_builtin_font(s[0]);
+    ASSERT_NE(f, nullptr) << s[0];
+    std::string disk = read_file(std::string("/usr/share/fonts/truetype/") + s[1]);
+    ASSERT_FALSE(disk.empty()) << s[1];
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(f->bytes), f->size), disk) << s[0];
+  }
+  EXPECT_EQ(find_builtin_font("arial.ttf"), nullptr);
+  EXPECT_EQ(find_builtin_font(nullptr), nullptr);
 }

@@ -77,10 +77,12 @@ TEST(SvgDevice, PrimitivesWriteTheirElementsExactly) {
     gl_frame(0, 0, 5, 5);
     gl_color_alpha(0xFF000000, 10);
   });
-  std::string expected = header(120, 80) +
+  std::string expected =
+      header(120, 80) +
       "<path style=\"fill:none;stroke:#ff0000;stroke-width:2.5\" d=\"M1,2 L 4,2 L 4,6 L 1,6  Z\" />\n"
       "<polygon style=\"fill:#ff0000;stroke:none;\" points=\"1.5,2 4.5,2 4.5,6 1.5,6 \" />\n"
-      "<rect fill=\"#123456\" stroke-width=\"0\" rx=\"3\" ry=\"3\" x=\"5\" y=\"6\" width=\"7\" height=\"8\" />\n"
+      "<rect fill=\"#123456\" stroke-width=\"0\" rx=\"3\" ry=\"3\" x=\"5\" y=\"6\" width=\"7\" height=\"8\" "
+      "/>\n"
       "<ellipse fill=\"#123456\" stroke-width=\"0\" rx=\"15\" ry=\"20\" cx=\"25\" cy=\"40\" />\n"
       "<g transform=\"translate(7 8)\">\n"
       "<polygon style=\"fill:#123456;stroke:none;\" points=\"1,0 -13,-5 -13,5 \" />\n"
@@ -90,7 +92,8 @@ TEST(SvgDevice, PrimitivesWriteTheirElementsExactly) {
       "<polygon style=\"fill:#123456;stroke:none;\" points=\"1,0 -13,-5 -9.5,0 -13,5 \" />\n"
       "</g>\n"
       "<polygon style=\"fill:#abcdef;stroke:none;\" points=\"0,0 10,4 20,0 20,10 10,14 0,10 \" />\n"
-      "<line stroke=\"#abcdef\" stroke-width=\"3\" x1=\"6.5424\" y1=\"47.2073\" x2=\"93.4576\" y2=\"47.2073\" />\n"
+      "<line stroke=\"#abcdef\" stroke-width=\"3\" x1=\"6.5424\" y1=\"47.2073\" x2=\"93.4576\" "
+      "y2=\"47.2073\" />\n"
       "</svg>\n";
   EXPECT_EQ(text, expected);
   EXPECT_EQ(xmllint(dir.file("shapes.svg")), "");
@@ -116,20 +119,22 @@ TEST(SvgDevice, DeviceElementWriters) {
   d.end_group();
   ASSERT_TRUE(d.close());
   std::string text = read_file(path);
-  EXPECT_EQ(text, header(10, 20) +
-                      "<line stroke=\"#0000ff\" stroke-width=\"2\" x1=\"0\" y1=\"1\" x2=\"2\" y2=\"3\" />\n"
-                      "<rect style=\"fill:none\" stroke-width=\"2\" stroke=\"#0000ff\" x=\"1\" y=\"2\" width=\"3\" "
-                      "height=\"4\"/>\n"
-                      "<rect fill=\"#0000ff\" stroke-width=\"0\" x=\"1\" y=\"2\" width=\"3\" height=\"4\"/>\n"
-                      "<rect style=\"fill:none\" stroke-width=\"2\" stroke=\"#0000ff\" rx=\"6\" ry=\"6\" x=\"1\" "
-                      "y=\"2\" width=\"3\" height=\"4\"/>\n"
-                      "<ellipse style=\"fill:none\" stroke-width=\"2\" stroke=\"#0000ff\" rx=\"2\" ry=\"1\" cx=\"2\" "
-                      "cy=\"1\"/>\n"
-                      "<g>\n"
-                      "<polygon style=\"fill:#0000ff;stroke:none;\" points=\"10,0 7.07107,-7.07107 "
-                      "-10,-10 \" />\n"
-                      "</g>\n"
-                      "</svg>\n");
+  EXPECT_EQ(
+      text,
+      header(10, 20) +
+          "<line stroke=\"#0000ff\" stroke-width=\"2\" x1=\"0\" y1=\"1\" x2=\"2\" y2=\"3\" />\n"
+          "<rect style=\"fill:none\" stroke-width=\"2\" stroke=\"#0000ff\" x=\"1\" y=\"2\" width=\"3\" "
+          "height=\"4\"/>\n"
+          "<rect fill=\"#0000ff\" stroke-width=\"0\" x=\"1\" y=\"2\" width=\"3\" height=\"4\"/>\n"
+          "<rect style=\"fill:none\" stroke-width=\"2\" stroke=\"#0000ff\" rx=\"6\" ry=\"6\" x=\"1\" "
+          "y=\"2\" width=\"3\" height=\"4\"/>\n"
+          "<ellipse style=\"fill:none\" stroke-width=\"2\" stroke=\"#0000ff\" rx=\"2\" ry=\"1\" cx=\"2\" "
+          "cy=\"1\"/>\n"
+          "<g>\n"
+          "<polygon style=\"fill:#0000ff;stroke:none;\" points=\"10,0 7.07107,-7.07107 "
+          "-10,-10 \" />\n"
+          "</g>\n"
+          "</svg>\n");
   EXPECT_EQ(xmllint(path), "");
 }
 
@@ -178,12 +183,16 @@ TEST(SvgDevice, TextElementsCarryStyleAndEscapedUtf8) {
     draw_text(font_metrics(4 << 5 | kFontItalic | 0x100), "x\x01y", 3, 1, 2);
     draw_text(font_metrics(6), "", 0, 1, 2);
   });
-  const std::string expected = header(120, 80) +
-      "<text style=\"font-family:Arial;font-weight:bold;font-style:roman;font-size:20px;fill:#000000;\" x=\"3\" "
+  const std::string expected =
+      header(120, 80) +
+      "<text style=\"font-family:Arial;font-weight:bold;font-style:roman;font-size:20px;fill:#000000;\" "
+      "x=\"3\" "
       "y=\"4.5\">\na&lt;b&amp;c&gt;&quot;d\xC3\xA9\n</text>\n"
-      "<text style=\"font-family:Arial;font-weight:medium;font-style:roman;font-size:20px;fill:#000000;\" x=\"0\" "
+      "<text style=\"font-family:Arial;font-weight:medium;font-style:roman;font-size:20px;fill:#000000;\" "
+      "x=\"0\" "
       "y=\"0\">\n\xCE\xB1\xCE\xB2\xCF\x87\xCF\x86\xCF\x95\xCF\x96\xCF\x82[1\n</text>\n"
-      "<text style=\"font-family:Comic Sans MS;font-weight:medium;font-style:italic;font-size:24px;fill:#000000;\" "
+      "<text style=\"font-family:Comic Sans "
+      "MS;font-weight:medium;font-style:italic;font-size:24px;fill:#000000;\" "
       "x=\"1\" y=\"2\">\nxy\n</text>\n"
       "</svg>\n";
   EXPECT_EQ(text, expected);
