@@ -19,7 +19,8 @@ namespace {
 
 constexpr float kCurrentVersion = 1.2f;
 
-// Nesting of groups, scripts and networks in the text being read.
+// Lines (groups and scripts) and networks open around the element being read. Written text re-reads
+// to the same depth: a script that is not a group gets a line of its own, which counts like a group.
 thread_local int nesting = 0;
 
 struct Nested {
@@ -114,18 +115,49 @@ bool read_version_line(const char *begin, const char *end, float &version) {
   return true;
 }
 
+// TAB, LF, CR and comment lines before an element; a comment "# Plexa: %g" sets the file version.
+void skip_ignorable(const char *&cursor, float &version) {
+  for (;;) {
+    const char c = *cursor;
+    if (c == '\t' || c == '\n' || c == '\r') {
+      ++cursor;
+    } else if (c == '#') {
+      const char *end = std::strchr(cursor, '\n');
+      if (!end) end = cursor + std::strlen(cursor);
+      if (read_version_line(cursor, end, version) && version < kCurrentVersion)
+        status_message("Old file version (%g) you are advised to save this network.", version);
+      cursor = *end ? end + 1 : end;
+    } else {
+      return;
+    }
+  }
+}
+
+// The element after "^", "_" or in a slot of "[E", as the script line of a character.
+std::unique_ptr<Line> read_script(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  float version = kCurrentVersion;
+  skip_ignorable(cursor, version);
+  CharPtr script;
+  if (*cursor == '{') {
+    script = parse_element(cursor, font_state, colour_state);
+  } else {
+    Nested nested;
+    script = parse_element(cursor, font_state, colour_state);
+  }
+  if (!script) return nullptr;
+  return as_line(std::move(script), font_state, colour_state);
+}
+
 CharPtr read_scripted_char(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
   unsigned char code = static_cast<unsigned char>(*cursor++);
   if (code == '\\' && *cursor) code = static_cast<unsigned char>(*cursor++);
   auto character = std::make_unique<StdChar>(code, font_state, colour_state);
-  Nested nested;
   for (bool superscript : {false, true}) {
     if (*cursor == '-') {
       ++cursor;
       continue;
     }
-    CharPtr script = parse_element(cursor, font_state, colour_state);
-    if (script) character->set_script(superscript, as_line(std::move(script), font_state, colour_state));
+    character->set_script(superscript, read_script(cursor, font_state, colour_state));
   }
   if (*cursor == ']') ++cursor;
   return CharPtr(character.release());
@@ -180,20 +212,7 @@ float parse_number(const char *&cursor) {
 
 CharPtr parse_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
   float version = kCurrentVersion;
-  for (;;) {
-    const char c = *cursor;
-    if (c == '\t' || c == '\n' || c == '\r') {
-      ++cursor;
-    } else if (c == '#') {
-      const char *end = std::strchr(cursor, '\n');
-      if (!end) end = cursor + std::strlen(cursor);
-      if (read_version_line(cursor, end, version) && version < kCurrentVersion)
-        status_message("Old file version (%g) you are advised to save this network.", version);
-      cursor = *end ? end + 1 : end;
-    } else {
-      break;
-    }
-  }
+  skip_ignorable(cursor, version);
   const unsigned char c = static_cast<unsigned char>(*cursor);
   if (c == 0) return nullptr;
 
@@ -264,14 +283,8 @@ int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t
         nesting < kMaxLabelDepth) {
       ++cursor;
       std::uint32_t script_state = script_font(font_state);
-      CharPtr script;
-      {
-        Nested nested;
-        script = parse_element(cursor, script_state, colour_state);
-      }
-      if (script)
-        static_cast<StdChar *>(out.back().get())
-            ->set_script(c == '^', as_line(std::move(script), script_state, colour_state));
+      std::unique_ptr<Line> script = read_script(cursor, script_state, colour_state);
+      if (script) static_cast<StdChar *>(out.back().get())->set_script(c == '^', std::move(script));
       continue;
     }
     CharPtr element = parse_element(cursor, font_state, colour_state);

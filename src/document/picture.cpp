@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "document/drawing.h"
 #include "document/font_metrics.h"
 #include "document/pdf_device.h"
 #include "document/resources.h"
-#include "platform/platform.h"
 
 VIRIDANE_RESOURCE(res_no_image_png)
 
@@ -30,9 +31,8 @@ Fl_Shared_Image *read_image(const std::string &path) {
     fl_register_images();
     registered = true;
   }
-  if (path.empty()) return nullptr;
-  platform::FileStatus status = platform::file_status(path);
-  if (!status.exists || status.is_directory) return nullptr;
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return nullptr;
   Fl_Shared_Image *image = Fl_Shared_Image::get(path.c_str());
   if (image && (image->w() <= 0 || image->h() <= 0)) {
     image->release();
