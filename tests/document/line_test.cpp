@@ -1,7 +1,6 @@
 // Lines, characters and pictures: layout, hit testing, comparison, copies and drawing on a file.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,9 +31,17 @@ std::string draw_svg(Line &line, float x, float y, std::vector<SvgText> *texts) 
   svg_device = nullptr;
   EXPECT_TRUE(device.close());
   const std::string svg = test_output::read_file(path);
-  std::regex text_element("<text style=\"[^\"]*fill:#([0-9a-f]{6});\" x=\"([^\"]*)\" y=\"([^\"]*)\">\n([^\n]*)\n");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text_element); it != std::sregex_iterator(); ++it)
-    texts->push_back({(*it)[1], std::stof((*it)[2]), std::stof((*it)[3]), (*it)[4]});
+  // <text style="...fill:#rrggbb;" x="X" y="Y">\nBODY\n
+  const std::string fill = "fill:#";
+  for (std::size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
+    const std::size_t f = svg.find(fill, at) + fill.size();
+    const std::size_t x = svg.find(" x=\"", at) + 4;
+    const std::size_t y = svg.find(" y=\"", at) + 4;
+    const std::size_t body = svg.find(">\n", at) + 2;
+    const std::size_t body_end = svg.find('\n', body);
+    texts->push_back({svg.substr(f, 6), std::stof(svg.substr(x)), std::stof(svg.substr(y)),
+                      svg.substr(body, body_end - body)});
+  }
   return svg;
 }
 
