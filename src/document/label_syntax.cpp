@@ -383,6 +383,26 @@ bool is_line_end(const StdChar &c) {
   return line->children.empty() || line->children.back().get() == &c;
 }
 
+// The tagged form goes into XML attribute values: markup characters and the blanks that attribute
+// normalisation would turn into spaces become references, which the XML reader resolves.
+void write_xml_text(std::FILE *file, const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  write_string(file, out);
+}
+
 void write_path(std::string &out, const std::string &path) {
   for (std::size_t i = 0; i < path.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(path[i]);
@@ -467,7 +487,7 @@ void StdChar::save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint3
   write_style_tags(out, font, colour, font_state, colour_state);
   if (escaped_in_tagged_form(code)) out += '\\';
   append_latin1(out, code);
-  write_string(file, out);
+  write_xml_text(file, out);
   // The reader gives each script a private font state in the script size; so does the writer.
   if (subscript) {
     std::uint32_t script_state = script_font(font_state);
@@ -531,7 +551,7 @@ void Picture::save(std::FILE *file, std::uint32_t &, std::uint32_t &, int) {
 void Picture::save_tagged(std::FILE *file, std::uint32_t &, std::uint32_t &) {
   std::string out;
   picture_form(*this, out);
-  write_string(file, out);
+  write_xml_text(file, out);
 }
 
 void Line::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {

@@ -271,10 +271,12 @@ TEST(LabelWriters, PlainAndTaggedForms) {
   EXPECT_EQ(plain_text(*e), "\xE9");
   EXPECT_EQ(saved_text(*e), "\xC3\xA9x");
   // The tagged form: scripts as _{} and ^{} with the script size implied, tags where the state changes.
-  auto t = read_label("<7F>x_{i}^{<5C>2}<12F>y");
-  EXPECT_EQ(tagged(*t), "<7F>x_{i}^{<5C>2}<12F>y");
-  auto back = read_label(tagged(*t));
+  // In XML the markup characters are references.
+  auto t = read_label("<7F>x_{i}^{<5C>2}<12F>y&\"");
+  EXPECT_EQ(tagged(*t), "&lt;7F&gt;x_{i}^{&lt;5C&gt;2}&lt;12F&gt;y&amp;&quot;");
+  auto back = read_label(xml_unescape(tagged(*t)));
   EXPECT_TRUE(back->equals(t.get()));
+  EXPECT_EQ(tagged(*read_label("a\\\tb{c}[P0 1 1 a&b.png]")), "a\\&#9;b{c}[P0 1 1 a&amp;b.png]");
   // save writes what write answers.
   EXPECT_EQ(saved(*t), native(*t));
 }
@@ -429,7 +431,7 @@ TEST(LabelRoundTrip, RandomLabelsReadBackAsWritten) {
 
     // Tagged form: the children without braces, read as a label.
     const std::string once = tagged(*label);
-    auto from_tagged = read_label(once);
+    auto from_tagged = read_label(xml_unescape(once));
     EXPECT_EQ(tagged(*from_tagged), once);
     EXPECT_TRUE(label->equals(from_tagged.get())) << once;
     expect_same_style(*label, *from_tagged, once);

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "document/font_metrics.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/status.h"
@@ -59,6 +61,25 @@ std::string tagged(Char &item) {
   return out;
 }
 
+// Resolves the references that the tagged form uses in XML.
+std::string xml_unescape(const std::string &text) {
+  static const char *const references[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#9;", "&#10;", "&#13;"};
+  static const char characters[] = "&<>\"\t\n\r";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    int found = -1;
+    for (int r = 0; r < 7 && found < 0; ++r)
+      if (text.compare(i, std::strlen(references[r]), references[r]) == 0) found = r;
+    if (found < 0) {
+      out += text[i++];
+    } else {
+      out += characters[found];
+      i += std::strlen(references[found]);
+    }
+  }
+  return out;
+}
+
 std::unique_ptr<Line> read_label(const std::string &text) {
   auto line = std::make_unique<Line>();
   const char *p = text.c_str();
@@ -82,7 +103,8 @@ void check_native(Line &label) {
 
 void check_tagged(Line &label) {
   const std::string first = tagged(label);
-  auto back = read_label(first);
+  if (first.find_first_of("<>\"\t\n\r") != std::string::npos) fail("tagged form carries raw markup", first, "");
+  auto back = read_label(xml_unescape(first));
   const std::string second = tagged(*back);
   if (second != first) fail("tagged form changes on a second round", first, second);
   if (!label.equals(back.get())) fail("tagged form reads back to another label", first, second);
@@ -120,6 +142,13 @@ void edit(Line &top, const std::uint8_t *keys, std::size_t n) {
 }
 
 }  // namespace
+
+// Called by libFuzzer only: every font is measured once before the run, so that the metrics cache,
+// kept for the whole run by design, is not taken for a leak of the first input that uses a font.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  for (std::uint32_t attribute = 0; attribute < 1024; ++attribute) font_metrics(attribute);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   static const bool ready = [] {
