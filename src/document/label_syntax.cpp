@@ -348,8 +348,13 @@ Char *Line::replace(int from, int to, const char *text, std::uint32_t font_attri
   layout_dirty = 1;
   Char *after = child(from + inserted);
   if (cursor_taken) cursor = after;
-  if (removed)
-    for (CharPtr &c : taken) removed->push_back(std::move(c));
+  for (CharPtr &c : taken) {
+    if (removed) {
+      removed->push_back(std::move(c));
+    } else if (c->parent == this) {
+      c->parent = nullptr;  // a shared picture stays with its other holders
+    }
+  }
   return after;
 }
 

@@ -42,7 +42,11 @@ Line::Line(const Line &other) : Char(other) {
   for (const CharPtr &c : other.children) children.emplace_back(c->clone(this));
 }
 
-Line::~Line() = default;
+Line::~Line() {
+  // A shared picture outlives this line in its other holders: it must not point back here.
+  for (CharPtr &c : children)
+    if (c->parent == this) c->parent = nullptr;
+}
 
 Char *Line::child(int index) const {
   if (index < 0 || index >= count()) return nullptr;

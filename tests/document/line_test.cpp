@@ -214,9 +214,11 @@ TEST(Line, CopiesAreDeepButShareTheirPictures) {
   Picture *picture = static_cast<Picture *>(line->child(1));
   EXPECT_EQ(copy->child(1), picture);
   EXPECT_EQ(picture->holders(), 2);
-  // The picture outlives the first holder.
+  // The picture outlives the first holder, and no longer points back to it.
+  EXPECT_EQ(picture->parent, line.get());
   line.reset();
   EXPECT_EQ(picture->holders(), 1);
+  EXPECT_EQ(picture->parent, nullptr);
   EXPECT_EQ(picture->path, "none.png");
   EXPECT_EQ(native(*copy), "{[Ea{<66F>x}-][P0 30 20 none.png]}");
 }
