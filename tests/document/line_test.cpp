@@ -6,6 +6,7 @@
 
 #include "document/drawing.h"
 #include "document/font_metrics.h"
+#include "document/pdf_device.h"
 #include "document/svg_device.h"
 #include "label_support.h"
 #include "output_checks.h"
@@ -321,6 +322,48 @@ TEST(LineDrawing, ScriptsAreDrawnAtTheirPlaces) {
   EXPECT_EQ(texts[1].body, "2");
   EXPECT_FLOAT_EQ(texts[1].x, m->widths['x'] + 1);
   EXPECT_FLOAT_EQ(texts[1].y, 50 + 7 - m->ascent);
+}
+
+TEST(LineDrawing, PicturesInFiles) {
+  test_output::ScratchFolder dir;
+  // An SVG picture cannot be read by this toolkit version: it shows the placeholder.
+  const std::string svg_picture = dir.file("drawn.svg");
+  {
+    std::FILE *f = std::fopen(svg_picture.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>\n", f);
+    std::fclose(f);
+  }
+  auto svg = read_label("[P0 30 20 " + svg_picture + "]");
+  Picture *vector_picture = static_cast<Picture *>(svg->child(0));
+  EXPECT_EQ(vector_picture->image, nullptr);
+  EXPECT_NE(vector_picture->placeholder, nullptr);
+  EXPECT_EQ(vector_picture->width(), 30.0f);
+  // In a PDF file a readable picture is embedded at its place and size; a missing one leaves its box
+  // empty.
+  auto label = read_label("a[P0 99 99 " + test_data("label_picture.png") + "][P1 40 30 missing.png]b");
+  label->draw(0, 0, false);
+  const std::string pdf = dir.file("label.pdf");
+  {
+    PdfDevice device(200, 100);
+    ASSERT_TRUE(device.open(pdf.c_str()));
+    pdf_device = &device;
+    label->draw(10, 50, true);
+    pdf_device = nullptr;
+    ASSERT_TRUE(device.save());
+  }
+  std::string list;
+  ASSERT_EQ(test_output::run("pdfimages -list " + test_output::quote(pdf), &list), 0) << list;
+  // The header, its rule and one image of 20 x 10.
+  int lines = 0;
+  for (char c : list) lines += c == '\n';
+  EXPECT_EQ(lines, 3) << list;
+  EXPECT_NE(list.find("   20    10 "), std::string::npos) << list;
+  // Nothing of a picture goes into an SVG file.
+  std::vector<SvgText> texts;
+  const std::string drawn = draw_svg(*label, 10, 50, &texts);
+  EXPECT_EQ(drawn.find("image"), std::string::npos);
+  EXPECT_EQ(texts.size(), 2u);
 }
 
 }  // namespace
