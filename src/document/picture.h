@@ -45,6 +45,8 @@ public:
   void save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) override;
   void save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state) override;
   Char *find(float x, float y, Line **line_out, Char **element_out, float *x_out) override;
+  // A picture of the same file, alignment and size (as far as the text form keeps it).
+  bool equals(Char *other) override;
 
 private:
   int holders_ = 1;
