@@ -146,9 +146,6 @@ void Arque::draw(float, float, bool) {
     if (*slot) (*slot)->draw(0, 0, false);
 }
 
-// The native records belong to the native text format.
-void Arque::write(std::string &, std::uint32_t &, std::uint32_t &, float, float) {}
-void Arque::save(std::FILE *, std::uint32_t &, std::uint32_t &, int) {}
 
 Fl_Menu_Item *Arque::popup_menu(int index) { return index >= 0 && index < 4 ? menus[index] : nullptr; }
 

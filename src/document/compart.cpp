@@ -62,9 +62,6 @@ bool Compart::move_to(float new_x, float new_y) {
   return true;
 }
 
-// The native records belong to the native text format.
-void Compart::write(std::string &, std::uint32_t &, std::uint32_t &, float, float) {}
-void Compart::save(std::FILE *, std::uint32_t &, std::uint32_t &, int) {}
 
 Fl_Menu_Item *Compart::popup_menu(int index) { return index >= 0 && index < 4 ? menus[index] : nullptr; }
 

@@ -462,9 +462,6 @@ void Network::draw(float x_origin, float y_origin, bool paint) {
   height();
 }
 
-// The native records belong to the native text format.
-void Network::write(std::string &, std::uint32_t &, std::uint32_t &, float, float) {}
-void Network::save(std::FILE *, std::uint32_t &, std::uint32_t &, int) {}
 
 // Fog.
 

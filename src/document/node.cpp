@@ -219,9 +219,6 @@ bool Node::move_to(float new_x, float new_y) {
   return true;
 }
 
-// The native records belong to the native text format.
-void Node::write(std::string &, std::uint32_t &, std::uint32_t &, float, float) {}
-void Node::save(std::FILE *, std::uint32_t &, std::uint32_t &, int) {}
 
 Fl_Menu_Item *Node::popup_menu(int index) { return index >= 0 && index < 4 ? menus[index] : nullptr; }
 

@@ -1,0 +1,100 @@
+#include "document/native_read.h"
+
+#include <memory>
+
+#include "document/network.h"
+
+namespace {
+thread_local ReadSession *active_session = nullptr;
+}  // namespace
+
+void ReadSession::add(GraphBase *element) { elements.emplace(element->id(), element); }
+
+void ReadSession::add(Compart *compartment) { compartments.emplace(compartment->id(), compartment); }
+
+GraphBase *ReadSession::find(std::int32_t id) const {
+  auto found = elements.find(id);
+  if (found != elements.end()) return found->second;
+  auto compartment = compartments.find(id);
+  return compartment != compartments.end() ? compartment->second : nullptr;
+}
+
+ReadSession *active_read_session() { return active_session; }
+
+ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session) {
+  session_.text_start = start;
+  active_session = &session_;
+}
+
+ReadSessionScope::~ReadSessionScope() { active_session = previous_; }
+
+std::uint32_t convert_old_arc_type(std::uint32_t type) {
+  switch (type) {
+    case 0x400:
+    case 0x410:
+      return kArcSubstrate;
+    case 0x201:
+      return kArcProduct;
+    case 0x211:
+      return kArcReversibleProduct;
+    case 0x411:
+      return kArcReversibleSubstrate;
+    default:
+      return type;
+  }
+}
+
+Node *add_read_node(Network &net, NodeRecord &record) {
+  auto node = std::make_unique<Node>(record.type, record.bg_color);
+  node->set_id(record.id);
+  node->colour = record.colour;
+  node->x = record.x;
+  node->y = record.y;
+  node->selectable = record.selectable ? 1 : 0;
+  node->display = record.display ? 1 : 0;
+  node->multi_conc = record.multi_conc ? 1 : 0;
+  node->highlight = 255;
+  node->user_data = std::move(record.user_data);
+  node->parent = &net;
+  if (record.label) record.label->parent = record.label->kind() == kind_network ? static_cast<Char *>(&net) : node.get();
+  if (record.residue) record.residue->parent = node.get();
+  node->label = std::move(record.label);
+  node->residue = std::move(record.residue);
+  if (record.foggy) {
+    // Only the node and its labels: its arcs are read later with their own flags.
+    node->foggy = 1;
+    if (node->label) node->label->set_foggy(true);
+    if (node->residue) node->residue->set_foggy(true);
+  }
+  Node *added = node.release();
+  net.add_node(added);
+  net.assign_compartment(added);
+  return added;
+}
+
+bool arc_ends_valid(const GraphBase *source, const GraphBase *destination) {
+  if (!source || !destination || source->kind() != kind_node) return false;
+  const Network *home = static_cast<const Node *>(source)->owner();
+  if (destination->kind() == kind_node) return static_cast<const Node *>(destination)->owner() == home;
+  if (destination->kind() != kind_arque) return false;
+  const Arque *arc = static_cast<const Arque *>(destination);
+  return arc_reaction_like(arc->type) && arc->source() && arc->source()->owner() == home;
+}
+
+Arque *add_read_arc(std::int32_t id, GraphBase *source, GraphBase *destination, std::uint32_t type) {
+  Node *from = static_cast<Node *>(source);
+  Arque *arc = new Arque(from, destination, type);
+  arc->set_id(id);
+  from->append_arc(arc);
+  return arc;
+}
+
+void lay_out_read_network(Network &net) {
+  if (net.align == 0 || net.align == 1) net.height();
+  for (Compart *compartment : net.compartments()) compartment->draw(0, 0, false);
+  for (Node *node : net.nodes()) node->draw(0, 0, false);
+  for (bool reactions : {true, false})
+    for (Node *node : net.nodes())
+      for (Arque *arc : node->arcs())
+        if (arc_reaction_like(arc->type) == reactions) arc->draw(0, 0, false);
+}

@@ -1,0 +1,75 @@
+// What the native text and XML readers share: the elements read so far by id, and the building of
+// nodes and arcs from their records. Internal to the document library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "document/char.h"
+
+class Arque;
+class Compart;
+class GraphBase;
+class Network;
+class Node;
+
+// One read of a whole text: every node and arc read (nested label networks included) by id, so that
+// arc ends resolve in constant time, and the state that nested network records share.
+struct ReadSession {
+  const char *text_start = nullptr;  // error messages show no text before it
+  float version = 1.2f;
+  int depth = 0;         // network records being read
+  bool stopped = false;  // an error ended the read: every enclosing record stops too
+  std::unordered_map<std::int32_t, GraphBase *> elements;  // the first node or arc of each id
+  std::unordered_map<std::int32_t, Compart *> compartments;
+
+  void add(GraphBase *element);
+  void add(Compart *compartment);
+  GraphBase *find(std::int32_t id) const;
+};
+
+// The session of the read in progress on this thread, or null.
+ReadSession *active_read_session();
+
+// Installs a fresh session for the text at start and restores the previous one when it goes.
+class ReadSessionScope {
+public:
+  explicit ReadSessionScope(const char *start);
+  ~ReadSessionScope();
+  ReadSessionScope(const ReadSessionScope &) = delete;
+  ReadSessionScope &operator=(const ReadSessionScope &) = delete;
+  ReadSession &session() { return session_; }
+
+private:
+  ReadSession session_;
+  ReadSession *previous_;
+};
+
+// Arc type codes of files of version 1.0 and older.
+std::uint32_t convert_old_arc_type(std::uint32_t type);
+
+// The fields of a node record.
+struct NodeRecord {
+  std::int32_t id = 0;
+  float x = 0, y = 0;
+  std::uint32_t colour = 0, bg_color = 7, type = 0;
+  CharPtr label, residue;
+  bool foggy = false, selectable = true, display = false, multi_conc = false;
+  std::string user_data;
+};
+
+// Makes the node of a record (labels parented, fog on its labels, first containing compartment) and
+// adds it to the network.
+Node *add_read_node(Network &net, NodeRecord &record);
+
+// Whether an arc may run between these ends: from a node to a node or a reaction-like arc of the same
+// network.
+bool arc_ends_valid(const GraphBase *source, const GraphBase *destination);
+
+// Makes an arc between valid ends and appends it to its source.
+Arque *add_read_arc(std::int32_t id, GraphBase *source, GraphBase *destination, std::uint32_t type);
+
+// The closing steps of a read: the height for bottom and centre alignment, then the layout of every
+// compartment, node and arc (reaction-like arcs first, since the others attach to them).
+void lay_out_read_network(Network &net);

@@ -1,0 +1,59 @@
+// The native text format of a network: ".net" and ".kvt" files, undo snapshots, the clipboard, and
+// networks that stand in labels. The records themselves are written by the write and save operations
+// of Network, Compart, Node and Arque; this header gives the rest of the format.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Compart;
+class Network;
+class Node;
+
+// The version written in the header line "# Plexa: %g".
+constexpr float kNativeVersion = 1.2f;
+
+// Ids given to elements while they are written: the caller of a whole write sets it to 1 first; a
+// read leaves it just above the ids it read.
+extern std::int32_t next_id;
+
+// While clear, the buffer form of a network record leaves its arcs out (the selection writer clears it
+// around a node whose label is a network).
+extern std::uint8_t write_arcs;
+
+// Makes the label reader hand "[N" elements to the network reader. Every reader entry point below
+// does it; code that calls parse_element on network text itself calls it once first.
+void install_network_reader();
+
+// Reads a network record whose cursor stands on the "N" of "[N", with the running label state and the
+// file version; leaves the cursor behind the record's "]". Errors are reported on the status line; a
+// read that stops keeps what it read so far.
+std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, std::uint32_t &colour,
+                                      float version);
+
+// Reads the text of a file, snapshot or clipboard as one native element (comment and version lines,
+// then the network record) with the label state 67 and 0. Null when the text holds no network record.
+std::unique_ptr<Network> read_network_text(const char *text);
+
+// What a merge added to the network, in the order of the text.
+struct MergedElements {
+  bool parsed = false;  // false when the text held no network
+  std::vector<Compart *> compartments;
+  std::vector<Node *> nodes;
+};
+
+// Parses the text (native text, or the native XML element when xml is set) and adds its compartments
+// and nodes, with their arcs, to the network, moved right of its current width.
+MergedElements merge_network(Network &into, const char *text, bool xml);
+
+// The clipboard text of the given nodes and the arcs among them: one network record with ids from 1,
+// moved so that the selection's top-left comes to (20, 20).
+void write_selection(std::string &out, Network &net, Node *const *nodes, int count, std::uint32_t &font,
+                     std::uint32_t &colour);
+
+// A whole native file: the header line, the network record (ids from 1, label state 67 and 0) and a
+// final line feed.
+void save_network_text(std::FILE *file, Network &net);

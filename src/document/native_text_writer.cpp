@@ -1,0 +1,324 @@
+// The native text writers: the records of Network, Compart, Node and Arque in their file form (save)
+// and buffer form (write), the selection writer and the whole-file writer.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "document/import_globals.h"
+#include "document/line.h"
+#include "document/native_text.h"
+#include "document/native_write.h"
+#include "document/network.h"
+#include "document/text_output.h"
+
+namespace {
+
+thread_local WriteSession *active_session = nullptr;
+
+// How one record is written: into a file at a nesting level, or into a buffer with a shift.
+struct RecordForm {
+  TextSink &out;
+  std::uint32_t &font;
+  std::uint32_t &colour;
+  int level;
+  float dx, dy;
+};
+
+bool file_form(const RecordForm &form) { return form.out.file() != nullptr; }
+
+void write_label(const RecordForm &form, Char &label) {
+  if (file_form(form))
+    label.save(form.out.file(), form.font, form.colour, form.level);
+  else
+    label.write(*form.out.text(), form.font, form.colour, form.dx, form.dy);
+}
+
+// A line's own offset from its default place, written only when it is not (0, 0).
+void write_offset(TextSink &out, const Char &label) {
+  if (label.x != 0 || label.y != 0) out.format("(%g %g)", printable(label.x), printable(label.y));
+}
+
+// The user data runs up to the record's "]": that bracket and the backslash are escaped, and so is a
+// first character that the reader would take for a flag.
+void write_user_data(TextSink &out, const std::string &data) {
+  std::string escaped;
+  escaped.reserve(data.size() + 2);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const char c = data[i];
+    if (c == ']' || c == '\\' || (i == 0 && (c == 'F' || c == '.' || c == '%' || c == ';' || c == '$'))) escaped += '\\';
+    escaped += c;
+  }
+  out.put(escaped);
+}
+
+void write_compartment_record(Compart &compartment, const RecordForm &form) {
+  if (file_form(form))
+    form.out.new_line(form.level);
+  const float dx = file_form(form) ? 0 : form.dx, dy = file_form(form) ? 0 : form.dy;
+  form.out.format("[C%d %d %g %g %g %d %s", compartment.id(), static_cast<int>(compartment.shape),
+                  printable(compartment.x + dx), printable(compartment.y + dy), printable(compartment.width()),
+                  compartment.height(), colour_text(compartment.colour).c_str());
+  if (compartment.label)
+    write_label(form, *compartment.label);
+  else
+    form.out.put('-');
+  const std::int32_t *g = compartment.geometry;
+  form.out.format("{%d:%d+%d+%d+%d}]", g[3], g[4], g[0], g[1], g[2]);
+}
+
+void write_node_record(Node &node, const RecordForm &form) {
+  if (file_form(form)) {
+    if (form.level >= 0) form.out.new_line(form.level);
+  } else {
+    form.out.put('\n');
+  }
+  const float dx = file_form(form) ? 0 : form.dx, dy = file_form(form) ? 0 : form.dy;
+  form.out.format("[S%d %d %g %g %s %s %d", node.id(), node.arc_count(), printable(node.x + dx),
+                  printable(node.y + dy), colour_text(node.colour).c_str(), colour_text(node.bg_color).c_str(),
+                  static_cast<int>(node.type));
+  for (CharPtr *slot : {&node.label, &node.residue}) {
+    if (*slot)
+      write_label(form, **slot);
+    else
+      form.out.put('-');
+  }
+  if (node.foggy) form.out.put('F');
+  if (!node.selectable) form.out.put('.');
+  if (node.display) form.out.put('%');
+  if (node.multi_conc || (active_session && active_session->marks_multi_conc(node))) {
+    node.multi_conc = 1;
+    form.out.put(';');
+  }
+  write_user_data(form.out, node.user_data);
+  form.out.put(']');
+}
+
+void write_arc_record(Arque &arc, const RecordForm &form) {
+  if (file_form(form)) {
+    if (form.level >= 0) form.out.new_line(form.level);
+  } else {
+    form.out.put('\n');
+  }
+  const GraphBase *destination = arc.destination();
+  form.out.format("[A%d %s %d %d %d %d", arc.id(), colour_text(arc.colour).c_str(), static_cast<int>(arc.type),
+                  static_cast<int>(arc.thickness), arc.source() ? arc.source()->id() : 0,
+                  destination ? destination->id() : 0);
+  if (arc.foggy) form.out.put('F');
+  for (CharPtr *slot : {&arc.label, &arc.residue}) {
+    if (*slot) {
+      write_label(form, **slot);
+      write_offset(form.out, **slot);
+    } else {
+      form.out.put("{}");
+    }
+  }
+  // A destination stoichiometry alone would read back as the source one: the source slot stays
+  // visible as an empty label.
+  if (arc.src_stoichiometry) {
+    write_label(form, *arc.src_stoichiometry);
+    write_offset(form.out, *arc.src_stoichiometry);
+  } else if (arc.dst_stoichiometry) {
+    form.out.put("{}");
+  }
+  if (arc.dst_stoichiometry) {
+    write_label(form, *arc.dst_stoichiometry);
+    write_offset(form.out, *arc.dst_stoichiometry);
+  }
+  form.out.put(']');
+}
+
+}  // namespace
+
+bool WriteSession::marks_multi_conc(Node &node) {
+  if (!multi_conc_species[0] || !node.label || node.label->kind() != kind_line) return false;
+  const Network *net = node.owner();
+  if (!net) return false;
+  auto open = multi_conc_open.find(net);
+  if (open == multi_conc_open.end()) {
+    bool any = false;
+    for (const Node *other : net->nodes()) any = any || other->multi_conc;
+    open = multi_conc_open.emplace(net, !any).first;
+  }
+  if (!open->second || plain_text(*node.label) != multi_conc_species) return false;
+  open->second = false;
+  return true;
+}
+
+WriteSession *active_write_session() { return active_session; }
+
+WriteSessionScope::WriteSessionScope() : previous_(active_session) { active_session = &session_; }
+
+WriteSessionScope::~WriteSessionScope() { active_session = previous_; }
+
+void write_arc_list(std::vector<Arque *> &arcs, const std::function<void(Arque &)> &write_one) {
+  std::size_t done = 0;
+  while (done < arcs.size()) {
+    // Labels written below may hold networks, whose arcs join the list: they follow as a batch of
+    // their own.
+    const std::size_t end = arcs.size();
+    std::vector<Arque *> batch(arcs.begin() + static_cast<std::ptrdiff_t>(done),
+                               arcs.begin() + static_cast<std::ptrdiff_t>(end));
+    for (Arque *arc : batch) arc->set_id(next_id++);
+    std::vector<Arque *> held;
+    for (Arque *arc : batch) {
+      const GraphBase *destination = arc->destination();
+      if (!destination || arc->id() > destination->id())
+        write_one(*arc);
+      else
+        held.push_back(arc);
+    }
+    // The held arcs end on arcs written later. Each is written once its destination is, so that the
+    // reader knows every destination when it meets an arc.
+    while (!held.empty()) {
+      std::unordered_set<const GraphBase *> pending(held.begin(), held.end());
+      std::vector<Arque *> later;
+      for (Arque *arc : held) {
+        if (pending.count(arc->destination())) {
+          later.push_back(arc);
+          continue;
+        }
+        write_one(*arc);
+        pending.erase(arc);
+      }
+      if (later.size() == held.size()) {
+        for (Arque *arc : later) write_one(*arc);
+        break;
+      }
+      held.swap(later);
+    }
+    done = end;
+  }
+}
+
+void write_network_record(Network &net, TextSink &out, std::uint32_t &font, std::uint32_t &colour, int level,
+                          float dx, float dy, bool outermost) {
+  CLocaleScope locale;
+  std::unique_ptr<WriteSessionScope> own;
+  if (outermost || !active_session) own = std::make_unique<WriteSessionScope>();
+  WriteSession &session = *active_session;
+  const bool in_file = out.file() != nullptr;
+  int inner = level;
+  if (in_file && level > 0) {
+    out.new_line(level);
+    inner = level + 1;
+  }
+  if (!in_file && net.parent) dx = dy = 0;
+  out.format("[N%d %d %d %d %d", net.node_count(), net.comp_count(), static_cast<int>(net.align), to_i32(net.x),
+             to_i32(net.y));
+  RecordForm form{out, font, colour, inner, dx, dy};
+  for (Compart *compartment : net.compartments()) {
+    compartment->set_id(next_id++);
+    write_compartment_record(*compartment, form);
+  }
+  for (Node *node : net.nodes()) {
+    node->set_id(next_id++);
+    write_node_record(*node, form);
+  }
+  for (Node *node : net.nodes())
+    for (Arque *arc : node->arcs()) session.arcs.push_back(arc);
+  if (own && (in_file || write_arcs))
+    write_arc_list(session.arcs, [&form](Arque &arc) { write_arc_record(arc, form); });
+  out.put(']');
+}
+
+void Network::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
+  TextSink out(file);
+  write_network_record(*this, out, font_state, colour_state, level, 0, 0, active_write_session() == nullptr);
+}
+
+void Network::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
+  TextSink sink(out);
+  write_network_record(*this, sink, font_state, colour_state, 0, dx, dy, active_write_session() == nullptr);
+}
+
+void Compart::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
+  CLocaleScope locale;
+  TextSink out(file);
+  write_compartment_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
+}
+
+void Compart::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
+  CLocaleScope locale;
+  TextSink sink(out);
+  write_compartment_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
+}
+
+void Node::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
+  CLocaleScope locale;
+  TextSink out(file);
+  write_node_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
+}
+
+void Node::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
+  CLocaleScope locale;
+  TextSink sink(out);
+  write_node_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
+}
+
+void Arque::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
+  CLocaleScope locale;
+  TextSink out(file);
+  write_arc_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
+}
+
+void Arque::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
+  CLocaleScope locale;
+  TextSink sink(out);
+  write_arc_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
+}
+
+void write_selection(std::string &out, Network &net, Node *const *nodes, int count, std::uint32_t &font,
+                     std::uint32_t &colour) {
+  CLocaleScope locale;
+  // Networks in the labels of the selection put their arcs in this session, which is not written.
+  WriteSessionScope scope;
+  next_id = 1;
+  std::vector<Node *> selected;
+  for (int i = 0; i < count; ++i)
+    if (nodes[i]) selected.push_back(nodes[i]);
+  for (Node *node : selected) node->scratch = node;
+  std::vector<Arque *> arcs;
+  for (bool onto_arcs : {false, true})
+    for (Node *node : selected)
+      for (Arque *arc : node->arcs()) {
+        GraphBase *destination = arc->destination();
+        if (!destination || !destination->scratch || arc->scratch) continue;
+        if ((destination->kind() == kind_arque) != onto_arcs) continue;
+        arc->scratch = arc;
+        arcs.push_back(arc);
+      }
+  int min_x = 100000, min_y = 100000;
+  for (Node *node : selected) {
+    min_x = std::min(min_x, to_i32(node->x));
+    min_y = std::min(min_y, to_i32(node->y));
+  }
+  const float dx = static_cast<float>(20 - min_x), dy = static_cast<float>(20 - min_y);
+  TextSink sink(out);
+  sink.format("[N%d 0 %d 0 0", static_cast<int>(selected.size()), static_cast<int>(net.align));
+  RecordForm form{sink, font, colour, 0, dx, dy};
+  for (Node *node : selected) {
+    node->set_id(next_id++);
+    const bool network_label = node->label && node->label->kind() == kind_network;
+    if (network_label) write_arcs = 0;
+    write_node_record(*node, form);
+    write_arcs = 1;
+    node->scratch = nullptr;
+  }
+  for (Arque *arc : arcs) {
+    arc->set_id(next_id++);
+    write_arc_record(*arc, form);
+    arc->scratch = nullptr;
+  }
+  sink.put(']');
+}
+
+void save_network_text(std::FILE *file, Network &net) {
+  CLocaleScope locale;
+  std::fprintf(file, "# Plexa: %g\n", static_cast<double>(kNativeVersion));
+  next_id = 1;
+  std::uint32_t font = 67, colour = 0;
+  net.save(file, font, colour, 0);
+  std::fputc('\n', file);
+}

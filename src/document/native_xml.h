@@ -1,0 +1,17 @@
+// The native XML format: a whole network as one "<plexa:network" element with one child element per
+// compartment, node and arc. The SBML writer carries it in the model's annotation.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+class Network;
+
+// The element on its own, ids from 1. With a level of 0 or more it starts with a line feed and that
+// many TABs and indents its children one level deeper; with a negative level it starts inline.
+void save_xml(Network &net, std::FILE *file, std::uint32_t &font, std::uint32_t &colour, int level);
+
+// Builds a network from text that begins with the opening network tag. Errors are reported on the
+// status line; a read that stops keeps what it read so far. Null only without text.
+std::unique_ptr<Network> load_xml(const char *text);

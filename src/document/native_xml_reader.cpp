@@ -1,0 +1,338 @@
+// The native XML reader: a template matcher over the written element layout.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "document/label_syntax.h"
+#include "document/line.h"
+#include "document/native_read.h"
+#include "document/native_text.h"
+#include "document/native_xml.h"
+#include "document/network.h"
+#include "document/scan_fields.h"
+#include "document/status.h"
+#include "document/text_output.h"
+
+namespace {
+
+bool starts_with(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+void append_utf8(std::string &out, unsigned long code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Resolves the entity and character references of an attribute value; anything else stays as it is.
+std::string xml_unescape(const std::string &text) {
+  if (text.find('&') == std::string::npos) return text;
+  static const struct {
+    const char *name;
+    char c;
+  } entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] != '&') {
+      out += text[i++];
+      continue;
+    }
+    bool done = false;
+    for (const auto &e : entities)
+      if (text.compare(i, std::strlen(e.name), e.name) == 0) {
+        out += e.c;
+        i += std::strlen(e.name);
+        done = true;
+        break;
+      }
+    if (done) continue;
+    if (i + 2 < text.size() && text[i + 1] == '#') {
+      const bool hex = text[i + 2] == 'x' || text[i + 2] == 'X';
+      std::size_t j = i + (hex ? 3 : 2);
+      unsigned long code = 0;
+      std::size_t digits = 0;
+      for (; j < text.size() && digits < 8; ++j, ++digits) {
+        const char c = text[j];
+        int v = -1;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        if (v < 0) break;
+        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+      }
+      if (digits > 0 && j < text.size() && text[j] == ';' && code > 0 && code <= 0x10FFFF) {
+        append_utf8(out, code);
+        i = j + 1;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+// An optional attribute ` name="value"`; the cursor stays where it was when the name does not match.
+bool try_attribute(const char *&cursor, const char *name, std::string &value) {
+  const std::string format = std::string(" ") + name + "=\"%[^\"]s\"";
+  const char *p = cursor;
+  std::string raw;
+  if (scan_fields(&p, format.c_str(), &raw) == 0) return false;
+  cursor = p;
+  value = xml_unescape(raw);
+  return true;
+}
+
+bool try_number(const char *&cursor, const char *name, float &value) {
+  const std::string format = std::string(" ") + name + "=\"%g\"";
+  const char *p = cursor;
+  float read = 0;
+  if (scan_fields(&p, format.c_str(), &read) == 0) return false;
+  cursor = p;
+  value = read;
+  return true;
+}
+
+void skip_line(const char *&cursor) {
+  while (*cursor && *cursor != '\n') ++cursor;
+}
+
+// Skips a comment or an element that is none of ours, up to its end.
+void skip_markup(const char *&cursor) {
+  if (starts_with(cursor, "<!--")) {
+    const char *end = std::strstr(cursor + 4, "-->");
+    cursor = end ? end + 3 : cursor + std::strlen(cursor);
+    return;
+  }
+  char quote = 0;
+  for (++cursor; *cursor; ++cursor) {
+    if (quote) {
+      if (*cursor == quote) quote = 0;
+    } else if (*cursor == '"' || *cursor == '\'') {
+      quote = *cursor;
+    } else if (*cursor == '>') {
+      ++cursor;
+      return;
+    }
+  }
+}
+
+std::uint32_t colour_value(const std::string &text) {
+  const char *p = text.c_str();
+  return to_u32(parse_number(p));
+}
+
+CharPtr line_label(const std::string &text, std::uint32_t &font, std::uint32_t &colour) {
+  auto line = std::make_unique<Line>();
+  const char *p = text.c_str();
+  line->parse(p, font, colour);
+  return CharPtr(line.release());
+}
+
+class XmlReader {
+public:
+  XmlReader(Network &net, ReadSession &session) : net_(net), s_(session) {}
+  // Reads the elements up to the closing tag; false when the read stopped on an error.
+  bool read(const char *&cursor);
+
+  float version = 1.0f;
+  int arcs_read = 0;
+
+private:
+  void compartment(const char *&cursor);
+  void node(const char *&cursor);
+  bool arc(const char *&cursor);
+
+  Network &net_;
+  ReadSession &s_;
+  std::uint32_t font_ = 67;
+  std::uint32_t colour_ = 0;
+  bool convert_ = true;
+};
+
+bool XmlReader::read(const char *&cursor) {
+  for (;;) {
+    const char c = *cursor;
+    if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '/' || c == '>') {
+      ++cursor;
+    } else if (c == '<') {
+      if (starts_with(cursor, "</plexa:network>")) {
+        cursor += std::strlen("</plexa:network>");
+        return true;
+      }
+      if (starts_with(cursor, "<plexa:comp ")) {
+        compartment(cursor);
+      } else if (starts_with(cursor, "<plexa:node ")) {
+        node(cursor);
+      } else if (starts_with(cursor, "<plexa:arc ")) {
+        if (!arc(cursor)) return false;
+      } else {
+        skip_markup(cursor);
+      }
+    } else {
+      status_message("Format error: s = '%10.10s'.", cursor);
+      return false;
+    }
+  }
+}
+
+void XmlReader::compartment(const char *&cursor) {
+  int id = 0, type = kCompartRectangle, height = 0;
+  float x = 0, y = 0, width = 0;
+  std::string colour;
+  scan_fields(&cursor,
+              "<plexa:comp id=\"%d\" type=\"%d\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%d\" color=\"%[^\"]s\"",
+              &id, &type, &x, &y, &width, &height, &colour);
+  auto compartment = std::make_unique<Compart>(&net_, static_cast<std::uint32_t>(type), x, y,
+                                               static_cast<float>(to_i32(width)), static_cast<float>(height));
+  compartment->colour = colour_value(colour);
+  compartment->set_id(id);
+  std::string label;
+  if (try_attribute(cursor, "label", label)) {
+    compartment->label = line_label(label, font_, colour_);
+  } else {
+    std::uint32_t font = default_font_attribute, text_colour = default_colour;
+    compartment->label = line_label("Comp" + std::to_string(id), font, text_colour);
+  }
+  compartment->label->parent = compartment.get();
+  int g[5] = {80, 40, 0, 0, 0};
+  scan_fields(&cursor, " user_data=\"{%d:%d+%d+%d+%d}\"", &g[0], &g[1], &g[2], &g[3], &g[4]);
+  compartment->geometry[3] = g[0];
+  compartment->geometry[4] = g[1];
+  compartment->geometry[0] = g[2];
+  compartment->geometry[1] = g[3];
+  compartment->geometry[2] = g[4];
+  skip_line(cursor);
+  Compart *added = compartment.release();
+  net_.append_compartment(added);
+  s_.add(added);
+}
+
+void XmlReader::node(const char *&cursor) {
+  NodeRecord record;
+  int id = 0, arcs = 0, type = 0;
+  std::string colour, bg_color;
+  scan_fields(&cursor,
+              "<plexa:node id=\"%d\" nb_arcs=\"%d\" x=\"%g\" y=\"%g\" color=\"%[^\"]s\" bg_color=\"%[^\"]s\" "
+              "type=\"%d\"",
+              &id, &arcs, &record.x, &record.y, &colour, &bg_color, &type);
+  record.id = id;
+  record.colour = colour_value(colour);
+  record.bg_color = colour_value(bg_color);
+  record.type = static_cast<std::uint32_t>(type);
+  std::string value;
+  if (try_attribute(cursor, "label", value) && !value.empty()) {
+    if (starts_with(value.c_str(), "[N")) {
+      // A whole network: its own text, read as native text with its own ids.
+      ReadSessionScope scope(value.c_str());
+      const char *p = value.c_str() + 1;
+      record.label = CharPtr(load_network(p, font_, colour_, kNativeVersion).release());
+    } else {
+      record.label = line_label(value, font_, colour_);
+    }
+  }
+  if (try_attribute(cursor, "residu", value) && !value.empty()) record.residue = line_label(value, font_, colour_);
+  if (try_attribute(cursor, "foggy", value)) record.foggy = !value.empty() && value[0] == 't';
+  if (try_attribute(cursor, "selectable", value)) record.selectable = !value.empty() && value[0] == 't';
+  if (try_attribute(cursor, "quennel_display", value)) record.display = !value.empty() && value[0] == 't';
+  int ignored = 0;
+  const char *p = cursor;
+  if (scan_fields(&p, " treshold1=\"%d\"", &ignored) > 0) cursor = p;
+  p = cursor;
+  if (scan_fields(&p, " treshold2=\"%d\"", &ignored) > 0) cursor = p;
+  if (try_attribute(cursor, "user_data", value)) record.user_data = value;
+  skip_line(cursor);
+  s_.add(add_read_node(net_, record));
+}
+
+bool XmlReader::arc(const char *&cursor) {
+  ++arcs_read;
+  int id = 0, type = 0, thickness = 2, source_id = 0, destination_id = 0;
+  std::string colour;
+  scan_fields(&cursor,
+              "<plexa:arc id=\"%d\" color=\"%[^\"]s\" type=\"%d\" thickness=\"%d\" src_id=\"%d\" dst_id=\"%d\"", &id,
+              &colour, &type, &thickness, &source_id, &destination_id);
+  GraphBase *source = s_.find(source_id);
+  if (!source) {
+    status_message("arc(%d): unknown source node id: %g.", id, static_cast<double>(source_id));
+    return false;
+  }
+  GraphBase *destination = s_.find(destination_id);
+  if (!destination) {
+    status_message("arc(%d): unknown destination id: %g.", id, static_cast<double>(destination_id));
+    return false;
+  }
+  if (!arc_ends_valid(source, destination)) {
+    status_message("format error in arc #%d from %d to %d.", id, source_id, destination_id);
+    skip_line(cursor);
+    return true;
+  }
+  std::uint32_t code = static_cast<std::uint32_t>(type);
+  if (version <= 1.0f) code = convert_old_arc_type(code);
+  Arque *arc = add_read_arc(id, source, destination, code);
+  arc->colour = colour_value(colour);
+  arc->thickness = static_cast<std::uint8_t>(thickness);
+  s_.add(arc);
+  std::string value;
+  if (try_attribute(cursor, "foggy", value)) arc->foggy = !value.empty() && value[0] == 't';
+  struct Slot {
+    CharPtr *label;
+    const char *name, *x_name, *y_name;
+  };
+  const Slot slots[4] = {{&arc->label, "label", "lx", "ly"},
+                         {&arc->residue, "residu", "rx", "ry"},
+                         {&arc->src_stoichiometry, "stoech_src", "stsx", "stsy"},
+                         {&arc->dst_stoichiometry, "stoech_dest", "strx", "stry"}};
+  for (const Slot &slot : slots) {
+    if (!try_attribute(cursor, slot.name, value)) continue;
+    CharPtr label(parse_label(value.c_str(), colour_, font_, convert_));
+    label->parent = arc;
+    if (arc->foggy) label->set_foggy(true);
+    float x = 0, y = 0;
+    if (try_number(cursor, slot.x_name, x) && try_number(cursor, slot.y_name, y)) {
+      label->x = x;
+      label->y = y;
+    }
+    *slot.label = std::move(label);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Network> load_xml(const char *text) {
+  if (!text) return nullptr;
+  install_network_reader();
+  CLocaleScope locale;
+  ReadSessionScope scope(text);
+  auto net = std::make_unique<Network>();
+  net->current_hit = -1;
+  layout_dirty = 1;
+  XmlReader reader(*net, scope.session());
+  int nb_nodes = 0, nb_comp = 0, align = net->align, x = 0, y = 0;
+  const char *cursor = text;
+  scan_fields(&cursor, "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",
+              &nb_nodes, &nb_comp, &align, &x, &y, &reader.version);
+  net->align = align;
+  net->x = static_cast<float>(x);
+  net->y = static_cast<float>(y);
+  if (reader.version < kNativeVersion)
+    status_message("Old file version (%g), you are advised to save this network.", static_cast<double>(reader.version));
+  if (!reader.read(cursor)) return net;
+  lay_out_read_network(*net);
+  if (net->node_count() != nb_nodes) status_message("Wrong number of nodes.");
+  next_id = net->node_count() + net->comp_count() + reader.arcs_read + 1;
+  net->detect_clones();
+  return net;
+}

@@ -1,0 +1,248 @@
+#include "document/ssa_writer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "document/label_syntax.h"
+#include "document/line.h"
+#include "document/network.h"
+#include "document/std_char.h"
+#include "document/text_output.h"
+
+namespace {
+
+constexpr std::size_t kMostPerPart = 15;
+
+// The species name of a node in statements; empty for a node that names none.
+std::string species_name(const Node &node) {
+  if (!node.label || node.label->kind() != kind_line) return std::string();
+  return plain_text(*node.label);
+}
+
+// A kinetic constant: the codes of the label's own characters, scripts left out.
+std::string constant_text(const CharPtr &label) {
+  std::string out;
+  if (!label || label->kind() != kind_line) return out;
+  const Line &line = static_cast<const Line &>(*label);
+  for (int i = 0; i + 1 < line.count(); ++i) {
+    const Char *item = line.child(i);
+    if (item->kind() == kind_std_char) out += static_cast<char>(static_cast<const StdChar *>(item)->code);
+  }
+  return out;
+}
+
+// "%g %cM%c" repeated: the values in micromolar, or false when the text is no such list.
+bool read_value_list(const char *text, std::vector<float> &values) {
+  locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  const char *p = text;
+  for (;;) {
+    char *end = nullptr;
+    const double value = strtod_l(p, &end, c);
+    if (end == p) break;
+    p = end;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+    if (!*p) break;
+    const char unit = *p++;
+    if (*p != 'M') break;
+    ++p;
+    float v = static_cast<float>(value);
+    if (unit == 'm') v *= 1000.0f;
+    values.push_back(v);
+    if (values.size() > 16) break;
+    if (!*p) break;
+    ++p;  // the separator
+  }
+  freelocale(c);
+  return values.size() >= 3 && values.size() <= 16;
+}
+
+void write_initial_concentration(std::FILE *f, const std::string &name, const std::string &text) {
+  save_initial_concentration(f, name.c_str(), text.c_str());
+}
+
+struct ReactionParts {
+  std::vector<std::string> substrates, constants, products, enzymes, inhibitors, inhibitor_constants;
+  std::string second_constant;
+};
+
+ReactionParts gather(Arque &reaction) {
+  ReactionParts parts;
+  Node *source = reaction.source();
+  const std::string source_name = species_name(*source);
+  if (!source_name.empty()) {
+    parts.substrates.push_back(source_name);
+    const std::string first = constant_text(reaction.label);
+    if (!first.empty()) parts.constants.push_back(first);
+    parts.second_constant = constant_text(reaction.residue);
+  }
+  if (reaction.destination() && reaction.destination()->kind() == kind_node) {
+    const std::string product = species_name(*static_cast<Node *>(reaction.destination()));
+    if (!product.empty()) parts.products.push_back(product);
+  }
+  Node *last_substrate = nullptr, *last_product = nullptr;
+  for (Arque *arc : reaction.incoming_in_order()) {
+    Node *node = arc->source();
+    if (node == source) continue;
+    const std::string name = species_name(*node);
+    if (name.empty()) continue;
+    if (arc_substrate_like(arc->type) && node != last_substrate) {
+      last_substrate = node;
+      if (parts.substrates.size() < kMostPerPart) {
+        parts.substrates.push_back(name);
+        const std::string constant = constant_text(arc->label);
+        if (!constant.empty()) parts.constants.push_back(constant);
+      }
+    } else if (arc_product_like(arc->type) && node != last_product) {
+      last_product = node;
+      if (parts.products.size() < kMostPerPart) parts.products.push_back(name);
+    } else if (arc->type == kArcCatalysis && parts.enzymes.size() < kMostPerPart) {
+      parts.enzymes.push_back(name);
+    } else if (arc->type == kArcInhibition && parts.inhibitors.size() < kMostPerPart) {
+      parts.inhibitors.push_back(name);
+      parts.inhibitor_constants.push_back(constant_text(arc->label));
+    }
+  }
+  return parts;
+}
+
+std::string quoted_list(const std::vector<std::string> &names, const char *separator) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i) out += separator;
+    out += '"';
+    out += names[i];
+    out += '"';
+  }
+  return out;
+}
+
+void write_reaction(std::FILE *f, Arque &reaction) {
+  const ReactionParts parts = gather(reaction);
+  // Without enzyme no statement; without a substrate or a product none could name them.
+  if (parts.enzymes.empty() || parts.substrates.empty() || parts.products.empty()) return;
+  const std::string sides = quoted_list(parts.substrates, " + ") + " -> " + quoted_list(parts.products, " + ");
+  for (const std::string &enzyme : parts.enzymes) {
+    std::string statement = "\"" + enzyme + "\" : " + sides;
+    if (!parts.constants.empty()) {
+      statement += " | ";
+      for (std::size_t i = 0; i < parts.constants.size(); ++i) {
+        if (i) statement += ", ";
+        statement += parts.constants[i];
+      }
+    }
+    if (!parts.second_constant.empty()) statement += " - " + parts.second_constant;
+    statement += " ;\n";
+    write_string(f, statement);
+  }
+  const std::string &first = parts.enzymes.front();
+  for (std::size_t i = 0; i < parts.inhibitors.size(); ++i) {
+    if (!parts.inhibitor_constants[i].empty())
+      std::fprintf(f, "\"%s\" : \"%s\" | %s;\n", first.c_str(), parts.inhibitors[i].c_str(),
+                   parts.inhibitor_constants[i].c_str());
+    else
+      std::fprintf(f, "\"%s\" : \"%s\" ;\n", first.c_str(), parts.inhibitors[i].c_str());
+  }
+}
+
+}  // namespace
+
+void save_initial_concentration(std::FILE *f, const char *name, const char *text) {
+  CLocaleScope locale;
+  std::fprintf(f, "[\"%s\"] = ", name);
+  const char *comma = std::strchr(text, ',');
+  const char *colon = std::strchr(text, ':');
+  std::vector<float> values;
+  if (comma && (!colon || comma < colon) && read_value_list(text, values)) {
+    const float step = values[1] - values[0];
+    bool series = true;
+    for (std::size_t i = 2; i < values.size() && series; ++i) series = values[i] - values[i - 1] == step;
+    if (series) {
+      const float a = values.front(), b = values.back();
+      if (a >= 500 && b >= 500)
+        std::fprintf(f, "%g mM -> %g mM : %g mM;\n", static_cast<double>(a / 1000), static_cast<double>(b / 1000),
+                     static_cast<double>(step / 1000));
+      else
+        std::fprintf(f, "%g uM -> %g uM : %g uM;\n", static_cast<double>(a), static_cast<double>(b),
+                     static_cast<double>(step));
+      return;
+    }
+  }
+  std::fprintf(f, "%s;\n", text);
+}
+
+void save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_name) {
+  CLocaleScope locale;
+  const std::string multi = multi_conc_name ? multi_conc_name : "";
+  Node *held = nullptr;
+  for (Node *node : net.nodes()) {
+    if (node->leader() || node->user_data.empty() || node->user_data == "0 uM") continue;
+    const std::string name = species_name(*node);
+    if (name.empty()) continue;
+    if (!multi.empty() && name == multi) {
+      held = node;
+      continue;
+    }
+    write_initial_concentration(f, name, node->user_data);
+  }
+  if (held) write_initial_concentration(f, species_name(*held), held->user_data);
+
+  std::string display;
+  for (Node *node : net.nodes()) {
+    if (node->leader() || !node->display || !node->label || node->label->kind() != kind_line) continue;
+    const std::string name = capture_output([node](std::FILE *file) { node->label->save_text(file); });
+    if (name.empty()) continue;
+    display += display.empty() ? "\ndisplay (\"" : ", \"";
+    display += name;
+    display += '"';
+  }
+  if (!display.empty()) write_string(f, display + ");\n");
+  if (duration > 0) std::fprintf(f, "duration = %d;\n\n", duration);
+
+  for (Node *node : net.nodes())
+    for (Arque *arc : node->arcs())
+      if (arc_reaction_like(arc->type)) write_reaction(f, *arc);
+}
+
+void label_distances(Network &net, Node *start) {
+  if (!start) return;
+  std::unordered_map<Node *, int> distance;
+  for (Node *node : net.nodes()) distance[node] = 1000000;
+  std::deque<Node *> queue;
+  distance[start] = 0;
+  queue.push_back(start);
+  std::vector<Node *> reached{start};
+  while (!queue.empty()) {
+    Node *node = queue.front();
+    queue.pop_front();
+    for (Arque *arc : node->arcs()) {
+      GraphBase *destination = arc->destination();
+      Node *next = nullptr;
+      if (destination && destination->kind() == kind_node) {
+        next = static_cast<Node *>(destination);
+      } else if (destination && destination->kind() == kind_arque) {
+        Arque *target = static_cast<Arque *>(destination);
+        if (arc_reaction_like(target->type)) {
+          if (target->destination() && target->destination()->kind() == kind_node)
+            next = static_cast<Node *>(target->destination());
+        } else {
+          std::printf("type d'arc : %s\n", target->type_name());
+        }
+      }
+      if (!next) continue;
+      auto known = distance.find(next);
+      if (known == distance.end() || known->second <= distance[node] + 1) continue;
+      known->second = distance[node] + 1;
+      reached.push_back(next);
+      queue.push_back(next);
+    }
+  }
+  for (Node *node : reached) {
+    const std::string text = std::to_string(distance[node]);
+    node->residue = make_plain_label(text.c_str(), 107, 4, node);
+  }
+  layout_dirty = 1;
+}

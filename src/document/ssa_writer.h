@@ -1,0 +1,20 @@
+// The reaction-model text of a network (".ssa" files and the simulator's model): initial
+// concentrations, the displayed species, the duration, and one statement per catalyst of each
+// reaction with the reaction's inhibitions.
+#pragma once
+
+#include <cstdio>
+
+class Network;
+class Node;
+
+// Writes every statement to the open file. A duration of 0 writes none; the node named like
+// multi_conc_name (when not empty) has its initial concentration written last.
+void save_ssa(Network &net, std::FILE *file, int duration, const char *multi_conc_name);
+
+// One initial-concentration statement; a list of 3 to 16 values in arithmetic series is written as a
+// range.
+void save_initial_concentration(std::FILE *file, const char *name, const char *text);
+
+// Diagnostic: gives every node reached from start its distance as its second label.
+void label_distances(Network &net, Node *start);

@@ -1,0 +1,475 @@
+// The native text format: round trips over the corpus, the written layout, the reader's messages,
+// merging, the selection writer, old files and atomic saving.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/import_globals.h"
+#include "document/label_syntax.h"
+#include "document/line.h"
+#include "document/native_text.h"
+#include "document/network.h"
+#include "document/network_file.h"
+#include "document/status.h"
+#include "document/picture.h"
+#include "label_support.h"
+#include "native_corpus.h"
+#include "network_invariants.h"
+#include "platform/platform.h"
+
+using namespace format_test;
+
+namespace {
+
+std::vector<std::string> shown;
+void collect(const char *text) {
+  if (text) shown.push_back(text);
+}
+
+struct Messages {
+  Messages() {
+    shown.clear();
+    set_status_sink(collect);
+  }
+  ~Messages() { set_status_sink(nullptr); }
+};
+
+std::unique_ptr<Network> read_back(const std::string &text) { return read_network_text(text.c_str()); }
+
+std::string label_text(const CharPtr &label) { return label ? plain_text(*label) : std::string("<none>"); }
+
+// The file text of a network record without the header.
+// The messages as printf shows them: "%30.30s" pads to 30 characters.
+std::string format_error(const char *context) {
+  char text[128];
+  std::snprintf(text, sizeof text, "Format error: s-10 = '%30.30s'", context);
+  return text;
+}
+
+std::string geometry_error(const char *context) {
+  char text[128];
+  std::snprintf(text, sizeof text, "Compartment geometry format error: '%10.10s", context);
+  return text;
+}
+
+}  // namespace
+
+TEST(NativeText, CorpusRoundTripsByteForByte) {
+  for (const CorpusEntry &entry : corpus()) {
+    SCOPED_TRACE(entry.name);
+    multi_conc_species[0] = 0;
+    Messages messages;
+    auto net = entry.build();
+    net->detect_clones();
+    lay_out(*net);
+    const std::string first = native_text(*net);
+    auto back = read_back(first);
+    ASSERT_TRUE(back);
+    EXPECT_NETWORK_SOUND(*back);
+    EXPECT_EQ(back->node_count(), net->node_count());
+    EXPECT_EQ(back->comp_count(), net->comp_count());
+    const std::string second = native_text(*back);
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+  }
+}
+
+TEST(NativeText, LargeGeneratedNetworkRoundTrips) {
+  auto net = generated_network(4000);
+  lay_out(*net);
+  const std::string first = native_text(*net);
+  auto back = read_back(first);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->node_count(), 4000);
+  EXPECT_EQ(native_text(*back), first);
+}
+
+TEST(NativeText, WrittenLayout) {
+  Network empty;
+  empty.x = empty.y = 0;
+  EXPECT_EQ(native_text(empty), "# Plexa: 1.2\n[N0 0 2 0 0]\n");
+
+  auto net = corpus()[0].build();
+  lay_out(*net);
+  const std::string text = native_text(*net);
+  // A node without label and residue, an arc without labels, stoichiometry with and without offsets.
+  EXPECT_NE(text.find("\n[S13 0 500 400 0 #112233 9--]"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n[A15 0 272 2 1 2{}{}]"), std::string::npos) << text;
+  EXPECT_NE(text.find("{<66F>2}(1 1){1}]"), std::string::npos) << text;
+  // A destination stoichiometry alone keeps the source slot as an empty label.
+  EXPECT_NE(text.find("[A20 0 1025 2 8 14{}{}{}{<66F>3}(-1 2)]"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n[A25 0 64 2 12 16F{"), std::string::npos) << text;
+}
+
+TEST(NativeText, FileLevelsIndentNestedRecords) {
+  auto net = corpus()[1].build();
+  lay_out(*net);
+  label_test::MemoryFile file;
+  next_id = 1;
+  std::uint32_t font = 67, colour = 0;
+  net->save(file.file(), font, colour, 1);
+  const std::string text = file.text();
+  EXPECT_EQ(text.rfind("\n\t[N4 3 2 0 0\n\t\t[C1 8 10 10 400 300 4{<3F>Cell}{81:41+1+-2+3}]", 0), 0u) << text;
+  EXPECT_NE(text.find("\n\t\t[S4 1 100 100"), std::string::npos);
+  EXPECT_NE(text.find("\n\t\t[A8 0 400 2 4 5{}{}]\n\t\t[A9 "), std::string::npos) << text;
+}
+
+TEST(NativeText, BufferFormShiftsAndStartsRecordsOnNewLines) {
+  auto net = corpus()[1].build();
+  std::string out;
+  std::uint32_t font = 67, colour = 0;
+  next_id = 1;
+  net->write(out, font, colour, 5, -5);
+  EXPECT_EQ(out.rfind("[N4 3 2 0 0[C1 8 15 5 400 300 4{<3F>Cell}{81:41+1+-2+3}][C2 12 55.5 55 ", 0), 0u) << out;
+  EXPECT_NE(out.find("\n[S4 1 105 95 0 7 5{<0C>G}-]"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n[A8 0 400 2 4 5{}{}]"), std::string::npos);
+  write_arcs = 0;
+  out.clear();
+  net->write(out, font, colour, 0, 0);
+  write_arcs = 1;
+  EXPECT_EQ(out.find("[A"), std::string::npos);
+  EXPECT_EQ(out.back(), ']');
+}
+
+TEST(NativeText, ArcsOntoLaterReactionsComeLastAndReadBack) {
+  auto net = corpus()[3].build();
+  const std::string text = native_text(*net);
+  // The two reactions (ids 9 and 11) come before the arcs that end on them.
+  EXPECT_LT(text.find("[A9 "), text.find("[A6 "));
+  EXPECT_LT(text.find("[A11 "), text.find("[A7 "));
+  auto back = read_back(text);
+  ASSERT_TRUE(back);
+  Node *enzyme = back->nodes()[0];
+  ASSERT_EQ(enzyme->arc_count(), 2);
+  Arque *first = back->nodes()[2]->arcs()[0];
+  Arque *second = back->nodes()[3]->arcs()[0];
+  EXPECT_EQ(enzyme->arcs()[0]->destination(), first);
+  EXPECT_EQ(enzyme->arcs()[1]->destination(), second);
+  EXPECT_EQ(label_text(enzyme->arcs()[0]->label), "2");
+}
+
+TEST(NativeText, LabelNetworksKeepTheirElementsAndArcs) {
+  auto net = corpus()[2].build();
+  lay_out(*net);
+  auto back = read_back(native_text(*net));
+  ASSERT_TRUE(back);
+  Node *holder = back->nodes()[1];
+  ASSERT_TRUE(holder->label);
+  ASSERT_EQ(holder->label->kind(), kind_network);
+  Network *inner = static_cast<Network *>(holder->label.get());
+  EXPECT_EQ(inner->parent, back.get());
+  EXPECT_EQ(inner->align, 1);
+  EXPECT_EQ(inner->x, 3);
+  ASSERT_EQ(inner->node_count(), 4);
+  ASSERT_EQ(inner->nodes()[0]->arc_count(), 1);
+  Arque *reaction = inner->nodes()[0]->arcs()[0];
+  EXPECT_EQ(reaction->destination(), inner->nodes()[1]);
+  ASSERT_EQ(inner->nodes()[2]->arc_count(), 1);
+  EXPECT_EQ(inner->nodes()[2]->arcs()[0]->destination(), reaction);
+  Network *deep = static_cast<Network *>(inner->nodes()[3]->label.get());
+  ASSERT_TRUE(deep && deep->kind() == kind_network);
+  ASSERT_EQ(deep->node_count(), 2);
+  EXPECT_EQ(deep->nodes()[0]->arcs()[0]->destination(), deep->nodes()[1]);
+  // The network inside a label line keeps its arc too.
+  Line *mixed = static_cast<Line *>(back->nodes()[2]->label.get());
+  ASSERT_EQ(mixed->child(3)->kind(), kind_network);
+  Network *in_line = static_cast<Network *>(mixed->child(3));
+  ASSERT_EQ(in_line->node_count(), 2);
+  ASSERT_EQ(in_line->nodes()[0]->arc_count(), 1);
+  EXPECT_EQ(in_line->nodes()[0]->arcs()[0]->destination(), in_line->nodes()[1]);
+  EXPECT_EQ(back->find_id(7), deep->nodes()[0]);
+}
+
+TEST(NativeText, EscapedTextReadsBackAsWritten) {
+  auto net = corpus()[4].build();
+  lay_out(*net);
+  auto back = read_back(native_text(*net));
+  ASSERT_TRUE(back);
+  const char *expected[] = {"10 uM", "]x]", ".5 uM", "%;F.", ";1 uM, 2 uM, 3 uM", "F$x}\\y", "  2 mM ", "\"&<>"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(back->nodes()[i]->user_data, expected[i]) << i;
+  EXPECT_EQ(back->nodes()[2]->selectable, 0);
+  EXPECT_EQ(back->nodes()[3]->display, 1);
+  EXPECT_EQ(back->nodes()[4]->multi_conc, 1);
+  EXPECT_EQ(back->nodes()[6]->foggy, 1);
+  EXPECT_EQ(back->nodes()[6]->label->foggy, 1);
+  Line *label = static_cast<Line *>(back->nodes()[0]->label.get());
+  ASSERT_EQ(label->child(1)->kind(), kind_picture);
+  EXPECT_EQ(static_cast<Picture *>(label->child(1))->path, "my pic].png");
+  EXPECT_EQ(static_cast<Picture *>(back->nodes()[1]->label->kind() == kind_line
+                                       ? static_cast<Line *>(back->nodes()[1]->label.get())->child(0)
+                                       : nullptr)
+                ->path,
+            "dir{1}/a\\b.png");
+  EXPECT_EQ(static_cast<Line *>(back->nodes()[2]->label.get())->raw_text(), "a{b}c[d#e^f_g");
+}
+
+TEST(NativeText, MultipleConcentrationSpecies) {
+  Network net;
+  Node *a = add_node(net, "A", kNodeProtein, 10, 10);
+  Node *b = add_node(net, "B", kNodeProtein, 50, 10);
+  Node *b2 = add_node(net, "B", kNodeProtein, 90, 10);
+  std::snprintf(multi_conc_species, sizeof multi_conc_species, "%s", "B");
+  const std::string text = native_text(net);
+  EXPECT_NE(text.find("{B}-;]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("{A}-;"), std::string::npos);
+  // One node per network carries it.
+  EXPECT_EQ(b->multi_conc, 1);
+  EXPECT_EQ(b2->multi_conc, 0);
+  EXPECT_EQ(a->multi_conc, 0);
+  multi_conc_species[0] = 0;
+  auto back = read_back(text);
+  EXPECT_STREQ(multi_conc_species, "B");
+  EXPECT_EQ(back->nodes()[1]->multi_conc, 1);
+  // Nothing named: nothing marked, not even nodes without a label text.
+  multi_conc_species[0] = 0;
+  Network plain;
+  add_node(plain, nullptr, kNodeProtein, 0, 0);
+  add_node(plain, "", kNodeProtein, 0, 0);
+  EXPECT_EQ(native_text(plain).find(';'), std::string::npos);
+}
+
+TEST(NativeText, ReadingDefaultsAndOptionalFields) {
+  Messages messages;
+  // x and y are optional; separator bytes (TAB, bytes above 127) may follow every number; exponents.
+  auto net = read_back("[N2\t0 \x85 1\n[C7 12 1e+06 -2.5e-05 80.9 40.7 #0000ff-{80:40+0+0+0}]"
+                       "[S3 0 1e-05 2.5 0 7 9-{x}]\n[S4 0 5 5 12 7 0{y}{z}F.%$ignored}$more}data]]");
+  ASSERT_TRUE(net);
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  EXPECT_EQ(net->align, 1);
+  EXPECT_EQ(net->x, 0);
+  ASSERT_EQ(net->comp_count(), 1);
+  Compart *c = net->compartments()[0];
+  EXPECT_EQ(c->x, 1e6f);
+  EXPECT_FLOAT_EQ(c->y, -2.5e-5f);
+  EXPECT_EQ(c->height(), 40);
+  EXPECT_EQ(c->colour, 0x0000ff00u);
+  EXPECT_EQ(label_text(c->label), "Comp7");
+  EXPECT_EQ(c->label->font, 6u);
+  ASSERT_EQ(net->node_count(), 2);
+  Node *n = net->nodes()[0];
+  EXPECT_FLOAT_EQ(n->x, 1e-5f);
+  EXPECT_EQ(label_text(n->label), "<none>");
+  EXPECT_EQ(label_text(n->residue), "x");
+  Node *m = net->nodes()[1];
+  EXPECT_EQ(m->foggy, 1);
+  EXPECT_EQ(m->selectable, 0);
+  EXPECT_EQ(m->display, 1);
+  EXPECT_EQ(m->user_data, "data");
+  EXPECT_EQ(m->colour, 12u);
+  EXPECT_EQ(next_id, 4);
+}
+
+TEST(NativeText, OldVersionConvertsArcTypes) {
+  Messages messages;
+  auto net = read_back("# Plexa: 1.0\n[N3 0 2 0 0\n[S1 0 0 0 0 7 9{a}-]\n[S2 0 0 0 0 7 9{b}-]\n[S3 0 0 0 0 7 9{c}-]"
+                       "\n[A4 0 272 2 1 2{}{}]\n[A5 0 513 2 3 4{}{}]\n[A6 0 1024 2 3 4{}{}]\n[A7 0 529 2 3 4{}{}]]");
+  ASSERT_TRUE(net);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Old file version (1) you are advised to save this network.");
+  const auto &arcs = net->nodes()[2]->arcs();
+  ASSERT_EQ(arcs.size(), 3u);
+  EXPECT_EQ(arcs[0]->type, kArcProduct);
+  EXPECT_EQ(arcs[1]->type, kArcSubstrate);
+  EXPECT_EQ(arcs[2]->type, kArcReversibleProduct);
+  auto current = read_back("[N2 0 2 0 0\n[S1 0 0 0 0 7 9{a}-]\n[S2 0 0 0 0 7 9{b}-]\n[A3 0 513 2 1 2{}{}]]");
+  EXPECT_EQ(current->nodes()[0]->arcs()[0]->type, 513u);
+}
+
+// Every message of the reader, with what stays of the network.
+TEST(NativeText, MalformedInputMessages) {
+  struct Case {
+    const char *text;
+    std::vector<std::string> messages;
+    int nodes;  // nodes of the network read; -1 when no network comes back
+  };
+  const std::string long_tail = "[N1 0 2 0 0\n[S1 0 0 0 0 7 9{abcdefghij}-]\n]";
+  const Case cases[] = {
+      {"[N1 0 2 0 0\n[S1 0 10 10 0 7 9{a}-]\nxyz]", {format_error(" 7 9{a}-]\nxyz]")}, 1},
+      {"[N1 0 2 0 0\n[S1 0 0 0 0 7 9{ab}-]", {format_error(" 7 9{ab}-]")}, 1},
+      {"[N1 0 2 0 0 [S1 0 0 0 0 7 9a-]]", {format_error(" 0 0 0 7 9a-]]")}, 0},
+      {"[N1 0 2 0 0 [S1 0 0 0 0 7 9{a}[P0 1 1 x]]]", {format_error("0 0 7 9{a}[P0 1 1 x]]]")}, 0},
+      {"[N0 1 2 0 0 [C1 8 0 0 50 50 4{c}{80:40+0}]]", {geometry_error("}]]")}, 0},
+      {"[N0 1 2 0 0 [C1 8 0 0 50 50 4{c}{80;40+0+0+0}]]", {geometry_error(";40+0+0+0}")}, 0},
+      {"[N3 0 2 0 0 [S5 0 0 0 0 7 9{a}-][S5 0 0 0 0 7 9{b}-][S6 0 0 0 0 7 9{c}-]]", {"Node with duplicated: 5."}, 3},
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 9 2{}{}][S4 0 0 0 0 7 9{c}-]]",
+       {"arc(3): unknown source node id: 9."},
+       2},
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 2.5e+06{}{}]]",
+       {"arc(3): unknown destination id: 2.5e+06."},
+       2},
+      // Decision 18: a source that is no node, a destination that is a compartment or a plain arc.
+      {"[N2 1 2 0 0 [C9 8 0 0 9 9 4-][S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 9{}{}]]",
+       {"format error in arc #3 from 1 to 9."},
+       2},
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 32 2 1 2{}{}][A4 0 32 2 1 3{x}{}][A5 0 32 2 3 "
+       "1{}{}]]",
+       {"format error in arc #4 from 1 to 3.", "format error in arc #5 from 3 to 1."},
+       2},
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 2{k}(1 2{}]]",
+       {"format error in label offset (arc #3)."},
+       2},
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 2{}{k}(1]]",
+       {"format error in residu offset (arc #3)."},
+       2},
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 2{}{}{1}(1 1 1)]]",
+       {"format error in src stoech offset (arc #3)."},
+       2},
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 2{}{}{1}{2}(]]",
+       {"format error in dest stoech offset (arc #3)."},
+       2},
+      {"[N3 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-]]", {"Wrong number of nodes: 3 in header, 2 specified."}, 2},
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9--][S2 0 0 0 0 7 9--][S3 0 0 0 0 7 9--][S4 0 0 0 0 7 9--]]",
+       {"Wrong number of nodes: 2 in header, 4 specified."},
+       4},
+      // A nested record that fails stops the whole read.
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9[N1 0 2 0 0 [S2 0 0 0 0 7 9{b}-] ? ]-][S3 0 0 0 0 7 9{c}-]]",
+       {format_error(" 7 9{b}-] ? ]-][S3 0 0 0 0 7 9")},
+       0},
+      {long_tail.c_str(), {}, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    Messages messages;
+    auto net = read_back(c.text);
+    EXPECT_EQ(shown, c.messages);
+    if (c.nodes < 0) {
+      EXPECT_FALSE(net);
+    } else {
+      ASSERT_TRUE(net);
+      EXPECT_EQ(net->node_count(), c.nodes);
+      EXPECT_NETWORK_SOUND(*net);
+    }
+  }
+}
+
+TEST(NativeText, DuplicateNodesTakeIdsFromOneCounter) {
+  Messages messages;
+  auto net = read_back("[N3 0 2 0 0 [S5 0 0 0 0 7 9{a}-][S5 0 0 0 0 7 9{b}-][S5 0 0 0 0 7 9{c}-][A6 0 32 2 5 5{}{}]]");
+  ASSERT_TRUE(net);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "Node with duplicated: 5.");
+  EXPECT_EQ(shown[1], "Node with duplicated: 5.");
+  const int second = net->nodes()[1]->id(), third = net->nodes()[2]->id();
+  EXPECT_GE(second, 10000);
+  EXPECT_EQ(third, second + 1);
+  // Arcs resolve to the first node of the id.
+  ASSERT_EQ(net->nodes()[0]->arc_count(), 1);
+  EXPECT_EQ(net->nodes()[0]->arcs()[0]->destination(), net->nodes()[0]);
+}
+
+TEST(NativeText, ErrorContextNeverReachesBeforeTheText) {
+  Messages messages;
+  auto net = read_back("[Nx]");
+  ASSERT_TRUE(net);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], format_error("[Nx]"));
+}
+
+TEST(NativeText, SelectionMovesToTwentyAndKeepsArcsAmongTheNodes) {
+  Network net;
+  Node *a = add_node(net, "A", kNodeProtein, 115.7f, 80);
+  Node *b = add_node(net, "B", kNodeProtein, 200, 40.2f);
+  Node *c = add_node(net, "C", kNodeProtein, 300, 300);
+  Node *e = add_node(net, "E", kNodeProtein, 300, 100);
+  Arque *ab = add_arc(a, b, kArcReaction);
+  add_arc(c, ab, kArcCatalysis);  // c is not selected
+  add_arc(e, ab, kArcCatalysis);
+  add_arc(a, c, kArcInfluence);
+  Node *selection[] = {e, a, b};
+  std::string out;
+  std::uint32_t font = 67, colour = 0;
+  write_selection(out, net, selection, 3, font, colour);
+  EXPECT_EQ(out,
+            "[N3 0 2 0 0\n[S1 1 205 80 0 7 8{E}-]\n[S2 2 20.7 60 0 7 8{A}-]\n[S3 0 105 20.2 0 7 8{B}-]"
+            "\n[A4 0 272 2 2 3{}{}]\n[A5 0 32 2 1 4{}{}]]");
+  for (Node *node : {a, b, e}) EXPECT_EQ(node->scratch, nullptr);
+  EXPECT_EQ(ab->scratch, nullptr);
+  out.clear();
+  write_selection(out, net, nullptr, 0, font, colour);
+  EXPECT_EQ(out, "[N0 0 2 0 0]");
+}
+
+TEST(NativeText, SelectionLeavesOutArcsOfLabelNetworks) {
+  auto net = corpus()[2].build();
+  Node *holder = net->nodes()[1];
+  Node *selection[] = {holder};
+  std::string out;
+  std::uint32_t font = 67, colour = 0;
+  write_selection(out, *net, selection, 1, font, colour);
+  EXPECT_EQ(out.find("[A"), std::string::npos) << out;
+  auto back = read_back(out + "\n");
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->node_count(), 1);
+  EXPECT_EQ(static_cast<Network *>(back->nodes()[0]->label.get())->node_count(), 4);
+}
+
+TEST(NativeText, MergeMovesThePastedElementsRightOfTheNetwork) {
+  Network net;
+  add_node(net, "wide", kNodeProtein, 290, 10);
+  net.compartments();
+  lay_out(net);
+  const float width = net.width();
+  auto source = corpus()[1].build();
+  lay_out(*source);
+  const std::string text = native_text(*source);
+  MergedElements merged = merge_network(net, text.c_str(), false);
+  ASSERT_TRUE(merged.parsed);
+  const float offset = static_cast<float>(static_cast<int>(width + 20));
+  ASSERT_EQ(merged.nodes.size(), 4u);
+  ASSERT_EQ(merged.compartments.size(), 3u);
+  EXPECT_EQ(net.node_count(), 5);
+  EXPECT_EQ(net.comp_count(), 3);
+  EXPECT_EQ(merged.nodes[0]->x, 100 + offset);
+  EXPECT_EQ(merged.compartments[1]->x, 50.5f + offset);
+  EXPECT_EQ(merged.nodes[0]->owner(), &net);
+  EXPECT_EQ(merged.nodes[0]->compartment(), merged.compartments[0]);
+  EXPECT_EQ(merged.nodes[0]->arcs()[0]->destination(), merged.nodes[1]);
+  EXPECT_NETWORK_SOUND(net);
+  // A label network moved along now belongs to this network.
+  auto labels = corpus()[2].build();
+  lay_out(*labels);
+  MergedElements more = merge_network(net, native_text(*labels).c_str(), false);
+  ASSERT_EQ(more.nodes.size(), 4u);
+  EXPECT_EQ(more.nodes[1]->label->parent, &net);
+  EXPECT_NETWORK_SOUND(net);
+  EXPECT_FALSE(merge_network(net, "plain text", false).parsed);
+}
+
+TEST(NativeText, MergeIntoAWidthOf300MovesBy320) {
+  Network net;
+  net.add_compartment(kCompartRectangle, 0, 0, 300, 100);
+  lay_out(net);
+  ASSERT_EQ(net.width(), 300);
+  MergedElements merged = merge_network(net, "[N1 0 2 0 0\n[S1 0 10 20 0 7 9{p}-]]", false);
+  ASSERT_EQ(merged.nodes.size(), 1u);
+  EXPECT_EQ(merged.nodes[0]->x, 330);
+}
+
+TEST(NativeText, SavingReplacesTheFileOnlyWhenComplete) {
+  const std::string folder = platform::private_temp_folder("/tmp/viridane_native_");
+  ASSERT_FALSE(folder.empty());
+  auto net = corpus()[0].build();
+  lay_out(*net);
+  const std::string path = folder + "/net.net";
+  ASSERT_TRUE(save_native_file(*net, path));
+  std::ifstream in(path);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), native_text(*net));
+  // A target that cannot be replaced (a folder) is reported and left as it was.
+  const std::string blocked = folder + "/blocked";
+  platform::private_temp_folder(blocked);
+  const std::vector<std::string> before = platform::list_folder(folder, "*");
+  const std::string made = platform::list_folder(folder, "blocked*").front();
+  EXPECT_FALSE(save_native_file(*net, folder + "/" + made));
+  EXPECT_TRUE(platform::file_status(folder + "/" + made).is_directory);
+  EXPECT_EQ(platform::list_folder(folder, "*"), before);
+  EXPECT_FALSE(save_native_file(*net, folder + "/missing/net.net"));
+  platform::remove_file(path);
+  std::remove((folder + "/" + made).c_str());
+  std::remove(folder.c_str());
+}
