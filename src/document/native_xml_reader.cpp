@@ -322,6 +322,7 @@ std::unique_ptr<Network> load_xml(const char *text) {
   XmlReader reader(*net, scope.session());
   int nb_nodes = 0, nb_comp = 0, align = net->align, x = 0, y = 0;
   const char *cursor = text;
+  while (*cursor == ' ' || *cursor == '\t' || *cursor == '\n' || *cursor == '\r') ++cursor;
   scan_fields(&cursor, "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",
               &nb_nodes, &nb_comp, &align, &x, &y, &reader.version);
   net->align = align;
