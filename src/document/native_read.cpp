@@ -1,5 +1,6 @@
 #include "document/native_read.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "document/network.h"
@@ -81,12 +82,26 @@ bool arc_ends_valid(const GraphBase *source, const GraphBase *destination) {
   return arc_reaction_like(arc->type) && arc->source() && arc->source()->owner() == home;
 }
 
-Arque *add_read_arc(std::int32_t id, GraphBase *source, GraphBase *destination, std::uint32_t type) {
+Arque *add_read_arc(ReadSession &session, std::int32_t id, GraphBase *source, GraphBase *destination,
+                    std::uint32_t type) {
   Node *from = static_cast<Node *>(source);
+  if (!from->arcs().empty() && from->arcs().back()->id() > id) session.disordered.push_back(from);
   Arque *arc = new Arque(from, destination, type);
   arc->set_id(id);
   from->append_arc(arc);
   return arc;
+}
+
+void restore_arc_order(ReadSession &session) {
+  for (Node *node : session.disordered) {
+    std::vector<Arque *> arcs(node->arcs().begin(), node->arcs().end());
+    auto by_id = [](const Arque *a, const Arque *b) { return a->id() < b->id(); };
+    if (std::is_sorted(arcs.begin(), arcs.end(), by_id)) continue;
+    std::stable_sort(arcs.begin(), arcs.end(), by_id);
+    for (Arque *arc : arcs) node->remove_arc(arc);
+    for (Arque *arc : arcs) node->append_arc(arc);
+  }
+  session.disordered.clear();
 }
 
 void lay_out_read_network(Network &net) {

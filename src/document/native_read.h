@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "document/char.h"
 
@@ -23,6 +24,8 @@ struct ReadSession {
   bool stopped = false;  // an error ended the read: every enclosing record stops too
   std::unordered_map<std::int32_t, GraphBase *> elements;  // the first node or arc of each id
   std::unordered_map<std::int32_t, Compart *> compartments;
+  // Nodes that got an arc with a smaller id than their last one (see restore_arc_order).
+  std::vector<Node *> disordered;
 
   void add(GraphBase *element);
   void add(Compart *compartment);
@@ -68,7 +71,12 @@ Node *add_read_node(Network &net, NodeRecord &record);
 bool arc_ends_valid(const GraphBase *source, const GraphBase *destination);
 
 // Makes an arc between valid ends and appends it to its source.
-Arque *add_read_arc(std::int32_t id, GraphBase *source, GraphBase *destination, std::uint32_t type);
+Arque *add_read_arc(ReadSession &session, std::int32_t id, GraphBase *source, GraphBase *destination,
+                    std::uint32_t type);
+
+// Writers number a node's arcs in its arc-table order but write an arc that ends on a later arc after
+// the others; the ids give the table order back.
+void restore_arc_order(ReadSession &session);
 
 // The closing steps of a read: the height for bottom and centre alignment, then the layout of every
 // compartment, node and arc (reaction-like arcs first, since the others attach to them).

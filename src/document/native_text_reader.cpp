@@ -153,8 +153,15 @@ bool RecordReader::read_compartment() {
   } else if (*cursor_ == '{') {
     compartment->label.reset(read_line().release());
     if (s_.stopped) return false;
+  } else {
+    // No label of its own: an empty one, which every writer can carry.
+    std::uint32_t label_font = font_, label_colour = colour_;
+    const char *empty = "";
+    auto line = std::make_unique<Line>();
+    line->parse(empty, label_font, label_colour);
+    compartment->label.reset(line.release());
   }
-  if (compartment->label) compartment->label->parent = compartment.get();
+  compartment->label->parent = compartment.get();
   if (*cursor_ == '{') {
     // "{%d:%d+%d+%d+%d}": the fourth and fifth geometry values come first.
     static const int order[5] = {3, 4, 0, 1, 2};
@@ -298,7 +305,7 @@ bool RecordReader::read_arc() {
     return true;
   }
   if (s_.version <= 1.0f) type = convert_old_arc_type(type);
-  Arque *arc = add_read_arc(id, source, destination, type);
+  Arque *arc = add_read_arc(s_, id, source, destination, type);
   s_.add(arc);
   if (*cursor_ == 'F') {
     arc->foggy = 1;
@@ -364,7 +371,10 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
     net->y = static_cast<float>(to_i32(read_field(cursor)));
   }
   RecordReader reader(*net, session, cursor, font, colour);
-  if (!reader.read_records()) return net;
+  const bool complete = reader.read_records();
+  // The arcs of nested networks come with the outermost record: it puts every table in order.
+  if (session.depth == 1) restore_arc_order(session);
+  if (!complete) return net;
   lay_out_read_network(*net);
   if (net->node_count() != nb_nodes)
     status_message("Wrong number of nodes: %d in header, %d specified.", nb_nodes, net->node_count());

@@ -57,13 +57,14 @@ void write_compartment_record(Compart &compartment, const RecordForm &form) {
   if (file_form(form))
     form.out.new_line(form.level);
   const float dx = file_form(form) ? 0 : form.dx, dy = file_form(form) ? 0 : form.dy;
-  form.out.format("[C%d %d %g %g %g %d %s", compartment.id(), static_cast<int>(compartment.shape),
+  form.out.format("[C%d %u %g %g %g %d %s", compartment.id(), compartment.shape,
                   printable(compartment.x + dx), printable(compartment.y + dy), printable(compartment.width()),
                   compartment.height(), colour_text(compartment.colour).c_str());
+  // "-" would read back as a default label: a compartment without one keeps an empty label.
   if (compartment.label)
     write_label(form, *compartment.label);
   else
-    form.out.put('-');
+    form.out.put("{}");
   const std::int32_t *g = compartment.geometry;
   form.out.format("{%d:%d+%d+%d+%d}]", g[3], g[4], g[0], g[1], g[2]);
 }
@@ -75,9 +76,10 @@ void write_node_record(Node &node, const RecordForm &form) {
     form.out.put('\n');
   }
   const float dx = file_form(form) ? 0 : form.dx, dy = file_form(form) ? 0 : form.dy;
-  form.out.format("[S%d %d %g %g %s %s %d", node.id(), node.arc_count(), printable(node.x + dx),
+  // Codes are read back through an unsigned conversion: written unsigned, any code reads back as written.
+  form.out.format("[S%d %d %g %g %s %s %u", node.id(), node.arc_count(), printable(node.x + dx),
                   printable(node.y + dy), colour_text(node.colour).c_str(), colour_text(node.bg_color).c_str(),
-                  static_cast<int>(node.type));
+                  node.type);
   for (CharPtr *slot : {&node.label, &node.residue}) {
     if (*slot)
       write_label(form, **slot);
@@ -102,7 +104,7 @@ void write_arc_record(Arque &arc, const RecordForm &form) {
     form.out.put('\n');
   }
   const GraphBase *destination = arc.destination();
-  form.out.format("[A%d %s %d %d %d %d", arc.id(), colour_text(arc.colour).c_str(), static_cast<int>(arc.type),
+  form.out.format("[A%d %s %u %d %d %d", arc.id(), colour_text(arc.colour).c_str(), arc.type,
                   static_cast<int>(arc.thickness), arc.source() ? arc.source()->id() : 0,
                   destination ? destination->id() : 0);
   if (arc.foggy) form.out.put('F');

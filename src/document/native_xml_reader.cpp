@@ -280,7 +280,7 @@ bool XmlReader::arc(const char *&cursor) {
   }
   std::uint32_t code = static_cast<std::uint32_t>(type);
   if (version <= 1.0f) code = convert_old_arc_type(code);
-  Arque *arc = add_read_arc(id, source, destination, code);
+  Arque *arc = add_read_arc(s_, id, source, destination, code);
   arc->colour = colour_value(colour);
   arc->thickness = static_cast<std::uint8_t>(thickness);
   s_.add(arc);
@@ -330,7 +330,9 @@ std::unique_ptr<Network> load_xml(const char *text) {
   net->y = static_cast<float>(y);
   if (reader.version < kNativeVersion)
     status_message("Old file version (%g), you are advised to save this network.", static_cast<double>(reader.version));
-  if (!reader.read(cursor)) return net;
+  const bool complete = reader.read(cursor);
+  restore_arc_order(scope.session());
+  if (!complete) return net;
   lay_out_read_network(*net);
   if (net->node_count() != nb_nodes) status_message("Wrong number of nodes.");
   next_id = net->node_count() + net->comp_count() + reader.arcs_read + 1;

@@ -134,8 +134,12 @@ void XmlWriter::compartment(Compart &compartment, int level) {
                compartment.id(), static_cast<int>(compartment.shape), printable(compartment.x),
                printable(compartment.y), printable(compartment.width()), compartment.height(),
                colour_text(compartment.colour).c_str());
+  // Without the attribute the reader makes a default label: a compartment without one keeps an empty
+  // label.
   if (compartment.label && compartment.label->kind() == kind_line)
     tagged_label("label", static_cast<Line &>(*compartment.label));
+  else
+    std::fputs(" label=\"\"", f_);
   const std::int32_t *g = compartment.geometry;
   std::fprintf(f_, " user_data=\"{%d:%d+%d+%d+%d}\"/>", g[3], g[4], g[0], g[1], g[2]);
 }

@@ -151,6 +151,8 @@ std::unique_ptr<Network> later_reactions() {
   Arque *cat = add_arc(enzyme, first, kArcCatalysis);
   set_arc_label(cat->label, cat, "2");
   add_arc(enzyme, second, kArcCatalysis);
+  // Written before the two arcs above, which end on later reactions: the reader restores this order.
+  add_arc(enzyme, inhibitor, kArcInfluence);
   add_arc(inhibitor, second, kArcInhibition);
   Arque *side = add_arc(s, second, kArcSubstrate);
   set_arc_label(side->src_stoichiometry, side, "1");

@@ -138,18 +138,40 @@ TEST(NativeText, BufferFormShiftsAndStartsRecordsOnNewLines) {
 TEST(NativeText, ArcsOntoLaterReactionsComeLastAndReadBack) {
   auto net = corpus()[3].build();
   const std::string text = native_text(*net);
-  // The two reactions (ids 9 and 11) come before the arcs that end on them.
-  EXPECT_LT(text.find("[A9 "), text.find("[A6 "));
-  EXPECT_LT(text.find("[A11 "), text.find("[A7 "));
+  // The enzyme's arcs take the ids 6, 7 and 8 in table order; the two onto the reactions (ids 10 and
+  // 12) come after every other arc.
+  EXPECT_LT(text.find("[A8 "), text.find("[A6 ")) << text;
+  EXPECT_LT(text.find("[A10 "), text.find("[A6 "));
+  EXPECT_LT(text.find("[A12 "), text.find("[A7 "));
   auto back = read_back(text);
   ASSERT_TRUE(back);
+  EXPECT_NETWORK_SOUND(*back);
   Node *enzyme = back->nodes()[0];
-  ASSERT_EQ(enzyme->arc_count(), 2);
+  ASSERT_EQ(enzyme->arc_count(), 3);
   Arque *first = back->nodes()[2]->arcs()[0];
   Arque *second = back->nodes()[3]->arcs()[0];
+  // The table order of the enzyme's arcs comes back from their ids.
   EXPECT_EQ(enzyme->arcs()[0]->destination(), first);
   EXPECT_EQ(enzyme->arcs()[1]->destination(), second);
+  EXPECT_EQ(enzyme->arcs()[2]->destination(), back->nodes()[1]);
   EXPECT_EQ(label_text(enzyme->arcs()[0]->label), "2");
+  EXPECT_EQ(native_text(*back), text);
+}
+
+TEST(NativeText, CompartmentsWithoutLabelKeepAnEmptyOne) {
+  Network net;
+  Compart *c = net.add_compartment(kCompartRectangle, 0, 0, 50, 40);
+  c->label.reset();
+  const std::string text = native_text(net);
+  EXPECT_NE(text.find("[C1 8 0 0 50 40 4{}{80:40+0+0+0}]"), std::string::npos) << text;
+  auto back = read_back(text);
+  ASSERT_EQ(back->comp_count(), 1);
+  EXPECT_EQ(label_text(back->compartments()[0]->label), "");
+  // A record without label field reads the same way; "-" gives the default label.
+  auto bare = read_back("[N0 2 2 0 0 [C1 8 0 0 50 40 4][C2 8 0 0 50 40 4-]]");
+  ASSERT_EQ(bare->comp_count(), 2);
+  EXPECT_EQ(label_text(bare->compartments()[0]->label), "");
+  EXPECT_EQ(label_text(bare->compartments()[1]->label), "Comp2");
 }
 
 TEST(NativeText, LabelNetworksKeepTheirElementsAndArcs) {

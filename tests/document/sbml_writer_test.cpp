@@ -6,7 +6,6 @@
 #include <sbml/SBMLTypes.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -98,7 +97,6 @@ TEST_F(SbmlFiles, CorpusIsValidSbmlWithTheExpectedElements) {
     EXPECT_EQ(static_cast<int>(model->getNumReactions()), entry.reactions);
     EXPECT_EQ(static_cast<int>(model->getNumCompartments()), net->comp_count() + 1);
     EXPECT_TRUE(model->isSetAnnotation());
-    if (std::getenv("VIRIDANE_KEEP_SBML")) platform::spawn_and_wait({"cp", path, std::getenv("VIRIDANE_KEEP_SBML")});
   }
 }
 

@@ -1,0 +1,109 @@
+// The native text reader on arbitrary text: it must never read past the text, and whatever network
+// it builds must write out, read back and write the same bytes again (one round settles what the
+// reader makes of defaults, such as a compartment's default label).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/font_metrics.h"
+#include "document/import_globals.h"
+#include "document/native_text.h"
+#include "document/network.h"
+#include "document/sbml_writer.h"
+#include "document/ssa_writer.h"
+#include "document/status.h"
+
+// Allocations that the X, font and OpenGL libraries keep for the life of the process are not the
+// reader's.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libX11\nleak:libxcb\nleak:libXft\nleak:libfontconfig\nleak:libfreetype\nleak:libGL\n"
+         "leak:libGLX\nleak:libGLdispatch\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libdrm\n";
+}
+
+namespace {
+
+// A read that stopped on an error skips its closing steps: only the rounds after it must agree.
+bool read_stopped = false;
+void quiet(const char *message) {
+  if (message && (std::strncmp(message, "Format error", 12) == 0 || std::strncmp(message, "arc(", 4) == 0))
+    read_stopped = true;
+}
+
+const std::string *current_input = nullptr;
+
+[[noreturn]] void fail(const char *what, const std::string &a, const std::string &b) {
+  std::fprintf(stderr, "fuzz_native_text: %s\n--- input:\n%s\n--- first:\n%s\n--- second:\n%s\n", what,
+               current_input ? current_input->c_str() : "", a.c_str(), b.c_str());
+  std::abort();
+}
+
+std::string written(Network &net, void (*writer)(std::FILE *, Network &)) {
+  char *data = nullptr;
+  std::size_t size = 0;
+  std::FILE *f = open_memstream(&data, &size);
+  if (!f) return std::string();
+  writer(f, net);
+  std::fclose(f);
+  std::string out(data, size);
+  std::free(data);
+  return out;
+}
+
+void native(std::FILE *f, Network &net) { save_network_text(f, net); }
+void sbml(std::FILE *f, Network &net) { save_sbml(net, f, "fuzz"); }
+void ssa(std::FILE *f, Network &net) { save_ssa(net, f, 10, multi_conc_species); }
+
+std::unique_ptr<Network> read(const std::string &text) {
+  multi_conc_species[0] = '\0';
+  return read_network_text(text.c_str());
+}
+
+}  // namespace
+
+// Called by libFuzzer only: every font is measured once before the run, so that the metrics cache,
+// kept for the whole run by design, is not taken for a leak of the first input that uses a font.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  for (std::uint32_t attribute = 0; attribute < 1024; ++attribute) font_metrics(attribute);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static const bool ready = [] {
+    set_status_sink(quiet);
+    install_network_reader();
+    return true;
+  }();
+  (void)ready;
+  std::string text(reinterpret_cast<const char *>(data), size);
+  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+  current_input = &text;
+  read_stopped = false;
+  auto net = read(text);
+  if (net) {
+    const bool complete = !read_stopped;
+    const std::string first = written(*net, native);
+    auto back = read(first);
+    if (!back) fail("written text does not read back", first, "");
+    const std::string second = written(*back, native);
+    if (complete && second != first) fail("text changes on a second round", first, second);
+    if (!complete) {
+      auto again = read(second);
+      const std::string third = again ? written(*again, native) : std::string();
+      if (third != second) fail("text changes on a third round", second, third);
+    }
+    // Selection, merge and the other writers on what was read.
+    std::vector<Node *> nodes(back->nodes().begin(), back->nodes().end());
+    std::string selection;
+    std::uint32_t font = 67, colour = 0;
+    write_selection(selection, *back, nodes.data(), static_cast<int>(nodes.size()), font, colour);
+    merge_network(*back, selection.c_str(), false);
+    written(*back, sbml);
+    written(*back, ssa);
+  }
+  layout_dirty = 0;
+  return 0;
+}

@@ -1,0 +1,98 @@
+// The native XML reader on arbitrary text: it must never read past the text, and whatever network it
+// builds must write out, read back and write the same bytes again; the SBML writer carries it too.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "document/font_metrics.h"
+#include "document/native_text.h"
+#include "document/native_xml.h"
+#include "document/network.h"
+#include "document/sbml_writer.h"
+#include "document/status.h"
+
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libX11\nleak:libxcb\nleak:libXft\nleak:libfontconfig\nleak:libfreetype\nleak:libGL\n"
+         "leak:libGLX\nleak:libGLdispatch\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libdrm\n";
+}
+
+namespace {
+
+// A read that stopped on an error skips its closing steps: only the rounds after it must agree.
+bool read_stopped = false;
+void quiet(const char *message) {
+  if (message && (std::strncmp(message, "Format error", 12) == 0 || std::strncmp(message, "arc(", 4) == 0))
+    read_stopped = true;
+}
+
+const std::string *current_input = nullptr;
+
+[[noreturn]] void fail(const char *what, const std::string &a, const std::string &b) {
+  std::fprintf(stderr, "fuzz_native_xml: %s\n--- input:\n%s\n--- first:\n%s\n--- second:\n%s\n", what,
+               current_input ? current_input->c_str() : "", a.c_str(), b.c_str());
+  std::abort();
+}
+
+std::string xml(Network &net) {
+  char *data = nullptr;
+  std::size_t size = 0;
+  std::FILE *f = open_memstream(&data, &size);
+  if (!f) return std::string();
+  std::uint32_t font = 67, colour = 0;
+  save_xml(net, f, font, colour, 0);
+  std::fclose(f);
+  std::string out(data, size);
+  std::free(data);
+  return out;
+}
+
+std::string sbml(Network &net) {
+  char *data = nullptr;
+  std::size_t size = 0;
+  std::FILE *f = open_memstream(&data, &size);
+  if (!f) return std::string();
+  save_sbml(net, f, "fuzz");
+  std::fclose(f);
+  std::string out(data, size);
+  std::free(data);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  for (std::uint32_t attribute = 0; attribute < 1024; ++attribute) font_metrics(attribute);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static const bool ready = [] {
+    set_status_sink(quiet);
+    return true;
+  }();
+  (void)ready;
+  std::string text(reinterpret_cast<const char *>(data), size);
+  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+  current_input = &text;
+  read_stopped = false;
+  auto net = load_xml(text.c_str());
+  if (!net) fail("no network for a text", text, "");
+  const bool complete = !read_stopped;
+  const std::string first = xml(*net);
+  auto back = load_xml(first.c_str());
+  const std::string second = xml(*back);
+  if (complete && second != first) fail("element changes on a second round", first, second);
+  if (!complete) {
+    const std::string third = xml(*load_xml(second.c_str()));
+    if (third != second) fail("element changes on a third round", second, third);
+  }
+  // The annotation of the SBML file holds the same element.
+  const std::string document = sbml(*back);
+  if (document.find(second) == std::string::npos) fail("SBML annotation differs", second, document);
+  merge_network(*back, first.c_str(), true);
+  layout_dirty = 0;
+  return 0;
+}
