@@ -29,6 +29,12 @@ ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session
 
 ReadSessionScope::~ReadSessionScope() { active_session = previous_; }
 
+float clamp_coordinate(float value) {
+  constexpr float kLimit = 1e9f;
+  if (!(value > -kLimit)) return value != value ? 0 : -kLimit;
+  return value < kLimit ? value : kLimit;
+}
+
 std::uint32_t convert_old_arc_type(std::uint32_t type) {
   switch (type) {
     case 0x400:

@@ -49,6 +49,10 @@ private:
   ReadSession *previous_;
 };
 
+// A position, size or offset read from a file, kept within a billion units: far beyond any drawing,
+// and small enough that the integer arithmetic of layout and drawing stays defined.
+float clamp_coordinate(float value);
+
 // Arc type codes of files of version 1.0 and older.
 std::uint32_t convert_old_arc_type(std::uint32_t type);
 

@@ -134,10 +134,10 @@ bool RecordReader::read_compartment() {
   cursor_ += 2;
   const std::int32_t id = to_i32(read_field(cursor_));
   const std::uint32_t shape = to_u32(read_field(cursor_));
-  const float x = read_field(cursor_);
-  const float y = read_field(cursor_);
-  const float width = static_cast<float>(to_i32(read_field(cursor_)));
-  const float height = static_cast<float>(to_i32(read_field(cursor_)));
+  const float x = clamp_coordinate(read_field(cursor_));
+  const float y = clamp_coordinate(read_field(cursor_));
+  const float width = static_cast<float>(to_i32(clamp_coordinate(read_field(cursor_))));
+  const float height = static_cast<float>(to_i32(clamp_coordinate(read_field(cursor_))));
   const std::uint32_t colour = to_u32(read_field(cursor_));
   auto compartment = std::make_unique<Compart>(&net_, shape, x, y, width, height);
   compartment->colour = colour;
@@ -201,8 +201,8 @@ bool RecordReader::read_node() {
   NodeRecord record;
   record.id = to_i32(read_field(cursor_));
   read_field(cursor_);  // the arc count, recomputed from the arcs
-  record.x = read_field(cursor_);
-  record.y = read_field(cursor_);
+  record.x = clamp_coordinate(read_field(cursor_));
+  record.y = clamp_coordinate(read_field(cursor_));
   record.colour = to_u32(read_field(cursor_));
   record.bg_color = to_u32(read_field(cursor_));
   record.type = to_u32(read_field(cursor_));
@@ -273,8 +273,8 @@ bool RecordReader::read_offset(Char &label, const char *message, std::int32_t ar
     return false;
   }
   ++cursor_;
-  label.x = x;
-  label.y = y;
+  label.x = clamp_coordinate(x);
+  label.y = clamp_coordinate(y);
   return true;
 }
 
@@ -367,8 +367,8 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   read_field(cursor);  // the compartment count: the table grows as records come
   net->align = to_i32(read_field(cursor));
   if ((*cursor >= '0' && *cursor <= '9') || *cursor == '-') {
-    net->x = static_cast<float>(to_i32(read_field(cursor)));
-    net->y = static_cast<float>(to_i32(read_field(cursor)));
+    net->x = static_cast<float>(to_i32(clamp_coordinate(read_field(cursor))));
+    net->y = static_cast<float>(to_i32(clamp_coordinate(read_field(cursor))));
   }
   RecordReader reader(*net, session, cursor, font, colour);
   const bool complete = reader.read_records();

@@ -194,8 +194,9 @@ void XmlReader::compartment(const char *&cursor) {
   scan_fields(&cursor,
               "<plexa:comp id=\"%d\" type=\"%d\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%d\" color=\"%[^\"]s\"",
               &id, &type, &x, &y, &width, &height, &colour);
-  auto compartment = std::make_unique<Compart>(&net_, static_cast<std::uint32_t>(type), x, y,
-                                               static_cast<float>(to_i32(width)), static_cast<float>(height));
+  auto compartment = std::make_unique<Compart>(
+      &net_, static_cast<std::uint32_t>(type), clamp_coordinate(x), clamp_coordinate(y),
+      static_cast<float>(to_i32(clamp_coordinate(width))), clamp_coordinate(static_cast<float>(height)));
   compartment->colour = colour_value(colour);
   compartment->set_id(id);
   std::string label;
@@ -228,6 +229,8 @@ void XmlReader::node(const char *&cursor) {
               "type=\"%d\"",
               &id, &arcs, &record.x, &record.y, &colour, &bg_color, &type);
   record.id = id;
+  record.x = clamp_coordinate(record.x);
+  record.y = clamp_coordinate(record.y);
   record.colour = colour_value(colour);
   record.bg_color = colour_value(bg_color);
   record.type = static_cast<std::uint32_t>(type);
@@ -301,8 +304,8 @@ bool XmlReader::arc(const char *&cursor) {
     if (arc->foggy) label->set_foggy(true);
     float x = 0, y = 0;
     if (try_number(cursor, slot.x_name, x) && try_number(cursor, slot.y_name, y)) {
-      label->x = x;
-      label->y = y;
+      label->x = clamp_coordinate(x);
+      label->y = clamp_coordinate(y);
     }
     *slot.label = std::move(label);
   }
@@ -326,8 +329,8 @@ std::unique_ptr<Network> load_xml(const char *text) {
   scan_fields(&cursor, "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",
               &nb_nodes, &nb_comp, &align, &x, &y, &reader.version);
   net->align = align;
-  net->x = static_cast<float>(x);
-  net->y = static_cast<float>(y);
+  net->x = clamp_coordinate(static_cast<float>(x));
+  net->y = clamp_coordinate(static_cast<float>(y));
   if (reader.version < kNativeVersion)
     status_message("Old file version (%g), you are advised to save this network.", static_cast<double>(reader.version));
   const bool complete = reader.read(cursor);

@@ -285,6 +285,21 @@ TEST(NativeText, ReadingDefaultsAndOptionalFields) {
   EXPECT_EQ(next_id, 4);
 }
 
+TEST(NativeText, HugeCoordinatesAreKeptWithinABillion) {
+  auto net = read_back("[N1 1 2 9e99 -9e99\n[C1 8 1e30 0 5e12 7e12 4{c}{80:40+0+0+0}]"
+                       "\n[S2 0 -1e20 3e38 0 7 9{a}-]\n[S3 0 1 1 0 7 9{b}-]\n[A4 0 32 2 2 3{k}(1e39 -1e39){}]]");
+  ASSERT_TRUE(net);
+  EXPECT_EQ(net->x, 1e9f);
+  EXPECT_EQ(net->y, -1e9f);
+  EXPECT_EQ(net->compartments()[0]->x, 1e9f);
+  EXPECT_EQ(net->compartments()[0]->height(), 1000000000);
+  EXPECT_EQ(net->nodes()[0]->x, -1e9f);
+  EXPECT_EQ(net->nodes()[0]->y, 1e9f);
+  EXPECT_EQ(net->nodes()[0]->arcs()[0]->label->x, 1e9f);
+  const std::string text = native_text(*net);
+  EXPECT_EQ(native_text(*read_back(text)), text);
+}
+
 TEST(NativeText, OldVersionConvertsArcTypes) {
   Messages messages;
   auto net = read_back("# Plexa: 1.0\n[N3 0 2 0 0\n[S1 0 0 0 0 7 9{a}-]\n[S2 0 0 0 0 7 9{b}-]\n[S3 0 0 0 0 7 9{c}-]"

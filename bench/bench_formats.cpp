@@ -1,0 +1,150 @@
+// Reading and writing generated networks of 1,000, 4,000 and 16,000 nodes in every format. Each
+// reader and writer must scale linearly (time per x4 in size at most x5); the native text reader
+// reports its throughput.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/line.h"
+#include "document/native_text.h"
+#include "document/native_xml.h"
+#include "document/network.h"
+#include "document/sbml_writer.h"
+#include "document/ssa_writer.h"
+#include "document/status.h"
+
+namespace {
+
+void quiet(const char *) {}
+
+CharPtr label_line(const std::string &text, Char *owner, std::uint32_t font, std::uint32_t colour) {
+  auto line = std::make_unique<Line>();
+  const char *p = text.c_str();
+  line->parse(p, font, colour);
+  line->parent = owner;
+  return CharPtr(line.release());
+}
+
+// Chains of reactions with catalysts, side substrates and inhibitions (about two arcs per node),
+// kinetic labels, initial concentrations and four compartments (networks have few).
+std::unique_ptr<Network> generate(int count) {
+  auto net = std::make_unique<Network>();
+  const int compartments = 4;
+  for (int c = 0; c < compartments; ++c) {
+    Compart *compartment = net->add_compartment(c % 2 ? kCompartEllipse : kCompartRectangle,
+                                                static_cast<float>(c * 1000), 0, 900, static_cast<float>(count * 3));
+    compartment->label = label_line("C" + std::to_string(c), compartment, 67, 0);
+  }
+  std::vector<Node *> nodes;
+  for (int i = 0; i < count; ++i) {
+    Node *node = new Node(i % 5 == 0 ? kNodeProtein | kNodeBorder : kNodeMolecule | kNodeBorder, 7);
+    node->label = label_line("S" + std::to_string(i) + (i % 7 == 0 ? "_{p}" : ""), node, 67, 0);
+    node->x = static_cast<float>((i / 10) % compartments * 1000 + (i % 10) * 80 + 40);
+    node->y = static_cast<float>((i / 40) * 90 + 40.5);
+    if (i % 3 == 0) node->user_data = std::to_string(i % 100) + " uM";
+    node->parent = net.get();
+    net->add_node(node);
+    nodes.push_back(node);
+  }
+  for (Node *node : nodes) net->assign_compartment(node);
+  for (int i = 0; i + 1 < count; i += 2) {
+    Arque *reaction = nodes[static_cast<std::size_t>(i)]->add_arc(nodes[static_cast<std::size_t>(i + 1)], kArcReaction);
+    reaction->label = label_line("K_{m}", reaction, 66, 4);
+    reaction->residue = label_line("0.5", reaction, 66, 4);
+    if (i + 2 < count)
+      nodes[static_cast<std::size_t>(i + 2)]->add_arc(reaction, i % 4 == 0 ? kArcCatalysis : kArcSubstrate);
+    if (i >= 3) nodes[static_cast<std::size_t>(i - 3)]->add_arc(reaction, kArcInhibition);
+  }
+  layout_dirty = 1;
+  net->draw(0, 0, false);
+  return net;
+}
+
+std::string capture(const std::function<void(std::FILE *)> &writer) {
+  char *data = nullptr;
+  std::size_t size = 0;
+  std::FILE *f = open_memstream(&data, &size);
+  writer(f);
+  std::fclose(f);
+  std::string out(data, size);
+  std::free(data);
+  return out;
+}
+
+std::string text_of(Network &net) {
+  return capture([&net](std::FILE *f) { save_network_text(f, net); });
+}
+
+std::string xml_of(Network &net) {
+  return capture([&net](std::FILE *f) {
+    std::uint32_t font = 67, colour = 0;
+    save_xml(net, f, font, colour, -1);
+  });
+}
+
+void set_up() {
+  set_status_sink(quiet);
+  install_network_reader();
+}
+
+void BM_NativeTextWrite(benchmark::State &state) {
+  set_up();
+  auto net = generate(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes += text_of(*net).size();
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_NativeTextRead(benchmark::State &state) {
+  set_up();
+  auto net = generate(static_cast<int>(state.range(0)));
+  const std::string text = text_of(*net);
+  for (auto _ : state) benchmark::DoNotOptimize(read_network_text(text.c_str()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_NativeXmlWrite(benchmark::State &state) {
+  set_up();
+  auto net = generate(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes += xml_of(*net).size();
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_NativeXmlRead(benchmark::State &state) {
+  set_up();
+  auto net = generate(static_cast<int>(state.range(0)));
+  const std::string text = xml_of(*net);
+  for (auto _ : state) benchmark::DoNotOptimize(load_xml(text.c_str()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_SbmlWrite(benchmark::State &state) {
+  set_up();
+  auto net = generate(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes += capture([&](std::FILE *f) { save_sbml(*net, f, "bench"); }).size();
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_SsaWrite(benchmark::State &state) {
+  set_up();
+  auto net = generate(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes += capture([&](std::FILE *f) { save_ssa(*net, f, 100, ""); }).size();
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_NativeTextWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeTextRead)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeXmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeXmlRead)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SbmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SsaWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
