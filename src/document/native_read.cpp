@@ -9,13 +9,29 @@ namespace {
 thread_local ReadSession *active_session = nullptr;
 }  // namespace
 
-void ReadSession::add(GraphBase *element) { elements.emplace(element->id(), element); }
+void ReadSession::add(GraphBase *element) {
+  const std::int32_t id = element->id();
+  const bool dense = id >= 0 && static_cast<std::size_t>(id) < 4 * (count_ + 1024);
+  if (dense) {
+    if (static_cast<std::size_t>(id) < dense_.size() && dense_[static_cast<std::size_t>(id)]) return;
+    if (sparse_.count(id)) return;
+    if (static_cast<std::size_t>(id) >= dense_.size())
+      dense_.resize(std::max(static_cast<std::size_t>(id) + 1, dense_.size() * 2), nullptr);
+    dense_[static_cast<std::size_t>(id)] = element;
+  } else {
+    if (static_cast<std::size_t>(id) < dense_.size() && dense_[static_cast<std::size_t>(id)]) return;
+    sparse_.emplace(id, element);
+  }
+  ++count_;
+}
 
 void ReadSession::add(Compart *compartment) { compartments.emplace(compartment->id(), compartment); }
 
 GraphBase *ReadSession::find(std::int32_t id) const {
-  auto found = elements.find(id);
-  if (found != elements.end()) return found->second;
+  if (id >= 0 && static_cast<std::size_t>(id) < dense_.size() && dense_[static_cast<std::size_t>(id)])
+    return dense_[static_cast<std::size_t>(id)];
+  auto found = sparse_.find(id);
+  if (found != sparse_.end()) return found->second;
   auto compartment = compartments.find(id);
   return compartment != compartments.end() ? compartment->second : nullptr;
 }

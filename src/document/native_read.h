@@ -22,7 +22,6 @@ struct ReadSession {
   float version = 1.2f;
   int depth = 0;         // network records being read
   bool stopped = false;  // an error ended the read: every enclosing record stops too
-  std::unordered_map<std::int32_t, GraphBase *> elements;  // the first node or arc of each id
   std::unordered_map<std::int32_t, Compart *> compartments;
   // Nodes that got an arc with a smaller id than their last one (see restore_arc_order).
   std::vector<Node *> disordered;
@@ -30,6 +29,13 @@ struct ReadSession {
   void add(GraphBase *element);
   void add(Compart *compartment);
   GraphBase *find(std::int32_t id) const;
+
+private:
+  // The first node or arc of each id: written ids are dense from 1, so a table indexed by id serves
+  // them; ids far beyond the number of elements go to a map, so that no id can make the table large.
+  std::vector<GraphBase *> dense_;
+  std::unordered_map<std::int32_t, GraphBase *> sparse_;
+  std::size_t count_ = 0;
 };
 
 // The session of the read in progress on this thread, or null.
