@@ -79,7 +79,8 @@ Node *add_read_node(Network &net, NodeRecord &record) {
   node->highlight = 255;
   node->user_data = std::move(record.user_data);
   node->parent = &net;
-  if (record.label) record.label->parent = record.label->kind() == kind_network ? static_cast<Char *>(&net) : node.get();
+  if (record.label)
+    record.label->parent = record.label->kind() == kind_network ? static_cast<Char *>(&net) : node.get();
   if (record.residue) record.residue->parent = node.get();
   node->label = std::move(record.label);
   node->residue = std::move(record.residue);

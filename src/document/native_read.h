@@ -30,7 +30,7 @@ struct ReadSession {
   void add(Compart *compartment);
   GraphBase *find(std::int32_t id) const;
 
-private:
+ private:
   // The first node or arc of each id: written ids are dense from 1, so a table indexed by id serves
   // them; ids far beyond the number of elements go to a map, so that no id can make the table large.
   std::vector<GraphBase *> dense_;
@@ -43,14 +43,14 @@ ReadSession *active_read_session();
 
 // Installs a fresh session for the text at start and restores the previous one when it goes.
 class ReadSessionScope {
-public:
+ public:
   explicit ReadSessionScope(const char *start);
   ~ReadSessionScope();
   ReadSessionScope(const ReadSessionScope &) = delete;
   ReadSessionScope &operator=(const ReadSessionScope &) = delete;
   ReadSession &session() { return session_; }
 
-private:
+ private:
   ReadSession session_;
   ReadSession *previous_;
 };

@@ -43,7 +43,7 @@ void pass_over_one(const char *&cursor) {
 
 // A read that holds the session of the text: the outermost record opens one, nested records share it.
 class SessionUse {
-public:
+ public:
   SessionUse(const char *cursor, float version) {
     ReadSession *active = active_read_session();
     if (!active) {
@@ -59,21 +59,22 @@ public:
   SessionUse &operator=(const SessionUse &) = delete;
   ReadSession &session() { return *session_; }
 
-private:
+ private:
   std::unique_ptr<ReadSessionScope> own_;
   ReadSession *session_ = nullptr;
 };
 
 class RecordReader {
-public:
-  RecordReader(Network &net, ReadSession &session, const char *&cursor, std::uint32_t &font, std::uint32_t &colour)
+ public:
+  RecordReader(Network &net, ReadSession &session, const char *&cursor, std::uint32_t &font,
+               std::uint32_t &colour)
       : net_(net), s_(session), cursor_(cursor), font_(font), colour_(colour) {}
 
   // Reads the records up to the closing "]"; false when the read stopped on an error.
   bool read_records();
   int arcs_read() const { return arcs_read_; }
 
-private:
+ private:
   void format_error(const char *at);
   std::unique_ptr<Line> read_line();
   bool read_compartment();
@@ -242,7 +243,8 @@ bool RecordReader::read_node() {
   bool first = true;
   while (*cursor_ && *cursor_ != ']') {
     const char next = cursor_[1];
-    if (*cursor_ == '\\' && (next == ']' || next == '\\' || (first && next && std::strchr("F.%;$", next)))) ++cursor_;
+    if (*cursor_ == '\\' && (next == ']' || next == '\\' || (first && next && std::strchr("F.%;$", next))))
+      ++cursor_;
     record.user_data += *cursor_++;
     first = false;
   }

@@ -47,19 +47,20 @@ void write_user_data(TextSink &out, const std::string &data) {
   escaped.reserve(data.size() + 2);
   for (std::size_t i = 0; i < data.size(); ++i) {
     const char c = data[i];
-    if (c == ']' || c == '\\' || (i == 0 && (c == 'F' || c == '.' || c == '%' || c == ';' || c == '$'))) escaped += '\\';
+    if (c == ']' || c == '\\' || (i == 0 && (c == 'F' || c == '.' || c == '%' || c == ';' || c == '$')))
+      escaped += '\\';
     escaped += c;
   }
   out.put(escaped);
 }
 
 void write_compartment_record(Compart &compartment, const RecordForm &form) {
-  if (file_form(form))
-    form.out.new_line(form.level);
+  if (file_form(form)) form.out.new_line(form.level);
   const float dx = file_form(form) ? 0 : form.dx, dy = file_form(form) ? 0 : form.dy;
   form.out.format("[C%d %u %g %g %g %d %s", compartment.id(), compartment.shape,
-                  printable(compartment.x + dx), printable(compartment.y + dy), printable(compartment.width()),
-                  compartment.height(), colour_text(compartment.colour).c_str());
+                  printable(compartment.x + dx), printable(compartment.y + dy),
+                  printable(compartment.width()), compartment.height(),
+                  colour_text(compartment.colour).c_str());
   // "-" would read back as a default label: a compartment without one keeps an empty label.
   if (compartment.label)
     write_label(form, *compartment.label);
@@ -78,8 +79,8 @@ void write_node_record(Node &node, const RecordForm &form) {
   const float dx = file_form(form) ? 0 : form.dx, dy = file_form(form) ? 0 : form.dy;
   // Codes are read back through an unsigned conversion: written unsigned, any code reads back as written.
   form.out.format("[S%d %d %g %g %s %s %u", node.id(), node.arc_count(), printable(node.x + dx),
-                  printable(node.y + dy), colour_text(node.colour).c_str(), colour_text(node.bg_color).c_str(),
-                  node.type);
+                  printable(node.y + dy), colour_text(node.colour).c_str(),
+                  colour_text(node.bg_color).c_str(), node.type);
   for (CharPtr *slot : {&node.label, &node.residue}) {
     if (*slot)
       write_label(form, **slot);
@@ -207,8 +208,8 @@ void write_network_record(Network &net, TextSink &out, std::uint32_t &font, std:
     inner = level + 1;
   }
   if (!in_file && net.parent) dx = dy = 0;
-  out.format("[N%d %d %d %d %d", net.node_count(), net.comp_count(), static_cast<int>(net.align), to_i32(net.x),
-             to_i32(net.y));
+  out.format("[N%d %d %d %d %d", net.node_count(), net.comp_count(), static_cast<int>(net.align),
+             to_i32(net.x), to_i32(net.y));
   RecordForm form{out, font, colour, inner, dx, dy};
   for (Compart *compartment : net.compartments()) {
     compartment->set_id(next_id++);
@@ -230,7 +231,8 @@ void Network::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &co
   write_network_record(*this, out, font_state, colour_state, level, 0, 0, active_write_session() == nullptr);
 }
 
-void Network::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
+void Network::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
+                    float dy) {
   TextSink sink(out);
   write_network_record(*this, sink, font_state, colour_state, 0, dx, dy, active_write_session() == nullptr);
 }
@@ -241,7 +243,8 @@ void Compart::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &co
   write_compartment_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
 }
 
-void Compart::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
+void Compart::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
+                    float dy) {
   CLocaleScope locale;
   TextSink sink(out);
   write_compartment_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
@@ -253,7 +256,8 @@ void Node::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colou
   write_node_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
 }
 
-void Node::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
+void Node::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
+                 float dy) {
   CLocaleScope locale;
   TextSink sink(out);
   write_node_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
@@ -265,7 +269,8 @@ void Arque::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colo
   write_arc_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
 }
 
-void Arque::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
+void Arque::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
+                  float dy) {
   CLocaleScope locale;
   TextSink sink(out);
   write_arc_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});

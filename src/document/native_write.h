@@ -27,14 +27,14 @@ struct WriteSession {
 WriteSession *active_write_session();
 
 class WriteSessionScope {
-public:
+ public:
   WriteSessionScope();
   ~WriteSessionScope();
   WriteSessionScope(const WriteSessionScope &) = delete;
   WriteSessionScope &operator=(const WriteSessionScope &) = delete;
   WriteSession &session() { return session_; }
 
-private:
+ private:
   WriteSession session_;
   WriteSession *previous_;
 };

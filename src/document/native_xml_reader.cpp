@@ -15,7 +15,9 @@
 
 namespace {
 
-bool starts_with(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool starts_with(const char *text, const char *prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 void append_utf8(std::string &out, unsigned long code) {
   if (code < 0x80) {
@@ -66,9 +68,12 @@ std::string xml_unescape(const std::string &text) {
       for (; j < text.size() && digits < 8; ++j, ++digits) {
         const char c = text[j];
         int v = -1;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+          v = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+          v = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+          v = c - 'A' + 10;
         if (v < 0) break;
         code = code * (hex ? 16 : 10) + static_cast<unsigned long>(v);
       }
@@ -141,7 +146,7 @@ CharPtr line_label(const std::string &text, std::uint32_t &font, std::uint32_t &
 }
 
 class XmlReader {
-public:
+ public:
   XmlReader(Network &net, ReadSession &session) : net_(net), s_(session) {}
   // Reads the elements up to the closing tag; false when the read stopped on an error.
   bool read(const char *&cursor);
@@ -149,7 +154,7 @@ public:
   float version = 1.0f;
   int arcs_read = 0;
 
-private:
+ private:
   void compartment(const char *&cursor);
   void node(const char *&cursor);
   bool arc(const char *&cursor);
@@ -191,9 +196,10 @@ void XmlReader::compartment(const char *&cursor) {
   int id = 0, type = kCompartRectangle, height = 0;
   float x = 0, y = 0, width = 0;
   std::string colour;
-  scan_fields(&cursor,
-              "<plexa:comp id=\"%d\" type=\"%d\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%d\" color=\"%[^\"]s\"",
-              &id, &type, &x, &y, &width, &height, &colour);
+  scan_fields(
+      &cursor,
+      "<plexa:comp id=\"%d\" type=\"%d\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%d\" color=\"%[^\"]s\"", &id,
+      &type, &x, &y, &width, &height, &colour);
   auto compartment = std::make_unique<Compart>(
       &net_, static_cast<std::uint32_t>(type), clamp_coordinate(x), clamp_coordinate(y),
       static_cast<float>(to_i32(clamp_coordinate(width))), clamp_coordinate(static_cast<float>(height)));
@@ -245,7 +251,8 @@ void XmlReader::node(const char *&cursor) {
       record.label = line_label(value, font_, colour_);
     }
   }
-  if (try_attribute(cursor, "residu", value) && !value.empty()) record.residue = line_label(value, font_, colour_);
+  if (try_attribute(cursor, "residu", value) && !value.empty())
+    record.residue = line_label(value, font_, colour_);
   if (try_attribute(cursor, "foggy", value)) record.foggy = !value.empty() && value[0] == 't';
   if (try_attribute(cursor, "selectable", value)) record.selectable = !value.empty() && value[0] == 't';
   if (try_attribute(cursor, "quennel_display", value)) record.display = !value.empty() && value[0] == 't';
@@ -263,9 +270,10 @@ bool XmlReader::arc(const char *&cursor) {
   ++arcs_read;
   int id = 0, type = 0, thickness = 2, source_id = 0, destination_id = 0;
   std::string colour;
-  scan_fields(&cursor,
-              "<plexa:arc id=\"%d\" color=\"%[^\"]s\" type=\"%d\" thickness=\"%d\" src_id=\"%d\" dst_id=\"%d\"", &id,
-              &colour, &type, &thickness, &source_id, &destination_id);
+  scan_fields(
+      &cursor,
+      "<plexa:arc id=\"%d\" color=\"%[^\"]s\" type=\"%d\" thickness=\"%d\" src_id=\"%d\" dst_id=\"%d\"", &id,
+      &colour, &type, &thickness, &source_id, &destination_id);
   GraphBase *source = s_.find(source_id);
   if (!source) {
     status_message("arc(%d): unknown source node id: %g.", id, static_cast<double>(source_id));
@@ -326,13 +334,15 @@ std::unique_ptr<Network> load_xml(const char *text) {
   int nb_nodes = 0, nb_comp = 0, align = net->align, x = 0, y = 0;
   const char *cursor = text;
   while (*cursor == ' ' || *cursor == '\t' || *cursor == '\n' || *cursor == '\r') ++cursor;
-  scan_fields(&cursor, "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",
+  scan_fields(&cursor,
+              "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",
               &nb_nodes, &nb_comp, &align, &x, &y, &reader.version);
   net->align = align;
   net->x = clamp_coordinate(static_cast<float>(x));
   net->y = clamp_coordinate(static_cast<float>(y));
   if (reader.version < kNativeVersion)
-    status_message("Old file version (%g), you are advised to save this network.", static_cast<double>(reader.version));
+    status_message("Old file version (%g), you are advised to save this network.",
+                   static_cast<double>(reader.version));
   const bool complete = reader.read(cursor);
   restore_arc_order(scope.session());
   if (!complete) return net;

@@ -39,14 +39,15 @@ std::string attribute_value(const std::string &text) {
 }
 
 class XmlWriter {
-public:
-  XmlWriter(std::FILE *file, std::uint32_t &font, std::uint32_t &colour) : f_(file), font_(font), colour_(colour) {}
+ public:
+  XmlWriter(std::FILE *file, std::uint32_t &font, std::uint32_t &colour)
+      : f_(file), font_(font), colour_(colour) {}
 
   void compartment(Compart &compartment, int level);
   void node(Node &node, int level);
   void arc(Arque &arc, int level);
 
-private:
+ private:
   void attribute(const char *name, const std::string &value);
   // The tagged text of a label in the running state. A network among the label's elements is written
   // as its native record, complete with its arcs, which the label reader reads back.
@@ -130,7 +131,8 @@ void XmlWriter::offset(const char *x_name, const char *y_name, const Char &label
 
 void XmlWriter::compartment(Compart &compartment, int level) {
   TextSink(f_).new_line(level);
-  std::fprintf(f_, "<plexa:comp id=\"%d\" type=\"%d\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%d\" color=\"%s\"",
+  std::fprintf(f_,
+               "<plexa:comp id=\"%d\" type=\"%d\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%d\" color=\"%s\"",
                compartment.id(), static_cast<int>(compartment.shape), printable(compartment.x),
                printable(compartment.y), printable(compartment.width()), compartment.height(),
                colour_text(compartment.colour).c_str());
@@ -146,9 +148,10 @@ void XmlWriter::compartment(Compart &compartment, int level) {
 
 void XmlWriter::node(Node &node, int level) {
   TextSink(f_).new_line(level);
-  std::fprintf(f_, "<plexa:node id=\"%d\" nb_arcs=\"%d\" x=\"%g\" y=\"%g\" color=\"%s\" bg_color=\"%s\" type=\"%d\"",
-               node.id(), node.arc_count(), printable(node.x), printable(node.y), colour_text(node.colour).c_str(),
-               colour_text(node.bg_color).c_str(), static_cast<int>(node.type));
+  std::fprintf(
+      f_, "<plexa:node id=\"%d\" nb_arcs=\"%d\" x=\"%g\" y=\"%g\" color=\"%s\" bg_color=\"%s\" type=\"%d\"",
+      node.id(), node.arc_count(), printable(node.x), printable(node.y), colour_text(node.colour).c_str(),
+      colour_text(node.bg_color).c_str(), static_cast<int>(node.type));
   if (node.label) label_element("label", *node.label);
   if (node.residue) label_element("residu", *node.residue);
   if (node.foggy) std::fputs(" foggy=\"true\"", f_);
@@ -161,9 +164,10 @@ void XmlWriter::node(Node &node, int level) {
 void XmlWriter::arc(Arque &arc, int level) {
   TextSink(f_).new_line(level);
   const GraphBase *destination = arc.destination();
-  std::fprintf(f_, "<plexa:arc id=\"%d\" color=\"%s\" type=\"%d\" thickness=\"%d\" src_id=\"%d\" dst_id=\"%d\"",
-               arc.id(), colour_text(arc.colour).c_str(), static_cast<int>(arc.type), static_cast<int>(arc.thickness),
-               arc.source() ? arc.source()->id() : 0, destination ? destination->id() : 0);
+  std::fprintf(
+      f_, "<plexa:arc id=\"%d\" color=\"%s\" type=\"%d\" thickness=\"%d\" src_id=\"%d\" dst_id=\"%d\"",
+      arc.id(), colour_text(arc.colour).c_str(), static_cast<int>(arc.type), static_cast<int>(arc.thickness),
+      arc.source() ? arc.source()->id() : 0, destination ? destination->id() : 0);
   if (arc.foggy) std::fputs(" foggy=\"true\"", f_);
   struct Slot {
     CharPtr *label;
@@ -187,7 +191,8 @@ void XmlWriter::arc(Arque &arc, int level) {
 void save_xml(Network &net, std::FILE *file, std::uint32_t &font, std::uint32_t &colour, int level) {
   CLocaleScope locale;
   if (level >= 0) TextSink(file).new_line(level);
-  std::fprintf(file, "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",
+  std::fprintf(file,
+               "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",
                net.node_count(), net.comp_count(), static_cast<int>(net.align), to_i32(net.x), to_i32(net.y),
                static_cast<double>(kNativeVersion));
   next_id = 1;

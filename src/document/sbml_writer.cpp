@@ -32,7 +32,8 @@ void write_unit(std::FILE *f, const char *name, const char *kind) {
 }
 
 // The first arc of each other node onto the reaction that passes the test, in node order.
-std::vector<Node *> side_nodes(const std::vector<Arque *> &acting, const Node *source, bool (*test)(std::uint32_t)) {
+std::vector<Node *> side_nodes(const std::vector<Arque *> &acting, const Node *source,
+                               bool (*test)(std::uint32_t)) {
   std::vector<Node *> found;
   for (Arque *arc : acting) {
     Node *node = arc->source();
@@ -47,8 +48,8 @@ bool is_modifier(std::uint32_t type) { return type == kArcCatalysis || type == k
 
 void write_reference(std::FILE *f, Node *node, const char *main_attribute) {
   if (main_attribute)
-    std::fprintf(f, "<speciesReference species=\"s%d\" %s=\"true\">\n</speciesReference>\n", species_of(node)->id(),
-                 main_attribute);
+    std::fprintf(f, "<speciesReference species=\"s%d\" %s=\"true\">\n</speciesReference>\n",
+                 species_of(node)->id(), main_attribute);
   else
     std::fprintf(f, "<speciesReference species=\"s%d\">\n</speciesReference>\n", species_of(node)->id());
 }
@@ -81,7 +82,8 @@ void write_reaction(std::FILE *f, Arque &reaction) {
   if (!modifiers.empty()) {
     std::fputs("<listOfModifiers>\n", f);
     for (Arque *arc : modifiers)
-      std::fprintf(f, "<modifierSpeciesReference species=\"s%d\" sboTerm=\"%s\"/>\n", species_of(arc->source())->id(),
+      std::fprintf(f, "<modifierSpeciesReference species=\"s%d\" sboTerm=\"%s\"/>\n",
+                   species_of(arc->source())->id(),
                    arc->type == kArcCatalysis ? "SBO:0000460" : "SBO:0000020");
     std::fputs("</listOfModifiers>\n", f);
   }
@@ -123,7 +125,8 @@ void save_sbml(Network &net, std::FILE *f, const char *model_id) {
   std::fputs("</listOfUnitDefinitions>\n", f);
 
   next_id = 1;
-  std::fputs("<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n", f);
+  std::fputs(
+      "<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n", f);
   for (Compart *compartment : net.compartments()) {
     compartment->set_id(next_id++);
     std::fprintf(f, "<compartment id=\"c%d\" name=\"", compartment->id());

@@ -124,7 +124,8 @@ void write_reaction(std::FILE *f, Arque &reaction) {
   const ReactionParts parts = gather(reaction);
   // Without enzyme no statement; without a substrate or a product none could name them.
   if (parts.enzymes.empty() || parts.substrates.empty() || parts.products.empty()) return;
-  const std::string sides = quoted_list(parts.substrates, " + ") + " -> " + quoted_list(parts.products, " + ");
+  const std::string sides =
+      quoted_list(parts.substrates, " + ") + " -> " + quoted_list(parts.products, " + ");
   for (const std::string &enzyme : parts.enzymes) {
     std::string statement = "\"" + enzyme + "\" : " + sides;
     if (!parts.constants.empty()) {
@@ -163,8 +164,8 @@ void save_initial_concentration(std::FILE *f, const char *name, const char *text
     if (series) {
       const float a = values.front(), b = values.back();
       if (a >= 500 && b >= 500)
-        std::fprintf(f, "%g mM -> %g mM : %g mM;\n", static_cast<double>(a / 1000), static_cast<double>(b / 1000),
-                     static_cast<double>(step / 1000));
+        std::fprintf(f, "%g mM -> %g mM : %g mM;\n", static_cast<double>(a / 1000),
+                     static_cast<double>(b / 1000), static_cast<double>(step / 1000));
       else
         std::fprintf(f, "%g uM -> %g uM : %g uM;\n", static_cast<double>(a), static_cast<double>(b),
                      static_cast<double>(step));

@@ -1,10 +1,11 @@
 #include "document/text_output.h"
 
+#include <locale.h>
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 #include "document/label_syntax.h"
 
@@ -71,7 +72,8 @@ void TextSink::new_line(int level) {
 
 double printable(float value) {
   if (std::isnan(value)) return 0;
-  if (std::isinf(value)) return value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+  if (std::isinf(value))
+    return value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
   return value;
 }
 
@@ -86,11 +88,20 @@ std::string xml_escape(const std::string &text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

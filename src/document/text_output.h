@@ -9,19 +9,19 @@
 
 // While alive, this thread formats and reads numbers in the "C" locale, whatever the program's locale.
 class CLocaleScope {
-public:
+ public:
   CLocaleScope();
   ~CLocaleScope();
   CLocaleScope(const CLocaleScope &) = delete;
   CLocaleScope &operator=(const CLocaleScope &) = delete;
 
-private:
+ private:
   void *previous_;
 };
 
 // Where a record writer puts its text: a file or a string.
 class TextSink {
-public:
+ public:
   explicit TextSink(std::FILE *file) : file_(file) {}
   explicit TextSink(std::string &text) : text_(&text) {}
 
@@ -34,7 +34,7 @@ public:
   // A line feed and level TABs (none for a negative level).
   void new_line(int level);
 
-private:
+ private:
   std::FILE *file_ = nullptr;
   std::string *text_ = nullptr;
 };

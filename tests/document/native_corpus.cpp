@@ -131,7 +131,8 @@ std::unique_ptr<Network> label_networks() {
   add_arc(d1, d2, kArcInfluence);
   // A label line with a network among its characters.
   Node *mixed = add_node(*net, nullptr, kNodeProtein | kNodeBorder, 350, 100);
-  mixed->set_label_element(label_line("pre[N2 0 2 0 0\n[S1 0 5 5 0 7 13{w}-]\n[S2 0 30 5 0 7 13{z}-]\n[A3 0 272 2 1 2{}{}]]post", mixed));
+  mixed->set_label_element(label_line(
+      "pre[N2 0 2 0 0\n[S1 0 5 5 0 7 13{w}-]\n[S2 0 30 5 0 7 13{z}-]\n[A3 0 272 2 1 2{}{}]]post", mixed));
   Node *right = add_node(*net, "R", kNodeProtein | kNodeBorder, 500, 50);
   add_arc(left, right, kArcReaction);
   add_arc(holder, right, kArcInfluence);
@@ -219,7 +220,9 @@ Node *add_node(Network &net, const char *label, std::uint32_t type, float x, flo
   return node;
 }
 
-Arque *add_arc(Node *source, GraphBase *destination, std::uint32_t type) { return source->add_arc(destination, type); }
+Arque *add_arc(Node *source, GraphBase *destination, std::uint32_t type) {
+  return source->add_arc(destination, type);
+}
 
 CharPtr label_line(const char *text, Char *owner, std::uint32_t font, std::uint32_t colour) {
   install_network_reader();
@@ -266,16 +269,18 @@ std::unique_ptr<Network> generated_network(int count) {
   nodes.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const std::string label = "S" + std::to_string(i) + (i % 7 == 0 ? "_{p}" : "");
-    Node *node = add_node(*net, label.c_str(), i % 5 == 0 ? kNodeProtein | kNodeBorder : kNodeMolecule | kNodeBorder,
-                          static_cast<float>((i / 50) % compartments * 1000 + (i % 10) * 80 + 40),
-                          static_cast<float>((i / 10) % 50 * 90 + 40));
+    Node *node =
+        add_node(*net, label.c_str(), i % 5 == 0 ? kNodeProtein | kNodeBorder : kNodeMolecule | kNodeBorder,
+                 static_cast<float>((i / 50) % compartments * 1000 + (i % 10) * 80 + 40),
+                 static_cast<float>((i / 10) % 50 * 90 + 40));
     if (i % 3 == 0) node->user_data = std::to_string(i % 100) + " uM";
     nodes.push_back(node);
   }
   for (Node *node : net->nodes()) net->assign_compartment(node);
   // Chains of reactions with a catalyst for every other one: about two arcs per node.
   for (int i = 0; i + 1 < count; i += 2) {
-    Arque *reaction = add_arc(nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(i + 1)], kArcReaction);
+    Arque *reaction =
+        add_arc(nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(i + 1)], kArcReaction);
     set_arc_label(reaction->label, reaction, "K_{m}");
     set_arc_label(reaction->residue, reaction, "0.5");
     if (i + 2 < count)

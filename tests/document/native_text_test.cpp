@@ -1,5 +1,7 @@
 // The native text format: round trips over the corpus, the written layout, the reader's messages,
 // merging, the selection writer, old files and atomic saving.
+#include "document/native_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,11 +13,10 @@
 #include "document/import_globals.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
-#include "document/native_text.h"
 #include "document/network.h"
 #include "document/network_file.h"
-#include "document/status.h"
 #include "document/picture.h"
+#include "document/status.h"
 #include "label_support.h"
 #include "native_corpus.h"
 #include "network_invariants.h"
@@ -124,7 +125,8 @@ TEST(NativeText, BufferFormShiftsAndStartsRecordsOnNewLines) {
   std::uint32_t font = 67, colour = 0;
   next_id = 1;
   net->write(out, font, colour, 5, -5);
-  EXPECT_EQ(out.rfind("[N4 3 2 0 0[C1 8 15 5 400 300 4{<3F>Cell}{81:41+1+-2+3}][C2 12 55.5 55 ", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("[N4 3 2 0 0[C1 8 15 5 400 300 4{<3F>Cell}{81:41+1+-2+3}][C2 12 55.5 55 ", 0), 0u)
+      << out;
   EXPECT_NE(out.find("\n[S4 1 105 95 0 7 5{<0C>G}-]"), std::string::npos) << out;
   EXPECT_NE(out.find("\n[A8 0 400 2 4 5{}{}]"), std::string::npos);
   write_arcs = 0;
@@ -211,7 +213,8 @@ TEST(NativeText, EscapedTextReadsBackAsWritten) {
   lay_out(*net);
   auto back = read_back(native_text(*net));
   ASSERT_TRUE(back);
-  const char *expected[] = {"10 uM", "]x]", ".5 uM", "%;F.", ";1 uM, 2 uM, 3 uM", "F$x}\\y", "  2 mM ", "\"&<>"};
+  const char *expected[] = {"10 uM",   "]x]",     ".5 uM", "%;F.", ";1 uM, 2 uM, 3 uM",
+                            "F$x}\\y", "  2 mM ", "\"&<>"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(back->nodes()[i]->user_data, expected[i]) << i;
   EXPECT_EQ(back->nodes()[2]->selectable, 0);
   EXPECT_EQ(back->nodes()[3]->display, 1);
@@ -257,8 +260,9 @@ TEST(NativeText, MultipleConcentrationSpecies) {
 TEST(NativeText, ReadingDefaultsAndOptionalFields) {
   Messages messages;
   // x and y are optional; separator bytes (TAB, bytes above 127) may follow every number; exponents.
-  auto net = read_back("[N2\t0 \x85 1\n[C7 12 1e+06 -2.5e-05 80.9 40.7 #0000ff-{80:40+0+0+0}]"
-                       "[S3 0 1e-05 2.5 0 7 9-{x}]\n[S4 0 5 5 12 7 0{y}{z}F.%$ignored}$more}data]]");
+  auto net = read_back(
+      "[N2\t0 \x85 1\n[C7 12 1e+06 -2.5e-05 80.9 40.7 #0000ff-{80:40+0+0+0}]"
+      "[S3 0 1e-05 2.5 0 7 9-{x}]\n[S4 0 5 5 12 7 0{y}{z}F.%$ignored}$more}data]]");
   ASSERT_TRUE(net);
   EXPECT_TRUE(shown.empty()) << shown.front();
   EXPECT_EQ(net->align, 1);
@@ -286,8 +290,9 @@ TEST(NativeText, ReadingDefaultsAndOptionalFields) {
 }
 
 TEST(NativeText, HugeCoordinatesAreKeptWithinABillion) {
-  auto net = read_back("[N1 1 2 9e99 -9e99\n[C1 8 1e30 0 5e12 7e12 4{c}{80:40+0+0+0}]"
-                       "\n[S2 0 -1e20 3e38 0 7 9{a}-]\n[S3 0 1 1 0 7 9{b}-]\n[A4 0 32 2 2 3{k}(1e39 -1e39){}]]");
+  auto net = read_back(
+      "[N1 1 2 9e99 -9e99\n[C1 8 1e30 0 5e12 7e12 4{c}{80:40+0+0+0}]"
+      "\n[S2 0 -1e20 3e38 0 7 9{a}-]\n[S3 0 1 1 0 7 9{b}-]\n[A4 0 32 2 2 3{k}(1e39 -1e39){}]]");
   ASSERT_TRUE(net);
   EXPECT_EQ(net->x, 1e9f);
   EXPECT_EQ(net->y, -1e9f);
@@ -302,8 +307,9 @@ TEST(NativeText, HugeCoordinatesAreKeptWithinABillion) {
 
 TEST(NativeText, OldVersionConvertsArcTypes) {
   Messages messages;
-  auto net = read_back("# Plexa: 1.0\n[N3 0 2 0 0\n[S1 0 0 0 0 7 9{a}-]\n[S2 0 0 0 0 7 9{b}-]\n[S3 0 0 0 0 7 9{c}-]"
-                       "\n[A4 0 272 2 1 2{}{}]\n[A5 0 513 2 3 4{}{}]\n[A6 0 1024 2 3 4{}{}]\n[A7 0 529 2 3 4{}{}]]");
+  auto net = read_back(
+      "# Plexa: 1.0\n[N3 0 2 0 0\n[S1 0 0 0 0 7 9{a}-]\n[S2 0 0 0 0 7 9{b}-]\n[S3 0 0 0 0 7 9{c}-]"
+      "\n[A4 0 272 2 1 2{}{}]\n[A5 0 513 2 3 4{}{}]\n[A6 0 1024 2 3 4{}{}]\n[A7 0 529 2 3 4{}{}]]");
   ASSERT_TRUE(net);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "Old file version (1) you are advised to save this network.");
@@ -331,7 +337,9 @@ TEST(NativeText, MalformedInputMessages) {
       {"[N1 0 2 0 0 [S1 0 0 0 0 7 9{a}[P0 1 1 x]]]", {format_error("0 0 7 9{a}[P0 1 1 x]]]")}, 0},
       {"[N0 1 2 0 0 [C1 8 0 0 50 50 4{c}{80:40+0}]]", {geometry_error("}]]")}, 0},
       {"[N0 1 2 0 0 [C1 8 0 0 50 50 4{c}{80;40+0+0+0}]]", {geometry_error(";40+0+0+0}")}, 0},
-      {"[N3 0 2 0 0 [S5 0 0 0 0 7 9{a}-][S5 0 0 0 0 7 9{b}-][S6 0 0 0 0 7 9{c}-]]", {"Node with duplicated: 5."}, 3},
+      {"[N3 0 2 0 0 [S5 0 0 0 0 7 9{a}-][S5 0 0 0 0 7 9{b}-][S6 0 0 0 0 7 9{c}-]]",
+       {"Node with duplicated: 5."},
+       3},
       {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 9 2{}{}][S4 0 0 0 0 7 9{c}-]]",
        {"arc(3): unknown source node id: 9."},
        2},
@@ -342,7 +350,8 @@ TEST(NativeText, MalformedInputMessages) {
       {"[N2 1 2 0 0 [C9 8 0 0 9 9 4-][S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 9{}{}]]",
        {"format error in arc #3 from 1 to 9."},
        2},
-      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 32 2 1 2{}{}][A4 0 32 2 1 3{x}{}][A5 0 32 2 3 "
+      {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 32 2 1 2{}{}][A4 0 32 2 1 3{x}{}][A5 0 32 "
+       "2 3 "
        "1{}{}]]",
        {"format error in arc #4 from 1 to 3.", "format error in arc #5 from 3 to 1."},
        2},
@@ -358,7 +367,9 @@ TEST(NativeText, MalformedInputMessages) {
       {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 2{}{}{1}{2}(]]",
        {"format error in dest stoech offset (arc #3)."},
        2},
-      {"[N3 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-]]", {"Wrong number of nodes: 3 in header, 2 specified."}, 2},
+      {"[N3 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-]]",
+       {"Wrong number of nodes: 3 in header, 2 specified."},
+       2},
       {"[N2 0 2 0 0 [S1 0 0 0 0 7 9--][S2 0 0 0 0 7 9--][S3 0 0 0 0 7 9--][S4 0 0 0 0 7 9--]]",
        {"Wrong number of nodes: 2 in header, 4 specified."},
        4},
@@ -385,7 +396,8 @@ TEST(NativeText, MalformedInputMessages) {
 
 TEST(NativeText, DuplicateNodesTakeIdsFromOneCounter) {
   Messages messages;
-  auto net = read_back("[N3 0 2 0 0 [S5 0 0 0 0 7 9{a}-][S5 0 0 0 0 7 9{b}-][S5 0 0 0 0 7 9{c}-][A6 0 32 2 5 5{}{}]]");
+  auto net = read_back(
+      "[N3 0 2 0 0 [S5 0 0 0 0 7 9{a}-][S5 0 0 0 0 7 9{b}-][S5 0 0 0 0 7 9{c}-][A6 0 32 2 5 5{}{}]]");
   ASSERT_TRUE(net);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], "Node with duplicated: 5.");

@@ -1,8 +1,9 @@
 // The SBML writer: every file of the corpus is well-formed XML and valid SBML Level 2 Version 4 for
 // libSBML but for the two editor attributes, with the expected species and reactions; its annotation
 // reads back to the same network; the written cases of the species and reaction rules.
-#include <gtest/gtest.h>
+#include "document/sbml_writer.h"
 
+#include <gtest/gtest.h>
 #include <sbml/SBMLTypes.h>
 
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include "document/native_xml.h"
 #include "document/network.h"
 #include "document/network_file.h"
-#include "document/sbml_writer.h"
 #include "native_corpus.h"
 #include "network_invariants.h"
 #include "platform/platform.h"
@@ -26,13 +26,14 @@ using namespace format_test;
 namespace {
 
 class SbmlFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     folder_ = platform::private_temp_folder("/tmp/viridane_sbml_");
     ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override {
-    for (const std::string &name : platform::list_folder(folder_, "*")) platform::remove_file(folder_ + "/" + name);
+    for (const std::string &name : platform::list_folder(folder_, "*"))
+      platform::remove_file(folder_ + "/" + name);
     std::remove(folder_.c_str());
   }
   std::string write(Network &net, const std::string &name) {
@@ -59,7 +60,8 @@ std::vector<std::string> sbml_errors(SBMLDocument &doc, int *editor = nullptr) {
     const SBMLError *error = doc.getError(i);
     if (error->getSeverity() < LIBSBML_SEV_ERROR) continue;
     const std::string message = error->getMessage();
-    if (message.find("mainsubstract") != std::string::npos || message.find("mainproduct") != std::string::npos) {
+    if (message.find("mainsubstract") != std::string::npos ||
+        message.find("mainproduct") != std::string::npos) {
       if (editor) ++*editor;
       continue;
     }
@@ -122,27 +124,37 @@ TEST(SbmlWriter, DocumentLayout) {
   auto net = corpus()[1].build();
   lay_out(*net);
   const std::string sbml = sbml_text(*net, "cells");
-  EXPECT_EQ(sbml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" "
-                       "xmlns:plexa=\"http://www.viridane.org/plexa\" level=\"2\" version=\"4\">\n<model id=\"cells\">\n"
-                       "<annotation>\n\n<plexa:network nb_nodes=\"4\"",
-                       0),
-            0u)
+  EXPECT_EQ(
+      sbml.rfind(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml "
+          "xmlns=\"http://www.sbml.org/sbml/level2/version4\" "
+          "xmlns:plexa=\"http://www.viridane.org/plexa\" level=\"2\" version=\"4\">\n<model id=\"cells\">\n"
+          "<annotation>\n\n<plexa:network nb_nodes=\"4\"",
+          0),
+      0u)
       << sbml;
-  EXPECT_NE(sbml.find("</plexa:network>\n</annotation>\n<listOfUnitDefinitions>\n<unitDefinition id=\"substance\" "
-                      "name=\"substance\">\n<listOfUnits>\n<unit kind=\"mole\"/>\n</listOfUnits>\n</unitDefinition>\n"),
-            std::string::npos);
-  EXPECT_NE(sbml.find("<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n"
-                      "<compartment id=\"c1\" name=\"Cell\" outside=\"default\" size=\"1\" units=\"volume\">\n"
-                      "</compartment>\n<compartment id=\"c2\" name=\"Nucleus\\ [main]\" outside=\"default\""),
-            std::string::npos)
+  EXPECT_NE(
+      sbml.find(
+          "</plexa:network>\n</annotation>\n<listOfUnitDefinitions>\n<unitDefinition id=\"substance\" "
+          "name=\"substance\">\n<listOfUnits>\n<unit kind=\"mole\"/>\n</listOfUnits>\n</unitDefinition>\n"),
+      std::string::npos);
+  EXPECT_NE(
+      sbml.find(
+          "<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n"
+          "<compartment id=\"c1\" name=\"Cell\" outside=\"default\" size=\"1\" units=\"volume\">\n"
+          "</compartment>\n<compartment id=\"c2\" name=\"Nucleus\\ [main]\" outside=\"default\""),
+      std::string::npos)
       << sbml;
   EXPECT_NE(sbml.find("<species id=\"s4\" name=\"G\" compartment=\"c1\">\n</species>\n"), std::string::npos);
-  EXPECT_NE(sbml.find("<species id=\"s6\" name=\"O\" compartment=\"default\">\n</species>\n"), std::string::npos);
-  EXPECT_NE(sbml.find("<listOfReactions>\n<reaction id=\"re8\" reversible=\"false\">\n<listOfReactants>\n"
-                      "<speciesReference species=\"s4\" mainsubstract=\"true\">\n</speciesReference>\n"
-                      "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"s5\" mainproduct=\"true\">\n"
-                      "</speciesReference>\n</listOfProducts>\n</reaction>\n"),
-            std::string::npos)
+  EXPECT_NE(sbml.find("<species id=\"s6\" name=\"O\" compartment=\"default\">\n</species>\n"),
+            std::string::npos);
+  EXPECT_NE(
+      sbml.find(
+          "<listOfReactions>\n<reaction id=\"re8\" reversible=\"false\">\n<listOfReactants>\n"
+          "<speciesReference species=\"s4\" mainsubstract=\"true\">\n</speciesReference>\n"
+          "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"s5\" mainproduct=\"true\">\n"
+          "</speciesReference>\n</listOfProducts>\n</reaction>\n"),
+      std::string::npos)
       << sbml;
   const std::string tail = "</listOfReactions>\n</model>\n</sbml>\n";
   EXPECT_EQ(sbml.substr(sbml.size() - tail.size()), tail);
@@ -176,21 +188,25 @@ TEST(SbmlWriter, SpeciesAndReactionRules) {
   EXPECT_NE(sbml.find("<species id=\"s1\" name=\"A\" compartment=\"default\">"), std::string::npos);
   EXPECT_EQ(sbml.find("name=\"A\"", sbml.find("</species>")), std::string::npos) << sbml;
   EXPECT_NE(sbml.find("<species id=\"s2\" name=\"s2\" compartment=\"default\">"), std::string::npos) << sbml;
-  EXPECT_NE(sbml.find("<reaction id=\"re6\" reversible=\"true\">\n<listOfReactants>\n"
-                      "<speciesReference species=\"s1\" mainsubstract=\"true\">\n</speciesReference>\n"
-                      "<speciesReference species=\"s3\">\n</speciesReference>\n</listOfReactants>\n<listOfProducts>\n"
-                      "<speciesReference species=\"s1\" mainproduct=\"true\">\n</speciesReference>\n"
-                      "</listOfProducts>\n<listOfModifiers>\n"
-                      "<modifierSpeciesReference species=\"s4\" sboTerm=\"SBO:0000460\"/>\n"
-                      "</listOfModifiers>\n</reaction>\n"),
-            std::string::npos)
+  EXPECT_NE(
+      sbml.find(
+          "<reaction id=\"re6\" reversible=\"true\">\n<listOfReactants>\n"
+          "<speciesReference species=\"s1\" mainsubstract=\"true\">\n</speciesReference>\n"
+          "<speciesReference species=\"s3\">\n</speciesReference>\n</listOfReactants>\n<listOfProducts>\n"
+          "<speciesReference species=\"s1\" mainproduct=\"true\">\n</speciesReference>\n"
+          "</listOfProducts>\n<listOfModifiers>\n"
+          "<modifierSpeciesReference species=\"s4\" sboTerm=\"SBO:0000460\"/>\n"
+          "</listOfModifiers>\n</reaction>\n"),
+      std::string::npos)
       << sbml;
-  EXPECT_NE(sbml.find("<reaction id=\"re7\" reversible=\"false\">\n<listOfReactants>\n"
-                      "<speciesReference species=\"s2\" mainsubstract=\"true\">\n</speciesReference>\n"
-                      "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"s3\" mainproduct=\"true\">\n"
-                      "</speciesReference>\n<speciesReference species=\"s3\">\n</speciesReference>\n"
-                      "</listOfProducts>\n</reaction>\n"),
-            std::string::npos)
+  EXPECT_NE(
+      sbml.find(
+          "<reaction id=\"re7\" reversible=\"false\">\n<listOfReactants>\n"
+          "<speciesReference species=\"s2\" mainsubstract=\"true\">\n</speciesReference>\n"
+          "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"s3\" mainproduct=\"true\">\n"
+          "</speciesReference>\n<speciesReference species=\"s3\">\n</speciesReference>\n"
+          "</listOfProducts>\n</reaction>\n"),
+      std::string::npos)
       << sbml;
   (void)enzyme;
 }
@@ -206,7 +222,8 @@ TEST(SbmlWriter, EmptyListsAreLeftOutAndInhibitorsCarryTheirTerm) {
   Arque *r = add_arc(a, b, kArcReaction);
   add_arc(i, r, kArcInhibition);
   const std::string sbml = sbml_text(net, "inhibited");
-  EXPECT_NE(sbml.find("<modifierSpeciesReference species=\"s3\" sboTerm=\"SBO:0000020\"/>"), std::string::npos);
+  EXPECT_NE(sbml.find("<modifierSpeciesReference species=\"s3\" sboTerm=\"SBO:0000020\"/>"),
+            std::string::npos);
   Compart *unnamed = net.add_compartment(kCompartRectangle, 0, 0, 10, 10);
   unnamed->label.reset();
   EXPECT_NE(sbml_text(net, "x").find("<compartment id=\"c1\" name=\"defcomp\""), std::string::npos);

@@ -1,10 +1,11 @@
 // The reaction-model writer: golden statements for each written case.
+#include "document/ssa_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "document/network.h"
-#include "document/ssa_writer.h"
 #include "label_support.h"
 #include "native_corpus.h"
 
@@ -41,7 +42,8 @@ TEST(SsaWriter, InitialConcentrationRanges) {
       {"1 uM,2 uM,3 uM,4 uM,5 uM,6 uM,7 uM,8 uM,9 uM,10 uM,11 uM,12 uM,13 uM,14 uM,15 uM,16 uM",
        "[\"A\"] = 1 uM -> 16 uM : 1 uM;\n"},
       {"1 uM,2 uM,3 uM,4 uM,5 uM,6 uM,7 uM,8 uM,9 uM,10 uM,11 uM,12 uM,13 uM,14 uM,15 uM,16 uM,17 uM",
-       "[\"A\"] = 1 uM,2 uM,3 uM,4 uM,5 uM,6 uM,7 uM,8 uM,9 uM,10 uM,11 uM,12 uM,13 uM,14 uM,15 uM,16 uM,17 uM;\n"},
+       "[\"A\"] = 1 uM,2 uM,3 uM,4 uM,5 uM,6 uM,7 uM,8 uM,9 uM,10 uM,11 uM,12 uM,13 uM,14 uM,15 uM,16 uM,17 "
+       "uM;\n"},
   };
   for (const Case &c : cases) EXPECT_EQ(concentration("A", c.text), c.expected) << c.text;
 }

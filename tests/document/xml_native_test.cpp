@@ -35,12 +35,15 @@ struct Messages {
 
 std::string label_text(const CharPtr &label) { return label ? plain_text(*label) : std::string("<none>"); }
 
-const char *kHead = "<plexa:network nb_nodes=\"2\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">";
+const char *kHead =
+    "<plexa:network nb_nodes=\"2\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">";
 
 std::string two_nodes(const std::string &arcs) {
   return std::string(kHead) +
-         "\n\t<plexa:node id=\"1\" nb_arcs=\"1\" x=\"10\" y=\"10\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"a\" />"
-         "\n\t<plexa:node id=\"2\" nb_arcs=\"0\" x=\"90\" y=\"10\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"b\" />" +
+         "\n\t<plexa:node id=\"1\" nb_arcs=\"1\" x=\"10\" y=\"10\" color=\"0\" bg_color=\"7\" type=\"9\" "
+         "label=\"a\" />"
+         "\n\t<plexa:node id=\"2\" nb_arcs=\"0\" x=\"90\" y=\"10\" color=\"0\" bg_color=\"7\" type=\"9\" "
+         "label=\"b\" />" +
          arcs + "\n</plexa:network>\n";
 }
 
@@ -68,18 +71,24 @@ TEST(NativeXml, ElementLayout) {
   auto net = corpus()[1].build();
   lay_out(*net);
   const std::string text = native_xml(*net);
-  EXPECT_EQ(text.rfind("\n<plexa:network nb_nodes=\"4\" nb_comp=\"3\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">"
-                       "\n\t<plexa:comp id=\"1\" type=\"8\" x=\"10\" y=\"10\" width=\"400\" height=\"300\" color=\"4\" "
-                       "label=\"&lt;3F&gt;Cell\" user_data=\"{81:41+1+-2+3}\"/>",
-                       0),
-            0u)
+  EXPECT_EQ(
+      text.rfind(
+          "\n<plexa:network nb_nodes=\"4\" nb_comp=\"3\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">"
+          "\n\t<plexa:comp id=\"1\" type=\"8\" x=\"10\" y=\"10\" width=\"400\" height=\"300\" color=\"4\" "
+          "label=\"&lt;3F&gt;Cell\" user_data=\"{81:41+1+-2+3}\"/>",
+          0),
+      0u)
       << text;
-  EXPECT_NE(text.find("\n\t<plexa:node id=\"4\" nb_arcs=\"1\" x=\"100\" y=\"100\" color=\"0\" bg_color=\"7\" type=\"5\" "
-                      "label=\"&lt;0C&gt;G\" />"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "\n\t<plexa:node id=\"4\" nb_arcs=\"1\" x=\"100\" y=\"100\" color=\"0\" bg_color=\"7\" type=\"5\" "
+          "label=\"&lt;0C&gt;G\" />"),
+      std::string::npos)
       << text;
-  EXPECT_NE(text.find("\n\t<plexa:arc id=\"8\" color=\"0\" type=\"400\" thickness=\"2\" src_id=\"4\" dst_id=\"5\" />"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find(
+          "\n\t<plexa:arc id=\"8\" color=\"0\" type=\"400\" thickness=\"2\" src_id=\"4\" dst_id=\"5\" />"),
+      std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 18), "\n</plexa:network>\n");
   // An inline element starts where the writer stands and puts its children at level 0.
 
@@ -117,7 +126,8 @@ TEST(NativeXml, ArcAttributesAndEscapedValues) {
   EXPECT_NE(escaped.find(" selectable=\"false\" user_data=\".5 uM\""), std::string::npos);
   EXPECT_NE(escaped.find(" quennel_display=\"true\" user_data=\"%;F.\""), std::string::npos);
   auto back = load_xml(escaped.c_str());
-  const char *expected[] = {"10 uM", "]x]", ".5 uM", "%;F.", ";1 uM, 2 uM, 3 uM", "F$x}\\y", "  2 mM ", "\"&<>"};
+  const char *expected[] = {"10 uM",   "]x]",     ".5 uM", "%;F.", ";1 uM, 2 uM, 3 uM",
+                            "F$x}\\y", "  2 mM ", "\"&<>"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(back->nodes()[i]->user_data, expected[i]) << i;
   EXPECT_EQ(label_text(back->nodes()[7]->label), "say\\ \"hi\"\\ <&>");
   // The multiple-concentration flag is not part of this format.
@@ -128,10 +138,11 @@ TEST(NativeXml, LabelNetworksAreCompleteRecords) {
   auto net = corpus()[2].build();
   lay_out(*net);
   const std::string text = native_xml(*net);
-  EXPECT_NE(text.find("type=\"0\" label=\"[N4 0 1 3 4[S3 1 10 10 0 7 13{u}-][S4 0 60 10 0 7 13{v}-][S5 1 35 40 0 7 "
-                      "9{k}-][S6 0 90 40 0 7 0[N2 0 0 0 0[S7 1 5 5 0 7 5{d1}-][S8 0 40 5 0 7 5{d2}-]]-]"
-                      "[A9 0 80 2 7 8{}{}][A10 0 272 2 3 4{&lt;66F&gt;&lt;4C&gt;1}{}][A11 0 32 2 5 10{}{}]]\""),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("type=\"0\" label=\"[N4 0 1 3 4[S3 1 10 10 0 7 13{u}-][S4 0 60 10 0 7 13{v}-][S5 1 35 40 0 7 "
+                "9{k}-][S6 0 90 40 0 7 0[N2 0 0 0 0[S7 1 5 5 0 7 5{d1}-][S8 0 40 5 0 7 5{d2}-]]-]"
+                "[A9 0 80 2 7 8{}{}][A10 0 272 2 3 4{&lt;66F&gt;&lt;4C&gt;1}{}][A11 0 32 2 5 10{}{}]]\""),
+      std::string::npos)
       << text;
   auto back = load_xml(text.c_str());
   ASSERT_TRUE(back);
@@ -151,18 +162,23 @@ TEST(NativeXml, ReaderEdgeCases) {
   Messages messages;
   // Position, compartment width truncated, default compartment label, attributes tried in order.
   const std::string text =
-      std::string("<plexa:network nb_nodes=\"3\" nb_comp=\"2\" align=\"1\" x=\"10\" y=\"10\" version=\"1.2\">") +
+      std::string(
+          "<plexa:network nb_nodes=\"3\" nb_comp=\"2\" align=\"1\" x=\"10\" y=\"10\" version=\"1.2\">") +
       "\n\t<plexa:comp id=\"1\" type=\"12\" x=\"5\" y=\"6\" width=\"87.5\" height=\"40\" color=\"#102030\" "
       "label=\"&lt;5F&gt;c\" user_data=\"{1:2+3+4+5}\"/>"
       "\n\t<plexa:comp id=\"2\" type=\"8\" x=\"500\" y=\"6\" width=\"50\" height=\"40\" color=\"4\"/>"
       "\n\t<!-- a comment --><plexa:other a=\"x>y\"/>"
-      "\n\t<plexa:node id=\"3\" nb_arcs=\"1\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"\" "
+      "\n\t<plexa:node id=\"3\" nb_arcs=\"1\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"\" "
       "residu=\"\" selectable=\"false\" quennel_display=\"true\" treshold1=\"5\" treshold2=\"6\" "
       "user_data=\"1 uM\" />"
-      "\n\t<plexa:node id=\"4\" nb_arcs=\"0\" x=\"90\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"B\" "
+      "\n\t<plexa:node id=\"4\" nb_arcs=\"0\" x=\"90\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"B\" "
       "foggy=\"true\" selectable=\"true\" />"
-      "\n\t<plexa:node id=\"5\" nb_arcs=\"0\" x=\"150\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"C\" />"
-      "\n\t<plexa:arc id=\"6\" color=\"0\" type=\"272\" thickness=\"3\" src_id=\"3\" dst_id=\"4\" label=\"k\" "
+      "\n\t<plexa:node id=\"5\" nb_arcs=\"0\" x=\"150\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"C\" />"
+      "\n\t<plexa:arc id=\"6\" color=\"0\" type=\"272\" thickness=\"3\" src_id=\"3\" dst_id=\"4\" "
+      "label=\"k\" "
       "lx=\"4\" residu=\"r\" rx=\"1\" ry=\"2\" stoech_dest=\"5\" />"
       "\n</plexa:network>\n";
   auto net = load_xml(text.c_str());
@@ -215,9 +231,10 @@ TEST(NativeXml, ArcLabelsReadWithTheConversionOfOldFiles) {
   // A first arc label without a font tag is read in the script size of the running font, and colour 0
   // stands for 4.
   Messages messages;
-  auto net = load_xml(two_nodes("\n\t<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" "
-                                "dst_id=\"2\" label=\"k\" residu=\"&lt;66F&gt;q\" stoech_src=\"s\" />")
-                          .c_str());
+  auto net =
+      load_xml(two_nodes("\n\t<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" "
+                         "dst_id=\"2\" label=\"k\" residu=\"&lt;66F&gt;q\" stoech_src=\"s\" />")
+                   .c_str());
   ASSERT_TRUE(net);
   Arque *arc = net->nodes()[0]->arcs()[0];
   Line *label = static_cast<Line *>(arc->label.get());
@@ -242,19 +259,21 @@ TEST(NativeXml, MalformedInputMessages) {
       {two_nodes(arc_head + "src_id=\"1\" dst_id=\"2\" />"), {}, 2, 1},
       {two_nodes(arc_head + "src_id=\"9\" dst_id=\"2\" />"), {"arc(3): unknown source node id: 9."}, 2, 0},
       {two_nodes(arc_head + "src_id=\"1\" dst_id=\"9\" />"), {"arc(3): unknown destination id: 9."}, 2, 0},
-      {two_nodes("\n\t<plexa:arc id=\"3\" color=\"0\" type=\"32\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" />" +
-                 arc_head + "src_id=\"3\" dst_id=\"1\" label=\"x\" />" + arc_head +
-                 "src_id=\"2\" dst_id=\"3\" />"),
+      {two_nodes(
+           "\n\t<plexa:arc id=\"3\" color=\"0\" type=\"32\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" />" +
+           arc_head + "src_id=\"3\" dst_id=\"1\" label=\"x\" />" + arc_head + "src_id=\"2\" dst_id=\"3\" />"),
        {"format error in arc #3 from 3 to 1.", "format error in arc #3 from 2 to 3."},
        2,
        1},
-      {std::string(kHead) + "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
-                            "type=\"9\" />\n</plexa:network>",
+      {std::string(kHead) +
+           "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
+           "type=\"9\" />\n</plexa:network>",
        {"Wrong number of nodes."},
        1,
        0},
-      {std::string(kHead) + "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
-                            "type=\"9\" />\n",
+      {std::string(kHead) +
+           "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
+           "type=\"9\" />\n",
        {"Format error: s = '          '."},
        1,
        0},
@@ -264,12 +283,16 @@ TEST(NativeXml, MalformedInputMessages) {
        0,
        0},
       // A value whose closing quote is missing ends with the text.
-      {std::string(kHead) + "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
-                            "type=\"9\" label=\"abc",
+      {std::string(kHead) +
+           "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
+           "type=\"9\" label=\"abc",
        {"Format error: s = '          '."},
        1,
        0},
-      {"not xml", {"Old file version (1), you are advised to save this network.", "Format error: s = '   not xml'."}, 0, 0},
+      {"not xml",
+       {"Old file version (1), you are advised to save this network.", "Format error: s = '   not xml'."},
+       0,
+       0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -289,8 +312,10 @@ TEST(NativeXml, OldVersionConvertsArcTypes) {
   Messages messages;
   const std::string text =
       "<plexa:network nb_nodes=\"2\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1\">"
-      "\n\t<plexa:node id=\"1\" nb_arcs=\"1\" x=\"10\" y=\"10\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"a\" />"
-      "\n\t<plexa:node id=\"2\" nb_arcs=\"1\" x=\"90\" y=\"10\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"b\" />"
+      "\n\t<plexa:node id=\"1\" nb_arcs=\"1\" x=\"10\" y=\"10\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"a\" />"
+      "\n\t<plexa:node id=\"2\" nb_arcs=\"1\" x=\"90\" y=\"10\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"b\" />"
       "\n\t<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" />"
       "\n\t<plexa:arc id=\"4\" color=\"0\" type=\"513\" thickness=\"2\" src_id=\"2\" dst_id=\"3\" />"
       "\n</plexa:network>\n";
