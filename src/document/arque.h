@@ -85,11 +85,22 @@ public:
 private:
   friend class Node;
   friend class GraphBase;
+  friend class IncomingArcs;
 
   Node *source_ = nullptr;
   GraphBase *destination_ = nullptr;
   bool in_array_ = false;
-  int incoming_position_ = -1;  // in destination_'s incoming list
+  // Links of destination_'s list of incoming arcs.
+  Arque *in_prev_ = nullptr;
+  Arque *in_next_ = nullptr;
+  bool in_list_ = false;
   // Arcs that this arc's unlinking took out of their arrays; freed with this arc.
   std::vector<Arque *> taken_along_;
 };
+
+inline Arque *IncomingArcs::next(const Arque *arc) { return arc->in_next_; }
+
+inline IncomingArcs::iterator &IncomingArcs::iterator::operator++() {
+  at_ = IncomingArcs::next(at_);
+  return *this;
+}

@@ -60,7 +60,7 @@ bool Network::can_fuse(Node *first, Node *second) const {
 void Network::fuse(Node *first, Node *second) {
   if (!first || !second || first == second || first->home() != this || second->home() != this) return;
   for (Arque *arc : second->release_arcs()) first->append_arc(arc);
-  std::vector<Arque *> ending = second->incoming();
+  std::vector<Arque *> ending(second->incoming().begin(), second->incoming().end());
   for (Arque *arc : ending)
     if (arc->source()->home() == this) arc->set_destination(first);
   remove_node(second);
