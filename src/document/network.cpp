@@ -135,7 +135,7 @@ void Network::leave_node(Node *node) {
   if (node->in_nested_ || (node->label && node->label->kind() == kind_network)) nested_valid_ = false;
 }
 
-void Network::build_members() {
+void Network::build_members() const {
   members_.clear();
   for (Compart *compartment : compartments_) members_[compartment] = 1;
   for (Node *node : nodes_) {
@@ -146,7 +146,7 @@ void Network::build_members() {
   members_built_ = true;
 }
 
-bool Network::contains(const void *element) {
+bool Network::contains(const void *element) const {
   if (!members_built_) build_members();
   return members_.find(element) != nullptr;
 }
@@ -217,14 +217,13 @@ GraphBase *Network::scan_for_id(std::int32_t id) const {
   return nullptr;
 }
 
+// The old list may name nodes that are gone: it is dropped without being read.
 void Network::rebuild_nested() {
-  for (Node *node : nested_) node->in_nested_ = false;
   nested_.clear();
-  for (Node *node : nodes_)
-    if (node->label && node->label->kind() == kind_network) {
-      node->in_nested_ = true;
-      nested_.push_back(node);
-    }
+  for (Node *node : nodes_) {
+    node->in_nested_ = node->label && node->label->kind() == kind_network;
+    if (node->in_nested_) nested_.push_back(node);
+  }
   nested_valid_ = true;
 }
 

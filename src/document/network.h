@@ -69,7 +69,7 @@ public:
   void take_elements(Network &other);
 
   // Queries. contains never dereferences the element.
-  bool contains(const void *element);
+  bool contains(const void *element) const;
   GraphBase *find_id(std::int32_t id);
   Arque *find_arc(const Node *source, const GraphBase *destination) const;
   bool can_fuse(Node *first, Node *second) const;
@@ -134,7 +134,7 @@ private:
     int count = 0;
   };
   void build_id_index();
-  void build_members();
+  void build_members() const;
   // Position in the scan order of find_id: (node index, 0 node / 1 arc / 2 compartment, position).
   std::tuple<std::int64_t, int, int> scan_key(const GraphBase *element) const;
   GraphBase *scan_for_id(std::int32_t id) const;
@@ -147,8 +147,8 @@ private:
   std::vector<Node *> nodes_;
   std::vector<Node *> hits_;
   // Built on the first contains, then kept up to date.
-  bool members_built_ = false;
-  FlatMap<const void *, char> members_;
+  mutable bool members_built_ = false;
+  mutable FlatMap<const void *, char> members_;
   bool indexed_ = false;
   FlatMap<std::int32_t, IdEntry> ids_;
   bool nested_valid_ = false;

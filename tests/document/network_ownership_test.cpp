@@ -186,7 +186,7 @@ TEST_P(RandomOperations, LeaveASoundNetwork) {
   for (int i = 0; i < 30; ++i)
     add_node(*net, names[pick(6)], node_types[pick(6)], float(pick(600)), float(pick(600)));
   for (int step = 0; step < 1500; ++step) {
-    int op = pick(22);
+    int op = pick(23);
     Node *n = random_node(), *m = random_node();
     switch (op) {
       case 0:
@@ -277,6 +277,17 @@ TEST_P(RandomOperations, LeaveASoundNetwork) {
       case 20:
         if (Arque *arc = random_arc()) arc->set_foggy(pick(2));
         if (n) n->set_foggy(pick(2));
+        break;
+      case 22:
+        if (n) {
+          auto *inner = new Network;
+          Node *p = add_node(*inner, names[pick(6)]), *q = add_node(*inner, names[pick(6)]);
+          p->add_arc(q, kArcReaction);
+          if (m && m != n) m->add_arc(p, kArcCatalysis);  // across into the label network
+          n->set_label_element(CharPtr(inner));
+          inner->parent = net.get();
+          net->find_id(pick(20));
+        }
         break;
       case 21:
         if (n) {
