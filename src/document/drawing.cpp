@@ -221,7 +221,8 @@ void fill_arrow_head(float length, float width, float tip) {
 }
 
 void fill_notched_arrow_head(float length, float width, float tip) {
-  const Point p[4] = {{tip, 0}, {tip - length, -width / 2}, {tip - length + length / 4, 0}, {tip - length, width / 2}};
+  const Point p[4] = {
+      {tip, 0}, {tip - length, -width / 2}, {tip - length + length / 4, 0}, {tip - length, width / 2}};
   if (svg_device) {
     svg_device->line_width = 1;
     svg_path(p, 4, 1);
@@ -309,7 +310,8 @@ void fill_round_rect(float x, float y, float w, float h, float r) {
 }
 
 void draw_ellipse_chord(float x, float y, float w, float h, float t) {
-  const float s55 = static_cast<float>(std::sin(55 * kDegree)), c55 = static_cast<float>(std::cos(55 * kDegree));
+  const float s55 = static_cast<float>(std::sin(55 * kDegree)),
+              c55 = static_cast<float>(std::cos(55 * kDegree));
   float cx = x + w / 2, cy = y + h / 2;
   float y0 = cy + (h / 2) * c55;
   float x1 = cx - 3.5f - (w / 2) * s55, x2 = cx + 3.5f + (w / 2) * s55;
@@ -339,7 +341,8 @@ void fill_ellipse(float x, float y, float w, float h, int n) {
     Point p[362];
     int k = 0;
     for (int a = 90; a <= 450; a += step)
-      p[k++] = {cx + rx * static_cast<float>(std::sin(a * kDegree)), cy + ry * static_cast<float>(std::cos(a * kDegree))};
+      p[k++] = {cx + rx * static_cast<float>(std::sin(a * kDegree)),
+                cy + ry * static_cast<float>(std::cos(a * kDegree))};
     glBegin(GL_POLYGON);
     for (int i = 0; i < k; i++) glVertex2f(p[i].x, p[i].y);
     glEnd();
@@ -363,7 +366,8 @@ void capsule(Point c1, Point c2, float radius, int start) {
     int from = start + 180 * half;
     auto add = [&](int a) {
       double t = (from + a) * kDegree;
-      p[k++] = {c.x + radius * static_cast<float>(std::cos(t)), c.y + radius * static_cast<float>(std::sin(t))};
+      p[k++] = {c.x + radius * static_cast<float>(std::cos(t)),
+                c.y + radius * static_cast<float>(std::sin(t))};
     };
     for (int a = 0; a < 180; a += 11) add(a);
     add(180);

@@ -26,7 +26,7 @@ std::int32_t script_size[kFontSizeCount];
 
 // Until the lookup, Verdana and Comic Sans MS use the Times family; faces 5 and 6 are never used
 // (attributes are normalised) and hold the same.
-int face_font_ids[8 * 4] = {8, 9, 10, 11, 8, 9, 10, 11, 0, 1, 2, 3,  4,  5,  6,  7,
+int face_font_ids[8 * 4] = {8, 9, 10, 11, 8, 9, 10, 11, 0, 1, 2,  3,  4,  5,  6,  7,
                             8, 9, 10, 11, 8, 9, 10, 11, 8, 9, 10, 11, 12, 12, 12, 12};
 bool symbol_is_greek = false;
 
@@ -98,7 +98,8 @@ const char *as_utf8(const char *text, int &n, std::string &buffer) {
   for (int i = 0; i < n && ascii; i++) ascii = static_cast<unsigned char>(text[i]) < 0x80;
   if (ascii) return text;
   buffer.resize(static_cast<std::size_t>(n) * 2 + 1);
-  n = static_cast<int>(fl_utf8froma(&buffer[0], static_cast<unsigned>(buffer.size()), text, static_cast<unsigned>(n)));
+  n = static_cast<int>(
+      fl_utf8froma(&buffer[0], static_cast<unsigned>(buffer.size()), text, static_cast<unsigned>(n)));
   return buffer.c_str();
 }
 
@@ -224,7 +225,8 @@ FontMetrics *font_metrics(std::uint32_t attribute) {
 float text_width(const FontMetrics *metrics, const char *text) {
   if (!metrics || !text) return 0;
   float w = 0;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) w += metrics->widths[*p];
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++)
+    w += metrics->widths[*p];
   return w;
 }
 
@@ -240,7 +242,8 @@ void draw_text(const FontMetrics *metrics, const char *text, int n, float x, flo
   if (!metrics || !text || n <= 0) return;
   if (svg_device) {
     std::uint32_t a = metrics->attribute;
-    svg_device->text(text, n, x, y, font_face(a), font_size_index(a), (a & kFontBold) != 0, (a & kFontItalic) != 0);
+    svg_device->text(text, n, x, y, font_face(a), font_size_index(a), (a & kFontBold) != 0,
+                     (a & kFontItalic) != 0);
     return;
   }
   std::string buffer;

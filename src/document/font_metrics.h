@@ -25,7 +25,7 @@ std::uint32_t normalise_font_attribute(std::uint32_t attribute);
 
 // Measurements of one font attribute; built on first use and kept for the whole run.
 struct FontMetrics {
-  std::int32_t ascent = 0;       // line height - descent
+  std::int32_t ascent = 0;  // line height - descent
   std::int32_t descent = 0;
   std::int32_t line_height = 0;
   const char *font_name = "";    // the toolkit's name of font_id
@@ -36,10 +36,10 @@ struct FontMetrics {
 };
 
 // Size tables, filled by init_font_sizes.
-extern std::int32_t font_sizes[kFontSizeCount];           // 8, 10, ..., 70 pixels
-extern char size_labels[kFontSizeCount][4];               // "8" ... "70"
-extern const char *size_label_table[kFontSizeCount];      // pointers to size_labels (the size menu)
-extern std::int32_t script_size[kFontSizeCount];          // size index of sub- and superscripts
+extern std::int32_t font_sizes[kFontSizeCount];       // 8, 10, ..., 70 pixels
+extern char size_labels[kFontSizeCount][4];           // "8" ... "70"
+extern const char *size_label_table[kFontSizeCount];  // pointers to size_labels (the size menu)
+extern std::int32_t script_size[kFontSizeCount];      // size index of sub- and superscripts
 
 // Toolkit font ids per face and variant (face * 4 + bold + 2 * italic); the Verdana and Comic Sans MS
 // entries are looked up on the first metrics built.

@@ -37,9 +37,23 @@ struct DarkPair {
   std::uint32_t light, dark;
 };
 constexpr DarkPair kDark[] = {
-    {0, 7},           {3, 82},          {4, 6},           {6, 0x1040C000}, {7, 0},          {58, 207},
-    {72, 5},          {159, 100},       {173, 113},       {204, 192},      {207, 58},       {239, 0x0040B000},
-    {247, 178},       {0x7FFFBF00, 100}, {0xBF91BF00, 192}, {0xFFB67F00, 113}, {0xFFFF0000, 82},
+    {0, 7},
+    {3, 82},
+    {4, 6},
+    {6, 0x1040C000},
+    {7, 0},
+    {58, 207},
+    {72, 5},
+    {159, 100},
+    {173, 113},
+    {204, 192},
+    {207, 58},
+    {239, 0x0040B000},
+    {247, 178},
+    {0x7FFFBF00, 100},
+    {0xBF91BF00, 192},
+    {0xFFB67F00, 113},
+    {0xFFFF0000, 82},
 };
 
 }  // namespace
@@ -49,6 +63,7 @@ const std::array<std::uint32_t, 256> palette = make_palette();
 std::uint32_t color_rgb(std::uint32_t colour) { return colour < 256 ? palette[colour] : colour; }
 
 void gl_color_alpha(std::uint32_t rgb, std::uint8_t alpha) {
+  if (svg_device || pdf_device) return;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4ub(static_cast<GLubyte>(rgb >> 24), static_cast<GLubyte>(rgb >> 16), static_cast<GLubyte>(rgb >> 8),

@@ -3,12 +3,19 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "document/resources.h"
 #include "platform/platform.h"
+#include "platform/temp_folder.h"
+
+VIRIDANE_RESOURCE(res_verdana_ttf)
+VIRIDANE_RESOURCE(res_verdanab_ttf)
+VIRIDANE_RESOURCE(res_verdanai_ttf)
+VIRIDANE_RESOURCE(res_verdanaz_ttf)
+VIRIDANE_RESOURCE(res_comic_ttf)
+VIRIDANE_RESOURCE(res_comicbd_ttf)
 
 int truetype_font_ids[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -33,20 +40,13 @@ namespace {
 const double kRadian = 3.1415926 / 180;
 
 const char *const kStandardFonts[12] = {
-    "Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
-    "Courier",   "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
-    "Times-Roman", "Times-Bold",   "Times-Italic",      "Times-BoldItalic"};
+    "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+    "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic"};
 
 // File of each entry of truetype_font_ids (Comic Sans MS has no italic files).
 const char *const kTrueTypeFiles[8] = {"comic.ttf",   "comicbd.ttf",  nullptr,        nullptr,
                                        "verdana.ttf", "verdanab.ttf", "verdanai.ttf", "verdanaz.ttf"};
-
-std::string temp_prefix() {
-  const char *dir = std::getenv("TMPDIR");
-  std::string prefix = dir && *dir ? dir : "/tmp";
-  if (prefix.back() != '/') prefix += '/';
-  return prefix + "viridane-font-";
-}
 
 }  // namespace
 
@@ -166,7 +166,7 @@ void PdfDevice::load_ttf_font(const char *name, float size) {
       // The library reads fonts from files only. The bytes go to a private file that is unlinked
       // as soon as the library holds it open (an embedded font is read again when saving).
       std::string path;
-      std::FILE *f = platform::private_temp_file(temp_prefix(), path);
+      std::FILE *f = platform::private_temp_file(platform::temp_folder() + "viridane-font-", path);
       if (!f) return;
       bool written = std::fwrite(builtin->bytes, 1, builtin->size, f) == builtin->size;
       written = std::fclose(f) == 0 && written;

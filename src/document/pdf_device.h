@@ -26,8 +26,8 @@ const BuiltinFontFile *find_builtin_font(const char *name);
 struct PdfDevice {
   HPDF_Doc doc = nullptr;
   HPDF_Page page = nullptr;
-  HPDF_Font fonts[32] = {};     // 0-11 standard fonts by toolkit id, 12 Symbol, 13-31 TrueType
-  std::string font_files[32];   // TrueType file name of each used slot 13-31; empty when free
+  HPDF_Font fonts[32] = {};    // 0-11 standard fonts by toolkit id, 12 Symbol, 13-31 TrueType
+  std::string font_files[32];  // TrueType file name of each used slot 13-31; empty when free
   std::int32_t font_slot = -1;
   std::string file_name;
   float font_size = 0;
@@ -79,6 +79,6 @@ struct PdfDevice {
   // Bezier segment from the current point (drawing coordinates).
   void curve_to(float x1, float y1, float x2, float y2, float x3, float y3);
 
-private:
+ private:
   bool usable() const { return !failed && doc && page; }
 };

@@ -9,7 +9,8 @@ std::uint32_t svg_clip_counter = 0;
 
 namespace {
 
-const char *const kFamilies[8] = {"Verdana", "Times", "Arial", "Courier", "Comic Sans MS", "Arial", "Arial", "Arial"};
+const char *const kFamilies[8] = {"Verdana",       "Times", "Arial", "Courier",
+                                  "Comic Sans MS", "Arial", "Arial", "Arial"};
 
 // Greek letters that the Symbol font shows at 'A'..'Z' and 'a'..'z'.
 const char16_t kSymbolUpper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399,
@@ -47,7 +48,8 @@ bool SvgDevice::open(const char *path) {
   out_ = std::move(out);
   file = out_->file();
   std::fprintf(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n");
-  std::fprintf(file, "<svg version=\"1.0\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%u\" height=\"%u\">\n",
+  std::fprintf(file,
+               "<svg version=\"1.0\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%u\" height=\"%u\">\n",
                width, height);
   clip_id = 0;
   return true;
@@ -84,30 +86,34 @@ void SvgDevice::end_group() {
 
 void SvgDevice::line(float x1, float y1, float x2, float y2) {
   if (!file) return;
-  std::fprintf(file, "<line stroke=\"#%6.6x\" stroke-width=\"%g\" x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" />\n",
+  std::fprintf(file,
+               "<line stroke=\"#%6.6x\" stroke-width=\"%g\" x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" />\n",
                colour, line_width, x1, y1, x2, y2);
 }
 
 void SvgDevice::rect(float x, float y, float w, float h) {
   if (!file) return;
-  std::fprintf(file,
-               "<rect style=\"fill:none\" stroke-width=\"%g\" stroke=\"#%6.6x\" x=\"%g\" y=\"%g\" width=\"%g\" "
-               "height=\"%g\"/>\n",
-               line_width, colour, x, y, w, h);
+  std::fprintf(
+      file,
+      "<rect style=\"fill:none\" stroke-width=\"%g\" stroke=\"#%6.6x\" x=\"%g\" y=\"%g\" width=\"%g\" "
+      "height=\"%g\"/>\n",
+      line_width, colour, x, y, w, h);
 }
 
 void SvgDevice::fill_rect(float x, float y, float w, float h) {
   if (!file) return;
-  std::fprintf(file, "<rect fill=\"#%6.6x\" stroke-width=\"0\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n",
+  std::fprintf(file,
+               "<rect fill=\"#%6.6x\" stroke-width=\"0\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n",
                colour, x, y, w, h);
 }
 
 void SvgDevice::round_rect(float x, float y, float w, float h) {
   if (!file) return;
-  std::fprintf(file,
-               "<rect style=\"fill:none\" stroke-width=\"%g\" stroke=\"#%6.6x\" rx=\"6\" ry=\"6\" x=\"%g\" y=\"%g\" "
-               "width=\"%g\" height=\"%g\"/>\n",
-               line_width, colour, x, y, w, h);
+  std::fprintf(
+      file,
+      "<rect style=\"fill:none\" stroke-width=\"%g\" stroke=\"#%6.6x\" rx=\"6\" ry=\"6\" x=\"%g\" y=\"%g\" "
+      "width=\"%g\" height=\"%g\"/>\n",
+      line_width, colour, x, y, w, h);
 }
 
 namespace {
@@ -127,17 +133,18 @@ void SvgDevice::fill_round_rect(float x, float y, float w, float h, float r) {
 
 void SvgDevice::ellipse(float x, float y, float w, float h) {
   if (!file) return;
-  std::fprintf(file,
-               "<ellipse style=\"fill:none\" stroke-width=\"%g\" stroke=\"#%6.6x\" rx=\"%g\" ry=\"%g\" cx=\"%g\" "
-               "cy=\"%g\"/>\n",
-               line_width, colour, w / 2, h / 2, x + w / 2, y + h / 2);
+  std::fprintf(
+      file,
+      "<ellipse style=\"fill:none\" stroke-width=\"%g\" stroke=\"#%6.6x\" rx=\"%g\" ry=\"%g\" cx=\"%g\" "
+      "cy=\"%g\"/>\n",
+      line_width, colour, w / 2, h / 2, x + w / 2, y + h / 2);
 }
 
 void SvgDevice::fill_ellipse(float x, float y, float w, float h) {
   if (!file) return;
   std::fprintf(file,
-               "<ellipse fill=\"#%6.6x\" stroke-width=\"0\" rx=\"%g\" ry=\"%g\" cx=\"%g\" cy=\"%g\" %s/>\n", colour,
-               w / 2, h / 2, x + w / 2, y + h / 2, clip_attribute(clip_id).c_str());
+               "<ellipse fill=\"#%6.6x\" stroke-width=\"0\" rx=\"%g\" ry=\"%g\" cx=\"%g\" cy=\"%g\" %s/>\n",
+               colour, w / 2, h / 2, x + w / 2, y + h / 2, clip_attribute(clip_id).c_str());
 }
 
 void SvgDevice::begin_polygon() {
@@ -189,21 +196,24 @@ void SvgDevice::arc_points(float cx, float cy, float radius, float start, float 
 void SvgDevice::clip_rect(float x, float y, float w, float h) {
   clip_id = ++svg_clip_counter;
   if (!file) return;
-  std::fprintf(file,
-               "<defs><clipPath id=\"c%u\"><rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" /></clipPath></defs>\n",
-               clip_id, x, y, w, h);
+  std::fprintf(
+      file,
+      "<defs><clipPath id=\"c%u\"><rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" /></clipPath></defs>\n",
+      clip_id, x, y, w, h);
 }
 
 void SvgDevice::reset_clip() { clip_id = 0; }
 
-void SvgDevice::text(const char *s, int n, float x, float y, int face, int size_index, bool bold, bool italic) {
+void SvgDevice::text(const char *s, int n, float x, float y, int face, int size_index, bool bold,
+                     bool italic) {
   if (!file || !s || n <= 0) return;
   face &= 7;
-  std::fprintf(file,
-               "<text style=\"font-family:%s;font-weight:%s;font-style:%s;font-size:%dpx;fill:#%6.6x;\" x=\"%g\" "
-               "y=\"%g\">\n",
-               kFamilies[face], bold ? "bold" : "medium", italic ? "italic" : "roman", 8 + 2 * size_index, colour,
-               x, y);
+  std::fprintf(
+      file,
+      "<text style=\"font-family:%s;font-weight:%s;font-style:%s;font-size:%dpx;fill:#%6.6x;\" x=\"%g\" "
+      "y=\"%g\">\n",
+      kFamilies[face], bold ? "bold" : "medium", italic ? "italic" : "roman", 8 + 2 * size_index, colour, x,
+      y);
   // The text is at most 255 bytes of UTF-8 (a character is never cut in half); markup characters
   // become entities and control codes, which XML cannot carry, are left out.
   std::string body;

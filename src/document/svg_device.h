@@ -13,7 +13,7 @@ class SafeFile;
 extern std::uint32_t svg_clip_counter;
 
 struct SvgDevice {
-  std::uint32_t width = 0;   // drawing width, written in the root element
+  std::uint32_t width = 0;  // drawing width, written in the root element
   std::uint32_t height = 0;
   std::uint32_t clip_id = 0;  // clip path in force, 0 for none
   std::uint32_t colour = 0;   // current colour, 0xRRGGBB
@@ -57,7 +57,7 @@ struct SvgDevice {
   // One text element; face, size index, bold and italic as in the font attribute.
   void text(const char *text, int n, float x, float y, int face, int size_index, bool bold, bool italic);
 
-private:
+ private:
   std::unique_ptr<platform::SafeFile> out_;
   bool path_started_ = false;
 };

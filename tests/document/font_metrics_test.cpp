@@ -1,15 +1,16 @@
 #include "document/font_metrics.h"
 
+// clang-format off
 // gtest before the toolkit: the X headers define macros (None) that gtest uses as names.
 #include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+// clang-format on
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "document/pdf_device.h"
@@ -31,7 +32,7 @@ bool system_has_face(const char *prefix) {
 
 // Saves the face tables and puts them back, for tests that assign their own.
 class FaceTables {
-public:
+ public:
   FaceTables() {
     font_metrics(6);
     std::memcpy(screen_, face_font_ids, sizeof screen_);
@@ -42,7 +43,7 @@ public:
     std::memcpy(truetype_font_ids, pdf_, sizeof pdf_);
   }
 
-private:
+ private:
   int screen_[32];
   int pdf_[8];
 };
@@ -156,9 +157,9 @@ TEST(FontMetricsScreen, MissingFacesFallBackToTimesInBothTables) {
 TEST(FaceLookup, PrefixMatchesAndPartialFamilies) {
   FaceTables keep;
   const SystemFont fonts[] = {
-      {16, "DejaVu Sans", 0},      {17, "Verdana Pro", 0},  {18, "Verdana Pro", 1},
-      {19, "Verdana Pro", 2},      {20, "Verdana Pro", 3},  {21, "Comic Sans MS", 0},
-      {22, "Comic Sans MS", 1},    {23, "Comic Neue", 0},   {24, "verdana", 0},
+      {16, "DejaVu Sans", 0},   {17, "Verdana Pro", 0}, {18, "Verdana Pro", 1},
+      {19, "Verdana Pro", 2},   {20, "Verdana Pro", 3}, {21, "Comic Sans MS", 0},
+      {22, "Comic Sans MS", 1}, {23, "Comic Neue", 0},  {24, "verdana", 0},
   };
   assign_face_ids(fonts, 9);
   const int verdana[4] = {17, 18, 19, 20};
@@ -199,8 +200,9 @@ TEST(FontMetricsScreen, SymbolFaceMeasuresGreekLettersWhenItShowsThem) {
   EXPECT_FLOAT_EQ(sym->widths['['], static_cast<float>(fl_width(static_cast<unsigned>('['))));
   FontMetrics *big = font_metrics(0xE6 | 0x100);
   fl_font(FL_SYMBOL, 36);
-  EXPECT_FLOAT_EQ(big->widths['a'], static_cast<float>(symbol_is_greek ? fl_width("\xCE\xB1")
-                                                                       : fl_width(static_cast<unsigned>('a'))));
+  EXPECT_FLOAT_EQ(
+      big->widths['a'],
+      static_cast<float>(symbol_is_greek ? fl_width("\xCE\xB1") : fl_width(static_cast<unsigned>('a'))));
 }
 
 TEST(TextWidth, SumsTheCodeWidths) {
@@ -230,7 +232,8 @@ TEST(FaceLookup, FindsInstalledFacesByName) {
       EXPECT_EQ(style & 3, v);
       EXPECT_EQ(truetype_font_ids[4 + v], face_font_ids[v]);
     }
-    EXPECT_EQ(std::strncmp(Fl::get_font_name(static_cast<Fl_Font>(face_font_ids[16])), "Comic Sans MS", 13), 0);
+    EXPECT_EQ(std::strncmp(Fl::get_font_name(static_cast<Fl_Font>(face_font_ids[16])), "Comic Sans MS", 13),
+              0);
     EXPECT_EQ(truetype_font_ids[0], face_font_ids[16]);
     EXPECT_EQ(font_metrics(6)->font_id, static_cast<std::uint32_t>(face_font_ids[0]));
     EXPECT_EQ(font_metrics(0x86 | kFontBold)->font_id, static_cast<std::uint32_t>(face_font_ids[17]));
@@ -241,21 +244,48 @@ TEST(FaceLookup, FindsInstalledFacesByName) {
   std::string conf = dir.file("fonts.conf");
   std::FILE *f = std::fopen(conf.c_str(), "w");
   ASSERT_NE(f, nullptr);
-  std::fprintf(f,
-               "<?xml version=\"1.0\"?>\n<fontconfig>\n"
-               "<dir>/usr/share/fonts/truetype/dejavu</dir>\n<dir>/usr/share/fonts/truetype/liberation</dir>\n"
-               "<cachedir>%s/cache</cachedir>\n"
-               "<match target=\"scan\"><test name=\"family\"><string>DejaVu Sans</string></test>"
-               "<edit name=\"family\" mode=\"assign\" binding=\"same\"><string>Verdana</string></edit></match>\n"
-               "<match target=\"scan\"><test name=\"family\"><string>Liberation Sans</string></test>"
-               "<edit name=\"family\" mode=\"assign\" binding=\"same\"><string>Comic Sans MS</string></edit></match>\n"
-               "</fontconfig>\n",
-               dir.path().c_str());
+  std::fprintf(
+      f,
+      "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+      "<dir>/usr/share/fonts/truetype/dejavu</dir>\n<dir>/usr/share/fonts/truetype/liberation</dir>\n"
+      "<cachedir>%s/cache</cachedir>\n"
+      "<match target=\"scan\"><test name=\"family\"><string>DejaVu Sans</string></test>"
+      "<edit name=\"family\" mode=\"assign\" binding=\"same\"><string>Verdana</string></edit></match>\n"
+      "<match target=\"scan\"><test name=\"family\"><string>Liberation Sans</string></test>"
+      "<edit name=\"family\" mode=\"assign\" binding=\"same\"><string>Comic Sans MS</string></edit></match>\n"
+      "</fontconfig>\n",
+      dir.path().c_str());
   std::fclose(f);
   std::string output;
   int status = test_output::run("VIRIDANE_FONT_CHILD=1 FONTCONFIG_FILE=" + test_output::quote(conf) +
                                     " /proc/" + std::to_string(getpid()) +
                                     "/exe --gtest_filter=FaceLookup.FindsInstalledFacesByName",
+                                &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Without any display (a command-line run) metrics are estimated from the size and nothing is drawn
+// on the screen; the program neither stops nor crashes. Runs in a child process without DISPLAY.
+TEST(FontMetricsHeadless, EstimatesWithoutADisplay) {
+  if (std::getenv("VIRIDANE_HEADLESS_CHILD")) {
+    ASSERT_EQ(std::getenv("DISPLAY"), nullptr);
+    init_font_sizes();
+    FontMetrics *m = font_metrics(6 | 0x100);
+    EXPECT_EQ(m->pixel_size, 36u);
+    EXPECT_GT(m->ascent, m->descent);
+    EXPECT_EQ(m->ascent + m->descent, m->line_height);
+    EXPECT_GT(m->widths['n'], 0);
+    EXPECT_EQ(m->widths[0], 0);
+    EXPECT_GT(text_width(m, "label"), 0);
+    EXPECT_TRUE(face_ids_assigned());
+    EXPECT_EQ(face_font_ids[0], 8);
+    draw_text(m, "nothing to draw on", 18, 0, 0);
+    return;
+  }
+  std::string output;
+  int status = test_output::run("env -u DISPLAY VIRIDANE_HEADLESS_CHILD=1 /proc/" + std::to_string(getpid()) +
+                                    "/exe --gtest_filter=FontMetricsHeadless.EstimatesWithoutADisplay",
                                 &output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;

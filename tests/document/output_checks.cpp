@@ -112,4 +112,25 @@ int count_colour(const Image &img, int x, int y, int w, int h, std::uint32_t col
   return n;
 }
 
+std::vector<ListedFont> list_fonts(const std::string &pdf) {
+  std::string out;
+  std::vector<ListedFont> fonts;
+  if (run("pdffonts " + quote(pdf), &out, false) != 0) return fonts;
+  // Fixed columns: name 0-35, type 37-53, encoding 55-70, embedded 72-74; two heading lines.
+  auto trim = [](std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  std::istringstream lines(out);
+  std::string line;
+  for (int row = 0; std::getline(lines, line); row++) {
+    if (row < 2 || line.size() < 75) continue;
+    std::string name = trim(line.substr(0, 36));
+    if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+    name = name.substr(0, name.find(','));
+    fonts.push_back({name, trim(line.substr(37, 17)), line.compare(72, 3, "yes") == 0});
+  }
+  return fonts;
+}
+
 }  // namespace test_output

@@ -9,7 +9,7 @@ namespace test_output {
 
 // A private folder removed with everything in it at destruction.
 class ScratchFolder {
-public:
+ public:
   ScratchFolder();
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder &) = delete;
@@ -19,7 +19,7 @@ public:
   // Names of the entries of the folder.
   std::vector<std::string> entries() const;
 
-private:
+ private:
   std::string path_;
 };
 
@@ -43,5 +43,13 @@ bool same_colour(std::uint32_t a, std::uint32_t b, int tolerance = 24);
 bool colour_near(const Image &img, int x, int y, std::uint32_t colour, int radius = 1, int tolerance = 24);
 // Number of pixels in the box with the colour.
 int count_colour(const Image &img, int x, int y, int w, int h, std::uint32_t colour, int tolerance = 24);
+
+// The rows of pdffonts' table for a PDF file.
+struct ListedFont {
+  std::string name;  // without the subset tag and the style suffix
+  std::string type;
+  bool embedded;
+};
+std::vector<ListedFont> list_fonts(const std::string &pdf);
 
 }  // namespace test_output
