@@ -16,9 +16,12 @@
 
 VIRIDANE_RESOURCE(res_no_image_png)
 
-std::unique_ptr<Fl_PNG_Image> no_image_picture() {
-  return std::make_unique<Fl_PNG_Image>("no-image.png", res_no_image_png_start,
-                                        static_cast<int>(RESOURCE_SIZE(res_no_image_png)));
+const Fl_PNG_Image *no_image_picture() {
+  // Decoded without a name: FLTK 1.3 enters a named in-memory PNG into its shared-image cache for
+  // good, and that entry would outlive the image.
+  static const std::unique_ptr<Fl_PNG_Image> picture = std::make_unique<Fl_PNG_Image>(
+      nullptr, res_no_image_png_start, static_cast<int>(RESOURCE_SIZE(res_no_image_png)));
+  return picture.get();
 }
 
 namespace {
@@ -147,7 +150,7 @@ void Picture::draw(float px, float py, bool paint) {
 // Draws the image or the placeholder at its own pixel size with its top-left corner at (x, y) in
 // network units (the window's y-down projection).
 void Picture::draw_on_screen(float px, float py, bool with_image) {
-  const Fl_Image *shown = with_image ? static_cast<const Fl_Image *>(image) : placeholder.get();
+  const Fl_Image *shown = with_image ? static_cast<const Fl_Image *>(image) : placeholder;
   if (!shown) return;
   if (!gl_pixels_) gl_pixels_ = rgba_pixels(shown);
   if (!gl_pixels_) return;
