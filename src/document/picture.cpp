@@ -44,7 +44,9 @@ Fl_Shared_Image *read_image(const std::string &path) {
   return image;
 }
 
-float finite_size(float value) { return std::isfinite(value) ? value : 0.0f; }
+// Sizes read from text are kept within what the layout can add up without overflow.
+constexpr float kLargestPicture = 1e6f;
+float picture_size(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, kLargestPicture) : 0.0f; }
 
 // The pixels of an image as RGBA rows, bottom row first as OpenGL takes them; null for images that are
 // not plain pixel arrays (bitmaps, pixmaps).
@@ -84,12 +86,12 @@ Picture::Picture(const std::string &file_path, std::uint32_t font_attribute, std
   font = normalise_font_attribute(font_attribute);
   image = read_image(path);
   if (image) {
-    cached_width = static_cast<float>(image->w());
-    cached_height = static_cast<float>(image->h());
+    cached_width = picture_size(static_cast<float>(image->w()));
+    cached_height = picture_size(static_cast<float>(image->h()));
   } else {
     placeholder = no_image_picture();
-    cached_width = finite_size(w);
-    cached_height = finite_size(h);
+    cached_width = picture_size(w);
+    cached_height = picture_size(h);
   }
   align = align_bottom;
   cached_ascent = to_i32(cached_height);

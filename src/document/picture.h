@@ -21,7 +21,8 @@ public:
   std::int32_t align = align_bottom;
   std::string path;
 
-  // The image's own pixel size when the file is read, else width x height (non-finite sizes become 0).
+  // The image's own pixel size when the file is read, else width x height (sizes are kept within 0 to
+  // 1e6; non-finite ones become 0).
   Picture(const std::string &path, std::uint32_t font, std::uint32_t colour, float width, float height);
   Picture(const Picture &) = delete;
   ~Picture() override;

@@ -264,10 +264,11 @@ TEST(Picture, AlignmentMetricsAndHitArea) {
   EXPECT_EQ(p->clone(nullptr), p);
   EXPECT_EQ(p->holders(), 2);
   p->release();
-  // Nonsense sizes from a text become 0 instead of travelling on.
-  auto line = read_label("[P0 1e999 -5 q.png]");
+  // Nonsense sizes from a text are brought into range instead of travelling on.
+  auto line = read_label("[P0 1e999 -5 q.png][P2 0 1e+12 q.png]");
   EXPECT_EQ(line->child(0)->width(), 0.0f);
-  EXPECT_EQ(native(*line), "{[P0 0 -5 q.png]}");
+  EXPECT_EQ(native(*line), "{[P0 0 0 q.png][P2 0 1000000 q.png]}");
+  EXPECT_EQ(line->height(), 1000000 + char_at(*line, 2)->ascent());  // the picture hangs below, the terminator stands above
 }
 
 TEST(LineDrawing, OnAFileAPlainLabelIsOneTextRunAndAMixedOneGoesCharacterByCharacter) {
