@@ -113,7 +113,8 @@ void BM_FindId(benchmark::State &state) {
   auto net = build(n);
   std::mt19937 rng(11);
   for (auto _ : state)
-    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(net->find_id(static_cast<int>(rng() % (3u * n)) + 1));
+    for (int i = 0; i < 1000; ++i)
+      benchmark::DoNotOptimize(net->find_id(static_cast<int>(rng() % (3u * n)) + 1));
   state.SetComplexityN(n);
 }
 

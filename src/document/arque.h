@@ -10,7 +10,7 @@
 class Line;
 
 class Arque : public GraphBase {
-public:
+ public:
   // The rows of the type pop-up menu in menu order; the value is the arc type code.
   static const MenuRow type_menu_rows[12];
   static Fl_Menu_Item *menus[4];
@@ -82,7 +82,7 @@ public:
   bool stoichiometry(int *source_coefficient, int *destination_coefficient) const;
   const char *type_name() const;
 
-private:
+ private:
   friend class Node;
   friend class GraphBase;
   friend class IncomingArcs;

@@ -10,7 +10,7 @@
 
 template <class Key, class Value>
 class FlatMap {
-public:
+ public:
   std::size_t size() const { return count_; }
 
   Value *find(const Key &key) {
@@ -67,7 +67,7 @@ public:
     count_ = 0;
   }
 
-private:
+ private:
   struct Slot {
     Key key{};
     Value value{};

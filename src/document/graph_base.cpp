@@ -75,8 +75,7 @@ std::vector<Arque *> GraphBase::incoming_in_order() const {
     if (!source || source->home() != net || !net) continue;
     keyed.push_back({{source->order(), source->arc_position(arc)}, arc});
   }
-  std::sort(keyed.begin(), keyed.end(),
-            [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   std::vector<Arque *> result;
   result.reserve(keyed.size());
   for (auto &k : keyed) result.push_back(k.second);
@@ -91,7 +90,9 @@ bool GraphBase::is_selectable() { return selectable != 0; }
 
 Arque *GraphBase::add_arc(GraphBase *, std::uint32_t) { return nullptr; }
 
-void GraphBase::set_label(const char *text) { label = make_plain_label(text, default_font_attribute, 0, this); }
+void GraphBase::set_label(const char *text) {
+  label = make_plain_label(text, default_font_attribute, 0, this);
+}
 
 void GraphBase::set_residue(const char *text) { residue = make_plain_label(text, 107, 4, this); }
 

@@ -59,9 +59,9 @@ struct MenuRow {
 // The arcs that end on an element, as a list threaded through the arcs themselves (no allocation per
 // element); iterating needs arque.h.
 class IncomingArcs {
-public:
+ public:
   class iterator {
-  public:
+   public:
     using iterator_category = std::forward_iterator_tag;
     using value_type = Arque *;
     using difference_type = std::ptrdiff_t;
@@ -78,7 +78,7 @@ public:
     bool operator==(const iterator &other) const { return at_ == other.at_; }
     bool operator!=(const iterator &other) const { return at_ != other.at_; }
 
-  private:
+   private:
     Arque *at_;
   };
   IncomingArcs(Arque *head, std::size_t count) : head_(head), count_(count) {}
@@ -88,14 +88,14 @@ public:
   std::size_t size() const { return count_; }
   Arque *front() const { return head_; }
 
-private:
+ private:
   static Arque *next(const Arque *arc);  // defined in arque.h
   Arque *head_;
   std::size_t count_;
 };
 
 class GraphBase : public Char {
-public:
+ public:
   // Temporary link used only inside one whole-network operation (the copy of an element while a
   // selection is duplicated, a written-flag while a selection is written); null otherwise.
   GraphBase *scratch = nullptr;
@@ -141,12 +141,12 @@ public:
   virtual void remove() = 0;
   virtual void bounds(float &left, float &top, int &right, int &bottom) = 0;
 
-protected:
+ protected:
   GraphBase(const GraphBase &other);
   // Deep copy of a label slot for a copy whose parent is owner.
   static CharPtr copy_label(const CharPtr &label, Char *owner);
 
-private:
+ private:
   friend class Arque;
   friend class Node;
   void attach_incoming(Arque *arc);

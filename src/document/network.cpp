@@ -2,7 +2,6 @@
 #include "document/network.h"
 
 #include <algorithm>
-#include <climits>
 #include <tuple>
 #include <utility>
 
@@ -397,10 +396,11 @@ int Network::height() {
     h = std::max(h, static_cast<int>(node->y + static_cast<float>(node->height() / 2)));
     for (Arque *arc : node->arcs_) {
       if (arc->label)
-        h = std::max(h, static_cast<int>(arc->label_y - 3 + arc->label->y + static_cast<float>(arc->label->descent())));
+        h = std::max(h, static_cast<int>(arc->label_y - 3 + arc->label->y +
+                                         static_cast<float>(arc->label->descent())));
       if (arc->residue)
-        h = std::max(h,
-                     static_cast<int>(arc->residue_y - 3 + arc->residue->y + static_cast<float>(arc->residue->descent())));
+        h = std::max(h, static_cast<int>(arc->residue_y - 3 + arc->residue->y +
+                                         static_cast<float>(arc->residue->descent())));
     }
   }
   for (Compart *compartment : compartments_)

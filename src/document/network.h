@@ -17,7 +17,7 @@
 class Line;
 
 class Network : public Char {
-public:
+ public:
   // Vertical alignment as a label element: 0 bottom, 1 centre, 2 top.
   std::int32_t align = 2;
   // The node the canvas is dragging, around its hit tests; cleared when that node goes.
@@ -105,7 +105,7 @@ public:
   // Label construction of the native XML reader.
   static Line *parse_label(const char *text, std::uint32_t &colour, std::uint32_t &font, bool &convert);
 
-private:
+ private:
   friend class Node;
   friend class Arque;
   friend class Compart;

@@ -40,7 +40,8 @@ bool Network::can_fuse(Node *first, Node *second) const {
     GraphBase *target = a->destination();
     if (target && target->kind() == kind_arque) {
       Arque *reaction = static_cast<Arque *>(target);
-      if (reaction->source() == second || reaction->destination() == second || ends_on(second, reaction)) return false;
+      if (reaction->source() == second || reaction->destination() == second || ends_on(second, reaction))
+        return false;
     } else if (target == second || ends_on(second, a)) {
       return false;
     }
@@ -104,7 +105,8 @@ void Network::duplicate_selection(Node **selection, int count) {
   for (Arque *arc : copied) arc->scratch = nullptr;
   for (int i = 0; i < count; ++i) {
     Node *node = selection[i];
-    if (node && node->scratch && node->scratch->kind() == kind_node) selection[i] = static_cast<Node *>(node->scratch);
+    if (node && node->scratch && node->scratch->kind() == kind_node)
+      selection[i] = static_cast<Node *>(node->scratch);
   }
   for (Node *node : originals) node->scratch = nullptr;
   draw(0, 0, false);

@@ -181,7 +181,8 @@ void Node::set_foggy(bool flag) {
 Char *Node::clone(Char *new_parent) {
   Node *copy = new Node(*this);
   copy->parent = new_parent;
-  copy->owner_ = new_parent && new_parent->kind() == kind_network ? static_cast<Network *>(new_parent) : nullptr;
+  copy->owner_ =
+      new_parent && new_parent->kind() == kind_network ? static_cast<Network *>(new_parent) : nullptr;
   return copy;
 }
 
@@ -351,7 +352,8 @@ bool Node::align_neighbours() {
       reactions.push_back({{order_, static_cast<int>(i)}, arc});
   }
   if (reactions.size() > 511 || reactions.empty()) return false;
-  std::sort(reactions.begin(), reactions.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::sort(reactions.begin(), reactions.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
   // Every arc of the network that ends on one of them, node by node in array order.
   std::vector<std::pair<std::pair<std::int64_t, int>, Node *>> acting;
   for (auto &entry : reactions)

@@ -11,7 +11,7 @@
 class Compart;
 
 class Node : public GraphBase {
-public:
+ public:
   // The rows of the type pop-up menu; the row's index is the value given to set_type.
   static const MenuRow type_menu_rows[10];
   // Type menu, none, colour menu, none: filled once by the canvas.
@@ -106,7 +106,7 @@ public:
   void toggle_display();
   void set_user_data(const char *text);
 
-private:
+ private:
   friend class Network;
   friend class Arque;
   void insert_arc_at(std::size_t position, Arque *arc);
@@ -124,6 +124,6 @@ private:
   int follower_position_ = -1;  // in leader_'s follower list
   std::vector<Node *> followers_;
   std::vector<Arque *> arcs_;
-  int hit_ = 0;  // listed in the owner's search hits
+  int hit_ = 0;             // listed in the owner's search hits
   bool in_nested_ = false;  // listed among the owner's nodes with a network label
 };
