@@ -19,16 +19,29 @@ namespace {
 
 constexpr float kCurrentVersion = 1.2f;
 
-// Lines (groups and scripts) and networks open around the element being read. Written text re-reads
-// to the same depth: a script that is not a group gets a line of its own, which counts like a group.
+// Lines (labels, groups and scripts) and networks open around the element being read, so that
+// written text re-reads to the same depth whatever form it was first read in: a label read as a
+// group or on its own counts one line, and a script that is not a group gets a line of its own.
 thread_local int nesting = 0;
 
 struct Nested {
   Nested() { ++nesting; }
-  ~Nested() { --nesting; }
+  explicit Nested(int depth) : saved_(nesting) { nesting = depth; }
+  ~Nested() { nesting = saved_ >= 0 ? saved_ : nesting - 1; }
   Nested(const Nested &) = delete;
   Nested &operator=(const Nested &) = delete;
+
+private:
+  int saved_ = -1;
 };
+
+// Lines and networks from an item up to the top.
+int depth_of(const Char *item) {
+  int depth = 0;
+  for (; item; item = item->parent)
+    if (item->kind() == kind_line || item->kind() == kind_network) ++depth;
+  return depth;
+}
 
 bool too_deep() {
   if (nesting < kMaxLabelDepth) return false;
@@ -219,7 +232,6 @@ CharPtr parse_element(const char *&cursor, std::uint32_t &font_state, std::uint3
   if (c == '{') {
     ++cursor;
     if (too_deep()) return make_char('{', font_state, colour_state);
-    Nested nested;
     auto line = std::make_unique<Line>();
     line->parse(cursor, font_state, colour_state);
     return CharPtr(line.release());
@@ -296,7 +308,10 @@ int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t
 void Line::parse(const char *&text, std::uint32_t &font_state, std::uint32_t &colour_state) {
   children.clear();
   std::vector<CharPtr> items;
-  parse_elements(text, font_state, colour_state, items);
+  {
+    Nested nested;
+    parse_elements(text, font_state, colour_state, items);
+  }
   children.reserve(items.size() + 1);
   for (CharPtr &item : items) {
     item->parent = this;
@@ -322,6 +337,7 @@ Char *Line::replace(int from, int to, const char *text, std::uint32_t font_attri
   if (text_colour == 255) text_colour = at->colour;
   std::vector<CharPtr> items;
   if (text) {
+    Nested nested(depth_of(this));
     const char *p = text;
     parse_elements(p, font_attribute, text_colour, items);
   }

@@ -16,9 +16,12 @@
 
 VIRIDANE_RESOURCE(res_no_image_png)
 
-std::unique_ptr<Fl_PNG_Image> no_image_picture() {
-  return std::make_unique<Fl_PNG_Image>("no-image.png", res_no_image_png_start,
-                                        static_cast<int>(RESOURCE_SIZE(res_no_image_png)));
+const Fl_PNG_Image *no_image_picture() {
+  // Decoded without a name: FLTK 1.3 enters a named in-memory PNG into its shared-image cache for
+  // good, and that entry would outlive the image.
+  static const std::unique_ptr<Fl_PNG_Image> picture = std::make_unique<Fl_PNG_Image>(
+      nullptr, res_no_image_png_start, static_cast<int>(RESOURCE_SIZE(res_no_image_png)));
+  return picture.get();
 }
 
 namespace {
@@ -41,7 +44,9 @@ Fl_Shared_Image *read_image(const std::string &path) {
   return image;
 }
 
-float finite_size(float value) { return std::isfinite(value) ? value : 0.0f; }
+// Sizes read from text are kept within what the layout can add up without overflow.
+constexpr float kLargestPicture = 1e6f;
+float picture_size(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, kLargestPicture) : 0.0f; }
 
 // The pixels of an image as RGBA rows, bottom row first as OpenGL takes them; null for images that are
 // not plain pixel arrays (bitmaps, pixmaps).
@@ -81,12 +86,12 @@ Picture::Picture(const std::string &file_path, std::uint32_t font_attribute, std
   font = normalise_font_attribute(font_attribute);
   image = read_image(path);
   if (image) {
-    cached_width = static_cast<float>(image->w());
-    cached_height = static_cast<float>(image->h());
+    cached_width = picture_size(static_cast<float>(image->w()));
+    cached_height = picture_size(static_cast<float>(image->h()));
   } else {
     placeholder = no_image_picture();
-    cached_width = finite_size(w);
-    cached_height = finite_size(h);
+    cached_width = picture_size(w);
+    cached_height = picture_size(h);
   }
   align = align_bottom;
   cached_ascent = to_i32(cached_height);
@@ -147,7 +152,7 @@ void Picture::draw(float px, float py, bool paint) {
 // Draws the image or the placeholder at its own pixel size with its top-left corner at (x, y) in
 // network units (the window's y-down projection).
 void Picture::draw_on_screen(float px, float py, bool with_image) {
-  const Fl_Image *shown = with_image ? static_cast<const Fl_Image *>(image) : placeholder.get();
+  const Fl_Image *shown = with_image ? static_cast<const Fl_Image *>(image) : placeholder;
   if (!shown) return;
   if (!gl_pixels_) gl_pixels_ = rgba_pixels(shown);
   if (!gl_pixels_) return;

@@ -211,8 +211,22 @@ TEST(LabelReader, DeepNestingIsCutWithAMessage) {
     l = static_cast<Line *>(l->child(0));
     ++depth;
   }
-  EXPECT_EQ(depth, kMaxLabelDepth);
-  EXPECT_EQ(l->raw_text(), std::string(5000 - kMaxLabelDepth, '{') + "x");
+  EXPECT_EQ(depth + 1, kMaxLabelDepth);  // the label itself is the first line
+  EXPECT_EQ(l->raw_text(), std::string(5000 - depth, '{') + "x");
+  // Written, it reads back alike, on its own or as a group.
+  std::uint32_t font = kStartFont, colour = kStartColour;
+  const std::string written = native(*line);
+  const char *p = written.c_str();
+  CharPtr group = parse_element(p, font, colour);
+  EXPECT_TRUE(group->equals(line.get()));
+  const std::string as_attribute = tagged(*line);
+  EXPECT_TRUE(read_label(xml_unescape(as_attribute))->equals(line.get()));
+  // Text put into a deep line counts from that line's depth.
+  l->replace(0, 0, "{y}", 6, 255);
+  EXPECT_EQ(l->child(0)->kind(), kind_std_char);
+  Line *above = static_cast<Line *>(l->parent);
+  above->replace(0, 0, "{y}", 6, 255);
+  EXPECT_EQ(above->child(0)->kind(), kind_line);
   std::string scripts;
   for (int i = 0; i < 3000; ++i) scripts += "a^";
   auto s = read_label(scripts + "b");

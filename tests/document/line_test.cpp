@@ -1,4 +1,5 @@
 // Lines, characters and pictures: layout, hit testing, comparison, copies and drawing on a file.
+#include <FL/Fl_Shared_Image.H>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -263,10 +264,11 @@ TEST(Picture, AlignmentMetricsAndHitArea) {
   EXPECT_EQ(p->clone(nullptr), p);
   EXPECT_EQ(p->holders(), 2);
   p->release();
-  // Nonsense sizes from a text become 0 instead of travelling on.
-  auto line = read_label("[P0 1e999 -5 q.png]");
+  // Nonsense sizes from a text are brought into range instead of travelling on.
+  auto line = read_label("[P0 1e999 -5 q.png][P2 0 1e+12 q.png]");
   EXPECT_EQ(line->child(0)->width(), 0.0f);
-  EXPECT_EQ(native(*line), "{[P0 0 -5 q.png]}");
+  EXPECT_EQ(native(*line), "{[P0 0 0 q.png][P2 0 1000000 q.png]}");
+  EXPECT_EQ(line->height(), 1000000 + char_at(*line, 2)->ascent());  // the picture hangs below, the terminator stands above
 }
 
 TEST(LineDrawing, OnAFileAPlainLabelIsOneTextRunAndAMixedOneGoesCharacterByCharacter) {
@@ -322,6 +324,22 @@ TEST(LineDrawing, ScriptsAreDrawnAtTheirPlaces) {
   EXPECT_EQ(texts[1].body, "2");
   EXPECT_FLOAT_EQ(texts[1].x, m->widths['x'] + 1);
   EXPECT_FLOAT_EQ(texts[1].y, 50 + 7 - m->ascent);
+}
+
+TEST(Picture, ImagesGoWithTheirLastPicture) {
+  // Neither placeholders nor released images stay behind in the toolkit's image cache.
+  { auto warm = read_label("[P0 1 1 none.png]"); }
+  const int before = Fl_Shared_Image::num_images();
+  {
+    auto missing = read_label("[P0 5 5 none.png][P1 6 6 none2.png]");
+    auto real = read_label("[P0 1 1 " + test_data("label_picture.png") + "][P0 1 1 " +
+                           test_data("label_picture.png") + "]");
+    EXPECT_EQ(static_cast<Picture *>(missing->child(0))->placeholder,
+              static_cast<Picture *>(missing->child(1))->placeholder);
+    EXPECT_EQ(static_cast<Picture *>(real->child(0))->image, static_cast<Picture *>(real->child(1))->image);
+    EXPECT_EQ(Fl_Shared_Image::num_images(), before + 1);
+  }
+  EXPECT_EQ(Fl_Shared_Image::num_images(), before);
 }
 
 TEST(LineDrawing, PicturesInFiles) {
