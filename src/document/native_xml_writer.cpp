@@ -99,8 +99,11 @@ void XmlWriter::label_element(const char *name, Char &label) {
   if (label.kind() == kind_network) {
     attribute(name, native_record(static_cast<Network &>(label)));
   } else if (label.kind() == kind_line && static_cast<Line &>(label).count() > 1) {
-    // An empty value reads back as no label: an empty label is left out.
     tagged_label(name, static_cast<Line &>(label));
+  } else if (label.kind() == kind_line) {
+    // An empty value reads back as no label: an empty label is written as a tag of the running font,
+    // which reads back as an empty label and leaves the running state as it was.
+    std::fprintf(f_, " %s=\"&lt;%uF&gt;\"", name, font_);
   }
 }
 

@@ -324,6 +324,24 @@ TEST(NativeXml, OldVersionConvertsArcTypes) {
   EXPECT_EQ(net->nodes()[1]->arcs()[0]->type, kArcProduct);
 }
 
+TEST(NativeXml, EmptyLabelsStayApartFromMissingOnes) {
+  Network net;
+  Node *a = add_node(net, "", kNodeGene | kNodeBorder, 0, 0);
+  add_node(net, "", kNodeGene | kNodeBorder, 50, 0);
+  add_node(net, nullptr, kNodeGene | kNodeBorder, 100, 0);
+  a->residue = label_line("", a);
+  net.detect_clones();
+  const std::string text = native_xml(net);
+  EXPECT_NE(text.find("type=\"7\" label=\"&lt;67F&gt;\" residu=\"&lt;67F&gt;\" />"), std::string::npos) << text;
+  auto back = load_xml(text.c_str());
+  ASSERT_TRUE(back->nodes()[0]->label);
+  EXPECT_EQ(label_text(back->nodes()[0]->label), "");
+  EXPECT_TRUE(back->nodes()[0]->residue);
+  EXPECT_FALSE(back->nodes()[2]->label);
+  EXPECT_EQ(back->nodes()[1]->leader(), back->nodes()[0]);
+  EXPECT_EQ(native_xml(*back), text);
+}
+
 TEST(NativeXml, ClonesAreDetectedAfterReading) {
   auto net = corpus()[5].build();
   for (Node *node : net->nodes()) node->type &= ~kNodeShared;
