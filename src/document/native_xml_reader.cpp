@@ -138,7 +138,10 @@ std::uint32_t colour_value(const std::string &text) {
   return to_u32(parse_number(p));
 }
 
+// A label read from an attribute value. The value is a text of its own: a network record in it is
+// read with ids and error context of its own.
 CharPtr line_label(const std::string &text, std::uint32_t &font, std::uint32_t &colour) {
+  ReadSessionScope scope(text.c_str());
   auto line = std::make_unique<Line>();
   const char *p = text.c_str();
   line->parse(p, font, colour);
@@ -307,7 +310,11 @@ bool XmlReader::arc(const char *&cursor) {
                          {&arc->dst_stoichiometry, "stoech_dest", "strx", "stry"}};
   for (const Slot &slot : slots) {
     if (!try_attribute(cursor, slot.name, value)) continue;
-    CharPtr label(parse_label(value.c_str(), colour_, font_, convert_));
+    CharPtr label;
+    {
+      ReadSessionScope scope(value.c_str());
+      label.reset(parse_label(value.c_str(), colour_, font_, convert_));
+    }
     label->parent = arc;
     if (arc->foggy) label->set_foggy(true);
     float x = 0, y = 0;

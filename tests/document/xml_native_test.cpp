@@ -308,6 +308,19 @@ TEST(NativeXml, MalformedInputMessages) {
   }
 }
 
+TEST(NativeXml, NetworksInLabelValuesReportWithinTheirValue) {
+  // The error context of a network record inside a label value stays within that value.
+  Messages messages;
+  auto net = load_xml(two_nodes("\n\t<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" "
+                                "dst_id=\"2\" label=\"ab[Nx]\" />")
+                          .c_str());
+  ASSERT_TRUE(net);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Format error: s-10 = '%30.30s'", "ab[Nx]");
+  EXPECT_EQ(shown, std::vector<std::string>{expected});
+  EXPECT_EQ(net->nodes()[0]->arc_count(), 1);
+}
+
 TEST(NativeXml, OldVersionConvertsArcTypes) {
   Messages messages;
   const std::string text =
