@@ -49,8 +49,7 @@ class XmlWriter {
 
  private:
   void attribute(const char *name, const std::string &value);
-  // The tagged text of a label in the running state. A network among the label's elements is written
-  // as its native record, complete with its arcs, which the label reader reads back.
+  // The tagged text of a label in the running state.
   void tagged_label(const char *name, Line &line);
   void label_element(const char *name, Char &label);
   // An arc label, read back through parse_label: its state mapping is mirrored here.
@@ -77,20 +76,36 @@ std::string XmlWriter::native_record(Network &net) {
   });
 }
 
+// Whether a network stands anywhere in the item: in a line, a group or a script.
+bool holds_network(Char &item) {
+  switch (item.kind()) {
+    case kind_network:
+      return true;
+    case kind_line: {
+      Line &line = static_cast<Line &>(item);
+      for (int i = 0; i + 1 < line.count(); ++i)
+        if (holds_network(*line.child(i))) return true;
+      return false;
+    }
+    case kind_std_char: {
+      StdChar &c = static_cast<StdChar &>(item);
+      return (c.subscript && holds_network(*c.subscript)) || (c.superscript && holds_network(*c.superscript));
+    }
+    default:
+      return false;
+  }
+}
+
 void XmlWriter::tagged_label(const char *name, Line &line) {
   std::fprintf(f_, " %s=\"", name);
-  bool nested = false;
-  for (int i = 0; i + 1 < line.count(); ++i) nested = nested || line.child(i)->kind() == kind_network;
-  if (!nested) {
+  if (!holds_network(line)) {
     line.save_tagged(f_, font_, colour_);
   } else {
-    for (int i = 0; i + 1 < line.count(); ++i) {
-      Char *item = line.child(i);
-      if (item->kind() == kind_network)
-        write_xml_escaped(f_, native_record(*static_cast<Network *>(item)));
-      else
-        item->save_tagged(f_, font_, colour_);
-    }
+    // The tagged form has no place for a network: the elements go in their native form, which the
+    // label reader reads the same way, networks included.
+    std::string native;
+    for (int i = 0; i + 1 < line.count(); ++i) line.child(i)->write(native, font_, colour_, 0, 0);
+    write_xml_escaped(f_, native);
   }
   std::fputc('"', f_);
 }
