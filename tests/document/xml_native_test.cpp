@@ -13,6 +13,7 @@
 #include "document/network.h"
 #include "document/scan_fields.h"
 #include "document/status.h"
+#include "document/std_char.h"
 #include "native_corpus.h"
 #include "network_invariants.h"
 
@@ -156,6 +157,27 @@ TEST(NativeXml, LabelNetworksAreCompleteRecords) {
   ASSERT_EQ(mixed->child(3)->kind(), kind_network);
   EXPECT_EQ(static_cast<Network *>(mixed->child(3))->nodes()[0]->arc_count(), 1);
   EXPECT_EQ(mixed->raw_text(), "pre?post");
+}
+
+TEST(NativeXml, NetworksDeepInLabelsAreCarried) {
+  Network net;
+  Node *node = add_node(net, nullptr, kNodeProtein, 0, 0);
+  node->set_label_element(
+      label_line("a{b^{[N2 0 2 0 0[S1 0 0 0 0 7 9{x}-][S2 0 9 9 0 7 9{y}-][A3 0 80 2 1 2{}{}]]}\"q}", node));
+  const std::string text = native_xml(net);
+  auto back = load_xml(text.c_str());
+  ASSERT_TRUE(back);
+  Line *label = static_cast<Line *>(back->nodes()[0]->label.get());
+  ASSERT_EQ(label->count(), 3);
+  Line *group = static_cast<Line *>(label->child(1));
+  ASSERT_EQ(group->kind(), kind_line);
+  StdChar *b = static_cast<StdChar *>(group->child(0));
+  ASSERT_TRUE(b->superscript);
+  ASSERT_EQ(b->superscript->child(0)->kind(), kind_network);
+  Network *inner = static_cast<Network *>(b->superscript->child(0));
+  ASSERT_EQ(inner->node_count(), 2);
+  EXPECT_EQ(inner->nodes()[0]->arcs()[0]->destination(), inner->nodes()[1]);
+  EXPECT_EQ(native_xml(*back), text);
 }
 
 TEST(NativeXml, ReaderEdgeCases) {
@@ -311,9 +333,10 @@ TEST(NativeXml, MalformedInputMessages) {
 TEST(NativeXml, NetworksInLabelValuesReportWithinTheirValue) {
   // The error context of a network record inside a label value stays within that value.
   Messages messages;
-  auto net = load_xml(two_nodes("\n\t<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" "
-                                "dst_id=\"2\" label=\"ab[Nx]\" />")
-                          .c_str());
+  auto net =
+      load_xml(two_nodes("\n\t<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" "
+                         "dst_id=\"2\" label=\"ab[Nx]\" />")
+                   .c_str());
   ASSERT_TRUE(net);
   char expected[64];
   std::snprintf(expected, sizeof expected, "Format error: s-10 = '%30.30s'", "ab[Nx]");
@@ -345,7 +368,8 @@ TEST(NativeXml, EmptyLabelsStayApartFromMissingOnes) {
   a->residue = label_line("", a);
   net.detect_clones();
   const std::string text = native_xml(net);
-  EXPECT_NE(text.find("type=\"7\" label=\"&lt;67F&gt;\" residu=\"&lt;67F&gt;\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("type=\"7\" label=\"&lt;67F&gt;\" residu=\"&lt;67F&gt;\" />"), std::string::npos)
+      << text;
   auto back = load_xml(text.c_str());
   ASSERT_TRUE(back->nodes()[0]->label);
   EXPECT_EQ(label_text(back->nodes()[0]->label), "");
