@@ -374,8 +374,9 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   }
   RecordReader reader(*net, session, cursor, font, colour);
   const bool complete = reader.read_records();
-  // The arcs of nested networks come with the outermost record: it puts every table in order.
-  if (session.depth == 1) restore_arc_order(session);
+  // The arcs of nested networks come with the outermost record: it puts every table in order. A read
+  // that stopped may have dropped nodes it listed: it keeps the order read.
+  if (session.depth == 1 && !session.stopped) restore_arc_order(session);
   if (!complete) return net;
   lay_out_read_network(*net);
   if (net->node_count() != nb_nodes)

@@ -13,30 +13,20 @@
 
 namespace {
 
-// Attribute values: markup escaped, and a leading blank kept as a reference, since the reader skips
-// white space before a value.
-std::string attribute_value(const std::string &text) {
+// The reader skips white space before a value: a leading one is kept as a character reference.
+std::string keep_leading_space(const std::string &value) {
   std::string out;
   std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ' ')
-      out += "&#32;";
-    else if (c == '\t')
-      out += "&#9;";
-    else if (c == '\n')
-      out += "&#10;";
-    else if (c == '\r')
-      out += "&#13;";
-    else if (c == '\v')
-      out += "&#11;";
-    else if (c == '\f')
-      out += "&#12;";
-    else
-      break;
+  for (; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') break;
+    out += "&#" + std::to_string(static_cast<int>(c)) + ";";
   }
-  return out + xml_escape(text.substr(i));
+  return out + value.substr(i);
 }
+
+// Attribute values: markup escaped, leading white space kept.
+std::string attribute_value(const std::string &text) { return keep_leading_space(xml_escape(text)); }
 
 class XmlWriter {
  public:
@@ -97,16 +87,18 @@ bool holds_network(Char &item) {
 }
 
 void XmlWriter::tagged_label(const char *name, Line &line) {
-  std::fprintf(f_, " %s=\"", name);
+  std::string value;
   if (!holds_network(line)) {
-    line.save_tagged(f_, font_, colour_);
+    value = capture_output([&](std::FILE *file) { line.save_tagged(file, font_, colour_); });
   } else {
     // The tagged form has no place for a network: the elements go in their native form, which the
     // label reader reads the same way, networks included.
     std::string native;
     for (int i = 0; i + 1 < line.count(); ++i) line.child(i)->write(native, font_, colour_, 0, 0);
-    write_xml_escaped(f_, native);
+    value = xml_escape(native);
   }
+  std::fprintf(f_, " %s=\"", name);
+  write_string(f_, keep_leading_space(value));
   std::fputc('"', f_);
 }
 

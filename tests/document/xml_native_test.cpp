@@ -379,6 +379,17 @@ TEST(NativeXml, EmptyLabelsStayApartFromMissingOnes) {
   EXPECT_EQ(native_xml(*back), text);
 }
 
+TEST(NativeXml, LeadingWhiteSpaceOfValuesIsKept) {
+  Network net;
+  Node *node = add_node(net, "\f\vx", kNodeProtein, 0, 0);
+  node->user_data = "\t 1 uM";
+  const std::string text = native_xml(net);
+  EXPECT_NE(text.find("label=\"&#12;&#11;x\" user_data=\"&#9;&#32;1 uM\""), std::string::npos) << text;
+  auto back = load_xml(text.c_str());
+  EXPECT_EQ(label_text(back->nodes()[0]->label), "\f\vx");
+  EXPECT_EQ(back->nodes()[0]->user_data, "\t 1 uM");
+}
+
 TEST(NativeXml, ClonesAreDetectedAfterReading) {
   auto net = corpus()[5].build();
   for (Node *node : net->nodes()) node->type &= ~kNodeShared;
