@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "document/import_globals.h"
@@ -11,6 +10,7 @@
 #include "document/native_text.h"
 #include "document/native_write.h"
 #include "document/network.h"
+#include "document/std_char.h"
 #include "document/text_output.h"
 
 namespace {
@@ -149,6 +149,25 @@ bool WriteSession::marks_multi_conc(Node &node) {
   return true;
 }
 
+bool holds_network(Char &item) {
+  switch (item.kind()) {
+    case kind_network:
+      return true;
+    case kind_line: {
+      Line &line = static_cast<Line &>(item);
+      for (int i = 0; i + 1 < line.count(); ++i)
+        if (holds_network(*line.child(i))) return true;
+      return false;
+    }
+    case kind_std_char: {
+      StdChar &c = static_cast<StdChar &>(item);
+      return (c.subscript && holds_network(*c.subscript)) || (c.superscript && holds_network(*c.superscript));
+    }
+    default:
+      return false;
+  }
+}
+
 WriteSession *active_write_session() { return active_session; }
 
 WriteSessionScope::WriteSessionScope() : previous_(active_session) { active_session = &session_; }
@@ -163,33 +182,35 @@ void write_arc_list(std::vector<Arque *> &arcs, const std::function<void(Arque &
     const std::size_t end = arcs.size();
     std::vector<Arque *> batch(arcs.begin() + static_cast<std::ptrdiff_t>(done),
                                arcs.begin() + static_cast<std::ptrdiff_t>(end));
-    for (Arque *arc : batch) arc->set_id(next_id++);
-    std::vector<Arque *> held;
+    // Numbered in list order; scratch marks the arcs not written yet.
     for (Arque *arc : batch) {
-      const GraphBase *destination = arc->destination();
-      if (!destination || arc->id() > destination->id())
-        write_one(*arc);
-      else
-        held.push_back(arc);
+      arc->set_id(next_id++);
+      arc->scratch = arc;
     }
-    // The held arcs end on arcs written later. Each is written once its destination is, so that the
-    // reader knows every destination when it meets an arc.
-    while (!held.empty()) {
-      std::unordered_set<const GraphBase *> pending(held.begin(), held.end());
+    // An arc is written once the arc it ends on is, so that the reader knows every destination when
+    // it meets an arc: in list order those that end on nodes or on arcs written before, then the
+    // others as their destinations come.
+    std::vector<Arque *> pending = std::move(batch);
+    for (;;) {
       std::vector<Arque *> later;
-      for (Arque *arc : held) {
-        if (pending.count(arc->destination())) {
+      for (Arque *arc : pending) {
+        const GraphBase *destination = arc->destination();
+        if (destination && destination->scratch && destination != arc) {
           later.push_back(arc);
           continue;
         }
         write_one(*arc);
-        pending.erase(arc);
+        arc->scratch = nullptr;
       }
-      if (later.size() == held.size()) {
-        for (Arque *arc : later) write_one(*arc);
+      if (later.empty()) break;
+      if (later.size() == pending.size()) {
+        for (Arque *arc : later) {
+          write_one(*arc);
+          arc->scratch = nullptr;
+        }
         break;
       }
-      held.swap(later);
+      pending.swap(later);
     }
     done = end;
   }

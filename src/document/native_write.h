@@ -8,6 +8,7 @@
 #include <vector>
 
 class Arque;
+class Char;
 class Network;
 class Node;
 class TextSink;
@@ -22,6 +23,9 @@ struct WriteSession {
   // multi_conc_species and its network has no such node yet.
   bool marks_multi_conc(Node &node);
 };
+
+// Whether a network stands anywhere in the item: in a line, a group or a script.
+bool holds_network(Char &item);
 
 // The write in progress on this thread, or null.
 WriteSession *active_write_session();
@@ -40,7 +44,7 @@ class WriteSessionScope {
 };
 
 // Numbers the arcs from next_id in list order and writes them so that every arc comes after the arc it
-// ends on.
+// ends on. Uses the arcs' scratch fields.
 void write_arc_list(std::vector<Arque *> &arcs, const std::function<void(Arque &)> &write_one);
 
 // A network record in file form (the sink is a file; level as for save) or buffer form (shifted by dx,

@@ -66,26 +66,6 @@ std::string XmlWriter::native_record(Network &net) {
   });
 }
 
-// Whether a network stands anywhere in the item: in a line, a group or a script.
-bool holds_network(Char &item) {
-  switch (item.kind()) {
-    case kind_network:
-      return true;
-    case kind_line: {
-      Line &line = static_cast<Line &>(item);
-      for (int i = 0; i + 1 < line.count(); ++i)
-        if (holds_network(*line.child(i))) return true;
-      return false;
-    }
-    case kind_std_char: {
-      StdChar &c = static_cast<StdChar &>(item);
-      return (c.subscript && holds_network(*c.subscript)) || (c.superscript && holds_network(*c.superscript));
-    }
-    default:
-      return false;
-  }
-}
-
 void XmlWriter::tagged_label(const char *name, Line &line) {
   std::string value;
   if (!holds_network(line)) {

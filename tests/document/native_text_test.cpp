@@ -160,6 +160,31 @@ TEST(NativeText, ArcsOntoLaterReactionsComeLastAndReadBack) {
   EXPECT_EQ(native_text(*back), text);
 }
 
+TEST(NativeText, ChainsOfArcsOntoLaterArcsReadBack) {
+  // A catalysis onto a reaction-like arc that itself ends on a later reaction: each arc is written
+  // after the arc it ends on.
+  Network net;
+  Node *a = add_node(net, "A", kNodeProtein, 0, 0);
+  Node *b = add_node(net, "B", kNodeProtein, 0, 0);
+  Node *c = add_node(net, "C", kNodeProtein, 0, 0);
+  Node *d = add_node(net, "D", kNodeProtein, 0, 0);
+  Arque *r2 = add_arc(c, d, kArcReaction);
+  Arque *r1 = add_arc(b, r2, kArcReaction);
+  add_arc(a, r1, kArcCatalysis);
+  const std::string text = native_text(net);
+  EXPECT_LT(text.find("[A7 "), text.find("[A6 "));
+  EXPECT_LT(text.find("[A6 "), text.find("[A5 "));
+  Messages messages;
+  auto back = read_back(text);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  EXPECT_EQ(back->nodes()[0]->arcs()[0]->destination(), back->nodes()[1]->arcs()[0]);
+  EXPECT_EQ(back->nodes()[1]->arcs()[0]->destination(), back->nodes()[2]->arcs()[0]);
+  EXPECT_EQ(native_text(*back), text);
+  for (Node *node : net.nodes())
+    for (Arque *arc : node->arcs()) EXPECT_EQ(arc->scratch, nullptr);
+}
+
 TEST(NativeText, CompartmentsWithoutLabelKeepAnEmptyOne) {
   Network net;
   Compart *c = net.add_compartment(kCompartRectangle, 0, 0, 50, 40);
