@@ -78,6 +78,14 @@ std::string capture(const std::function<void(std::FILE *)> &writer) {
   return out;
 }
 
+// Writers write to /dev/null, as they would to a file; the size of what they write is measured once.
+std::size_t to_null(const std::function<void(std::FILE *)> &writer) {
+  static std::FILE *null_file = std::fopen("/dev/null", "w");
+  writer(null_file);
+  std::fflush(null_file);
+  return 0;
+}
+
 std::string text_of(Network &net) {
   return capture([&net](std::FILE *f) { save_network_text(f, net); });
 }
@@ -89,6 +97,17 @@ std::string xml_of(Network &net) {
   });
 }
 
+// Each iteration starts with cold caches, as one load or save of a file does: otherwise a small
+// network stays in the caches between iterations and a large one does not.
+void flush_caches(benchmark::State &state) {
+  static std::vector<char> sweep(256u << 20, 1);
+  state.PauseTiming();
+  long sum = 0;
+  for (std::size_t i = 0; i < sweep.size(); i += 64) sum += ++sweep[i];
+  benchmark::DoNotOptimize(sum);
+  state.ResumeTiming();
+}
+
 void set_up() {
   set_status_sink(quiet);
   install_network_reader();
@@ -97,9 +116,12 @@ void set_up() {
 void BM_NativeTextWrite(benchmark::State &state) {
   set_up();
   auto net = generate(static_cast<int>(state.range(0)));
-  std::size_t bytes = 0;
-  for (auto _ : state) bytes += text_of(*net).size();
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  const std::size_t size = text_of(*net).size();
+  for (auto _ : state) {
+    flush_caches(state);
+    to_null([&](std::FILE *f) { save_network_text(f, *net); });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
 void BM_NativeTextRead(benchmark::State &state) {
@@ -107,6 +129,7 @@ void BM_NativeTextRead(benchmark::State &state) {
   auto net = generate(static_cast<int>(state.range(0)));
   const std::string text = text_of(*net);
   for (auto _ : state) {
+    flush_caches(state);
     auto back = read_network_text(text.c_str());
     benchmark::DoNotOptimize(back.get());
     state.PauseTiming();
@@ -120,16 +143,29 @@ void BM_NativeTextRead(benchmark::State &state) {
 void BM_NativeXmlWrite(benchmark::State &state) {
   set_up();
   auto net = generate(static_cast<int>(state.range(0)));
-  std::size_t bytes = 0;
-  for (auto _ : state) bytes += xml_of(*net).size();
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  const std::size_t size = xml_of(*net).size();
+  for (auto _ : state) {
+    flush_caches(state);
+    to_null([&](std::FILE *f) {
+      std::uint32_t font = 67, colour = 0;
+      save_xml(*net, f, font, colour, -1);
+    });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
 void BM_NativeXmlRead(benchmark::State &state) {
   set_up();
   auto net = generate(static_cast<int>(state.range(0)));
   const std::string text = xml_of(*net);
-  for (auto _ : state) benchmark::DoNotOptimize(load_xml(text.c_str()));
+  for (auto _ : state) {
+    flush_caches(state);
+    auto back = load_xml(text.c_str());
+    benchmark::DoNotOptimize(back.get());
+    state.PauseTiming();
+    back.reset();
+    state.ResumeTiming();
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
 }
@@ -137,17 +173,23 @@ void BM_NativeXmlRead(benchmark::State &state) {
 void BM_SbmlWrite(benchmark::State &state) {
   set_up();
   auto net = generate(static_cast<int>(state.range(0)));
-  std::size_t bytes = 0;
-  for (auto _ : state) bytes += capture([&](std::FILE *f) { save_sbml(*net, f, "bench"); }).size();
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  const std::size_t size = capture([&](std::FILE *f) { save_sbml(*net, f, "bench"); }).size();
+  for (auto _ : state) {
+    flush_caches(state);
+    to_null([&](std::FILE *f) { save_sbml(*net, f, "bench"); });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
 void BM_SsaWrite(benchmark::State &state) {
   set_up();
   auto net = generate(static_cast<int>(state.range(0)));
-  std::size_t bytes = 0;
-  for (auto _ : state) bytes += capture([&](std::FILE *f) { save_ssa(*net, f, 100, ""); }).size();
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  const std::size_t size = capture([&](std::FILE *f) { save_ssa(*net, f, 100, ""); }).size();
+  for (auto _ : state) {
+    flush_caches(state);
+    to_null([&](std::FILE *f) { save_ssa(*net, f, 100, ""); });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
 }  // namespace

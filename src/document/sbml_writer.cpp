@@ -20,8 +20,8 @@ Node *species_of(Node *node) {
   return leader && leader->owner() == node->owner() ? leader : node;
 }
 
-std::string plain_name(Char &label) {
-  return xml_escape(capture_output([&label](std::FILE *file) { label.save_text(file); }));
+std::string plain_name(Char &label, OutputCapture &capture) {
+  return xml_escape(capture([&label](std::FILE *file) { label.save_text(file); }));
 }
 
 void write_unit(std::FILE *f, const char *name, const char *kind) {
@@ -125,13 +125,14 @@ void save_sbml(Network &net, std::FILE *f, const char *model_id) {
   std::fputs("</listOfUnitDefinitions>\n", f);
 
   next_id = 1;
+  OutputCapture capture;
   std::fputs(
       "<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n", f);
   for (Compart *compartment : net.compartments()) {
     compartment->set_id(next_id++);
     std::fprintf(f, "<compartment id=\"c%d\" name=\"", compartment->id());
     if (compartment->label)
-      write_string(f, plain_name(*compartment->label));
+      write_string(f, plain_name(*compartment->label, capture));
     else
       std::fputs("defcomp", f);
     std::fputs("\" outside=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n", f);
@@ -146,7 +147,7 @@ void save_sbml(Network &net, std::FILE *f, const char *model_id) {
     any_species = true;
     std::fprintf(f, "<species id=\"s%d\" name=\"", node->id());
     if (node->label)
-      write_string(f, plain_name(*node->label));
+      write_string(f, plain_name(*node->label, capture));
     else
       std::fprintf(f, "s%d", node->id());
     Compart *compartment = node->compartment();

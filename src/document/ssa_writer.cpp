@@ -69,10 +69,29 @@ struct ReactionParts {
   std::string second_constant;
 };
 
-ReactionParts gather(Arque &reaction) {
-  ReactionParts parts;
+// Species names of one write, each label read once.
+class Names {
+ public:
+  const std::string &of(const Node &node) {
+    auto found = names_.find(&node);
+    if (found == names_.end()) found = names_.emplace(&node, species_name(node)).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<const Node *, std::string> names_;
+};
+
+// The parts of a reaction with at least one enzyme; false (nothing gathered) for one without.
+bool gather(Arque &reaction, Names &names, ReactionParts &parts) {
   Node *source = reaction.source();
-  const std::string source_name = species_name(*source);
+  const std::vector<Arque *> acting = reaction.incoming_in_order();
+  bool any_enzyme = false;
+  for (Arque *arc : acting)
+    if (arc->type == kArcCatalysis && arc->source() != source && !names.of(*arc->source()).empty())
+      any_enzyme = true;
+  if (!any_enzyme) return false;
+  const std::string &source_name = names.of(*source);
   if (!source_name.empty()) {
     parts.substrates.push_back(source_name);
     const std::string first = constant_text(reaction.label);
@@ -80,14 +99,14 @@ ReactionParts gather(Arque &reaction) {
     parts.second_constant = constant_text(reaction.residue);
   }
   if (reaction.destination() && reaction.destination()->kind() == kind_node) {
-    const std::string product = species_name(*static_cast<Node *>(reaction.destination()));
+    const std::string &product = names.of(*static_cast<Node *>(reaction.destination()));
     if (!product.empty()) parts.products.push_back(product);
   }
   Node *last_substrate = nullptr, *last_product = nullptr;
-  for (Arque *arc : reaction.incoming_in_order()) {
+  for (Arque *arc : acting) {
     Node *node = arc->source();
     if (node == source) continue;
-    const std::string name = species_name(*node);
+    const std::string &name = names.of(*node);
     if (name.empty()) continue;
     if (arc_substrate_like(arc->type) && node != last_substrate) {
       last_substrate = node;
@@ -106,7 +125,7 @@ ReactionParts gather(Arque &reaction) {
       parts.inhibitor_constants.push_back(constant_text(arc->label));
     }
   }
-  return parts;
+  return true;
 }
 
 std::string quoted_list(const std::vector<std::string> &names, const char *separator) {
@@ -120,10 +139,10 @@ std::string quoted_list(const std::vector<std::string> &names, const char *separ
   return out;
 }
 
-void write_reaction(std::FILE *f, Arque &reaction) {
-  const ReactionParts parts = gather(reaction);
+void write_reaction(std::FILE *f, Arque &reaction, Names &names) {
+  ReactionParts parts;
   // Without enzyme no statement; without a substrate or a product none could name them.
-  if (parts.enzymes.empty() || parts.substrates.empty() || parts.products.empty()) return;
+  if (!gather(reaction, names, parts) || parts.substrates.empty() || parts.products.empty()) return;
   const std::string sides =
       quoted_list(parts.substrates, " + ") + " -> " + quoted_list(parts.products, " + ");
   for (const std::string &enzyme : parts.enzymes) {
@@ -192,9 +211,10 @@ void save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_n
   if (held) write_initial_concentration(f, species_name(*held), held->user_data);
 
   std::string display;
+  OutputCapture capture;
   for (Node *node : net.nodes()) {
     if (node->leader() || !node->display || !node->label || node->label->kind() != kind_line) continue;
-    const std::string name = capture_output([node](std::FILE *file) { node->label->save_text(file); });
+    const std::string name = capture([node](std::FILE *file) { node->label->save_text(file); });
     if (name.empty()) continue;
     display += display.empty() ? "\ndisplay (\"" : ", \"";
     display += name;
@@ -203,9 +223,10 @@ void save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_n
   if (!display.empty()) write_string(f, display + ");\n");
   if (duration > 0) std::fprintf(f, "duration = %d;\n\n", duration);
 
+  Names names;
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs())
-      if (arc_reaction_like(arc->type)) write_reaction(f, *arc);
+      if (arc_reaction_like(arc->type)) write_reaction(f, *arc, names);
 }
 
 void label_distances(Network &net, Node *start) {

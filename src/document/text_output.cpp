@@ -120,3 +120,19 @@ std::string capture_output(const std::function<void(std::FILE *)> &writer) {
   std::free(data);
   return out;
 }
+
+OutputCapture::OutputCapture() { file_ = open_memstream(&data_, &size_); }
+
+OutputCapture::~OutputCapture() {
+  if (file_) std::fclose(file_);
+  std::free(data_);
+}
+
+std::string OutputCapture::operator()(const std::function<void(std::FILE *)> &writer) {
+  if (!file_) return capture_output(writer);
+  std::fseek(file_, 0, SEEK_SET);
+  writer(file_);
+  std::fflush(file_);
+  const long length = std::ftell(file_);
+  return length > 0 && data_ ? std::string(data_, static_cast<std::size_t>(length)) : std::string();
+}

@@ -51,3 +51,18 @@ void write_xml_escaped(std::FILE *file, const std::string &text);
 
 // Everything that writer sends to the FILE it is given.
 std::string capture_output(const std::function<void(std::FILE *)> &writer);
+
+// The same for many small texts, through one stream.
+class OutputCapture {
+ public:
+  OutputCapture();
+  ~OutputCapture();
+  OutputCapture(const OutputCapture &) = delete;
+  OutputCapture &operator=(const OutputCapture &) = delete;
+  std::string operator()(const std::function<void(std::FILE *)> &writer);
+
+ private:
+  char *data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE *file_ = nullptr;
+};
