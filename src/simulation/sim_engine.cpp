@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t products[5], float rate) {
   const std::uint32_t sink = species_count;
   if (sink >= NO_SPECIES || r1 >= sink || (r2 != NO_SPECIES && r2 >= sink)) return false;
+  if (!(rate >= 0)) return false;  // negative or not a number; an infinite rate is clamped when used
   for (int i = 0; i < 5; ++i) {
     if (products[i] > sink) return false;
   }
@@ -18,7 +20,7 @@ bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t pr
   r.extra = 0;
   if (r2 == NO_SPECIES) {
     r.k = rate;
-    r.kind = ENGINE_MONO;
+    r.kind = rate <= 1 ? ENGINE_MONO : ENGINE_MONO_LARGE;
     if (products[2] != sink) {
       if (extra_products.size() > NO_SPECIES - 3) return false;
       r.kind = ENGINE_MONO_EXTRA;
@@ -52,6 +54,24 @@ bool build_engine_model(const SimModel &model, std::uint32_t point_count, Engine
 
 namespace {
 
+// The generator's output rounded to single precision and scaled by 2^-64. The usual unsigned conversion
+// branches on the top bit, which is a coin toss here; both halves are converted and one is picked by
+// mask instead. Values from 2^63 up convert exactly through the halved value with its low bit kept as
+// a sticky bit.
+inline float unit_draw(std::uint64_t s[2]) {
+  const std::uint64_t out = xorshift128plus(s);
+  const float low = static_cast<float>(static_cast<std::int64_t>(out));
+  const float high = static_cast<float>(static_cast<std::int64_t>((out >> 1) | (out & 1))) * 2.0f;
+  std::uint32_t lo_bits, hi_bits;
+  std::memcpy(&lo_bits, &low, 4);
+  std::memcpy(&hi_bits, &high, 4);
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(out >> 63);
+  const std::uint32_t bits = (hi_bits & mask) | (lo_bits & ~mask);
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f * 0x1p-64f;
+}
+
 // Number of events for an expected number pr: its whole part, plus one when the fraction beats u.
 // pr is clamped to the molecules available before any integer conversion (it may be infinite or NaN
 // when a constant was zero).
@@ -63,17 +83,25 @@ inline std::uint32_t event_count(float pr, float u, std::uint32_t available) {
   return n > available ? available : static_cast<std::uint32_t>(n);
 }
 
+// The same for a rate of at most 1, where pr cannot exceed the count: only counts from 2^24 up, which
+// single precision may round upwards, need the limit.
+inline std::uint32_t small_event_count(float pr, float u, std::uint32_t available) {
+  std::int64_t n = static_cast<std::int64_t>(pr);
+  if (pr - static_cast<float>(n) > u) ++n;
+  return n > available ? available : static_cast<std::uint32_t>(n);
+}
+
 // Counts are updated in place, one term after the other, so a species that appears twice in a reaction
 // (as both reactants, or as reactant and product) receives every one of its changes.
 inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint64_t s[2],
                             const std::uint16_t *extra) {
   const std::uint32_t c1 = x[r.r1];
   if (!c1) return;
-  const float u = static_cast<float>(xorshift128plus(s)) * 0x1p-64f;
+  const float u = unit_draw(s);
   std::uint32_t n;
   switch (r.kind) {
     case ENGINE_MONO:
-      n = event_count(static_cast<float>(c1) * r.k, u, c1);
+      n = small_event_count(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       break;
     case ENGINE_MONO_EXTRA: {
@@ -93,9 +121,13 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       x[r.r2] -= n;
       break;
     }
-    default:  // ENGINE_BI_SAME: c(c-1) ordered pairs, two molecules per event
+    case ENGINE_BI_SAME:  // c(c-1) ordered pairs, two molecules per event
       n = event_count(r.k * static_cast<float>(c1) * static_cast<float>(c1 - 1), u, c1 / 2);
       x[r.r1] -= 2 * n;
+      break;
+    default:  // ENGINE_MONO_LARGE
+      n = event_count(static_cast<float>(c1) * r.k, u, c1);
+      x[r.r1] -= n;
       break;
   }
   x[r.p0] += n;
@@ -108,6 +140,7 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
   double f;
   switch (r.kind) {
     case ENGINE_MONO:
+    case ENGINE_MONO_LARGE:
     case ENGINE_MONO_EXTRA:
       f = static_cast<double>(r.k) * x1;
       if (!(f < x1)) f = x1;
@@ -169,25 +202,59 @@ void sim_sweep_deterministic(const EngineModel &model, double *x, bool backward)
   }
 }
 
-void sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
+namespace {
+
+// N runs side by side on one thread. Each run is exactly what it would be alone; interleaving them
+// gives the processor independent work while one run waits on its chain of counts (a reaction reads
+// what the reaction before it wrote).
+template <int N>
+void run_stochastic(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
-  std::vector<std::uint32_t> counts(run.counts, run.counts + species + 1);
-  std::uint32_t *x = counts.data();
-  std::uint64_t s[2] = {run.rng[0], run.rng[1]};
+  std::vector<std::uint32_t> counts[N];
+  std::uint32_t *x[N];
+  std::uint64_t s[N][2];
+  for (int j = 0; j < N; ++j) {
+    counts[j].assign(runs[j]->counts, runs[j]->counts + species + 1);
+    x[j] = counts[j].data();
+    s[j][0] = runs[j]->rng[0];
+    s[j][1] = runs[j]->rng[1];
+  }
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
   for (std::uint32_t p = 0; p < points; ++p) {
-    for (std::uint32_t i = 0; i < species; ++i) run.results[static_cast<std::size_t>(i) * points + p] = x[i];
-    if (progress) progress(static_cast<float>(STEPS_PER_POINT));
+    for (int j = 0; j < N; ++j) {
+      for (std::uint32_t i = 0; i < species; ++i)
+        runs[j]->results[static_cast<std::size_t>(i) * points + p] = x[j][i];
+      if (progress) progress(static_cast<float>(STEPS_PER_POINT));
+    }
     for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT / 2; ++sweep) {
-      for (const EngineReaction *r = first; r != last; ++r) fire_stochastic(*r, x, s, extra);
-      for (const EngineReaction *r = last; r != first;) fire_stochastic(*--r, x, s, extra);
+      for (const EngineReaction *r = first; r != last; ++r) {
+        for (int j = 0; j < N; ++j) fire_stochastic(*r, x[j], s[j], extra);
+      }
+      for (const EngineReaction *r = last; r != first;) {
+        --r;
+        for (int j = 0; j < N; ++j) fire_stochastic(*r, x[j], s[j], extra);
+      }
     }
   }
-  run.rng[0] = s[0];
-  run.rng[1] = s[1];
+  for (int j = 0; j < N; ++j) {
+    runs[j]->rng[0] = s[j][0];
+    runs[j]->rng[1] = s[j][1];
+  }
+}
+
+}  // namespace
+
+void sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
+  SimRun *const runs[1] = {&run};
+  run_stochastic<1>(model, runs, progress);
+}
+
+void sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress) {
+  SimRun *const runs[2] = {&a, &b};
+  run_stochastic<2>(model, runs, progress);
 }
 
 void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress) {

@@ -14,10 +14,11 @@ constexpr std::uint32_t STEPS_PER_POINT = 10000;
 constexpr std::uint16_t NO_SPECIES = 0xFFFF;
 
 enum EngineKind : std::uint16_t {
-  ENGINE_MONO = 0,        // r1 -> p0 + p1
+  ENGINE_MONO = 0,        // r1 -> p0 + p1, rate at most 1
   ENGINE_MONO_EXTRA = 1,  // r1 -> p0 + p1 + three further products
   ENGINE_BI = 2,          // r1 + r2 -> p0 + p1, two different species
   ENGINE_BI_SAME = 3,     // r1 + r1 -> p0 + p1
+  ENGINE_MONO_LARGE = 4,  // r1 -> p0 + p1 at a rate above 1
 };
 
 // One elementary reaction as the engines see it: 16 bytes, laid out in one contiguous table.
@@ -35,7 +36,8 @@ struct EngineModel {
   std::vector<std::uint16_t> extra_products;
 
   // Appends one elementary reaction; absent products are given as species_count (the sink) and an
-  // absent second reactant as NO_SPECIES. Answers false when the species indexes do not fit.
+  // absent second reactant as NO_SPECIES. Answers false when the species indexes do not fit or the rate
+  // is negative or not a number.
   bool add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t products[5], float rate);
 };
 
@@ -49,6 +51,9 @@ using ProgressCallback = void (*)(float steps);
 // One whole run: records point p at p seconds, point_count points, on private counts.
 void sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress);
+// Two stochastic runs interleaved on the calling thread: the same results as one after the other, in
+// less time.
+void sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress);
 
 // One step of each engine on counts (species count + 1 entries): one sweep over the reaction table,
 // first to last or last to first. The whole runs above are made of these.

@@ -204,18 +204,25 @@ void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   const auto start = std::chrono::steady_clock::now();
   EngineModel engine;
   if (!build_engine_model(model, runs.point_count, engine)) {
-    status_message("Cannot simulate: a reaction names a species that does not exist");
+    status_message("Cannot simulate: an elementary reaction names no species or has no valid rate");
     return;
   }
-  {
-    auto run_one = [&](std::size_t r) {
-      if (stochastic)
-        sim_run_stochastic(engine, runs.runs[r], add_simulation_progress);
-      else
-        sim_run_deterministic(engine, runs.runs[r], add_simulation_progress);
-    };
-    run_on_pool(runs.runs.size(), sequential ? 1 : platform::processor_count(), run_one);
-  }
+  const std::size_t count = runs.runs.size();
+  const unsigned workers = sequential ? 1 : platform::processor_count();
+  // Two stochastic runs per task when there are enough runs to keep every worker busy anyway.
+  const bool pairs = stochastic && count >= 2u * workers;
+  auto task = [&](std::size_t t) {
+    if (!stochastic) {
+      sim_run_deterministic(engine, runs.runs[t], add_simulation_progress);
+    } else if (!pairs) {
+      sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
+    } else if (2 * t + 1 < count) {
+      sim_run_stochastic_pair(engine, runs.runs[2 * t], runs.runs[2 * t + 1], add_simulation_progress);
+    } else {
+      sim_run_stochastic(engine, runs.runs[2 * t], add_simulation_progress);
+    }
+  };
+  run_on_pool(pairs ? (count + 1) / 2 : count, workers, task);
   if (verbose) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",

@@ -201,3 +201,29 @@ TEST(Engine, RejectsIndexesOutsideTheModel) {
   EXPECT_FALSE(m.add(0, NO_SPECIES, bad, 1));
   EXPECT_TRUE(m.add(0, 2, ok, 1));
 }
+
+TEST(Engine, InterleavedPairEqualsTwoSingleRuns) {
+  // A + B -> C, C -> A + B, with enough molecules that both fire in most steps.
+  Builder b(3);
+  b.add(0, 1, {2}, 0.02f).add(2, NO_SPECIES, {0, 1}, 0.001f).add(0, 0, {2}, 0.001f);
+  b.model.point_count = 3;
+  struct Arrays {
+    std::vector<std::uint32_t> counts, results;
+    SimRun run;
+    Arrays(std::uint32_t a, std::uint64_t seed) : counts{a, 800, 0, 0}, results(9) {
+      run.counts = counts.data();
+      run.results = results.data();
+      run.rng[0] = seed;
+      run.rng[1] = seed * 31 + 7;
+    }
+  };
+  Arrays single1(1000, 11), single2(300, 99), pair1(1000, 11), pair2(300, 99);
+  sim_run_stochastic(b.model, single1.run, nullptr);
+  sim_run_stochastic(b.model, single2.run, nullptr);
+  sim_run_stochastic_pair(b.model, pair1.run, pair2.run, nullptr);
+  EXPECT_EQ(single1.results, pair1.results);
+  EXPECT_EQ(single2.results, pair2.results);
+  EXPECT_EQ(single1.run.rng[0], pair1.run.rng[0]);
+  EXPECT_EQ(single2.run.rng[1], pair2.run.rng[1]);
+  EXPECT_NE(single1.results, single2.results);
+}
