@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "simulation/sim_progress.h"
 #include "simulation/simulator.h"
 
 namespace {
@@ -42,6 +43,8 @@ std::vector<std::string> viewer_arguments(const std::string &program_path, const
 int start_simulation_thread(const std::string &model_path, const std::string &data_path,
                             const std::string &program_path, SimulationDoneCallback done, void *data,
                             bool stochastic, bool dark_mode) {
+  // The editor polls from now on: it must not see the end of the previous simulation.
+  reset_simulation_progress(0);
   auto request = std::make_unique<SimulationRequest>(
       SimulationRequest{model_path, data_path, program_path, done, data, stochastic, dark_mode});
   try {
