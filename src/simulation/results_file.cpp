@@ -1,8 +1,9 @@
 #include "simulation/results_file.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/platform.h"
 
@@ -11,7 +12,7 @@ namespace {
 // Formats into a block and hands whole blocks to gzwrite: one library call per number would make the
 // writer slower than the simulation of a short model.
 class BlockWriter {
-public:
+ public:
   explicit BlockWriter(gzFile out) : out_(out) { buf_.resize(kBlock + 2 * kSlack); }
 
   void text(const std::string &s) {
@@ -61,7 +62,7 @@ public:
     return ok_;
   }
 
-private:
+ private:
   static constexpr std::size_t kBlock = 1 << 16;
   // Room past the block for one short text and the number before it (flushes follow every line end).
   static constexpr std::size_t kSlack = 256;

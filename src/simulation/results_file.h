@@ -1,11 +1,11 @@
 // The gzip text file that carries a simulation's results to the curves viewer.
 #pragma once
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <zlib.h>
 
 // What the results file shows, gathered from the model and its runs.
 struct ResultsLayout {

@@ -25,9 +25,9 @@ bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t pr
       if (extra_products.size() > NO_SPECIES - 3) return false;
       r.kind = ENGINE_MONO_EXTRA;
       r.extra = static_cast<std::uint16_t>(extra_products.size());
-      extra_products.insert(extra_products.end(), {static_cast<std::uint16_t>(products[2]),
-                                                   static_cast<std::uint16_t>(products[3]),
-                                                   static_cast<std::uint16_t>(products[4])});
+      extra_products.insert(extra_products.end(),
+                            {static_cast<std::uint16_t>(products[2]), static_cast<std::uint16_t>(products[3]),
+                             static_cast<std::uint16_t>(products[4])});
     }
   } else {
     r.k = rate * ALPHA;

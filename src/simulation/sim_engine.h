@@ -57,7 +57,8 @@ void sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, Pro
 
 // One step of each engine on counts (species count + 1 entries): one sweep over the reaction table,
 // first to last or last to first. The whole runs above are made of these.
-void sim_sweep_stochastic(const EngineModel &model, std::uint32_t *counts, std::uint64_t rng[2], bool backward);
+void sim_sweep_stochastic(const EngineModel &model, std::uint32_t *counts, std::uint64_t rng[2],
+                          bool backward);
 void sim_sweep_deterministic(const EngineModel &model, double *amounts, bool backward);
 
 // The xorshift128+ step: advances the state and answers the output.

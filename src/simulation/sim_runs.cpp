@@ -40,12 +40,24 @@ std::uint32_t sim_hue_colour(float h) {
   const float t = (1 - s * (1 - f)) * v;
   float r, g, b;
   switch (sector) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    default: r = v, g = p, b = q; break;
+    case 0:
+      r = v, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = v, b = p;
+      break;
+    case 2:
+      r = p, g = v, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = v;
+      break;
+    case 4:
+      r = t, g = p, b = v;
+      break;
+    default:
+      r = v, g = p, b = q;
+      break;
   }
   auto byte = [](float c) { return static_cast<std::uint32_t>(c * 255) & 0xFFu; };
   return byte(r) << 24 | byte(g) << 16 | byte(b) << 8;
@@ -191,7 +203,8 @@ ResultsLayout results_layout(const SimModel &model, const SimRuns &runs) {
   }
   for (std::uint32_t head : runs.groups) {
     const SimSpecies &s = model.species[head];
-    if (s.count != 1) l.groups.push_back({s.name, std::vector<std::uint32_t>(s.copies.begin(), s.copies.begin() + s.count)});
+    if (s.count != 1)
+      l.groups.push_back({s.name, std::vector<std::uint32_t>(s.copies.begin(), s.copies.begin() + s.count)});
   }
   l.results = runs.results.data();
   return l;
@@ -228,7 +241,8 @@ void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
                  static_cast<int>(model.steps / kSimStepsPerSecond), elapsed.count());
   }
-  if (!write_results_file(output, results_layout(model, runs))) status_message("Cannot save '%s'", output.c_str());
+  if (!write_results_file(output, results_layout(model, runs)))
+    status_message("Cannot save '%s'", output.c_str());
   runs.results = std::vector<std::uint32_t>();
   runs.counts = std::vector<std::uint32_t>();
   for (SimRun &run : runs.runs) run.results = run.counts = nullptr;

@@ -27,10 +27,10 @@ struct SimRuns {
 // The random seeds of the runs. Only the very first run of the process gets the fixed pair; every
 // later run, of this simulation or a later one, continues the sequence.
 class SimSeeder {
-public:
+ public:
   void seed(std::uint64_t state[2]);
 
-private:
+ private:
   bool seeded_ = false;
   std::uint64_t x_ = 3;
 };

@@ -17,8 +17,8 @@ bool simulate_model(const std::string &model_path, const std::string &output_pat
   SimRuns runs;
   if (!sim_prepare_runs(*model, runs)) return false;
   if (verbose || statistics) {
-    std::fprintf(stderr, "#simulations = %u, #species = %u, #reactions = %u\n", runs.run_count,
-                 model->sink(), static_cast<unsigned>(model->reactions.size()));
+    std::fprintf(stderr, "#simulations = %u, #species = %u, #reactions = %u\n", runs.run_count, model->sink(),
+                 static_cast<unsigned>(model->reactions.size()));
   }
   sim_run_all(*model, runs, sequential, verbose || statistics, stochastic, output_path);
   return true;
@@ -37,10 +37,12 @@ enum Switch { OUT, VERBOSE, COMPILE, DETERMINISTIC, NPT, SEQUENTIAL, NONE };
 
 // The first switch of which the whole argument is a prefix.
 Switch select_switch(const char *arg) {
-  static const char *const names[] = {"-out", "-verbose", "-compile", "-deterministic", "-npt", "-sequential"};
+  static const char *const names[] = {"-out",           "-verbose", "-compile",
+                                      "-deterministic", "-npt",     "-sequential"};
   const std::size_t length = std::strlen(arg);
   for (int i = 0; i < NONE; ++i) {
-    if (length <= std::strlen(names[i]) && !std::strncmp(arg, names[i], length)) return static_cast<Switch>(i);
+    if (length <= std::strlen(names[i]) && !std::strncmp(arg, names[i], length))
+      return static_cast<Switch>(i);
   }
   return NONE;
 }
@@ -71,11 +73,21 @@ int simulator_main(int argc, char **argv) {
         }
         output = argv[++i];
         break;
-      case VERBOSE: verbose = true; break;
-      case COMPILE: compile = true; break;
-      case DETERMINISTIC: stochastic = false; break;
-      case NPT: npt = true; break;
-      case SEQUENTIAL: sequential = true; break;
+      case VERBOSE:
+        verbose = true;
+        break;
+      case COMPILE:
+        compile = true;
+        break;
+      case DETERMINISTIC:
+        stochastic = false;
+        break;
+      case NPT:
+        npt = true;
+        break;
+      case SEQUENTIAL:
+        sequential = true;
+        break;
       case NONE:
         std::fprintf(stderr, "unknown switch: '%s'\n", arg);
         usage(program);

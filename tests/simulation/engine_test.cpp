@@ -16,7 +16,8 @@ struct Builder {
   explicit Builder(std::uint32_t species) { model.species_count = species; }
   Builder &add(std::uint32_t r1, std::uint32_t r2, std::vector<std::uint32_t> products, float rate) {
     std::uint32_t p[5];
-    for (int i = 0; i < 5; ++i) p[i] = i < static_cast<int>(products.size()) ? products[i] : model.species_count;
+    for (int i = 0; i < 5; ++i)
+      p[i] = i < static_cast<int>(products.size()) ? products[i] : model.species_count;
     EXPECT_TRUE(model.add(r1, r2, p, rate));
     return *this;
   }
@@ -107,7 +108,8 @@ TEST(Engine, EventCountsNeverExceedTheMoleculesAvailable) {
     std::vector<std::uint32_t> x = c.start;
     std::uint64_t s[2] = {11, 13};
     sim_sweep_stochastic(b.model, x.data(), s, false);
-    EXPECT_EQ(std::vector<std::uint32_t>(x.begin(), x.begin() + 3), std::vector<std::uint32_t>(c.end.begin(), c.end.begin() + 3))
+    EXPECT_EQ(std::vector<std::uint32_t>(x.begin(), x.begin() + 3),
+              std::vector<std::uint32_t>(c.end.begin(), c.end.begin() + 3))
         << c.what;
   }
 }

@@ -95,8 +95,7 @@ TEST(KnownSolutions, StochasticBirthDeathMatchesThePoissonLaw) {
 }
 
 TEST(KnownSolutions, DeterministicDecayFollowsTheExponential) {
-  const ResultsData r =
-      simulate("A -> B | 0.0001;\n[A] = 10 mM;\ndisplay (A, B);\nduration = 6;\n", false);
+  const ResultsData r = simulate("A -> B | 0.0001;\n[A] = 10 mM;\ndisplay (A, B);\nduration = 6;\n", false);
   ASSERT_EQ(r.runs, 1u);
   ASSERT_EQ(r.points, 6u);
   const double a0 = static_cast<double>(r.at(0, 0, 0));

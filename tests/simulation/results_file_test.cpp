@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "simulation/results_file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "sim_test_util.h"
-#include "simulation/results_file.h"
 
 namespace {
 

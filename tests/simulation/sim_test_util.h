@@ -13,7 +13,7 @@
 
 // A private folder removed with its files at the end of the test.
 class ScratchFolder {
-public:
+ public:
   ScratchFolder() : path_(platform::private_temp_folder("/tmp/viridane_sim_")) {}
   ~ScratchFolder() {
     if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
@@ -21,7 +21,7 @@ public:
   const std::string &path() const { return path_; }
   std::string file(const std::string &name) const { return path_ + "/" + name; }
 
-private:
+ private:
   std::string path_;
 };
 

@@ -1,20 +1,20 @@
 // A simulation started as the editor starts it, with a stand-in viewer that records its arguments.
-#include <gtest/gtest.h>
+#include "simulation/simulation_launch.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "sim_test_util.h"
-#include "simulation/simulation_launch.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ bool read_fifo(const std::string &path, std::string &out, int seconds) {
   bool writer_seen = false;
   for (;;) {
     const int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count());
     if (left <= 0) break;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, left) <= 0) break;
@@ -85,8 +86,9 @@ TEST(SimulationLaunch, ViewerStartsWithTheWrittenArguments) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // The stand-in viewer writes its program path and every argument, one per line, into the FIFO.
   const std::string viewer = dir + "/stand in viewer";
-  write_file(viewer, "#!/bin/sh\n{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
-                         fifo + "'\n");
+  write_file(viewer,
+             "#!/bin/sh\n{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
+                 fifo + "'\n");
   ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
 
   for (bool dark : {false, true}) {
@@ -124,9 +126,9 @@ TEST(SimulationLaunch, FailedModelStillDeletesAndCallsDoneButStartsNoViewer) {
   const std::string viewer = scratch.file("viewer");
   write_file(viewer, "#!/bin/sh\ntouch '" + marker + "'\n");
   ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
-  ASSERT_EQ(start_simulation_thread(done.model_path, scratch.file("data.gz"), viewer, on_done, &done, false,
-                                    false),
-            0);
+  ASSERT_EQ(
+      start_simulation_thread(done.model_path, scratch.file("data.gz"), viewer, on_done, &done, false, false),
+      0);
   ASSERT_TRUE(done.wait(60));
   EXPECT_EQ(done.calls.load(), 1);
   EXPECT_TRUE(done.model_gone_at_call.load());

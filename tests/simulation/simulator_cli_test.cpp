@@ -1,7 +1,6 @@
 // The simulator run mode of the real executable: every command-line case, its exit code and messages.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +48,8 @@ Outcome run_in(const std::string &folder, const std::vector<std::string> &args) 
 
 std::string usage() {
   return std::string("usage: ") + VIRIDANE_BINARY +
-         " model\t[-v(erbose)]\n\t\t\t[-o(ut) output-file]\n\t\t\t[-d(etrministic)]\n\t\t\t[-s(equential)]\n\t\t\t"
+         " model\t[-v(erbose)]\n\t\t\t[-o(ut) "
+         "output-file]\n\t\t\t[-d(etrministic)]\n\t\t\t[-s(equential)]\n\t\t\t"
          "[-npt (number of cores)]\n";
 }
 
