@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -48,6 +49,19 @@ std::unique_ptr<SimModel> ring_model(int reactions) {
   return m;
 }
 
+// A pathway of enzymatic reactions written in the reaction-model language, E_i : S_i -> S_i+1, each
+// compiled into three elementary reactions (binding, unbinding, catalysis).
+std::unique_ptr<SimModel> pathway_model(int enzymatic) {
+  std::string text;
+  for (int i = 0; i < enzymatic; ++i) {
+    text += "E" + std::to_string(i) + " : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) +
+            " | 1 mM - 100;\n[E" + std::to_string(i) + "] = 1 uM;\n[S" + std::to_string(i) + "] = 0.5 mM;\n";
+  }
+  auto m = std::make_unique<SimModel>();
+  sim_parse_text(text, *m);
+  return m;
+}
+
 struct RunArrays {
   std::vector<std::uint32_t> counts, results;
   SimRun run;
@@ -65,12 +79,18 @@ enum Engine { STOCHASTIC, STOCHASTIC_PAIR, DETERMINISTIC };
 
 // One recorded second (10000 steps) per iteration; every reaction of every step counts as one
 // evaluation, fired or not.
-void evaluations(benchmark::State &state, Engine kind) {
-  const int reactions = static_cast<int>(state.range(0));
-  auto model = ring_model(reactions);
+void evaluations(benchmark::State &state, Engine kind, bool pathway = false) {
+  auto model = pathway ? pathway_model(static_cast<int>(state.range(0)) / 3)
+                       : ring_model(static_cast<int>(state.range(0)));
+  const int reactions = static_cast<int>(model->reactions.size());
   EngineModel engine;
   build_engine_model(*model, 1, engine);
   RunArrays a(engine, 1), b(engine, 2);
+  if (pathway) {
+    for (RunArrays *r : {&a, &b}) {
+      for (std::uint32_t i = 0; i < model->sink(); ++i) r->counts[i] = model->species[i].copies[0];
+    }
+  }
   for (auto _ : state) {
     if (kind == STOCHASTIC)
       sim_run_stochastic(engine, a.run, nullptr);
@@ -92,9 +112,16 @@ void BM_StochasticEvaluations(benchmark::State &state) { evaluations(state, STOC
 // processors.
 void BM_StochasticPairEvaluations(benchmark::State &state) { evaluations(state, STOCHASTIC_PAIR); }
 void BM_DeterministicEvaluations(benchmark::State &state) { evaluations(state, DETERMINISTIC); }
+// The same on enzymatic pathways of 9, 99 and 999 elementary reactions.
+void BM_StochasticPathwayEvaluations(benchmark::State &state) { evaluations(state, STOCHASTIC, true); }
+void BM_StochasticPathwayPairEvaluations(benchmark::State &state) {
+  evaluations(state, STOCHASTIC_PAIR, true);
+}
 BENCHMARK(BM_StochasticEvaluations)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StochasticPairEvaluations)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeterministicEvaluations)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StochasticPathwayEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StochasticPathwayPairEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
 
 // Wall-clock time of `runs` runs of 100 reactions over 2 points, on the pool when runs > 1.
 double pool_seconds(const EngineModel &engine, int runs) {
