@@ -1,9 +1,7 @@
 #include "simulation/sim_engine.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t products[5], float rate) {
   const std::uint32_t sink = species_count;

@@ -157,9 +157,10 @@ bool sim_prepare_runs(SimModel &model, SimRuns &runs) {
     runs.counts.assign(counts, 0);
     runs.runs.resize(run_count);
   } catch (const std::bad_alloc &) {
+    const std::uint32_t points = runs.point_count;
     runs = SimRuns();
     status_message("Simulation too large: %llu runs of %u species over %u points",
-                   static_cast<unsigned long long>(run_count), n, runs.point_count);
+                   static_cast<unsigned long long>(run_count), n, points);
     return false;
   }
   runs.run_count = static_cast<std::uint32_t>(run_count);
