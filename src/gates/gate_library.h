@@ -1,0 +1,27 @@
+// The gate library: the built-in text and the readers that hand one run's share of a library to the
+// run's evaluator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gates/logic_gate.h"
+
+class CircuitSearch;
+
+// The library built into the program (13 gates).
+extern const char builtinGateLibrary[];
+
+// One run's share of a library: groups of gates with equal input count, in the order in which their
+// input count first occurs among the kept gates; within a group the gates keep library order.
+struct GateLibraryShare {
+  std::vector<int> groupInputs;
+  std::vector<std::vector<LogicGate>> groupGates;
+};
+
+// Keeps the gates whose ordinal (counting "GATE" lines from 1) modulo runCount is runIndex - 1.
+GateLibraryShare readGateLibraryShare(const std::vector<std::string> &lines, int runCount, int runIndex);
+
+// Read the library file at path (or the text) and hand this run's share to search's evaluator.
+void gateNoticeReader(CircuitSearch &search, const std::string &path, int runCount, int runIndex);
+void gateNoticeTextReader(CircuitSearch &search, const char *text, int runCount, int runIndex);
