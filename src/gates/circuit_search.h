@@ -38,6 +38,10 @@ public:
 
   static const char *reverseSuffix() { return "_R"; }
 
+  // A run searches only when its model has between 1 and this many enzyme codes; above it no row is
+  // built either, since the rows of a large model would be made only to be thrown away.
+  static constexpr int maxEnzymeCodes = 240;
+
   // Takes ownership of a found gate and numbers it in creation order. Gates stay owned by the search
   // even when they leave their group (circuits still refer to them).
   FoundGate *addFoundGate(std::unique_ptr<FoundGate> gate);

@@ -20,7 +20,16 @@ struct GateLibraryShare {
 };
 
 // Keeps the gates whose ordinal (counting "GATE" lines from 1) modulo runCount is runIndex - 1.
-GateLibraryShare readGateLibraryShare(const std::vector<std::string> &lines, int runCount, int runIndex);
+// A malformed line (a row before any gate, a row shorter than the gate's inputs plus its output, a gate
+// without a usable input count) is skipped with a message naming reader; so is a gate left with fewer
+// than 2^n rows.
+GateLibraryShare readGateLibraryShare(const std::vector<std::string> &lines, int runCount, int runIndex,
+                                      const char *reader = "gateNoticeReader");
+
+// The lines of a library file, without their line feeds; false when it cannot be opened.
+bool libraryFileLines(const std::string &path, std::vector<std::string> &lines);
+// The lines of a library text, each with its line feed (a last line without one is taken as it is).
+std::vector<std::string> libraryTextLines(const char *text);
 
 // Read the library file at path (or the text) and hand this run's share to search's evaluator.
 void gateNoticeReader(CircuitSearch &search, const std::string &path, int runCount, int runIndex);

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The inline namespace keeps the name Reaction for every user while giving the record its own linker
+// symbols: libSBML, which the tests link as a checker, defines a global class of the same name.
+inline namespace lorvex {
+
 struct Reaction {
   std::vector<std::string> inhibitors;
   std::vector<std::string> enzymes;
@@ -18,3 +22,5 @@ struct Reaction {
   std::map<std::string, std::string> coefficients;
   std::string kineticType;  // for example "RANDOM_SEQ"; empty when the source gives none
 };
+
+}  // namespace lorvex
