@@ -112,6 +112,7 @@ GateLibraryShare readGateLibraryShare(const std::vector<std::string> &lines, int
 }
 
 bool libraryFileLines(const std::string &path, std::vector<std::string> &lines) {
+  if (!readableFile(path)) return false;
   std::FILE *file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   std::string line;

@@ -31,6 +31,7 @@ bool libraryFileLines(const std::string &path, std::vector<std::string> &lines);
 // The lines of a library text, each with its line feed (a last line without one is taken as it is).
 std::vector<std::string> libraryTextLines(const char *text);
 
-// Read the library file at path (or the text) and hand this run's share to search's evaluator.
-void gateNoticeReader(CircuitSearch &search, const std::string &path, int runCount, int runIndex);
-void gateNoticeTextReader(CircuitSearch &search, const char *text, int runCount, int runIndex);
+// Read the library file at path (or the text) and hand this run's share to search's evaluator. An
+// unreadable file is reported and gives an empty share; the answer says whether the library was read.
+bool gateNoticeReader(CircuitSearch &search, const std::string &path, int runCount, int runIndex);
+bool gateNoticeTextReader(CircuitSearch &search, const char *text, int runCount, int runIndex);

@@ -21,7 +21,7 @@ void skipped(int lineNumber, const char *why) {
 
 void CSVCineticReader(const std::string &path, std::vector<Reaction> &rows) {
   std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) {
+  if (!readableFile(path) || !in) {
     std::printf("CSVCineticReader: Impossible d'ouvrir le fichier en lecture.\n");
     return;
   }

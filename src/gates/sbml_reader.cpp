@@ -30,7 +30,7 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
                 std::ostream *log) {
   std::ifstream in(model.path, std::ios::binary);
   long lineCount = 0;
-  const bool opened = !model.path.empty() && static_cast<bool>(in);
+  const bool opened = readableFile(model.path) && static_cast<bool>(in);
   if (!opened) {
     std::printf("sbmlReader: Impossible d'ouvrir le fichier en lecture.\n");
   } else {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <climits>
 
+#include "platform/platform.h"
+
 std::vector<std::string> splitLine(const std::string &text, char delimiter) {
   std::vector<std::string> items;
   std::size_t pos = 0;
@@ -37,4 +39,10 @@ int readInt(const std::string &text) {
   }
   if (negative) value = -value;
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+bool readableFile(const std::string &path) {
+  if (path.empty()) return false;
+  platform::FileStatus status = platform::file_status(path);
+  return status.exists && !status.is_directory;
 }

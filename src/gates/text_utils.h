@@ -14,3 +14,6 @@ bool sameStrings(std::vector<std::string> &a, std::vector<std::string> &b);
 // Integer value of a text the way atoi reads it: leading blanks, a sign, digits; anything else is 0.
 // Values beyond the int range saturate instead of overflowing.
 int readInt(const std::string &text);
+
+// True when path names something that can be opened and read as a file (a folder cannot).
+bool readableFile(const std::string &path);
