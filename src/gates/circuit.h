@@ -36,8 +36,12 @@ public:
   int localSize() const { return static_cast<int>(localCodes_.size()); }
   int localIndex(int code) const;  // -1 when no row of the circuit touches code
   int localCode(int local) const { return localCodes_[static_cast<std::size_t>(local)]; }
-  // Runs the simulation in place on counts, which hold one entry per local index.
-  void simulateCounts(bool sumMode);
+  // Runs the simulation in place on counts, which hold one entry per local index. With watch >= 0 it
+  // stops as soon as counts[watch] reaches level: callers watch only a code that no row consumes, whose
+  // count can then only grow.
+  void simulateCounts(bool sumMode, int watch = -1, int level = 0);
+  // Whether some row consumes the element (-1 or -2).
+  bool consumedByAnyRow(int local) const;
 
   std::vector<const EquationRow *> equations;  // in the order the search gave them
   std::set<int> inputs;            // consumed by some row, produced by none
@@ -69,4 +73,7 @@ private:
   std::vector<LocalRow> localRows_;
   std::vector<int> localTerms_;
   std::vector<int> touched_;         // local indices changed in the current step
+  std::vector<int> fired_;           // rows firing in the current step
+  static constexpr char kConsumedCondition = 1, kCatalystCondition = 2;
+  std::vector<char> conditions_;     // per local index: which enabling tests read it
 };

@@ -110,7 +110,8 @@ void Enumerator::extend(const Circuit &parent) {
       }
     }
     Circuit child(rows, search_);
-    child.foundGates = parent.foundGates;
+    // Only the log reads a circuit's list of gates.
+    if (log_) child.foundGates = parent.foundGates;
     test(child);
     if (log_) *log_ << "\n" << "Creation Secondaire " << child.print();
     if (child.enzymes.size() < search_.reactionsPerGate) extend(child);

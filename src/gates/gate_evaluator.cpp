@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -86,12 +87,9 @@ void GateEvaluator::testCircuit(Circuit &circuit, CircuitSearch &search, std::os
     testTime += now() - t0;
     return;
   }
-  enzymeLocals_.clear();
-  for (const EquationRow *row : circuit.equations) {
-    auto found = search.equationEnzyme.find(row);
-    const int local = circuit.localIndex(found == search.equationEnzyme.end() ? 0 : found->second);
-    if (local >= 0) enzymeLocals_.push_back(local);
-  }
+  prepareCircuit(circuit, search);
+  // Without a log nobody reads a circuit's list of gates, so dominated records need not be made.
+  listEveryGate_ = log != nullptr;
   const std::size_t groups = std::min(groupInputs.size(), groupGates.size());
   for (std::size_t g = 0; g < groups; ++g) {
     const int m = groupInputs[g];
@@ -105,7 +103,18 @@ void GateEvaluator::testCircuit(Circuit &circuit, CircuitSearch &search, std::os
       tryAssignments(chosen, static_cast<int>(candidates.size()), m - 1, candidates, circuit, search, log);
     }
   }
+  listEveryGate_ = true;
   testTime += now() - t0;
+}
+
+void GateEvaluator::prepareCircuit(const Circuit &circuit, const CircuitSearch &search) {
+  enzymeLocals_.clear();
+  for (const EquationRow *row : circuit.equations) {
+    auto found = search.equationEnzyme.find(row);
+    const int local = circuit.localIndex(found == search.equationEnzyme.end() ? 0 : found->second);
+    if (local >= 0) enzymeLocals_.push_back(local);
+  }
+  circuitRows_ = RowSet(circuit.equations.begin(), circuit.equations.end());
 }
 
 void GateEvaluator::tryAssignments(std::set<int> &chosen, int count, int depth,
@@ -150,6 +159,8 @@ void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<
     if (circuit.sharedSubstrates.count(rest_[j])) sharedMask |= std::uint64_t{1} << j;
   }
 
+  const double t0 = now();
+  recordingTime_ = 0;
   const std::uint64_t assignments = std::uint64_t{1} << r;
   for (std::uint64_t v = 0; v < assignments; ++v) {
     ++assignmentsTried;
@@ -169,6 +180,8 @@ void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<
     }
     evaluatePrepared(circuit, search);
   }
+  recordTime += recordingTime_;
+  rowTime += now() - t0 - recordingTime_;
 }
 
 void GateEvaluator::prepareInputs(Circuit &circuit) {
@@ -181,27 +194,35 @@ void GateEvaluator::prepareInputs(Circuit &circuit) {
     inputWeights_.push_back(w == table.end() ? 0.0 : w->second);
   }
   outputLocal_ = circuit.localIndex(output);
+  // The output can only grow while no row consumes it, so a simulation may stop once it is reached.
+  watchLocal_ = -1;
+  if (outputLocal_ >= 0 && !circuit.consumedByAnyRow(outputLocal_)) {
+    if (!weightedMode) {
+      watchLocal_ = outputLocal_;
+      watchLevel_ = intThreshold;
+    } else if (realThreshold > INT_MIN && realThreshold <= INT_MAX) {
+      watchLocal_ = outputLocal_;
+      watchLevel_ = static_cast<int>(std::ceil(realThreshold));
+    }
+  }
 }
 
 void GateEvaluator::evaluateAssignment(Circuit &circuit, CircuitSearch &search) {
-  enzymeLocals_.clear();
-  for (const EquationRow *row : circuit.equations) {
-    auto found = search.equationEnzyme.find(row);
-    const int local = circuit.localIndex(found == search.equationEnzyme.end() ? 0 : found->second);
-    if (local >= 0) enzymeLocals_.push_back(local);
-  }
+  const double t0 = now();
+  prepareCircuit(circuit, search);
   prepareInputs(circuit);
   necessaryCodes_.assign(necessary.begin(), necessary.end());
   necessaryLocals_.clear();
   for (int code : necessaryCodes_) necessaryLocals_.push_back(circuit.localIndex(code));
   absentCodes_.assign(absent.begin(), absent.end());
+  recordingTime_ = 0;
   evaluatePrepared(circuit, search);
+  recordTime += recordingTime_;
+  rowTime += now() - t0 - recordingTime_;
 }
 
 void GateEvaluator::evaluatePrepared(Circuit &circuit, CircuitSearch &search) {
   if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groupGates.size()) return;
-  const double t0 = now();
-  double recording = 0;
   const int m = static_cast<int>(inputs.size());
   // One assignment gives the same initial counts to every gate's row with the same input bits, so each
   // bit pattern is simulated once; the counters still count every row evaluated.
@@ -223,10 +244,8 @@ void GateEvaluator::evaluatePrepared(Circuit &circuit, CircuitSearch &search) {
     const double t1 = now();
     gateName = gate.name;
     recordGate(circuit, search);
-    recording += now() - t1;
+    recordingTime_ += now() - t1;
   }
-  recordTime += recording;
-  rowTime += now() - t0 - recording;
 }
 
 int GateEvaluator::outputBit(Circuit &circuit, const CircuitSearch &search, const std::vector<int> &row) {
@@ -253,7 +272,7 @@ int GateEvaluator::outputBit(Circuit &circuit, const CircuitSearch &search, cons
   for (int local : necessaryLocals_) {
     if (local >= 0) counts[static_cast<std::size_t>(local)] = presentLevel;
   }
-  circuit.simulateCounts(sumMode);
+  circuit.simulateCounts(sumMode, watchLocal_, watchLevel_);
   const int final = outputLocal_ >= 0 ? counts[static_cast<std::size_t>(outputLocal_)] : 0;
   const int bit = weightedMode ? (static_cast<double>(final) >= realThreshold) : (final >= intThreshold);
   if (memoised) memo_[pattern] = static_cast<signed char>(bit);
@@ -267,40 +286,42 @@ void GateEvaluator::recordGate(Circuit &circuit, CircuitSearch &search) {
   for (int code : circuit.sharedSubstrates) {
     if (!necessary.count(code)) fork.insert(code);
   }
-  auto made = std::make_unique<FoundGate>(inputs, output, gateName, necessary, absent, fork);
-  made->equations.insert(circuit.equations.begin(), circuit.equations.end());
-  FoundGate *found = search.addFoundGate(std::move(made));
-  circuit.foundGates[found->key] = found;
+  const std::string key = gateKey(inputs, output);
 
-  auto existing = search.gateGroups.find(found->key);
-  if (existing == search.gateGroups.end()) {
-    search.gateGroups[found->key].insert(found);
-    return;
-  }
-  GateGroup &group = existing->second;
-  const std::vector<FoundGate *> snapshot(group.begin(), group.end());
-  std::vector<FoundGate *> leaving;
+  // Compare with the group as it stands: same type only; fewer rows win, then fewer necessary species.
   bool dominated = false;
-  const RowOrder byRow;
-  for (FoundGate *other : snapshot) {
-    if (other->typeName != found->typeName) continue;
-    const RowSet &mine = found->equations, &theirs = other->equations;
-    const bool theirsInMine = std::includes(mine.begin(), mine.end(), theirs.begin(), theirs.end(), byRow);
-    const bool mineInTheirs = std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end(), byRow);
-    if (theirsInMine && !mineInTheirs) {
-      dominated = true;
-    } else if (mineInTheirs && !theirsInMine) {
-      leaving.push_back(other);
-    } else if (mineInTheirs && theirsInMine) {
-      const std::set<int> &nf = found->necessary, &ng = other->necessary;
-      if (std::includes(ng.begin(), ng.end(), nf.begin(), nf.end())) {
-        leaving.push_back(other);
-      } else if (std::includes(nf.begin(), nf.end(), ng.begin(), ng.end())) {
-        dominated = true;
+  std::vector<FoundGate *> leaving;
+  auto existing = search.gateGroups.find(key);
+  if (existing != search.gateGroups.end()) {
+    const RowOrder byRow;
+    const RowSet &mine = circuitRows_;
+    for (FoundGate *other : existing->second) {
+      if (other->typeName != gateName) continue;
+      const RowSet &theirs = other->equations;
+      if (theirs.size() < mine.size()) {
+        if (std::includes(mine.begin(), mine.end(), theirs.begin(), theirs.end(), byRow)) dominated = true;
+      } else if (mine.size() < theirs.size()) {
+        if (std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end(), byRow)) leaving.push_back(other);
+      } else if (std::equal(mine.begin(), mine.end(), theirs.begin())) {
+        const std::set<int> &nf = necessary, &ng = other->necessary;
+        if (std::includes(ng.begin(), ng.end(), nf.begin(), nf.end())) {
+          leaving.push_back(other);
+        } else if (std::includes(nf.begin(), nf.end(), ng.begin(), ng.end())) {
+          dominated = true;
+        }
       }
     }
   }
   // Records that leave the group stay owned by the search: circuits still list them.
-  for (FoundGate *other : leaving) group.erase(other);
-  if (!dominated) group.insert(found);
+  if (existing != search.gateGroups.end()) {
+    for (FoundGate *other : leaving) existing->second.erase(other);
+  }
+  // A dominated record would only ever be listed by its circuit; without a log it is not made at all.
+  if (dominated && !listEveryGate_) return;
+
+  auto made = std::make_unique<FoundGate>(inputs, output, gateName, necessary, absent, fork);
+  made->equations = circuitRows_;
+  FoundGate *found = search.addFoundGate(std::move(made));
+  circuit.foundGates[key] = found;
+  if (!dominated) search.gateGroups[key].insert(found);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gates/equation_row.h"
 #include "gates/gate_library.h"
 #include "gates/logic_gate.h"
 
@@ -73,18 +74,24 @@ public:
 private:
   bool gateUsable(const LogicGate &gate, int inputCount) const;
   bool overAssignmentBound(const Circuit &circuit) const;
+  void prepareCircuit(const Circuit &circuit, const CircuitSearch &search);
   void prepareInputs(Circuit &circuit);
   void evaluatePrepared(Circuit &circuit, CircuitSearch &search);
   int outputBit(Circuit &circuit, const CircuitSearch &search, const std::vector<int> &row);
   void recordGate(Circuit &circuit, CircuitSearch &search);
 
-  // Per circuit: local indices of each row's enzyme.
+  // Per circuit: local indices of each row's enzyme, and its rows as a found gate holds them.
   std::vector<int> enzymeLocals_;
+  RowSet circuitRows_;
+  bool listEveryGate_ = true;  // make dominated records too, for the circuit's list of gates
+  double recordingTime_ = 0;
   // Per choice of inputs: local index and weight of each input, the output's local index, the rest of
   // the substrates.
   std::vector<int> inputLocals_;
   std::vector<double> inputWeights_;
   int outputLocal_ = -1;
+  int watchLocal_ = -1;  // the output, when no row consumes it: simulations stop once it reaches watchLevel_
+  int watchLevel_ = 0;
   std::vector<int> rest_;
   // Per assignment; reused.
   std::vector<int> necessaryLocals_;

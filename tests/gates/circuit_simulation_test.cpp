@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "circuit_test_util.h"
 
@@ -103,6 +104,79 @@ TEST(TokenSimulation, RepeatedRunsStartAfresh) {
   const std::vector<int> first = circuit.simulate(start({{A, 10}, {B, 10}, {E1, 2}}), false);
   circuit.simulate(start({{A, 3}, {B, 1}, {E1, 2}}), true);
   EXPECT_EQ(circuit.simulate(start({{A, 10}, {B, 10}, {E1, 2}}), false), first);
+}
+
+// Stepping one synchronous step at a time over whole rows, as the simulation is defined.
+std::vector<int> referenceRun(const std::vector<const EquationRow *> &rows, std::vector<int> counts, bool sumMode,
+                              std::vector<int> &firings) {
+  const std::size_t n = counts.size();
+  const int maxFirings = static_cast<int>(rows.size()) + 20;
+  firings.assign(rows.size(), 0);
+  for (;;) {
+    std::vector<int> consumed(n, 0), produced(n, 0);
+    bool fired = false;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      bool enabled = true;
+      for (std::size_t e = 0; e < n; ++e) {
+        const int v = rows[r]->values[e];
+        if ((v == -1 || v == -2) && counts[e] <= 0) enabled = false;
+        if (v == 2 && counts[e] != 2) enabled = false;
+      }
+      if (!enabled || firings[r] >= maxFirings) continue;
+      ++firings[r];
+      fired = true;
+      for (std::size_t e = 0; e < n; ++e) {
+        const int v = rows[r]->values[e];
+        if (v == -1 || v == -2) ++consumed[e];
+        if (v == 1) ++produced[e];
+      }
+    }
+    for (std::size_t e = 0; e < n; ++e) {
+      if (sumMode) {
+        counts[e] += produced[e] - consumed[e];
+      } else {
+        counts[e] += (produced[e] != 0) - (consumed[e] != 0);
+      }
+    }
+    if (!fired) return counts;
+  }
+}
+
+TEST(TokenSimulation, AgreesWithStepByStepOnRandomCircuits) {
+  std::mt19937 random(7);
+  const int values[] = {0, 0, 0, -1, -1, 1, 1, 2, -2};
+  const int amounts[] = {0, 0, 1, 2, 2, 3, 5, 10, 17, 1000000, -1};
+  for (int trial = 0; trial < 3000; ++trial) {
+    SCOPED_TRACE(trial);
+    const int n = 3 + static_cast<int>(random() % 8);
+    RowBook book(n);
+    std::vector<const EquationRow *> rows;
+    const int rowCount = 1 + static_cast<int>(random() % 6);
+    for (int r = 0; r < rowCount; ++r) {
+      std::vector<std::pair<int, int>> terms;
+      for (int e = 0; e < n; ++e) terms.emplace_back(e, values[random() % 9]);
+      rows.push_back(book.row(static_cast<int>(random() % static_cast<unsigned>(n)), terms));
+    }
+    std::vector<int> initial(static_cast<std::size_t>(n));
+    for (int &c : initial) c = amounts[random() % 11];
+    const bool sumMode = random() % 2;
+    Circuit circuit(rows, *book.search);
+    std::vector<int> firings;
+    const std::vector<int> expected = referenceRun(rows, initial, sumMode, firings);
+    ASSERT_EQ(circuit.simulate(initial, sumMode), expected);
+    ASSERT_EQ(circuit.firings, firings);
+
+    // Watching a count that no row consumes only stops early: it reaches the level exactly when the
+    // whole run would.
+    for (int local = 0; local < circuit.localSize(); ++local) {
+      if (circuit.consumedByAnyRow(local)) continue;
+      const int level = static_cast<int>(random() % 30);
+      for (int k = 0; k < circuit.localSize(); ++k) circuit.counts[static_cast<std::size_t>(k)] = initial[static_cast<std::size_t>(circuit.localCode(k))];
+      circuit.simulateCounts(sumMode, local, level);
+      EXPECT_EQ(circuit.counts[static_cast<std::size_t>(local)] >= level,
+                expected[static_cast<std::size_t>(circuit.localCode(local))] >= level);
+    }
+  }
 }
 
 }  // namespace

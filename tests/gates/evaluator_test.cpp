@@ -2,6 +2,8 @@
 // their dominance within a gate group.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "circuit_test_util.h"
 
 namespace {
@@ -98,7 +100,8 @@ TEST(GateEvaluator, AssignmentsRunFromAllAbsentToAllPresent) {
   // P depends on A alone, so YES holds under all four assignments of B and C.
   Circuit circuit({book.reaction(E1, {A}, {P}), book.reaction(E2, {B}, {Q}), book.reaction(E3, {C}, {Q})},
                   *book.search);
-  book.evaluator().testCircuit(circuit, *book.search, nullptr);
+  std::ostringstream log;  // with a log the circuit lists its dominated records too
+  book.evaluator().testCircuit(circuit, *book.search, &log);
   // The group keeps the first record (nothing held present); the circuit lists the last one.
   EXPECT_EQ(groups(*book.search)[key({A}, P)], (std::vector<Seen>{{"YES", {}, {}, {}}}));
   EXPECT_EQ(circuit.foundGates.at(key({A}, P))->necessary, (Set{B, C}));
@@ -162,12 +165,13 @@ TEST(GateEvaluator, FewerRowsWinWhicheverComesFirst) {
     Circuit small({r1}, *book.search);
     Circuit large({r1, r2}, *book.search);
     GateEvaluator &ev = book.evaluator();
+    std::ostringstream log;
     if (smallFirst) {
-      ev.testCircuit(small, *book.search, nullptr);
-      ev.testCircuit(large, *book.search, nullptr);
+      ev.testCircuit(small, *book.search, &log);
+      ev.testCircuit(large, *book.search, &log);
     } else {
-      ev.testCircuit(large, *book.search, nullptr);
-      ev.testCircuit(small, *book.search, nullptr);
+      ev.testCircuit(large, *book.search, &log);
+      ev.testCircuit(small, *book.search, &log);
     }
     const GateGroup &group = book.search->gateGroups[key({A}, P)];
     ASSERT_EQ(group.size(), 1u);
@@ -175,6 +179,28 @@ TEST(GateEvaluator, FewerRowsWinWhicheverComesFirst) {
     // The larger circuit still lists its own record.
     EXPECT_EQ(large.foundGates.at(key({A}, P))->equations.size(), 2u);
   }
+}
+
+TEST(GateEvaluator, GroupsDoNotDependOnTheLog) {
+  std::map<std::string, std::vector<Seen>> withLog, without;
+  for (bool logged : {true, false}) {
+    RowBook book(kCodes);
+    book.evaluator().setLibrary(builtinShare());
+    book.evaluator().allowFork = true;
+    const EquationRow *r1 = book.reaction(E1, {A, B}, {P});
+    const EquationRow *r2 = book.inhibition(E1, I, {P});
+    const EquationRow *r3 = book.reaction(E2, {P, C}, {Q});
+    const EquationRow *r4 = book.reaction(E3, {B}, {Q});
+    std::ostringstream log;
+    for (const std::vector<const EquationRow *> &rows :
+         {std::vector<const EquationRow *>{r1, r2, r3, r4}, {r1, r2}, {r1, r2, r4}, {r3, r4}}) {
+      Circuit circuit(rows, *book.search);
+      book.evaluator().testCircuit(circuit, *book.search, logged ? &log : nullptr);
+    }
+    (logged ? withLog : without) = groups(*book.search);
+  }
+  EXPECT_FALSE(withLog.empty());
+  EXPECT_EQ(withLog, without);
 }
 
 TEST(GateEvaluator, SameRowsFewerNecessarySpeciesWin) {
