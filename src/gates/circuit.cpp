@@ -283,6 +283,28 @@ bool Circuit::consumedByAnyRow(int local) const {
   return false;
 }
 
+std::vector<char> Circuit::influencingElements(int outputLocal) const {
+  const std::size_t width = localCodes_.size();
+  std::vector<char> read(width, 0), feeding(equations.size(), 0);
+  const auto reads = [](int v) { return v == -1 || v == -2 || v == 2; };
+  const auto changes = [](int v) { return v == -1 || v == -2 || v == 1; };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t r = 0; r < equations.size(); ++r) {
+      if (feeding[r]) continue;
+      bool joins = value(r, outputLocal) == 1;
+      for (std::size_t k = 0; k < width && !joins; ++k) joins = read[k] && changes(value(r, static_cast<int>(k)));
+      if (!joins) continue;
+      feeding[r] = 1;
+      grew = true;
+      for (std::size_t k = 0; k < width; ++k) {
+        if (reads(value(r, static_cast<int>(k)))) read[k] = 1;
+      }
+    }
+  }
+  return read;
+}
+
 // Synchronous steps: every row enabled by the counts at the start of a step fires once (catalysts at
 // exactly 2 tokens, consumed elements above 0, firings below maxFirings), then consumption and production
 // apply. While the set of firing rows stays the same, every step changes the counts by the same amounts,

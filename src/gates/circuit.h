@@ -42,6 +42,10 @@ public:
   void simulateCounts(bool sumMode, int watch = -1, int level = 0);
   // Whether some row consumes the element (-1 or -2).
   bool consumedByAnyRow(int local) const;
+  // Flags by local index: the elements whose initial count can change the final count of output. They
+  // are the elements read (-1, -2, 2) by the rows that produce output and by every row that changes an
+  // element read by one of those rows, and so on; no other row can alter their course.
+  std::vector<char> influencingElements(int outputLocal) const;
 
   std::vector<const EquationRow *> equations;  // in the order the search gave them
   std::set<int> inputs;            // consumed by some row, produced by none

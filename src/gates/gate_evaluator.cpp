@@ -115,6 +115,9 @@ void GateEvaluator::prepareCircuit(const Circuit &circuit, const CircuitSearch &
     if (local >= 0) enzymeLocals_.push_back(local);
   }
   circuitRows_ = RowSet(circuit.equations.begin(), circuit.equations.end());
+  keyInputs_.clear();
+  keyOutput_ = -1;
+  group_ = nullptr;
 }
 
 void GateEvaluator::tryAssignments(std::set<int> &chosen, int count, int depth,
@@ -159,6 +162,19 @@ void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<
     if (circuit.sharedSubstrates.count(rest_[j])) sharedMask |= std::uint64_t{1} << j;
   }
 
+  // Only the rest members that some row feeding the output reads can change the output's final count;
+  // when they are few, one table of outcomes serves every assignment of this choice.
+  const int m = static_cast<int>(inputs.size());
+  const std::vector<char> influencing =
+      outputLocal_ >= 0 ? circuit.influencingElements(outputLocal_) : std::vector<char>();
+  relevantBits_.clear();
+  for (int j = 0; j < r; ++j) {
+    const int local = restLocals[static_cast<std::size_t>(j)];
+    if (local >= 0 && influencing[static_cast<std::size_t>(local)]) relevantBits_.push_back(j);
+  }
+  sharedMemo_ = static_cast<int>(relevantBits_.size()) + m <= kMemoInputs;
+  if (sharedMemo_) memo_.assign(std::size_t{1} << (relevantBits_.size() + static_cast<std::size_t>(m)), -1);
+
   const double t0 = now();
   recordingTime_ = 0;
   const std::uint64_t assignments = std::uint64_t{1} << r;
@@ -177,6 +193,11 @@ void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<
       } else if (restCandidate[static_cast<std::size_t>(j)]) {
         absentCodes_.push_back(rest_[static_cast<std::size_t>(j)]);
       }
+    }
+    if (sharedMemo_) {
+      std::size_t relevant = 0;
+      for (std::size_t b = 0; b < relevantBits_.size(); ++b) relevant |= static_cast<std::size_t>(v >> relevantBits_[b] & 1) << b;
+      memoBase_ = relevant << m;
     }
     evaluatePrepared(circuit, search);
   }
@@ -216,6 +237,7 @@ void GateEvaluator::evaluateAssignment(Circuit &circuit, CircuitSearch &search) 
   for (int code : necessaryCodes_) necessaryLocals_.push_back(circuit.localIndex(code));
   absentCodes_.assign(absent.begin(), absent.end());
   recordingTime_ = 0;
+  sharedMemo_ = false;
   evaluatePrepared(circuit, search);
   recordTime += recordingTime_;
   rowTime += now() - t0 - recordingTime_;
@@ -226,10 +248,13 @@ void GateEvaluator::evaluatePrepared(Circuit &circuit, CircuitSearch &search) {
   const int m = static_cast<int>(inputs.size());
   // One assignment gives the same initial counts to every gate's row with the same input bits, so each
   // bit pattern is simulated once; the counters still count every row evaluated.
-  if (m <= kMemoInputs) {
-    memo_.assign(std::size_t{1} << m, -1);
-  } else {
-    memo_.clear();
+  if (!sharedMemo_) {
+    memoBase_ = 0;
+    if (m <= kMemoInputs) {
+      memo_.assign(std::size_t{1} << m, -1);
+    } else {
+      memo_.clear();
+    }
   }
   for (const LogicGate &gate : groupGates[static_cast<std::size_t>(groupIndex)]) {
     if (!gateUsable(gate, m)) continue;
@@ -257,6 +282,7 @@ int GateEvaluator::outputBit(Circuit &circuit, const CircuitSearch &search, cons
     if (bit != 0 && bit != 1) memoised = false;
     pattern |= static_cast<std::size_t>(bit == 1) << j;
   }
+  pattern += memoBase_;
   if (memoised && memo_[pattern] >= 0) return memo_[pattern];
 
   std::vector<int> &counts = circuit.counts;
@@ -280,48 +306,58 @@ int GateEvaluator::outputBit(Circuit &circuit, const CircuitSearch &search, cons
 }
 
 void GateEvaluator::recordGate(Circuit &circuit, CircuitSearch &search) {
+  // The key and its group stay the same for every assignment of one choice of inputs.
+  if (keyOutput_ != output || keyInputs_ != inputs) {
+    keyInputs_ = inputs;
+    keyOutput_ = output;
+    key_ = gateKey(inputs, output);
+    group_ = nullptr;
+  }
+  if (!group_) {
+    auto existing = search.gateGroups.find(key_);
+    if (existing != search.gateGroups.end()) group_ = &existing->second;
+  }
+
+  // Compare with the group as it stands: same type only; fewer rows win, then fewer necessary species.
+  bool dominated = false;
+  leaving_.clear();
+  if (group_) {
+    const RowOrder byRow;
+    const RowSet &mine = circuitRows_;
+    const std::vector<int> &nf = necessaryCodes_;  // ascending
+    for (FoundGate *other : *group_) {
+      if (other->typeName != gateName) continue;
+      const RowSet &theirs = other->equations;
+      if (theirs.size() < mine.size()) {
+        if (std::includes(mine.begin(), mine.end(), theirs.begin(), theirs.end(), byRow)) dominated = true;
+      } else if (mine.size() < theirs.size()) {
+        if (std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end(), byRow)) leaving_.push_back(other);
+      } else if (std::equal(mine.begin(), mine.end(), theirs.begin())) {
+        const std::set<int> &ng = other->necessary;
+        if (std::includes(ng.begin(), ng.end(), nf.begin(), nf.end())) {
+          leaving_.push_back(other);
+        } else if (std::includes(nf.begin(), nf.end(), ng.begin(), ng.end())) {
+          dominated = true;
+        }
+      }
+    }
+    // Records that leave the group stay owned by the search: circuits still list them.
+    for (FoundGate *other : leaving_) group_->erase(other);
+  }
+  // A dominated record would only ever be listed by its circuit; without a log it is not made at all.
+  if (dominated && !listEveryGate_) return;
+
   necessary = std::set<int>(necessaryCodes_.begin(), necessaryCodes_.end());
   absent = std::set<int>(absentCodes_.begin(), absentCodes_.end());
   fork.clear();
   for (int code : circuit.sharedSubstrates) {
     if (!necessary.count(code)) fork.insert(code);
   }
-  const std::string key = gateKey(inputs, output);
-
-  // Compare with the group as it stands: same type only; fewer rows win, then fewer necessary species.
-  bool dominated = false;
-  std::vector<FoundGate *> leaving;
-  auto existing = search.gateGroups.find(key);
-  if (existing != search.gateGroups.end()) {
-    const RowOrder byRow;
-    const RowSet &mine = circuitRows_;
-    for (FoundGate *other : existing->second) {
-      if (other->typeName != gateName) continue;
-      const RowSet &theirs = other->equations;
-      if (theirs.size() < mine.size()) {
-        if (std::includes(mine.begin(), mine.end(), theirs.begin(), theirs.end(), byRow)) dominated = true;
-      } else if (mine.size() < theirs.size()) {
-        if (std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end(), byRow)) leaving.push_back(other);
-      } else if (std::equal(mine.begin(), mine.end(), theirs.begin())) {
-        const std::set<int> &nf = necessary, &ng = other->necessary;
-        if (std::includes(ng.begin(), ng.end(), nf.begin(), nf.end())) {
-          leaving.push_back(other);
-        } else if (std::includes(nf.begin(), nf.end(), ng.begin(), ng.end())) {
-          dominated = true;
-        }
-      }
-    }
-  }
-  // Records that leave the group stay owned by the search: circuits still list them.
-  if (existing != search.gateGroups.end()) {
-    for (FoundGate *other : leaving) existing->second.erase(other);
-  }
-  // A dominated record would only ever be listed by its circuit; without a log it is not made at all.
-  if (dominated && !listEveryGate_) return;
-
   auto made = std::make_unique<FoundGate>(inputs, output, gateName, necessary, absent, fork);
   made->equations = circuitRows_;
   FoundGate *found = search.addFoundGate(std::move(made));
-  circuit.foundGates[key] = found;
-  if (!dominated) search.gateGroups[key].insert(found);
+  circuit.foundGates[key_] = found;
+  if (dominated) return;
+  if (!group_) group_ = &search.gateGroups[key_];
+  group_->insert(found);
 }

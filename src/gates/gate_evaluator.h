@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gates/equation_row.h"
+#include "gates/found_gate.h"
 #include "gates/gate_library.h"
 #include "gates/logic_gate.h"
 
@@ -97,5 +98,16 @@ private:
   std::vector<int> necessaryLocals_;
   std::vector<int> necessaryCodes_;
   std::vector<int> absentCodes_;
-  std::vector<signed char> memo_;  // output bit per input pattern of the current assignment
+  // Output bit per input pattern, for the current assignment or, when sharedMemo_, for every assignment
+  // of the current choice (indexed by the relevant rest bits, then the pattern).
+  std::vector<signed char> memo_;
+  bool sharedMemo_ = false;
+  std::size_t memoBase_ = 0;
+  std::vector<int> relevantBits_;  // positions in rest_ whose presence can change the output
+  // The gate key of the current choice and its group in the search (null until it exists).
+  std::vector<int> keyInputs_;
+  int keyOutput_ = -1;
+  std::string key_;
+  GateGroup *group_ = nullptr;
+  std::vector<FoundGate *> leaving_;
 };

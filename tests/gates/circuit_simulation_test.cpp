@@ -106,42 +106,6 @@ TEST(TokenSimulation, RepeatedRunsStartAfresh) {
   EXPECT_EQ(circuit.simulate(start({{A, 10}, {B, 10}, {E1, 2}}), false), first);
 }
 
-// Stepping one synchronous step at a time over whole rows, as the simulation is defined.
-std::vector<int> referenceRun(const std::vector<const EquationRow *> &rows, std::vector<int> counts, bool sumMode,
-                              std::vector<int> &firings) {
-  const std::size_t n = counts.size();
-  const int maxFirings = static_cast<int>(rows.size()) + 20;
-  firings.assign(rows.size(), 0);
-  for (;;) {
-    std::vector<int> consumed(n, 0), produced(n, 0);
-    bool fired = false;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      bool enabled = true;
-      for (std::size_t e = 0; e < n; ++e) {
-        const int v = rows[r]->values[e];
-        if ((v == -1 || v == -2) && counts[e] <= 0) enabled = false;
-        if (v == 2 && counts[e] != 2) enabled = false;
-      }
-      if (!enabled || firings[r] >= maxFirings) continue;
-      ++firings[r];
-      fired = true;
-      for (std::size_t e = 0; e < n; ++e) {
-        const int v = rows[r]->values[e];
-        if (v == -1 || v == -2) ++consumed[e];
-        if (v == 1) ++produced[e];
-      }
-    }
-    for (std::size_t e = 0; e < n; ++e) {
-      if (sumMode) {
-        counts[e] += produced[e] - consumed[e];
-      } else {
-        counts[e] += (produced[e] != 0) - (consumed[e] != 0);
-      }
-    }
-    if (!fired) return counts;
-  }
-}
-
 TEST(TokenSimulation, AgreesWithStepByStepOnRandomCircuits) {
   std::mt19937 random(7);
   const int values[] = {0, 0, 0, -1, -1, 1, 1, 2, -2};
