@@ -67,22 +67,28 @@ bool GateEvaluator::gateUsable(const LogicGate &gate, int inputCount) const {
   return true;
 }
 
-bool GateEvaluator::overAssignmentBound(const Circuit &circuit) const {
+// The number of present/absent assignments that testing the circuit would enumerate.
+double GateEvaluator::assignmentCount(const Circuit &circuit) const {
   const int substrateCount = static_cast<int>(circuit.substrates.size());
   const std::size_t groups = std::min(groupInputs.size(), groupGates.size());
+  double total = 0;
   for (std::size_t g = 0; g < groups; ++g) {
     const int m = groupInputs[g];
-    if (m < 1 || substrateCount - m <= assignmentBitLimit) continue;
+    if (m < 1) continue;
     for (const auto &entry : circuit.predecessorSets) {
-      if (static_cast<int>(entry.second.size()) >= m) return true;
+      const int candidates = static_cast<int>(entry.second.size());
+      if (candidates < m) continue;
+      double choices = 1;
+      for (int k = 0; k < m; ++k) choices = choices * (candidates - k) / (k + 1);
+      total += choices * std::ldexp(1.0, substrateCount - m);
     }
   }
-  return false;
+  return total;
 }
 
 void GateEvaluator::testCircuit(Circuit &circuit, CircuitSearch &search, std::ostream *log) {
   const double t0 = now();
-  if (overAssignmentBound(circuit)) {
+  if (assignmentCount(circuit) > static_cast<double>(assignmentLimit)) {
     ++skippedCircuits;
     testTime += now() - t0;
     return;
@@ -146,7 +152,7 @@ void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<
     if (!chosen.count(code)) rest_.push_back(code);
   }
   const int r = static_cast<int>(rest_.size());
-  if (r > assignmentBitLimit || r > 62) return;
+  if (r > 62 || std::ldexp(1.0, r) > static_cast<double>(assignmentLimit)) return;
 
   prepareInputs(circuit);
   bool sharedInput = false;

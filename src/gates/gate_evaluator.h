@@ -58,9 +58,10 @@ public:
   bool sumMode = false;
   bool allowFork = false;
 
-  // A circuit whose present/absent loop would run over more than 2^assignmentBitLimit assignments for
-  // one choice of inputs is not evaluated; it is counted in skippedCircuits.
-  int assignmentBitLimit = 20;
+  // A circuit whose present/absent loops would together run over more than assignmentLimit assignments
+  // (summed over groups, outputs and choices of inputs) is not evaluated; it is counted in
+  // skippedCircuits. The loops double with every substrate, so this bounds the time of one circuit.
+  std::int64_t assignmentLimit = std::int64_t{1} << 20;
   std::int64_t skippedCircuits = 0;
 
   // The current assignment, as a found gate copies it.
@@ -74,7 +75,7 @@ public:
 
 private:
   bool gateUsable(const LogicGate &gate, int inputCount) const;
-  bool overAssignmentBound(const Circuit &circuit) const;
+  double assignmentCount(const Circuit &circuit) const;
   void prepareCircuit(const Circuit &circuit, const CircuitSearch &search);
   void prepareInputs(Circuit &circuit);
   void evaluatePrepared(Circuit &circuit, CircuitSearch &search);

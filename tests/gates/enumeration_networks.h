@@ -1,6 +1,6 @@
 // Generated metabolic networks for measuring the circuit enumeration and gate evaluation: a chain, a
 // chain whose reactions all share hub metabolites, and a chain in which one promiscuous enzyme catalyses
-// every third reaction. Each comes as the reactions and element table that the SBML reader would give.
+// four reactions spread over the network. Each comes as the reactions and element table that the SBML reader would give.
 #pragma once
 
 #include <cstdio>
@@ -36,7 +36,8 @@ inline std::string numbered(const char *prefix, int k) {
 // - Chain: X_i is a co-substrate of its own, every fourth reaction is inhibited by a species of its own;
 // - Hubs: X_i alternates between ATP (giving ADP) and NADH (giving NAD), so every reaction meets half of
 //   the others through a shared metabolite;
-// - Promiscuous: as Chain, but every third reaction is catalysed by the one enzyme PROM.
+// - Promiscuous: as Chain, but four reactions spread over the chain (from the third one on, a quarter of
+//   the chain apart) are catalysed by the one enzyme PROM.
 inline GeneratedNetwork generateNetwork(NetworkShape shape, int reactionCount) {
   GeneratedNetwork net;
   for (int i = 0; i < reactionCount; ++i) {
@@ -52,7 +53,9 @@ inline GeneratedNetwork generateNetwork(NetworkShape shape, int reactionCount) {
       r.substrates.push_back(numbered("X", i));
       if (i % 4 == 3) r.inhibitors.push_back(numbered("J", i));
     }
-    r.enzymes.push_back(shape == NetworkShape::Promiscuous && i % 3 == 2 ? std::string("PROM") : numbered("E", i));
+    const int spacing = reactionCount / 4 > 0 ? reactionCount / 4 : 1;
+    const bool promiscuous = shape == NetworkShape::Promiscuous && i >= 2 && (i - 2) % spacing == 0 && (i - 2) / spacing < 4;
+    r.enzymes.push_back(promiscuous ? std::string("PROM") : numbered("E", i));
     for (const auto *list : {&r.substrates, &r.products, &r.inhibitors}) {
       for (const std::string &name : *list) net.elementTable[name] = 0;
     }

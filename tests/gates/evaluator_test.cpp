@@ -237,17 +237,18 @@ TEST(GateEvaluator, SameRowsFewerNecessarySpeciesWin) {
 }
 
 TEST(GateEvaluator, CircuitsOverTheAssignmentBoundAreSkippedAndCounted) {
-  for (int limit : {2, 3}) {
+  for (int limit : {31, 32}) {
     SCOPED_TRACE(limit);
     RowBook book(kCodes);
     GateEvaluator &ev = book.evaluator();
     ev.setLibrary(oneInputShare({{"YES", {0, 1}}}));
-    ev.assignmentBitLimit = limit;
-    // Four substrates: a one-input choice leaves three to assign.
+    ev.assignmentLimit = limit;
+    // Four substrates, two candidates per output: four one-input choices with three others to assign.
     Circuit circuit({book.reaction(E1, {A, B}, {P}), book.reaction(E2, {C, I}, {Q})}, *book.search);
     ev.testCircuit(circuit, *book.search, nullptr);
-    EXPECT_EQ(ev.skippedCircuits, limit == 2 ? 1 : 0);
-    EXPECT_EQ(ev.assignmentsTried, limit == 2 ? 0 : 4 * 8);
+    EXPECT_EQ(ev.skippedCircuits, limit == 31 ? 1 : 0);
+    EXPECT_EQ(ev.assignmentsTried, limit == 31 ? 0 : 4 * 8);
+    EXPECT_EQ(book.search->gateGroups.empty(), limit == 31);
   }
 }
 
