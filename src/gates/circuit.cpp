@@ -80,8 +80,10 @@ Circuit::Circuit(const std::vector<const EquationRow *> &rows, const CircuitSear
 
   conditions_.assign(width, 0);
   for (const LocalRow &lr : localRows_) {
-    for (int i = lr.subBegin; i < lr.catBegin; ++i) conditions_[static_cast<std::size_t>(localTerms_[static_cast<std::size_t>(i)])] |= kConsumedCondition;
-    for (int i = lr.catBegin; i < lr.prodBegin; ++i) conditions_[static_cast<std::size_t>(localTerms_[static_cast<std::size_t>(i)])] |= kCatalystCondition;
+    for (int i = lr.subBegin; i < lr.catBegin; ++i)
+      conditions_[static_cast<std::size_t>(localTerms_[static_cast<std::size_t>(i)])] |= kConsumedCondition;
+    for (int i = lr.catBegin; i < lr.prodBegin; ++i)
+      conditions_[static_cast<std::size_t>(localTerms_[static_cast<std::size_t>(i)])] |= kCatalystCondition;
   }
 
   for (int o : outputs) predecessorSets[o] = predecessors(o);
@@ -254,8 +256,8 @@ void Circuit::buildTables(double target) {
       }
     }
     for (int k = 0; k < width; ++k) {
-      if (d[static_cast<std::size_t>(k)]) table[localCodes_[static_cast<std::size_t>(k)]] =
-          w[static_cast<std::size_t>(k)];
+      if (d[static_cast<std::size_t>(k)])
+        table[localCodes_[static_cast<std::size_t>(k)]] = w[static_cast<std::size_t>(k)];
     }
   }
 }
@@ -293,7 +295,8 @@ std::vector<char> Circuit::influencingElements(int outputLocal) const {
     for (std::size_t r = 0; r < equations.size(); ++r) {
       if (feeding[r]) continue;
       bool joins = value(r, outputLocal) == 1;
-      for (std::size_t k = 0; k < width && !joins; ++k) joins = read[k] && changes(value(r, static_cast<int>(k)));
+      for (std::size_t k = 0; k < width && !joins; ++k)
+        joins = read[k] && changes(value(r, static_cast<int>(k)));
       if (!joins) continue;
       feeding[r] = 1;
       grew = true;
@@ -349,7 +352,8 @@ void Circuit::simulateCounts(bool sumMode, int watch, int level) {
       if (delta == 0) continue;
       const long long c = tokens[k];
       if (conditions_[static_cast<std::size_t>(k)] & kConsumedCondition) {
-        if (delta < 0 && c > 0) steps = static_cast<int>(std::min<long long>(steps, (c - delta - 1) / -delta));
+        if (delta < 0 && c > 0)
+          steps = static_cast<int>(std::min<long long>(steps, (c - delta - 1) / -delta));
         if (delta > 0 && c <= 0) steps = static_cast<int>(std::min<long long>(steps, -c / delta + 1));
       }
       if (conditions_[static_cast<std::size_t>(k)] & kCatalystCondition) {
@@ -376,7 +380,9 @@ void Circuit::simulateCounts(bool sumMode, int watch, int level) {
 }
 
 std::string Circuit::print() const {
-  std::string text = "Circuit : \nEquations internes utilis\xe9" "es : \nEntree ";
+  std::string text =
+      "Circuit : \nEquations internes utilis\xe9"
+      "es : \nEntree ";
   const int n = search ? search->elementCount : 0;
   for (const EquationRow *row : equations) {
     int enzyme = 0;
@@ -396,7 +402,10 @@ std::string Circuit::print() const {
     for (int code : entry.second) text += std::to_string(code) + ", ";
     text += "], ";
   }
-  text += "\nPortes internes d\xe9t\xe9" "ct\xe9" "es : \n";
+  text +=
+      "\nPortes internes d\xe9t\xe9"
+      "ct\xe9"
+      "es : \n";
   for (const auto &entry : foundGates) {
     text += (entry.second ? entry.second->typeName : std::string()) + "\n" + entry.first + "\n";
     std::cout << entry.first << "\n";

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -94,6 +94,7 @@ void GateEvaluator::testCircuit(Circuit &circuit, CircuitSearch &search, std::os
     return;
   }
   prepareCircuit(circuit, search);
+  insideTest_ = true;
   // Without a log nobody reads a circuit's list of gates, so dominated records need not be made.
   listEveryGate_ = log != nullptr;
   const std::size_t groups = std::min(groupInputs.size(), groupGates.size());
@@ -110,6 +111,7 @@ void GateEvaluator::testCircuit(Circuit &circuit, CircuitSearch &search, std::os
     }
   }
   listEveryGate_ = true;
+  insideTest_ = false;
   testTime += now() - t0;
 }
 
@@ -121,14 +123,20 @@ void GateEvaluator::prepareCircuit(const Circuit &circuit, const CircuitSearch &
     if (local >= 0) enzymeLocals_.push_back(local);
   }
   circuitRows_ = RowSet(circuit.equations.begin(), circuit.equations.end());
+  usable_.clear();
+  for (std::size_t g = 0; g < groupGates.size(); ++g) {
+    usable_.emplace_back();
+    const int m = g < groupInputs.size() ? groupInputs[g] : 0;
+    for (const LogicGate &gate : groupGates[g]) usable_.back().push_back(gateUsable(gate, m));
+  }
   keyInputs_.clear();
   keyOutput_ = -1;
   group_ = nullptr;
 }
 
 void GateEvaluator::tryAssignments(std::set<int> &chosen, int count, int depth,
-                                   const std::set<int> &candidates, Circuit &circuit,
-                                   CircuitSearch &search, std::ostream *log) {
+                                   const std::set<int> &candidates, Circuit &circuit, CircuitSearch &search,
+                                   std::ostream *log) {
   if (count <= 0) return;
   auto it = candidates.begin();
   for (int idx = 0; idx < count && it != candidates.end(); ++idx, ++it) {
@@ -146,6 +154,7 @@ void GateEvaluator::tryAssignments(std::set<int> &chosen, int count, int depth,
 
 void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<int> &candidates,
                                     Circuit &circuit, CircuitSearch &search) {
+  if (!insideTest_) prepareCircuit(circuit, search);
   inputs.assign(chosen.begin(), chosen.end());
   rest_.clear();
   for (int code : circuit.substrates) {
@@ -202,7 +211,8 @@ void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<
     }
     if (sharedMemo_) {
       std::size_t relevant = 0;
-      for (std::size_t b = 0; b < relevantBits_.size(); ++b) relevant |= static_cast<std::size_t>(v >> relevantBits_[b] & 1) << b;
+      for (std::size_t b = 0; b < relevantBits_.size(); ++b)
+        relevant |= static_cast<std::size_t>(v >> relevantBits_[b] & 1) << b;
       memoBase_ = relevant << m;
     }
     evaluatePrepared(circuit, search);
@@ -250,7 +260,10 @@ void GateEvaluator::evaluateAssignment(Circuit &circuit, CircuitSearch &search) 
 }
 
 void GateEvaluator::evaluatePrepared(Circuit &circuit, CircuitSearch &search) {
-  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groupGates.size()) return;
+  if (groupIndex < 0 ||
+      static_cast<std::size_t>(groupIndex) >= std::min(groupGates.size(), groupInputs.size())) {
+    return;
+  }
   const int m = static_cast<int>(inputs.size());
   // One assignment gives the same initial counts to every gate's row with the same input bits, so each
   // bit pattern is simulated once; the counters still count every row evaluated.
@@ -262,8 +275,12 @@ void GateEvaluator::evaluatePrepared(Circuit &circuit, CircuitSearch &search) {
       memo_.clear();
     }
   }
-  for (const LogicGate &gate : groupGates[static_cast<std::size_t>(groupIndex)]) {
-    if (!gateUsable(gate, m)) continue;
+  const std::vector<LogicGate> &gates = groupGates[static_cast<std::size_t>(groupIndex)];
+  const std::vector<char> &usable = usable_[static_cast<std::size_t>(groupIndex)];
+  for (std::size_t k = 0; k < gates.size(); ++k) {
+    const LogicGate &gate = gates[k];
+    // The group's input count is the gate's: a gate read for another count cannot be evaluated.
+    if (!usable[k] || groupInputs[static_cast<std::size_t>(groupIndex)] != m) continue;
     const std::size_t rowCount = std::size_t{1} << m;
     bool match = true;
     for (std::size_t r = 0; r < rowCount && match; ++r) {
@@ -337,7 +354,8 @@ void GateEvaluator::recordGate(Circuit &circuit, CircuitSearch &search) {
       if (theirs.size() < mine.size()) {
         if (std::includes(mine.begin(), mine.end(), theirs.begin(), theirs.end(), byRow)) dominated = true;
       } else if (mine.size() < theirs.size()) {
-        if (std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end(), byRow)) leaving_.push_back(other);
+        if (std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end(), byRow))
+          leaving_.push_back(other);
       } else if (std::equal(mine.begin(), mine.end(), theirs.begin())) {
         const std::set<int> &ng = other->necessary;
         if (std::includes(ng.begin(), ng.end(), nf.begin(), nf.end())) {

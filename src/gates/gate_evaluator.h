@@ -18,7 +18,7 @@ class Circuit;
 class CircuitSearch;
 
 class GateEvaluator {
-public:
+ public:
   GateEvaluator(int runCount, int runIndex);
 
   // Hands a run's share of the library to the evaluator (replacing any earlier one).
@@ -73,7 +73,7 @@ public:
   std::set<int> absent;
   std::set<int> fork;
 
-private:
+ private:
   bool gateUsable(const LogicGate &gate, int inputCount) const;
   double assignmentCount(const Circuit &circuit) const;
   void prepareCircuit(const Circuit &circuit, const CircuitSearch &search);
@@ -85,7 +85,9 @@ private:
   // Per circuit: local indices of each row's enzyme, and its rows as a found gate holds them.
   std::vector<int> enzymeLocals_;
   RowSet circuitRows_;
-  bool listEveryGate_ = true;  // make dominated records too, for the circuit's list of gates
+  bool listEveryGate_ = true;              // make dominated records too, for the circuit's list of gates
+  bool insideTest_ = false;                // testCircuit has prepared the circuit
+  std::vector<std::vector<char>> usable_;  // per group and gate: whether its truth table can be read
   double recordingTime_ = 0;
   // Per choice of inputs: local index and weight of each input, the output's local index, the rest of
   // the substrates.

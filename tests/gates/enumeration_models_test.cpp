@@ -41,12 +41,12 @@ TEST(HandMadeModels, AndModel) {
   for (bool options : {false, true}) {
     SCOPED_TRACE(options ? "both options on" : "both options off");
     EXPECT_EQ(foundGates("and_model.xml", 1, options, options),
-              (std::vector<std::string>{"AND A+B=P nec: abs: fork:", "YES A=P nec:B, abs: fork:",
-                                        "YES B=P nec:A, abs: fork:"}));
+              (std::vector<std::string>{
+                  "AND A+B=P nec: abs: fork:", "YES A=P nec:B, abs: fork:", "YES B=P nec:A, abs: fork:"}));
     // Eight runs as the editor asks: run 2 holds AND, run 6 YES.
     EXPECT_EQ(foundGates("and_model.xml", 8, options, options),
-              (std::vector<std::string>{"AND A+B=P nec: abs: fork:", "YES A=P nec:B, abs: fork:",
-                                        "YES B=P nec:A, abs: fork:"}));
+              (std::vector<std::string>{
+                  "AND A+B=P nec: abs: fork:", "YES A=P nec:B, abs: fork:", "YES B=P nec:A, abs: fork:"}));
   }
 }
 
@@ -54,12 +54,12 @@ TEST(HandMadeModels, AndNotModel) {
   for (bool options : {false, true}) {
     SCOPED_TRACE(options ? "both options on" : "both options off");
     EXPECT_EQ(foundGates("andnot_model.xml", 1, options, options),
-              (std::vector<std::string>{"ANDNOT A+I=P nec: abs: fork:", "YES A=P nec: abs:I, fork:",
-                                        "NOT I=P nec:A, abs: fork:"}));
+              (std::vector<std::string>{
+                  "ANDNOT A+I=P nec: abs: fork:", "YES A=P nec: abs:I, fork:", "NOT I=P nec:A, abs: fork:"}));
     // Runs 5 (NOT), 6 (YES) and 8 (ANDNOT).
     EXPECT_EQ(foundGates("andnot_model.xml", 8, options, options),
-              (std::vector<std::string>{"NOT I=P nec:A, abs: fork:", "YES A=P nec: abs:I, fork:",
-                                        "ANDNOT A+I=P nec: abs: fork:"}));
+              (std::vector<std::string>{
+                  "NOT I=P nec:A, abs: fork:", "YES A=P nec: abs:I, fork:", "ANDNOT A+I=P nec: abs: fork:"}));
   }
 }
 

@@ -1,6 +1,7 @@
 // Generated metabolic networks for measuring the circuit enumeration and gate evaluation: a chain, a
 // chain whose reactions all share hub metabolites, and a chain in which one promiscuous enzyme catalyses
-// four reactions spread over the network. Each comes as the reactions and element table that the SBML reader would give.
+// four reactions spread over the network. Each comes as the reactions and element table that the SBML reader
+// would give.
 #pragma once
 
 #include <cstdio>
@@ -19,9 +20,12 @@ enum class NetworkShape { Chain, Hubs, Promiscuous };
 
 inline const char *networkShapeName(NetworkShape shape) {
   switch (shape) {
-    case NetworkShape::Chain: return "chain";
-    case NetworkShape::Hubs: return "hubs";
-    case NetworkShape::Promiscuous: return "promiscuous";
+    case NetworkShape::Chain:
+      return "chain";
+    case NetworkShape::Hubs:
+      return "hubs";
+    case NetworkShape::Promiscuous:
+      return "promiscuous";
   }
   return "";
 }
@@ -54,7 +58,8 @@ inline GeneratedNetwork generateNetwork(NetworkShape shape, int reactionCount) {
       if (i % 4 == 3) r.inhibitors.push_back(numbered("J", i));
     }
     const int spacing = reactionCount / 4 > 0 ? reactionCount / 4 : 1;
-    const bool promiscuous = shape == NetworkShape::Promiscuous && i >= 2 && (i - 2) % spacing == 0 && (i - 2) / spacing < 4;
+    const bool promiscuous =
+        shape == NetworkShape::Promiscuous && i >= 2 && (i - 2) % spacing == 0 && (i - 2) / spacing < 4;
     r.enzymes.push_back(promiscuous ? std::string("PROM") : numbered("E", i));
     for (const auto *list : {&r.substrates, &r.products, &r.inhibitors}) {
       for (const std::string &name : *list) net.elementTable[name] = 0;

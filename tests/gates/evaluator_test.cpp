@@ -2,11 +2,10 @@
 // their dominance within a gate group.
 #include <gtest/gtest.h>
 
-#include <random>
-#include <sstream>
-
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <sstream>
 
 #include "circuit_test_util.h"
 
@@ -39,7 +38,8 @@ std::ostream &operator<<(std::ostream &out, const Seen &s) {
 std::map<std::string, std::vector<Seen>> groups(const CircuitSearch &search) {
   std::map<std::string, std::vector<Seen>> out;
   for (const auto &g : search.gateGroups) {
-    for (const FoundGate *f : g.second) out[g.first].push_back({f->typeName, f->necessary, f->absent, f->fork});
+    for (const FoundGate *f : g.second)
+      out[g.first].push_back({f->typeName, f->necessary, f->absent, f->fork});
   }
   return out;
 }
@@ -147,7 +147,8 @@ TEST(GateEvaluator, ExpectedOutputOtherThanZeroOrOneNeverMatches) {
   book.evaluator().setLibrary(oneInputShare({{"TWO", {0, 2}}, {"YES", {0, 1}}}));
   Circuit circuit({book.reaction(E1, {A}, {P})}, *book.search);
   book.evaluator().testCircuit(circuit, *book.search, nullptr);
-  EXPECT_EQ(groups(*book.search), (std::map<std::string, std::vector<Seen>>{{key({A}, P), {{"YES", {}, {}, {}}}}}));
+  EXPECT_EQ(groups(*book.search),
+            (std::map<std::string, std::vector<Seen>>{{key({A}, P), {{"YES", {}, {}, {}}}}}));
 }
 
 TEST(GateEvaluator, TwoTypesOnOneAssignmentShareTheGroup) {
@@ -155,8 +156,7 @@ TEST(GateEvaluator, TwoTypesOnOneAssignmentShareTheGroup) {
   book.evaluator().setLibrary(oneInputShare({{"YES", {0, 1}}, {"BUF", {0, 1}}}));
   Circuit circuit({book.reaction(E1, {A}, {P})}, *book.search);
   book.evaluator().testCircuit(circuit, *book.search, nullptr);
-  EXPECT_EQ(groups(*book.search)[key({A}, P)],
-            (std::vector<Seen>{{"YES", {}, {}, {}}, {"BUF", {}, {}, {}}}));
+  EXPECT_EQ(groups(*book.search)[key({A}, P)], (std::vector<Seen>{{"YES", {}, {}, {}}, {"BUF", {}, {}, {}}}));
 }
 
 TEST(GateEvaluator, FewerRowsWinWhicheverComesFirst) {
@@ -281,7 +281,8 @@ TEST(GateEvaluator, PlainModeUsesInputLevelAndIntegerThreshold) {
 TEST(GateEvaluator, GateTypesTextListsEachGroup) {
   GateEvaluator ev(1, 1);
   ev.setLibrary(builtinShare());
-  EXPECT_EQ(ev.gateTypesText(), "[AND , OR , XOR , NAND , NOR , NOTAND , ANDNOT , NOTOR , ORNOT][AND , OR][NOT , YES]");
+  EXPECT_EQ(ev.gateTypesText(),
+            "[AND , OR , XOR , NAND , NOR , NOTAND , ANDNOT , NOTOR , ORNOT][AND , OR][NOT , YES]");
   EXPECT_EQ(ev.groupCount, 3);
   EXPECT_EQ(ev.groupSizes, (std::vector<int>{9, 2, 2}));
   ev.setLibrary(builtinShare(8, 3));
@@ -292,15 +293,16 @@ TEST(GateEvaluator, UnusableLibraryGatesNeverMatch) {
   RowBook book(kCodes);
   GateLibraryShare share;
   share.groupInputs = {1, 0};
-  LogicGate shortRows{{{0}, {1}}, "SHORT"};      // rows without the expected output
-  LogicGate fewRows{{{0, 0}}, "FEW"};            // one row of two
+  LogicGate shortRows{{{0}, {1}}, "SHORT"};  // rows without the expected output
+  LogicGate fewRows{{{0, 0}}, "FEW"};        // one row of two
   LogicGate yes{{{0, 0}, {1, 1}}, "YES"};
-  LogicGate none{{{1}}, "NONE"};                 // no inputs at all
+  LogicGate none{{{1}}, "NONE"};  // no inputs at all
   share.groupGates = {{shortRows, fewRows, yes}, {none}};
   book.evaluator().setLibrary(share);
   Circuit circuit({book.reaction(E1, {A}, {P})}, *book.search);
   book.evaluator().testCircuit(circuit, *book.search, nullptr);
-  EXPECT_EQ(groups(*book.search), (std::map<std::string, std::vector<Seen>>{{key({A}, P), {{"YES", {}, {}, {}}}}}));
+  EXPECT_EQ(groups(*book.search),
+            (std::map<std::string, std::vector<Seen>>{{key({A}, P), {{"YES", {}, {}, {}}}}}));
 }
 
 // The evaluation as written, over whole rows and step-by-step simulations, with the dominance rules;
@@ -328,16 +330,19 @@ struct Reference {
       if (gInF && fInG) {
         if (std::includes(g.necessary.begin(), g.necessary.end(), f.necessary.begin(), f.necessary.end())) {
           leaving.push_back(k);
-        } else if (std::includes(f.necessary.begin(), f.necessary.end(), g.necessary.begin(), g.necessary.end())) {
+        } else if (std::includes(f.necessary.begin(), f.necessary.end(), g.necessary.begin(),
+                                 g.necessary.end())) {
           dominated = true;
         }
       }
     }
-    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) group.erase(group.begin() + static_cast<long>(*it));
+    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it)
+      group.erase(group.begin() + static_cast<long>(*it));
     if (!dominated) group.push_back(f);
   }
 
-  void choose(std::vector<int> &chosen, int count, int depth, const std::vector<int> &c, const std::function<void()> &inner) {
+  void choose(std::vector<int> &chosen, int count, int depth, const std::vector<int> &c,
+              const std::function<void()> &inner) {
     for (int idx = 0; idx < count; ++idx) {
       chosen.push_back(c[static_cast<std::size_t>(idx)]);
       if (depth > 0) {
@@ -382,18 +387,21 @@ struct Reference {
                 std::vector<int> init(static_cast<std::size_t>(n), 0);
                 for (int j = 0; j < m; ++j) {
                   init[static_cast<std::size_t>(inputs[static_cast<std::size_t>(j)])] =
-                      static_cast<int>(gate.rows[r][static_cast<std::size_t>(j)] * circuit.weights[o][inputs[static_cast<std::size_t>(j)]]);
+                      static_cast<int>(gate.rows[r][static_cast<std::size_t>(j)] *
+                                       circuit.weights[o][inputs[static_cast<std::size_t>(j)]]);
                 }
-                for (const EquationRow *row : circuit.equations) init[static_cast<std::size_t>(row->enzyme)] = 2;
+                for (const EquationRow *row : circuit.equations)
+                  init[static_cast<std::size_t>(row->enzyme)] = 2;
                 for (int e : nec) init[static_cast<std::size_t>(e)] = 1000000;
                 std::vector<int> firings;
                 const std::vector<int> result = referenceRun(circuit.equations, init, sumMode, firings);
                 ++simulations;
-                ok = (result[static_cast<std::size_t>(o)] >= 10.0) == (gate.rows[r][static_cast<std::size_t>(m)] == 1);
+                ok = (result[static_cast<std::size_t>(o)] >= 10.0) ==
+                     (gate.rows[r][static_cast<std::size_t>(m)] == 1);
               }
               if (ok) {
-                record(gateKey(inputs, o),
-                       {gate.name, nec, abs, fork, RowSet(circuit.equations.begin(), circuit.equations.end())});
+                record(gateKey(inputs, o), {gate.name, nec, abs, fork,
+                                            RowSet(circuit.equations.begin(), circuit.equations.end())});
               }
             }
           }
@@ -415,7 +423,9 @@ TEST(GateEvaluator, AgreesWithTheWrittenProcedureOnRandomCircuits) {
     book.evaluator().setLibrary(library);
     book.evaluator().allowFork = allowFork;
     book.evaluator().sumMode = sumMode;
-    const auto speciesCode = [&] { return enzymes + static_cast<int>(random() % static_cast<unsigned>(species)); };
+    const auto speciesCode = [&] {
+      return enzymes + static_cast<int>(random() % static_cast<unsigned>(species));
+    };
     std::vector<const EquationRow *> all;
     for (int e = 0; e < enzymes; ++e) {
       all.push_back(book.reaction(e, {speciesCode(), speciesCode()}, {speciesCode()}));
@@ -435,7 +445,8 @@ TEST(GateEvaluator, AgreesWithTheWrittenProcedureOnRandomCircuits) {
     }
     std::map<std::string, std::vector<Seen>> expected;
     for (const auto &g : reference.groups) {
-      for (const Reference::Rec &r : g.second) expected[g.first].push_back({r.type, r.necessary, r.absent, r.fork});
+      for (const Reference::Rec &r : g.second)
+        expected[g.first].push_back({r.type, r.necessary, r.absent, r.fork});
     }
     EXPECT_EQ(groups(*book.search), expected);
     EXPECT_EQ(book.evaluator().assignmentsTried, reference.tried);
