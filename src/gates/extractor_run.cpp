@@ -36,7 +36,10 @@ bool ExtractorRun::tooManyEnzymes() const {
 }
 
 void ExtractorRun::load() {
-  if (runLog) logStream = std::make_unique<std::ofstream>(runName + ".txt", std::ios::binary | std::ios::trunc);
+  if (runLog) {
+    logStream = std::make_unique<std::ofstream>(runName + ".txt", std::ios::binary | std::ios::trunc);
+    logStream->imbue(std::locale::classic());
+  }
   std::ostream *log = logStream.get();
   if (log) {
     *log << kSep50 << "Fichier d'entr\xe9" "e  : " << modelFile << "\n"
@@ -96,6 +99,7 @@ void ExtractorRun::analyse() {
     }
     if (consoleSummary) {
       std::ostringstream out;
+      out.imbue(std::locale::classic());
       out << "Portes : " << ev.gateTypesText() << "\n"
           << "Nb Circuits\t\t: " << search->circuitCount << "\n"
           << "Nb Portes Evalu\xe9" "es\t: " << ev.assignmentsTried << "\n"

@@ -1,27 +1,41 @@
 // The gate database: every gate found by every run, with its species, enzymes and the reactions
 // behind it, in the layout the formula builder reads.
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
 #include "gates/gate_extractor.h"
 #include "gates/kinetics_reader.h"
-#include "gates/text_utils.h"
 #include "platform/platform.h"
 
 namespace {
 
-// The kinetics row of each reaction: the last row of the file whose four lists equal the reaction's.
+// The four lists of a reaction as one text that is equal for two reactions exactly when each list holds
+// the same names the same number of times (each name is preceded by its length, so no separator can be
+// confused with a name).
+std::string listSignature(const Reaction &r) {
+  std::string signature;
+  for (const std::vector<std::string> *list : {&r.substrates, &r.products, &r.enzymes, &r.inhibitors}) {
+    std::vector<std::string> sorted = *list;
+    std::sort(sorted.begin(), sorted.end());
+    signature += std::to_string(sorted.size()) + "|";
+    for (const std::string &name : sorted) signature += std::to_string(name.size()) + ":" + name;
+  }
+  return signature;
+}
+
+// The kinetics row of each reaction: the last row of the file whose four lists equal the reaction's as
+// multisets.
 std::vector<const Reaction *> matchKinetics(const std::vector<Reaction> &kinetics,
                                             const std::vector<Reaction> &reactions) {
+  std::map<std::string, std::vector<std::size_t>> bySignature;
+  for (std::size_t x = 0; x < reactions.size(); ++x) bySignature[listSignature(reactions[x])].push_back(x);
   std::vector<const Reaction *> rowOf(reactions.size(), nullptr);
-  auto same = [](std::vector<std::string> a, std::vector<std::string> b) { return sameStrings(a, b); };
   for (const Reaction &k : kinetics) {
-    for (std::size_t x = 0; x < reactions.size(); ++x) {
-      const Reaction &r = reactions[x];
-      if (same(k.substrates, r.substrates) && same(k.products, r.products) && same(k.enzymes, r.enzymes) &&
-          same(k.inhibitors, r.inhibitors))
-        rowOf[x] = &k;
-    }
+    auto found = bySignature.find(listSignature(k));
+    if (found == bySignature.end()) continue;
+    for (std::size_t x : found->second) rowOf[x] = &k;
   }
   return rowOf;
 }
