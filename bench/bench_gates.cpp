@@ -23,7 +23,8 @@ std::string editorSbml(const GeneratedNetwork &net) {
       << "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
       << "<model id=\"generated\">\n<listOfSpecies>\n";
   for (const auto &s : species)
-    out << "<species id=\"" << s.first << "\" name=\"" << s.first << "\" compartment=\"default\">\n</species>\n";
+    out << "<species id=\"" << s.first << "\" name=\"" << s.first
+        << "\" compartment=\"default\">\n</species>\n";
   out << "</listOfSpecies>\n<listOfReactions>\n";
   for (const Reaction &r : net.reactions) {
     out << "<reaction id=\"" << r.name << "\" reversible=\"" << (r.reversible ? "true" : "false") << "\">\n";
@@ -48,7 +49,8 @@ std::string kineticsFile(const GeneratedNetwork &net) {
   out << "LEGEND;Reseau Metabolique;generated\nLEGEND;Reversibilite;TypeCinetique;Nb Substrats;\n";
   for (const Reaction &r : net.reactions) {
     out << "REACBEGIN;" << (r.reversible ? 1 : 0) << ";RANDOM_SEQ;" << r.substrates.size() << ";";
-    for (std::size_t k = 0; k < 4; ++k) out << (k < r.substrates.size() ? r.substrates[k] + ";2.5 mM;" : ";;");
+    for (std::size_t k = 0; k < 4; ++k)
+      out << (k < r.substrates.size() ? r.substrates[k] + ";2.5 mM;" : ";;");
     out << r.products.size() << ";";
     for (std::size_t k = 0; k < 4; ++k) out << (k < r.products.size() ? r.products[k] + ";100;" : ";;");
     out << r.inhibitors.size() << ";";
@@ -73,15 +75,18 @@ void wholeExtraction(benchmark::State &state) {
   writeText(model, editorSbml(net));
   writeText(kinetics, kineticsFile(net));
   bool ok = true;
-  for (auto _ : state) ok = buildGateDatabase(model.c_str(), base.c_str(), 8, perGate, kinetics.c_str(), false,
-                                              nullptr, true, true) && ok;
+  for (auto _ : state)
+    ok = buildGateDatabase(model.c_str(), base.c_str(), 8, perGate, kinetics.c_str(), false, nullptr, true,
+                           true) &&
+         ok;
   std::ifstream database(base + "_gates.csv");
   std::string line;
   double lines = -1;
   while (std::getline(database, line)) ++lines;
   state.SetLabel(std::string(networkShapeName(shape)) + (ok ? "" : " FAILED"));
   state.counters["gate_lines"] = lines;
-  state.counters["database_kB"] = static_cast<double>(platform::file_status(base + "_gates.csv").size) / 1024.0;
+  state.counters["database_kB"] =
+      static_cast<double>(platform::file_status(base + "_gates.csv").size) / 1024.0;
   for (const std::string &path : {model, kinetics, base + "_gates.csv"}) platform::remove_file(path);
   std::remove(folder.c_str());
 }
@@ -91,7 +96,8 @@ void wholeExtraction(benchmark::State &state) {
 void networkArgs(benchmark::internal::Benchmark *b) {
   for (int shape = 0; shape < 3; ++shape)
     for (int reactions : {10, 30, 60})
-      for (int perGate = 1; perGate <= (reactions <= 30 ? 4 : 3); ++perGate) b->Args({shape, reactions, perGate});
+      for (int perGate = 1; perGate <= (reactions <= 30 ? 4 : 3); ++perGate)
+        b->Args({shape, reactions, perGate});
 }
 
 BENCHMARK(wholeExtraction)->Apply(networkArgs)->Unit(benchmark::kMillisecond);
