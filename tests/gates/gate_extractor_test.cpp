@@ -148,7 +148,7 @@ TEST(GateDatabase, EnzymeCodeLimitIs240) {
     EXPECT_EQ(fileExists(dir.file("m_gates.csv")), c.ok) << "a failed extraction leaves no database";
     if (c.ok) {
       const std::vector<std::string> lines = gateLines(readFile(dir.file("m_gates.csv")));
-      EXPECT_EQ(lines.size(), static_cast<std::size_t>(c.reversible ? 240 : 240)) << "one YES gate per code";
+      EXPECT_EQ(lines.size(), 240u) << "one YES gate per enzyme code";
     }
   }
 }
