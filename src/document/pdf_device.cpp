@@ -1,0 +1,323 @@
+#include "document/pdf_device.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "document/resources.h"
+#include "platform/platform.h"
+#include "platform/temp_folder.h"
+
+VIRIDANE_RESOURCE(res_verdana_ttf)
+VIRIDANE_RESOURCE(res_verdanab_ttf)
+VIRIDANE_RESOURCE(res_verdanai_ttf)
+VIRIDANE_RESOURCE(res_verdanaz_ttf)
+VIRIDANE_RESOURCE(res_comic_ttf)
+VIRIDANE_RESOURCE(res_comicbd_ttf)
+
+int truetype_font_ids[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+const BuiltinFontFile builtin_font_files[6] = {
+    {"comic.ttf", static_cast<std::uint32_t>(RESOURCE_SIZE(res_comic_ttf)), res_comic_ttf_start},
+    {"comicbd.ttf", static_cast<std::uint32_t>(RESOURCE_SIZE(res_comicbd_ttf)), res_comicbd_ttf_start},
+    {"verdana.ttf", static_cast<std::uint32_t>(RESOURCE_SIZE(res_verdana_ttf)), res_verdana_ttf_start},
+    {"verdanab.ttf", static_cast<std::uint32_t>(RESOURCE_SIZE(res_verdanab_ttf)), res_verdanab_ttf_start},
+    {"verdanai.ttf", static_cast<std::uint32_t>(RESOURCE_SIZE(res_verdanai_ttf)), res_verdanai_ttf_start},
+    {"verdanaz.ttf", static_cast<std::uint32_t>(RESOURCE_SIZE(res_verdanaz_ttf)), res_verdanaz_ttf_start},
+};
+
+const BuiltinFontFile *find_builtin_font(const char *name) {
+  if (!name) return nullptr;
+  for (const BuiltinFontFile &f : builtin_font_files)
+    if (std::strcmp(f.name, name) == 0) return &f;
+  return nullptr;
+}
+
+namespace {
+
+const double kRadian = 3.1415926 / 180;
+
+const char *const kStandardFonts[12] = {
+    "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+    "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic"};
+
+// File of each entry of truetype_font_ids (Comic Sans MS has no italic files).
+const char *const kTrueTypeFiles[8] = {"comic.ttf",   "comicbd.ttf",  nullptr,        nullptr,
+                                       "verdana.ttf", "verdanab.ttf", "verdanai.ttf", "verdanaz.ttf"};
+
+}  // namespace
+
+PdfDevice::PdfDevice(float width, float height) {
+  doc = HPDF_New(&PdfDevice::error_handler, this);
+  if (!doc) {
+    failed = true;
+    return;
+  }
+  page = HPDF_AddPage(doc);
+  if (!usable()) return;
+  if (width != 0 && height != 0) {
+    HPDF_Page_SetWidth(page, width);
+    if (!failed) HPDF_Page_SetHeight(page, height);
+  } else {
+    HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
+  }
+  if (failed) return;
+  page_width = HPDF_Page_GetWidth(page);
+  page_height = HPDF_Page_GetHeight(page);
+  HPDF_Page_Concat(page, 1, 0, 0, 1, 0, page_height);
+}
+
+PdfDevice::~PdfDevice() {
+  if (doc) HPDF_Free(doc);
+}
+
+void PdfDevice::error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void *user_data) {
+  std::fprintf(stderr, "ERROR: error_no=%04X, detail_no=%u\n", static_cast<unsigned>(error_no),
+               static_cast<unsigned>(detail_no));
+  if (user_data) static_cast<PdfDevice *>(user_data)->failed = true;
+}
+
+bool PdfDevice::open(const char *path) {
+  file_name = path ? path : "";
+  if (!usable()) return false;
+  HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+  return !failed;
+}
+
+bool PdfDevice::save() {
+  if (!usable() || file_name.empty()) return false;
+  // The document is rendered in memory and copied through a checked, atomically renamed file.
+  HPDF_SaveToStream(doc);
+  if (failed) return false;
+  platform::SafeFile out(file_name);
+  if (!out.ok()) return false;
+  HPDF_ResetStream(doc);
+  std::vector<HPDF_BYTE> buffer(1 << 16);
+  for (;;) {
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(buffer.size());
+    HPDF_STATUS status = HPDF_ReadFromStream(doc, buffer.data(), &size);
+    if (failed || (status != HPDF_OK && status != HPDF_STREAM_EOF)) return false;
+    if (size && !out.write(buffer.data(), size)) return false;
+    if (status == HPDF_STREAM_EOF || size == 0) break;
+  }
+  return out.commit();
+}
+
+void PdfDevice::set_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  if (!usable()) return;
+  HPDF_Page_SetRGBStroke(page, r / 255.0f, g / 255.0f, b / 255.0f);
+  if (!failed) HPDF_Page_SetRGBFill(page, r / 255.0f, g / 255.0f, b / 255.0f);
+}
+
+void PdfDevice::set_line(int dash_style, float width) {
+  if (!usable()) return;
+  if (width != line_width) {
+    HPDF_Page_SetLineWidth(page, width);
+    line_width = width;
+  }
+  if (dash_style != dash && !failed) {
+    if (dash_style == 2) {
+      const HPDF_UINT16 pattern[1] = {1};
+      HPDF_Page_SetDash(page, pattern, 1, 1);
+    } else {
+      HPDF_Page_SetDash(page, nullptr, 0, 0);
+    }
+    dash = dash_style;
+  }
+}
+
+void PdfDevice::set_font(int font_id, float size) {
+  if (!usable() || font_id < 0) return;
+  if (font_id <= 12) {
+    if (!fonts[font_id]) {
+      fonts[font_id] = font_id == 12 ? HPDF_GetFont(doc, "Symbol", nullptr)
+                                     : HPDF_GetFont(doc, kStandardFonts[font_id], "WinAnsiEncoding");
+      if (failed || !fonts[font_id]) return;
+    }
+    if (font_slot == font_id && font_size == size) return;
+    font_slot = font_id;
+    font_size = size;
+    HPDF_Page_SetFontAndSize(page, fonts[font_id], size);
+    font_ascent = static_cast<float>(HPDF_Font_GetAscent(fonts[font_id]));
+    font_descent = static_cast<float>(HPDF_Font_GetDescent(fonts[font_id]));
+    return;
+  }
+  for (int i = 0; i < 8; i++) {
+    if (truetype_font_ids[i] != font_id) continue;
+    if (kTrueTypeFiles[i]) load_ttf_font(kTrueTypeFiles[i], size);
+    return;
+  }
+}
+
+void PdfDevice::load_ttf_font(const char *name, float size) {
+  if (!usable() || !name || !*name) return;
+  int slot = -1;
+  for (int i = 13; i < 32 && slot < 0; i++)
+    if (font_files[i] == name) slot = i;
+  if (slot < 0) {
+    for (int i = 13; i < 32 && slot < 0; i++)
+      if (font_files[i].empty()) slot = i;
+    if (slot < 0) return;
+    const char *loaded = nullptr;
+    if (const BuiltinFontFile *builtin = find_builtin_font(name)) {
+      // The library reads fonts from files only. The bytes go to a private file that is unlinked
+      // as soon as the library holds it open (an embedded font is read again when saving).
+      std::string path;
+      std::FILE *f = platform::private_temp_file(platform::temp_folder() + "viridane-font-", path);
+      if (!f) return;
+      bool written = std::fwrite(builtin->bytes, 1, builtin->size, f) == builtin->size;
+      written = std::fclose(f) == 0 && written;
+      if (written) loaded = HPDF_LoadTTFontFromFile(doc, path.c_str(), HPDF_TRUE);
+      platform::remove_file(path);
+      if (!written) return;
+    } else {
+      loaded = HPDF_LoadTTFontFromFile(doc, name, HPDF_TRUE);
+    }
+    if (failed || !loaded) return;
+    HPDF_Font font = HPDF_GetFont(doc, loaded, "WinAnsiEncoding");
+    if (failed || !font) return;
+    fonts[slot] = font;
+    font_files[slot] = name;
+  }
+  font_slot = slot;
+  font_size = size;
+  HPDF_Page_SetFontAndSize(page, fonts[slot], size);
+  font_ascent = static_cast<float>(HPDF_Font_GetAscent(fonts[slot]));
+  font_descent = static_cast<float>(HPDF_Font_GetDescent(fonts[slot]));
+}
+
+void PdfDevice::text(const char *s, int n, float x, float y, float angle) {
+  // Text before any font could be selected is left out rather than failing the whole document.
+  if (!usable() || !s || n <= 0 || font_slot < 0) return;
+  std::string run(s, static_cast<std::size_t>(n));
+  run = run.c_str();  // the library shows a NUL-terminated text
+  HPDF_Page_BeginText(page);
+  if (failed) return;
+  if (angle == 0) {
+    HPDF_Page_MoveTextPos(page, x, -y);
+  } else {
+    float a = static_cast<float>(angle * kRadian);
+    HPDF_Page_SetTextMatrix(page, std::cos(a), -std::sin(a), std::sin(a), std::cos(a), x, -y);
+  }
+  if (!failed) HPDF_Page_ShowText(page, run.c_str());
+  if (!failed) HPDF_Page_EndText(page);
+}
+
+void PdfDevice::textf(int font_id, float size, float x, float y, const char *format, ...) {
+  char buffer[4000];
+  va_list ap;
+  va_start(ap, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
+  va_end(ap);
+  if (n < 0) return;
+  set_font(font_id, size);
+  text(buffer, static_cast<int>(std::strlen(buffer)), x, y, 0);
+}
+
+float PdfDevice::text_width(const char *s, int n) {
+  if (!usable() || !s || font_slot < 0 || !fonts[font_slot]) return 0;
+  std::size_t len = n == -1 ? std::strlen(s) : static_cast<std::size_t>(n < 0 ? 0 : n);
+  HPDF_TextWidth w = HPDF_Font_TextWidth(fonts[font_slot], reinterpret_cast<const HPDF_BYTE *>(s),
+                                         static_cast<HPDF_UINT>(len));
+  return static_cast<float>(w.width) * font_size / 1000;
+}
+
+void PdfDevice::path_point(float x, float y) {
+  if (!usable()) return;
+  if (new_path)
+    HPDF_Page_MoveTo(page, x, -y);
+  else
+    HPDF_Page_LineTo(page, x, -y);
+  new_path = 0;
+}
+
+void PdfDevice::curve_to(float x1, float y1, float x2, float y2, float x3, float y3) {
+  if (usable()) HPDF_Page_CurveTo(page, x1, -y1, x2, -y2, x3, -y3);
+}
+
+void PdfDevice::rect(float x, float y, float w, float h) {
+  if (!usable()) return;
+  HPDF_Page_Rectangle(page, x, -y, w, -h);
+  if (!failed) HPDF_Page_Stroke(page);
+}
+
+void PdfDevice::ellipse(float x, float y, float w, float h) {
+  if (!usable()) return;
+  HPDF_Page_Ellipse(page, x + w / 2, -(y + h / 2), w / 2, h / 2);
+  if (!failed) HPDF_Page_Stroke(page);
+}
+
+void PdfDevice::fill_ellipse(float x, float y, float w, float h) {
+  if (!usable()) return;
+  HPDF_Page_Ellipse(page, x + w / 2, -(y + h / 2), w / 2, h / 2);
+  if (!failed) HPDF_Page_FillStroke(page);
+}
+
+void PdfDevice::push_clip(float x, float y, float w, float h) {
+  if (!usable()) return;
+  HPDF_Page_GSave(page);
+  if (!failed) HPDF_Page_Rectangle(page, x, -y, w, -h);
+  if (!failed) HPDF_Page_Clip(page);
+  if (!failed) HPDF_Page_EndPath(page);
+}
+
+void PdfDevice::rotate(float angle) {
+  if (!usable()) return;
+  float a = static_cast<float>(angle * kRadian);
+  HPDF_Page_Concat(page, std::cos(a), -std::sin(a), std::sin(a), std::cos(a), 0, 0);
+}
+
+void PdfDevice::image(const char *path, float x, float y, int width) {
+  if (!usable() || !path) return;
+  std::size_t len = std::strlen(path);
+  auto ends_with = [&](const char *suffix) {
+    std::size_t n = std::strlen(suffix);
+    return len >= n && std::strcmp(path + len - n, suffix) == 0;
+  };
+  HPDF_Image img = nullptr;
+  if (ends_with(".png"))
+    img = HPDF_LoadPngImageFromFile(doc, path);
+  else if (ends_with(".jpg"))
+    img = HPDF_LoadJpegImageFromFile(doc, path);
+  else
+    return;
+  if (failed || !img) return;
+  HPDF_UINT w = HPDF_Image_GetWidth(img), h = HPDF_Image_GetHeight(img);
+  if (w == 0) return;
+  long height = static_cast<long>(h) * width / static_cast<long>(w);
+  HPDF_Page_DrawImage(page, img, x, -y - height, static_cast<float>(width), static_cast<float>(height));
+}
+
+void PdfDevice::save_state() {
+  if (usable()) HPDF_Page_GSave(page);
+}
+
+void PdfDevice::restore_state() {
+  if (usable()) HPDF_Page_GRestore(page);
+}
+
+void PdfDevice::translate(float x, float y) {
+  if (usable()) HPDF_Page_Concat(page, 1, 0, 0, 1, x, -y);
+}
+
+void PdfDevice::close_stroke() {
+  if (usable()) HPDF_Page_ClosePathStroke(page);
+}
+
+void PdfDevice::close_fill_stroke() {
+  if (usable()) HPDF_Page_ClosePathFillStroke(page);
+}
+
+void PdfDevice::stroke() {
+  if (usable()) HPDF_Page_Stroke(page);
+}
+
+void PdfDevice::line(float x1, float y1, float x2, float y2) {
+  if (!usable()) return;
+  HPDF_Page_MoveTo(page, x1, -y1);
+  if (!failed) HPDF_Page_LineTo(page, x2, -y2);
+  if (!failed) HPDF_Page_Stroke(page);
+}

@@ -1,0 +1,84 @@
+// The PDF file target of the drawing primitives: one libharu document with one page.
+#pragma once
+
+#include <hpdf.h>
+
+#include <cstdint>
+#include <string>
+
+// Toolkit font ids of the faces that the PDF draws with built-in TrueType files: entries 0-3 Comic
+// Sans MS, 4-7 Verdana, in the variant order plain, bold, italic, bold italic; -1 until the face
+// lookup of the font metrics has run.
+extern int truetype_font_ids[8];
+
+// A TrueType file carried in the program.
+struct BuiltinFontFile {
+  const char *name;
+  std::uint32_t size;
+  const unsigned char *bytes;
+};
+extern const BuiltinFontFile builtin_font_files[6];
+// The built-in file of that name, or null.
+const BuiltinFontFile *find_builtin_font(const char *name);
+
+// Library errors do not unwind: the handler records the error, every later call does nothing, and a
+// failed document is never saved.
+struct PdfDevice {
+  HPDF_Doc doc = nullptr;
+  HPDF_Page page = nullptr;
+  HPDF_Font fonts[32] = {};    // 0-11 standard fonts by toolkit id, 12 Symbol, 13-31 TrueType
+  std::string font_files[32];  // TrueType file name of each used slot 13-31; empty when free
+  std::int32_t font_slot = -1;
+  std::string file_name;
+  float font_size = 0;
+  float font_ascent = 0;
+  float font_descent = 0;
+  std::uint8_t new_path = 0;
+  float page_width = 0;
+  float page_height = 0;
+  std::int32_t dash = -1;
+  float line_width = -1;
+  bool failed = false;  // a library error ended this document
+
+  PdfDevice(float width, float height);
+  ~PdfDevice();  // frees the document
+  PdfDevice(const PdfDevice &) = delete;
+  PdfDevice &operator=(const PdfDevice &) = delete;
+
+  bool open(const char *path);
+  // Writes the document to file_name (temporary file renamed into place); false and nothing left
+  // behind when the document failed or the file could not be written.
+  bool save();
+
+  static void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void *user_data);
+
+  void set_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+  void set_line(int dash_style, float width);
+  void set_font(int font_id, float size);
+  void load_ttf_font(const char *file_name, float size);
+  void text(const char *text, int n, float x, float y, float angle);
+  void textf(int font_id, float size, float x, float y, const char *format, ...)
+      __attribute__((format(printf, 6, 7)));
+  float text_width(const char *text, int n);
+  void path_point(float x, float y);
+  void rect(float x, float y, float w, float h);
+  void ellipse(float x, float y, float w, float h);
+  void fill_ellipse(float x, float y, float w, float h);
+  void push_clip(float x, float y, float w, float h);
+  void rotate(float angle);
+  void image(const char *path, float x, float y, int width);
+
+  // Graphics state and painting operators used by the primitives.
+  void save_state();
+  void restore_state();
+  void translate(float x, float y);  // drawing coordinates: y downwards
+  void close_stroke();
+  void close_fill_stroke();
+  void stroke();
+  void line(float x1, float y1, float x2, float y2);
+  // Bezier segment from the current point (drawing coordinates).
+  void curve_to(float x1, float y1, float x2, float y2, float x3, float y3);
+
+ private:
+  bool usable() const { return !failed && doc && page; }
+};

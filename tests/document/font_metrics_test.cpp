@@ -1,0 +1,292 @@
+#include "document/font_metrics.h"
+
+// clang-format off
+// gtest before the toolkit: the X headers define macros (None) that gtest uses as names.
+#include <gtest/gtest.h>
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+// clang-format on
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/pdf_device.h"
+#include "output_checks.h"
+
+namespace {
+
+const int kFaces[] = {0, 1, 2, 3, 4, 7};
+
+bool system_has_face(const char *prefix) {
+  font_metrics(6);  // the first record runs the lookup (and opens the display)
+  int n = Fl::set_fonts("*-");
+  for (int i = 0; i < n; i++) {
+    const char *name = Fl::get_font_name(static_cast<Fl_Font>(i));
+    if (name && std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
+  }
+  return false;
+}
+
+// Saves the face tables and puts them back, for tests that assign their own.
+class FaceTables {
+ public:
+  FaceTables() {
+    font_metrics(6);
+    std::memcpy(screen_, face_font_ids, sizeof screen_);
+    std::memcpy(pdf_, truetype_font_ids, sizeof pdf_);
+  }
+  ~FaceTables() {
+    std::memcpy(face_font_ids, screen_, sizeof screen_);
+    std::memcpy(truetype_font_ids, pdf_, sizeof pdf_);
+  }
+
+ private:
+  int screen_[32];
+  int pdf_[8];
+};
+
+}  // namespace
+
+TEST(FontSizes, TablesMatchThePixelSizesAndScriptSteps) {
+  init_font_sizes();
+  for (int i = 0; i < kFontSizeCount; i++) {
+    EXPECT_EQ(font_sizes[i], 8 + 2 * i);
+    EXPECT_EQ(std::string(size_labels[i]), std::to_string(8 + 2 * i));
+    EXPECT_EQ(size_label_table[i], size_labels[i]);
+    int expected = i == 0 ? 0 : i <= 4 ? i - 1 : i <= 11 ? i - 2 : i - 3;
+    EXPECT_EQ(script_size[i], expected) << "index " << i;
+  }
+  const int probes[][2] = {{0, 0}, {1, 0}, {4, 3}, {5, 3}, {11, 9}, {12, 9}, {31, 28}};
+  for (const auto &p : probes) EXPECT_EQ(script_size[p[0]], p[1]) << "index " << p[0];
+}
+
+TEST(FontAttribute, SizeIndexFaceAndNormalisation) {
+  EXPECT_EQ(font_size_index(6), 6);
+  EXPECT_EQ(font_size_index(6 | 0x100), 14);
+  EXPECT_EQ(font_size_index(0x307), 31);
+  EXPECT_EQ(with_font_size_index(6 | 8 | 0x40, 14), 6u | 8 | 0x40 | 0x100);
+  EXPECT_EQ(with_font_size_index(0x307 | 0x10, 3), 3u | 0x10);
+  EXPECT_EQ(font_face(0xE6), 7);
+  // Values from files may carry any bits: only bits 0-9 count, faces 5 and 6 become face 0.
+  EXPECT_EQ(normalise_font_attribute(0xFFFFFC06), 6u);
+  EXPECT_EQ(normalise_font_attribute(0xA6), 6u);
+  EXPECT_EQ(normalise_font_attribute(0xC6 | 8), 6u | 8);
+  EXPECT_EQ(normalise_font_attribute(0xE6), 0xE6u);
+  FontMetrics *odd = font_metrics(0x12345CA6);
+  EXPECT_EQ(odd, font_metrics(normalise_font_attribute(0x12345CA6)));
+  EXPECT_EQ(odd->attribute, 6u);
+}
+
+TEST(FontMetricsScreen, EveryFaceAndSizeIsMeasured) {
+  init_font_sizes();
+  for (int face : kFaces) {
+    float previous_n = 0;
+    for (int index = 0; index < kFontSizeCount; index++) {
+      for (std::uint32_t style : {0u, kFontBold, kFontItalic, kFontBold | kFontItalic}) {
+        // Every size plain, the styled variants at every fifth size (each record measures 256 codes).
+        if (style != 0 && index % 5 != 0) continue;
+        std::uint32_t a = with_font_size_index(static_cast<std::uint32_t>(face) << 5 | style, index);
+        FontMetrics *m = font_metrics(a);
+        ASSERT_NE(m, nullptr);
+        SCOPED_TRACE("attribute " + std::to_string(a));
+        EXPECT_EQ(m, font_metrics(a)) << "built once";
+        EXPECT_EQ(m->attribute, a);
+        EXPECT_EQ(m->pixel_size, static_cast<std::uint32_t>(8 + 2 * index));
+        int variant = (style & kFontBold ? 1 : 0) + (style & kFontItalic ? 2 : 0);
+        EXPECT_EQ(static_cast<int>(m->font_id), face_font_ids[face * 4 + variant]);
+        EXPECT_STREQ(m->font_name, Fl::get_font(static_cast<Fl_Font>(m->font_id)));
+        EXPECT_GT(m->line_height, 0);
+        EXPECT_EQ(m->ascent + m->descent, m->line_height);
+        EXPECT_GT(m->ascent, m->descent);
+        EXPECT_GE(m->line_height, static_cast<int>(m->pixel_size) * 3 / 4);
+        EXPECT_GT(m->widths['n'], 0);
+        EXPECT_LT(m->widths['n'], 1.5f * m->pixel_size);
+        for (int c : {0, 9, 31, 128, 253, 255}) EXPECT_EQ(m->widths[c], 0) << "code " << c;
+        if (style == 0 && face != 7) {
+          fl_font(static_cast<Fl_Font>(m->font_id), static_cast<int>(m->pixel_size));
+          EXPECT_FLOAT_EQ(m->widths['W'], static_cast<float>(fl_width('W')));
+          EXPECT_GE(m->widths['n'], previous_n) << "widths grow with the size";
+          previous_n = m->widths['n'];
+        }
+      }
+    }
+  }
+}
+
+TEST(FontMetricsScreen, DefaultAttributeAndItsVariants) {
+  init_font_sizes();
+  bool verdana = system_has_face("Verdana");
+  FontMetrics *plain = font_metrics(6);
+  EXPECT_EQ(plain->pixel_size, 20u);
+  if (!verdana) {
+    EXPECT_EQ(plain->font_id, 8u) << "Verdana falls back to Times";
+  }
+  FontMetrics *bold = font_metrics(6 | 8);
+  EXPECT_EQ(bold->font_id, static_cast<std::uint32_t>(face_font_ids[1]));
+  if (!verdana) {
+    EXPECT_EQ(bold->font_id, 9u);
+  }
+  EXPECT_EQ(font_metrics(6 | 0x100)->pixel_size, 36u);
+  EXPECT_EQ(font_metrics(6 | 0x100)->font_id, plain->font_id);
+  EXPECT_EQ(std::string(toolkit_font_name(6)), std::string(plain->font_name));
+}
+
+TEST(FontMetricsScreen, MissingFacesFallBackToTimesInBothTables) {
+  font_metrics(6);
+  EXPECT_TRUE(face_ids_assigned());
+  struct Face {
+    const char *name;
+    int face, pdf_base;
+  };
+  for (const Face &f : {Face{"Verdana", 0, 4}, Face{"Comic Sans MS", 4, 0}}) {
+    if (system_has_face(f.name)) continue;
+    for (int v = 0; v < 4; v++) {
+      EXPECT_EQ(face_font_ids[f.face * 4 + v], 8 + v) << f.name;
+      EXPECT_EQ(truetype_font_ids[f.pdf_base + v], 8 + v) << f.name;
+    }
+  }
+  // The fixed faces.
+  const int fixed[][5] = {{1, 8, 9, 10, 11}, {2, 0, 1, 2, 3}, {3, 4, 5, 6, 7}, {7, 12, 12, 12, 12}};
+  for (const auto &f : fixed)
+    for (int v = 0; v < 4; v++) EXPECT_EQ(face_font_ids[f[0] * 4 + v], f[1 + v]);
+}
+
+TEST(FaceLookup, PrefixMatchesAndPartialFamilies) {
+  FaceTables keep;
+  const SystemFont fonts[] = {
+      {16, "DejaVu Sans", 0},   {17, "Verdana Pro", 0}, {18, "Verdana Pro", 1},
+      {19, "Verdana Pro", 2},   {20, "Verdana Pro", 3}, {21, "Comic Sans MS", 0},
+      {22, "Comic Sans MS", 1}, {23, "Comic Neue", 0},  {24, "verdana", 0},
+  };
+  assign_face_ids(fonts, 9);
+  const int verdana[4] = {17, 18, 19, 20};
+  for (int v = 0; v < 4; v++) {
+    EXPECT_EQ(face_font_ids[v], verdana[v]);
+    EXPECT_EQ(truetype_font_ids[4 + v], verdana[v]);
+  }
+  // Comic Sans MS has no italics here: the screen shows Times italics, the PDF has no file for them.
+  EXPECT_EQ(face_font_ids[16], 21);
+  EXPECT_EQ(face_font_ids[17], 22);
+  EXPECT_EQ(face_font_ids[18], 10);
+  EXPECT_EQ(face_font_ids[19], 11);
+  EXPECT_EQ(truetype_font_ids[0], 21);
+  EXPECT_EQ(truetype_font_ids[1], 22);
+  EXPECT_EQ(truetype_font_ids[2], -1);
+  EXPECT_EQ(truetype_font_ids[3], -1);
+
+  assign_face_ids(nullptr, 0);
+  for (int v = 0; v < 4; v++) {
+    EXPECT_EQ(face_font_ids[v], 8 + v);
+    EXPECT_EQ(face_font_ids[16 + v], 8 + v);
+    EXPECT_EQ(truetype_font_ids[v], 8 + v);
+    EXPECT_EQ(truetype_font_ids[4 + v], 8 + v);
+  }
+}
+
+TEST(FontMetricsScreen, SymbolFaceMeasuresGreekLettersWhenItShowsThem) {
+  FontMetrics *sym = font_metrics(0xE6);
+  EXPECT_EQ(sym->font_id, 12u);
+  fl_font(FL_SYMBOL, 20);
+  if (symbol_is_greek) {
+    EXPECT_FLOAT_EQ(sym->widths['a'], static_cast<float>(fl_width("\xCE\xB1")));  // alpha
+    EXPECT_FLOAT_EQ(sym->widths['W'], static_cast<float>(fl_width("\xCE\xA9")));  // Omega
+  } else {
+    EXPECT_FLOAT_EQ(sym->widths['a'], static_cast<float>(fl_width(static_cast<unsigned>('a'))));
+  }
+  // Brackets keep their own widths either way; a second Symbol size follows the same decision.
+  EXPECT_FLOAT_EQ(sym->widths['['], static_cast<float>(fl_width(static_cast<unsigned>('['))));
+  FontMetrics *big = font_metrics(0xE6 | 0x100);
+  fl_font(FL_SYMBOL, 36);
+  EXPECT_FLOAT_EQ(
+      big->widths['a'],
+      static_cast<float>(symbol_is_greek ? fl_width("\xCE\xB1") : fl_width(static_cast<unsigned>('a'))));
+}
+
+TEST(TextWidth, SumsTheCodeWidths) {
+  FontMetrics *m = font_metrics(6);
+  EXPECT_EQ(text_width(m, ""), 0);
+  EXPECT_EQ(text_width_n(m, "abc", 0), 0);
+  EXPECT_EQ(text_width_n(m, "abc", -3), 0);
+  EXPECT_FLOAT_EQ(text_width(m, "Wn"), m->widths['W'] + m->widths['n']);
+  EXPECT_FLOAT_EQ(text_width_n(m, "Wnx", 2), m->widths['W'] + m->widths['n']);
+  // Latin-1 bytes index the table as unsigned codes.
+  EXPECT_FLOAT_EQ(text_width(m, "\xE9"), m->widths[0xE9]);
+  EXPECT_GT(m->widths[0xE9], 0);
+}
+
+// With a font configuration in which DejaVu Sans is named Verdana and Liberation Sans is named
+// Comic Sans MS, the lookup finds both faces. Fonts are enumerated once per process, so this
+// runs in a child process of this test program.
+TEST(FaceLookup, FindsInstalledFacesByName) {
+  if (std::getenv("VIRIDANE_FONT_CHILD")) {
+    font_metrics(6);
+    EXPECT_NE(face_font_ids[0], 8);
+    EXPECT_STRNE(Fl::get_font_name(static_cast<Fl_Font>(face_font_ids[0])), nullptr);
+    for (int v = 0; v < 4; v++) {
+      int style = -1;
+      const char *name = Fl::get_font_name(static_cast<Fl_Font>(face_font_ids[v]), &style);
+      EXPECT_EQ(std::strncmp(name, "Verdana", 7), 0) << name;
+      EXPECT_EQ(style & 3, v);
+      EXPECT_EQ(truetype_font_ids[4 + v], face_font_ids[v]);
+    }
+    EXPECT_EQ(std::strncmp(Fl::get_font_name(static_cast<Fl_Font>(face_font_ids[16])), "Comic Sans MS", 13),
+              0);
+    EXPECT_EQ(truetype_font_ids[0], face_font_ids[16]);
+    EXPECT_EQ(font_metrics(6)->font_id, static_cast<std::uint32_t>(face_font_ids[0]));
+    EXPECT_EQ(font_metrics(0x86 | kFontBold)->font_id, static_cast<std::uint32_t>(face_font_ids[17]));
+    return;
+  }
+  test_output::ScratchFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::string conf = dir.file("fonts.conf");
+  std::FILE *f = std::fopen(conf.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(
+      f,
+      "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+      "<dir>/usr/share/fonts/truetype/dejavu</dir>\n<dir>/usr/share/fonts/truetype/liberation</dir>\n"
+      "<cachedir>%s/cache</cachedir>\n"
+      "<match target=\"scan\"><test name=\"family\"><string>DejaVu Sans</string></test>"
+      "<edit name=\"family\" mode=\"assign\" binding=\"same\"><string>Verdana</string></edit></match>\n"
+      "<match target=\"scan\"><test name=\"family\"><string>Liberation Sans</string></test>"
+      "<edit name=\"family\" mode=\"assign\" binding=\"same\"><string>Comic Sans MS</string></edit></match>\n"
+      "</fontconfig>\n",
+      dir.path().c_str());
+  std::fclose(f);
+  std::string output;
+  int status = test_output::run("VIRIDANE_FONT_CHILD=1 FONTCONFIG_FILE=" + test_output::quote(conf) +
+                                    " /proc/" + std::to_string(getpid()) +
+                                    "/exe --gtest_filter=FaceLookup.FindsInstalledFacesByName",
+                                &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Without any display (a command-line run) metrics are estimated from the size and nothing is drawn
+// on the screen; the program neither stops nor crashes. Runs in a child process without DISPLAY.
+TEST(FontMetricsHeadless, EstimatesWithoutADisplay) {
+  if (std::getenv("VIRIDANE_HEADLESS_CHILD")) {
+    ASSERT_EQ(std::getenv("DISPLAY"), nullptr);
+    init_font_sizes();
+    FontMetrics *m = font_metrics(6 | 0x100);
+    EXPECT_EQ(m->pixel_size, 36u);
+    EXPECT_GT(m->ascent, m->descent);
+    EXPECT_EQ(m->ascent + m->descent, m->line_height);
+    EXPECT_GT(m->widths['n'], 0);
+    EXPECT_EQ(m->widths[0], 0);
+    EXPECT_GT(text_width(m, "label"), 0);
+    EXPECT_TRUE(face_ids_assigned());
+    EXPECT_EQ(face_font_ids[0], 8);
+    draw_text(m, "nothing to draw on", 18, 0, 0);
+    return;
+  }
+  std::string output;
+  int status = test_output::run("env -u DISPLAY VIRIDANE_HEADLESS_CHILD=1 /proc/" + std::to_string(getpid()) +
+                                    "/exe --gtest_filter=FontMetricsHeadless.EstimatesWithoutADisplay",
+                                &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}

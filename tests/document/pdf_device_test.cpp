@@ -1,0 +1,326 @@
+#include "document/pdf_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/drawing.h"
+#include "document/font_metrics.h"
+#include "output_checks.h"
+#include "platform/platform.h"
+
+using test_output::Image;
+using test_output::list_fonts;
+using test_output::ListedFont;
+using test_output::quote;
+using test_output::read_file;
+using test_output::run;
+
+namespace {
+
+// Gives the PDF's TrueType table known ids for the test and puts the real ones back afterwards.
+class TrueTypeIds {
+ public:
+  TrueTypeIds() {
+    font_metrics(6);
+    std::memcpy(saved_, truetype_font_ids, sizeof saved_);
+    for (int i = 0; i < 8; i++) truetype_font_ids[i] = 100 + i;
+  }
+  ~TrueTypeIds() { std::memcpy(truetype_font_ids, saved_, sizeof saved_); }
+
+ private:
+  int saved_[8];
+};
+
+FontMetrics metrics_for(int font_id, int pixel_size) {
+  FontMetrics m;
+  m.font_id = static_cast<std::uint32_t>(font_id);
+  m.pixel_size = static_cast<std::uint32_t>(pixel_size);
+  return m;
+}
+
+// Temporary files of the device go to the scratch folder while the test runs.
+class TempDir {
+ public:
+  explicit TempDir(const std::string &dir) {
+    const char *old = std::getenv("TMPDIR");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~TempDir() {
+    if (had_)
+      setenv("TMPDIR", old_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+// "ERROR: error_no=%04X, detail_no=%u\n", exactly once.
+bool is_one_error_line(const std::string &text) {
+  const std::string head = "ERROR: error_no=", middle = ", detail_no=";
+  if (text.compare(0, head.size(), head) != 0) return false;
+  std::size_t at = head.size();
+  for (int i = 0; i < 4; i++, at++)
+    if (at >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[at])) || std::islower(text[at]))
+      return false;
+  if (text.compare(at, middle.size(), middle) != 0) return false;
+  at += middle.size();
+  std::size_t digits = at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) at++;
+  return at > digits && text.substr(at) == "\n";
+}
+
+bool make_image(const std::string &spec, const std::string &path) {
+  return run("convert -size " + spec + " " + quote(path)) == 0;
+}
+
+}  // namespace
+
+TEST(PdfDevice, PageSizeAndA4WhenASideIsZero) {
+  PdfDevice sized(213, 112);
+  EXPECT_FLOAT_EQ(sized.page_width, 213);
+  EXPECT_FLOAT_EQ(sized.page_height, 112);
+  EXPECT_EQ(sized.font_slot, -1);
+  EXPECT_EQ(sized.dash, -1);
+  EXPECT_EQ(sized.line_width, -1);
+  for (float w : {0.0f, 300.0f}) {
+    PdfDevice a4(w, 0);
+    EXPECT_NEAR(a4.page_width, 595.3, 0.5);
+    EXPECT_NEAR(a4.page_height, 841.9, 0.5);
+  }
+}
+
+TEST(PdfDevice, BuiltInTrueTypeFontsAreEmbeddedOnceEach) {
+  TrueTypeIds ids;
+  test_output::ScratchFolder dir;
+  TempDir temp(dir.path());
+  std::string pdf = dir.file("fonts.pdf");
+  {
+    PdfDevice d(300, 200);
+    ASSERT_TRUE(d.open(pdf.c_str()));
+    pdf_device = &d;
+    set_color(0);
+    float y = 20;
+    for (int round = 0; round < 2; round++) {
+      for (int id : {100, 101, 104, 105, 106, 107}) {
+        FontMetrics m = metrics_for(id, 14);
+        draw_text(&m, "Aa\xE9", 3, 10 + 60 * round, y);
+        y += 14;
+        if (round == 1 && id == 104) {
+          // Comic Sans MS italic has no file: the text is written in the font already in use.
+          FontMetrics italic = metrics_for(102, 30);
+          int slot = d.font_slot;
+          float size = d.font_size;
+          draw_text(&italic, "i", 1, 200, 20);
+          EXPECT_EQ(d.font_slot, slot);
+          EXPECT_EQ(d.font_size, size);
+        }
+      }
+    }
+    FontMetrics times = metrics_for(8, 12);
+    draw_text(&times, "Times", 5, 150, 150);
+    pdf_device = nullptr;
+    // Slots in first-use order, each file once.
+    const char *order[] = {"comic.ttf",    "comicbd.ttf",  "verdana.ttf",
+                           "verdanab.ttf", "verdanai.ttf", "verdanaz.ttf"};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(d.font_files[13 + i], order[i]);
+    for (int i = 19; i < 32; i++) EXPECT_TRUE(d.font_files[i].empty());
+    ASSERT_TRUE(d.save());
+  }
+  // The font bytes went through private temporary files, all removed.
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"fonts.pdf"});
+  std::string out;
+  EXPECT_EQ(run("qpdf --check " + quote(pdf), &out), 0) << out;
+  std::vector<ListedFont> fonts = list_fonts(pdf);
+  for (const char *name : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSans-BoldOblique",
+                           "LiberationSans", "LiberationSans-Bold"}) {
+    int listed = 0;
+    for (const ListedFont &f : fonts) {
+      if (f.name != name) continue;
+      listed++;
+      EXPECT_EQ(f.type, "TrueType") << name;
+      EXPECT_TRUE(f.embedded) << name;
+    }
+    EXPECT_EQ(listed, 1) << name;
+  }
+  EXPECT_EQ(fonts.size(), 7u);
+  for (const ListedFont &f : fonts) {
+    if (f.type == "Type 1") {
+      EXPECT_FALSE(f.embedded) << f.name;
+    }
+  }
+  ASSERT_EQ(run("pdftoppm -r 72 -singlefile -png " + quote(pdf) + " " + quote(pdf)), 0);
+  Image img = Image::load_png(pdf + ".png");
+  EXPECT_GT(test_output::count_colour(img, 0, 0, 300, 200, 0, 60), 100);
+}
+
+TEST(PdfDevice, TwentiethTrueTypeFileLeavesTheCurrentFontUnchanged) {
+  std::vector<std::string> files;
+  for (const char *dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"})
+    for (const std::string &name : platform::list_folder(dir, "*.ttf"))
+      files.push_back(std::string(dir) + "/" + name);
+  if (files.size() < 20) GTEST_SKIP() << "not enough TrueType files";
+  PdfDevice d(100, 100);
+  ASSERT_TRUE(d.open("unused.pdf"));
+  for (int i = 0; i < 19; i++) {
+    d.load_ttf_font(files[i].c_str(), 10.0f + i);
+    ASSERT_EQ(d.font_slot, 13 + i) << files[i];
+  }
+  d.load_ttf_font(files[19].c_str(), 50);
+  EXPECT_EQ(d.font_slot, 31);
+  EXPECT_EQ(d.font_size, 28);
+  // A file already loaded is found again in its slot.
+  d.load_ttf_font(files[2].c_str(), 9);
+  EXPECT_EQ(d.font_slot, 15);
+  EXPECT_EQ(d.font_size, 9);
+  EXPECT_FALSE(d.failed);
+}
+
+TEST(PdfDevice, ImagesKeepTheirAspectAndOnlyExactSuffixesLoad) {
+  test_output::ScratchFolder dir;
+  std::string png = dir.file("wide.png"), jpg = dir.file("wide.jpg"), upper = dir.file("wide.PNG");
+  ASSERT_TRUE(make_image("200x100 xc:blue", png));
+  ASSERT_TRUE(make_image("200x100 xc:red", jpg));
+  ASSERT_TRUE(make_image("200x100 xc:lime", upper));
+  std::string pdf = dir.file("images.pdf");
+  {
+    PdfDevice d(200, 100);
+    ASSERT_TRUE(d.open(pdf.c_str()));
+    d.image(png.c_str(), 10, 10, 50);
+    d.image(jpg.c_str(), 100, 10, 50);
+    d.image(upper.c_str(), 10, 60, 50);
+    EXPECT_FALSE(d.failed);
+    ASSERT_TRUE(d.save());
+  }
+  std::string out;
+  EXPECT_EQ(run("qpdf --check " + quote(pdf), &out), 0) << out;
+  EXPECT_EQ(run("pdftoppm -r 72 -singlefile -png " + quote(pdf) + " " + quote(pdf)), 0);
+  Image img = Image::load_png(pdf + ".png");
+  ASSERT_EQ(img.w, 200);
+  // 200 x 100 pixels drawn 50 wide: 25 high, top-left corner at (10, 10).
+  EXPECT_TRUE(test_output::same_colour(img.pixel(30, 12), 0x0000FF00));
+  EXPECT_TRUE(test_output::same_colour(img.pixel(30, 33), 0x0000FF00));
+  EXPECT_TRUE(test_output::same_colour(img.pixel(30, 37), 0xFFFFFF00));
+  EXPECT_TRUE(test_output::same_colour(img.pixel(58, 20), 0x0000FF00));
+  EXPECT_TRUE(test_output::same_colour(img.pixel(62, 20), 0xFFFFFF00));
+  EXPECT_TRUE(test_output::same_colour(img.pixel(120, 20), 0xFF000000, 40));
+  // The upper-case suffix draws nothing.
+  EXPECT_EQ(test_output::count_colour(img, 0, 55, 200, 45, 0x00FF0000), 0);
+}
+
+TEST(PdfDevice, PaletteAndRgbColoursWriteTheSameOperators) {
+  test_output::ScratchFolder dir;
+  std::string pdf = dir.file("colours.pdf");
+  {
+    PdfDevice d(100, 100);
+    ASSERT_TRUE(d.open(pdf.c_str()));
+    pdf_device = &d;
+    set_color(1);
+    fill_rect(0, 0, 10, 10);
+    set_rgb(255, 0, 0);
+    fill_rect(0, 20, 10, 10);
+    set_color(0xFF000000);
+    fill_rect(0, 40, 10, 10);
+    set_color(0x33669900);
+    fill_rect(0, 60, 10, 10);
+    pdf_device = nullptr;
+    ASSERT_TRUE(d.save());
+  }
+  std::string qdf = dir.file("colours.qdf");
+  ASSERT_EQ(run("qpdf --qdf --object-streams=disable " + quote(pdf) + " " + quote(qdf)), 0);
+  std::string text = read_file(qdf);
+  auto count = [&](const std::string &what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+  };
+  EXPECT_EQ(count("1 0 0 RG\n1 0 0 rg\n"), 3) << text;
+  EXPECT_EQ(count("0.2 0.4 0.6 RG\n0.2 0.4 0.6 rg\n"), 1) << text;
+}
+
+TEST(PdfDevice, LibraryErrorAbandonsTheDocumentAndLeavesNoFile) {
+  test_output::ScratchFolder dir;
+  std::string pdf = dir.file("kept.pdf");
+  {
+    std::FILE *f = std::fopen(pdf.c_str(), "w");
+    std::fputs("previous export", f);
+    std::fclose(f);
+  }
+  struct Case {
+    const char *what;
+    void (*fail)(PdfDevice &d, const std::string &dir);
+  };
+  const Case cases[] = {
+      {"unreadable picture",
+       [](PdfDevice &d, const std::string &folder) { d.image((folder + "/missing.png").c_str(), 0, 0, 10); }},
+      {"picture that is not a PNG",
+       [](PdfDevice &d, const std::string &folder) {
+         std::string bad = folder + "/bad.png";
+         std::FILE *f = std::fopen(bad.c_str(), "w");
+         std::fputs("not a picture", f);
+         std::fclose(f);
+         d.image(bad.c_str(), 0, 0, 10);
+       }},
+      {"negative line width", [](PdfDevice &d, const std::string &) { d.set_line(0, -3); }},
+      {"unreadable TrueType file",
+       [](PdfDevice &d, const std::string &folder) { d.load_ttf_font((folder + "/none.ttf").c_str(), 10); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PdfDevice d(100, 100);
+    ASSERT_TRUE(d.open(pdf.c_str()));
+    pdf_device = &d;
+    set_color(4);
+    fill_rect(0, 0, 10, 10);
+    testing::internal::CaptureStderr();
+    c.fail(d, dir.path());
+    // Everything after the error is ignored: no second error line.
+    fill_round_rect(0, 0, 50, 50, 5);
+    draw_text(font_metrics(6), "text", 4, 10, 10);
+    push_clip(0, 0, 10, 10);
+    pop_clip();
+    std::string err = testing::internal::GetCapturedStderr();
+    pdf_device = nullptr;
+    EXPECT_TRUE(d.failed);
+    EXPECT_TRUE(is_one_error_line(err)) << err;
+    EXPECT_FALSE(d.save());
+    EXPECT_EQ(read_file(pdf), "previous export");
+  }
+  for (const std::string &name : dir.entries()) EXPECT_TRUE(name == "kept.pdf" || name == "bad.png") << name;
+  EXPECT_FALSE(PdfDevice(100, 100).save()) << "a document never opened has no file name";
+}
+
+TEST(PdfDevice, UnwritableTargetFailsWithoutAFile) {
+  test_output::ScratchFolder dir;
+  PdfDevice d(100, 100);
+  ASSERT_TRUE(d.open(dir.file("no/such/folder.pdf").c_str()));
+  EXPECT_FALSE(d.save());
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(BuiltinFontFiles, CarryTheSystemFilesByteForByte) {
+  const char *sources[][2] = {{"verdana.ttf", "dejavu/DejaVuSans.ttf"},
+                              {"verdanab.ttf", "dejavu/DejaVuSans-Bold.ttf"},
+                              {"verdanai.ttf", "dejavu/DejaVuSans-Oblique.ttf"},
+                              {"verdanaz.ttf", "dejavu/DejaVuSans-BoldOblique.ttf"},
+                              {"comic.ttf", "liberation/LiberationSans-Regular.ttf"},
+                              {"comicbd.ttf", "liberation/LiberationSans-Bold.ttf"}};
+  for (const auto &s : sources) {
+    const BuiltinFontFile *f = find_builtin_font(s[0]);
+    ASSERT_NE(f, nullptr) << s[0];
+    std::string disk = read_file(std::string("/usr/share/fonts/truetype/") + s[1]);
+    ASSERT_FALSE(disk.empty()) << s[1];
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(f->bytes), f->size), disk) << s[0];
+  }
+  EXPECT_EQ(find_builtin_font("arial.ttf"), nullptr);
+  EXPECT_EQ(find_builtin_font(nullptr), nullptr);
+}
