@@ -123,7 +123,7 @@ BENCHMARK(BM_DeterministicEvaluations)->Arg(10)->Arg(100)->Arg(1000)->Unit(bench
 BENCHMARK(BM_StochasticPathwayEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StochasticPathwayPairEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
 
-// Wall-clock time of `runs` runs of 100 reactions over 2 points, on the pool when runs > 1.
+// Wall-clock time of `runs` runs of 100 reactions over 4 points, on the pool when runs > 1.
 double pool_seconds(const EngineModel &engine, int runs) {
   std::vector<std::unique_ptr<RunArrays>> arrays;
   for (int r = 0; r < runs; ++r) arrays.push_back(std::make_unique<RunArrays>(engine, r + 1));
@@ -137,7 +137,7 @@ void BM_PoolSpeedup(benchmark::State &state) {
   const int runs = 8;
   auto model = ring_model(100);
   EngineModel engine;
-  build_engine_model(*model, 2, engine);
+  build_engine_model(*model, 4, engine);
   double one = 0, many = 0;
   for (auto _ : state) {
     one += pool_seconds(engine, 1);

@@ -70,27 +70,40 @@ inline float unit_draw(std::uint64_t s[2]) {
   return f * 0x1p-64f;
 }
 
-// Number of events for an expected number pr: its whole part, plus one when the fraction beats u.
-// pr is clamped to the molecules available before any integer conversion (it may be infinite or NaN
-// when a constant was zero).
+// trunc(pr), plus one when the fraction pr - trunc(pr) beats u. With SSE4.1 the whole part comes from
+// one rounding instruction instead of a conversion to integer and back, which shortens the chain from
+// one reaction's counts to the next; both forms give the same number.
+template <bool kRoundInstruction>
+inline std::int64_t draw_events(float pr, float u) {
+  if (kRoundInstruction) {
+    const float whole = __builtin_truncf(pr);
+    return static_cast<std::int64_t>(whole) + (pr - whole > u);
+  }
+  const std::int64_t n = static_cast<std::int64_t>(pr);
+  return n + (pr - static_cast<float>(n) > u);
+}
+
+// Number of events for an expected number pr. pr is clamped to the molecules available before any
+// integer conversion (it may be infinite when a constant was zero).
+template <bool kRoundInstruction>
 inline std::uint32_t event_count(float pr, float u, std::uint32_t available) {
   const float cap = static_cast<float>(available);
   if (!(pr < cap)) pr = cap;
-  std::int64_t n = static_cast<std::int64_t>(pr);
-  if (pr - static_cast<float>(n) > u) ++n;
+  const std::int64_t n = draw_events<kRoundInstruction>(pr, u);
   return n > available ? available : static_cast<std::uint32_t>(n);
 }
 
 // The same for a rate of at most 1, where pr cannot exceed the count: only counts from 2^24 up, which
 // single precision may round upwards, need the limit.
+template <bool kRoundInstruction>
 inline std::uint32_t small_event_count(float pr, float u, std::uint32_t available) {
-  std::int64_t n = static_cast<std::int64_t>(pr);
-  if (pr - static_cast<float>(n) > u) ++n;
+  const std::int64_t n = draw_events<kRoundInstruction>(pr, u);
   return n > available ? available : static_cast<std::uint32_t>(n);
 }
 
 // Counts are updated in place, one term after the other, so a species that appears twice in a reaction
 // (as both reactants, or as reactant and product) receives every one of its changes.
+template <bool kRoundInstruction>
 inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint64_t s[2],
                             const std::uint16_t *extra) {
   const std::uint32_t c1 = x[r.r1];
@@ -99,11 +112,11 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
   std::uint32_t n;
   switch (r.kind) {
     case ENGINE_MONO:
-      n = small_event_count(static_cast<float>(c1) * r.k, u, c1);
+      n = small_event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       break;
     case ENGINE_MONO_EXTRA: {
-      n = event_count(static_cast<float>(c1) * r.k, u, c1);
+      n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       const std::uint16_t *e = extra + r.extra;
       x[e[0]] += n;
@@ -114,17 +127,19 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
     case ENGINE_BI: {
       const std::uint32_t c2 = x[r.r2];
       if (!c2) return;
-      n = event_count(r.k * static_cast<float>(c1) * static_cast<float>(c2), u, std::min(c1, c2));
+      n = event_count<kRoundInstruction>(r.k * static_cast<float>(c1) * static_cast<float>(c2), u,
+                                         std::min(c1, c2));
       x[r.r1] -= n;
       x[r.r2] -= n;
       break;
     }
     case ENGINE_BI_SAME:  // c(c-1) ordered pairs, two molecules per event
-      n = event_count(r.k * static_cast<float>(c1) * static_cast<float>(c1 - 1), u, c1 / 2);
+      n = event_count<kRoundInstruction>(r.k * static_cast<float>(c1) * static_cast<float>(c1 - 1), u,
+                                         c1 / 2);
       x[r.r1] -= 2 * n;
       break;
     default:  // ENGINE_MONO_LARGE
-      n = event_count(static_cast<float>(c1) * r.k, u, c1);
+      n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       break;
   }
@@ -183,9 +198,9 @@ void sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint6
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
   if (backward) {
-    for (const EngineReaction *r = last; r != first;) fire_stochastic(*--r, x, rng, extra);
+    for (const EngineReaction *r = last; r != first;) fire_stochastic<false>(*--r, x, rng, extra);
   } else {
-    for (const EngineReaction *r = first; r != last; ++r) fire_stochastic(*r, x, rng, extra);
+    for (const EngineReaction *r = first; r != last; ++r) fire_stochastic<false>(*r, x, rng, extra);
   }
 }
 
@@ -205,8 +220,9 @@ namespace {
 // N runs side by side on one thread. Each run is exactly what it would be alone; interleaving them
 // gives the processor independent work while one run waits on its chain of counts (a reaction reads
 // what the reaction before it wrote).
-template <int N>
-void run_stochastic(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
+template <int N, bool kRoundInstruction>
+__attribute__((always_inline)) inline void run_stochastic(const EngineModel &model, SimRun *const runs[N],
+                                                          ProgressCallback progress) {
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
   std::vector<std::uint32_t> counts[N];
@@ -229,11 +245,11 @@ void run_stochastic(const EngineModel &model, SimRun *const runs[N], ProgressCal
     }
     for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT / 2; ++sweep) {
       for (const EngineReaction *r = first; r != last; ++r) {
-        for (int j = 0; j < N; ++j) fire_stochastic(*r, x[j], s[j], extra);
+        for (int j = 0; j < N; ++j) fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra);
       }
       for (const EngineReaction *r = last; r != first;) {
         --r;
-        for (int j = 0; j < N; ++j) fire_stochastic(*r, x[j], s[j], extra);
+        for (int j = 0; j < N; ++j) fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra);
       }
     }
   }
@@ -243,16 +259,39 @@ void run_stochastic(const EngineModel &model, SimRun *const runs[N], ProgressCal
   }
 }
 
+template <int N>
+void run_stochastic_portable(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
+  run_stochastic<N, false>(model, runs, progress);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <int N>
+__attribute__((target("sse4.1"))) void run_stochastic_sse41(const EngineModel &model, SimRun *const runs[N],
+                                                            ProgressCallback progress) {
+  run_stochastic<N, true>(model, runs, progress);
+}
+#endif
+
+// The same runs, on the fastest form this processor has.
+template <int N>
+void run_stochastic_here(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool sse41 = __builtin_cpu_supports("sse4.1");
+  if (sse41) return run_stochastic_sse41<N>(model, runs, progress);
+#endif
+  run_stochastic_portable<N>(model, runs, progress);
+}
+
 }  // namespace
 
 void sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
   SimRun *const runs[1] = {&run};
-  run_stochastic<1>(model, runs, progress);
+  run_stochastic_here<1>(model, runs, progress);
 }
 
 void sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress) {
   SimRun *const runs[2] = {&a, &b};
-  run_stochastic<2>(model, runs, progress);
+  run_stochastic_here<2>(model, runs, progress);
 }
 
 void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress) {

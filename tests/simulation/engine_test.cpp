@@ -229,3 +229,30 @@ TEST(Engine, InterleavedPairEqualsTwoSingleRuns) {
   EXPECT_EQ(single2.run.rng[1], pair2.run.rng[1]);
   EXPECT_NE(single1.results, single2.results);
 }
+
+TEST(Engine, WholeRunsEqualTheirSteps) {
+  // A run (on the fastest form of the engine for this processor) must match 5000 forward and backward
+  // sweeps of the plain form, count for count and draw for draw.
+  Builder b(4);
+  b.add(0, 1, {2}, 0.3f)
+      .add(2, NO_SPECIES, {0, 1}, 0.002f)
+      .add(1, 1, {3}, 0.01f)
+      .add(3, NO_SPECIES, {1, 1}, 1.5f);
+  b.model.point_count = 2;
+  std::vector<std::uint32_t> counts = {5000, 3000, 0, 0, 0};
+  std::vector<std::uint32_t> results(8);
+  SimRun run;
+  run.counts = counts.data();
+  run.results = results.data();
+  run.rng[0] = 0x0044E2068BF01FB7ull;
+  run.rng[1] = 0x012BB113D13EAF7Full;
+  sim_run_stochastic(b.model, run, nullptr);
+  std::vector<std::uint32_t> x = counts;
+  std::uint64_t s[2] = {0x0044E2068BF01FB7ull, 0x012BB113D13EAF7Full};
+  for (int i = 0; i < 5000; ++i) {
+    sim_sweep_stochastic(b.model, x.data(), s, false);
+    sim_sweep_stochastic(b.model, x.data(), s, true);
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(results[i * 2 + 1], x[i]) << i;
+  EXPECT_NE(results[1], 5000u);
+}
