@@ -78,6 +78,14 @@ Circuit::Circuit(const std::vector<const EquationRow *> &rows, const CircuitSear
     localRows_.push_back(lr);
   }
 
+  conditions_.assign(width, 0);
+  for (const LocalRow &lr : localRows_) {
+    for (int i = lr.subBegin; i < lr.catBegin; ++i)
+      conditions_[static_cast<std::size_t>(localTerms_[static_cast<std::size_t>(i)])] |= kConsumedCondition;
+    for (int i = lr.catBegin; i < lr.prodBegin; ++i)
+      conditions_[static_cast<std::size_t>(localTerms_[static_cast<std::size_t>(i)])] |= kCatalystCondition;
+  }
+
   for (int o : outputs) predecessorSets[o] = predecessors(o);
   buildTables(owner.evaluator ? owner.evaluator->realThreshold : 10.0);
 
@@ -87,6 +95,7 @@ Circuit::Circuit(const std::vector<const EquationRow *> &rows, const CircuitSear
   counts.assign(width, 0);
   firings.assign(equations.size(), 0);
   touched_.reserve(width);
+  fired_.reserve(equations.size());
 }
 
 int Circuit::localIndex(int code) const {
@@ -247,8 +256,8 @@ void Circuit::buildTables(double target) {
       }
     }
     for (int k = 0; k < width; ++k) {
-      if (d[static_cast<std::size_t>(k)]) table[localCodes_[static_cast<std::size_t>(k)]] =
-          w[static_cast<std::size_t>(k)];
+      if (d[static_cast<std::size_t>(k)])
+        table[localCodes_[static_cast<std::size_t>(k)]] = w[static_cast<std::size_t>(k)];
     }
   }
 }
@@ -269,13 +278,49 @@ std::vector<int> Circuit::simulate(const std::vector<int> &initialCounts, bool s
   return result;
 }
 
-void Circuit::simulateCounts(bool sumMode) {
+bool Circuit::consumedByAnyRow(int local) const {
+  for (std::size_t r = 0; r < equations.size(); ++r) {
+    if (value(r, local) == -1 || value(r, local) == -2) return true;
+  }
+  return false;
+}
+
+std::vector<char> Circuit::influencingElements(int outputLocal) const {
+  const std::size_t width = localCodes_.size();
+  std::vector<char> read(width, 0), feeding(equations.size(), 0);
+  const auto reads = [](int v) { return v == -1 || v == -2 || v == 2; };
+  const auto changes = [](int v) { return v == -1 || v == -2 || v == 1; };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t r = 0; r < equations.size(); ++r) {
+      if (feeding[r]) continue;
+      bool joins = value(r, outputLocal) == 1;
+      for (std::size_t k = 0; k < width && !joins; ++k)
+        joins = read[k] && changes(value(r, static_cast<int>(k)));
+      if (!joins) continue;
+      feeding[r] = 1;
+      grew = true;
+      for (std::size_t k = 0; k < width; ++k) {
+        if (reads(value(r, static_cast<int>(k)))) read[k] = 1;
+      }
+    }
+  }
+  return read;
+}
+
+// Synchronous steps: every row enabled by the counts at the start of a step fires once (catalysts at
+// exactly 2 tokens, consumed elements above 0, firings below maxFirings), then consumption and production
+// apply. While the set of firing rows stays the same, every step changes the counts by the same amounts,
+// so the steps up to the next change of any enabling condition (or of the watched count) are applied in
+// one go: the final counts are those of stepping one by one.
+void Circuit::simulateCounts(bool sumMode, int watch, int level) {
   std::fill(firings.begin(), firings.end(), 0);
   int *const tokens = counts.data();
+  if (watch >= 0 && tokens[watch] >= level) return;
   const int *const terms = localTerms_.data();
   const std::size_t rowCount = localRows_.size();
   for (;;) {
-    bool fired = false;
+    fired_.clear();
     for (std::size_t r = 0; r < rowCount; ++r) {
       if (firings[r] >= maxFirings) continue;
       const LocalRow &row = localRows_[r];
@@ -283,8 +328,7 @@ void Circuit::simulateCounts(bool sumMode) {
       for (int i = row.subBegin; i < row.catBegin && enabled; ++i) enabled = tokens[terms[i]] > 0;
       for (int i = row.catBegin; i < row.prodBegin && enabled; ++i) enabled = tokens[terms[i]] == 2;
       if (!enabled) continue;
-      ++firings[r];
-      fired = true;
+      fired_.push_back(static_cast<int>(r));
       for (int i = row.subBegin; i < row.catBegin; ++i) {
         const int k = terms[i];
         if (consumed[k] == 0 && produced[k] == 0) touched_.push_back(k);
@@ -296,22 +340,49 @@ void Circuit::simulateCounts(bool sumMode) {
         ++produced[k];
       }
     }
-    if (!fired) break;
-    // The step applies consumption, then production, from the counts at its start.
+    if (fired_.empty()) break;
+
+    // How many identical steps: until a row runs out of firings, an enabling condition flips or the
+    // watched count is reached.
+    int steps = INT_MAX;
+    for (int r : fired_) steps = std::min(steps, maxFirings - firings[static_cast<std::size_t>(r)]);
     for (int k : touched_) {
-      if (sumMode) {
-        tokens[k] = tokens[k] - consumed[k] + produced[k];
-      } else {
-        tokens[k] = tokens[k] - (consumed[k] != 0) + (produced[k] != 0);
+      const int delta = sumMode ? produced[k] - consumed[k] : (produced[k] != 0) - (consumed[k] != 0);
+      consumed[k] = delta;  // kept for the update below
+      if (delta == 0) continue;
+      const long long c = tokens[k];
+      if (conditions_[static_cast<std::size_t>(k)] & kConsumedCondition) {
+        if (delta < 0 && c > 0)
+          steps = static_cast<int>(std::min<long long>(steps, (c - delta - 1) / -delta));
+        if (delta > 0 && c <= 0) steps = static_cast<int>(std::min<long long>(steps, -c / delta + 1));
       }
+      if (conditions_[static_cast<std::size_t>(k)] & kCatalystCondition) {
+        if (c == 2) {
+          steps = 1;
+        } else if ((2 - c) % delta == 0 && (2 - c) / delta > 0) {
+          steps = static_cast<int>(std::min<long long>(steps, (2 - c) / delta));
+        }
+      }
+      if (k == watch && delta > 0 && c < level) {
+        steps = static_cast<int>(std::min<long long>(steps, (level - c + delta - 1) / delta));
+      }
+    }
+    for (int r : fired_) firings[static_cast<std::size_t>(r)] += steps;
+    for (int k : touched_) {
+      tokens[k] += consumed[k] * steps;
       consumed[k] = produced[k] = 0;
     }
     touched_.clear();
+    if (watch >= 0 && tokens[watch] >= level) return;
   }
+  for (int k : touched_) consumed[k] = produced[k] = 0;
+  touched_.clear();
 }
 
 std::string Circuit::print() const {
-  std::string text = "Circuit : \nEquations internes utilis\xe9" "es : \nEntree ";
+  std::string text =
+      "Circuit : \nEquations internes utilis\xe9"
+      "es : \nEntree ";
   const int n = search ? search->elementCount : 0;
   for (const EquationRow *row : equations) {
     int enzyme = 0;
@@ -331,7 +402,10 @@ std::string Circuit::print() const {
     for (int code : entry.second) text += std::to_string(code) + ", ";
     text += "], ";
   }
-  text += "\nPortes internes d\xe9t\xe9" "ct\xe9" "es : \n";
+  text +=
+      "\nPortes internes d\xe9t\xe9"
+      "ct\xe9"
+      "es : \n";
   for (const auto &entry : foundGates) {
     text += (entry.second ? entry.second->typeName : std::string()) + "\n" + entry.first + "\n";
     std::cout << entry.first << "\n";

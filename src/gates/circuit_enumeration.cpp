@@ -12,15 +12,19 @@
 
 namespace {
 
-const char *const kRecursiveDepth = "profondeur r\xe9" "cursive : ";
-const char *const kPrimaryUsed = "Equation primaires utilis\xe9" "es : ";
+const char *const kRecursiveDepth =
+    "profondeur r\xe9"
+    "cursive : ";
+const char *const kPrimaryUsed =
+    "Equation primaires utilis\xe9"
+    "es : ";
 
 // Walks the extension steps. The rows still usable are kept as one flag per row instead of a copied set
 // per step: a step removes the rows of each candidate as it handles it and puts back exactly those
 // rows before it returns, which is what handing every step its own copy amounts to. An index from
 // element code to the rows touching it lets a step look only at the rows around its parent.
 class Enumerator {
-public:
+ public:
   Enumerator(CircuitSearch &search, std::ostream *log) : search_(search), log_(log) {
     std::size_t rowIds = 0;
     for (const auto &row : search.rows()) rowIds = std::max(rowIds, static_cast<std::size_t>(row->id) + 1);
@@ -65,10 +69,10 @@ public:
 
   void extend(const Circuit &parent);
 
-private:
+ private:
   CircuitSearch &search_;
   std::ostream *log_;
-  std::vector<char> available_;                                 // by row id
+  std::vector<char> available_;                                  // by row id
   std::vector<std::vector<const EquationRow *>> rowsByElement_;  // by element code
 };
 
@@ -76,7 +80,9 @@ void Enumerator::extend(const Circuit &parent) {
   ++search_.depth;
   ++search_.circuitCount;
   if (log_) {
-    *log_ << "\n" << kRecursiveDepth << search_.depth << "\n" << "compteur de circuit " << search_.circuitCount;
+    *log_ << "\n"
+          << kRecursiveDepth << search_.depth << "\n"
+          << "compteur de circuit " << search_.circuitCount;
   }
 
   // Candidates: the enzyme codes with a usable row that touches an element of the parent, unless the
@@ -93,7 +99,8 @@ void Enumerator::extend(const Circuit &parent) {
     }
   }
   if (log_) {
-    *log_ << "\n" << "Eq disp ";
+    *log_ << "\n"
+          << "Eq disp ";
     for (int code : candidates) *log_ << code << ", ";
     *log_ << "\n";
   }
@@ -110,9 +117,12 @@ void Enumerator::extend(const Circuit &parent) {
       }
     }
     Circuit child(rows, search_);
-    child.foundGates = parent.foundGates;
+    // Only the log reads a circuit's list of gates.
+    if (log_) child.foundGates = parent.foundGates;
     test(child);
-    if (log_) *log_ << "\n" << "Creation Secondaire " << child.print();
+    if (log_)
+      *log_ << "\n"
+            << "Creation Secondaire " << child.print();
     if (child.enzymes.size() < search_.reactionsPerGate) extend(child);
   }
   for (const EquationRow *row : removed) mark(row, 1);

@@ -84,7 +84,10 @@ void CircuitSearch::insertElements(std::vector<Reaction> &reactions,
     ++next;
   }
   elementCount = next;
-  if (log) *log << "\n" << "\nR\xe9" "actions inserees : ";
+  if (log)
+    *log << "\n"
+         << "\nR\xe9"
+            "actions inserees : ";
   if (enzymeCount > maxEnzymeCodes) return;
 
   const std::size_t width = static_cast<std::size_t>(elementCount);
@@ -96,14 +99,17 @@ void CircuitSearch::insertElements(std::vector<Reaction> &reactions,
   };
   for (Reaction &r : reactions) {
     for (const std::string &e : r.enzymes) {
-      if (log) *log << "\n" << "Nom : " << r.name << " Reversibilit\xe9 : " << (r.reversible ? 1 : 0);
+      if (log)
+        *log << "\n"
+             << "Nom : " << r.name << " Reversibilit\xe9 : " << (r.reversible ? 1 : 0);
       const int ec = enzymeCodes[e];
       std::vector<int> standard(width, 0);
       for (const std::string &s : r.substrates) mark(standard, s, -1);
       for (const std::string &p : r.products) mark(standard, p, 1);
       standard[static_cast<std::size_t>(ec)] = catalystCoefficient;
       if (log) {
-        *log << "\n" << "Enzymes : ";
+        *log << "\n"
+             << "Enzymes : ";
         writeNames(*log, r.enzymes);
       }
       registerRow(standard, ec, true);
@@ -113,18 +119,22 @@ void CircuitSearch::insertElements(std::vector<Reaction> &reactions,
         mark(inhibitory, i, -1);
         inhibitory[static_cast<std::size_t>(ec)] = -inhibitionCoefficient;
         if (log) {
-          *log << "\n" << "Interaction Inbibitrice " << ec << " : ";
+          *log << "\n"
+               << "Interaction Inbibitrice " << ec << " : ";
           writeValues(*log, inhibitory);
           *log << "\n";
         }
         registerRow(std::move(inhibitory), ec, false);
       }
       if (log) {
-        *log << "\n" << "Interaction Standard " << ec << ": ";
+        *log << "\n"
+             << "Interaction Standard " << ec << ": ";
         writeValues(*log, standard);
-        *log << "\n" << "Inhibiteurs : ";
+        *log << "\n"
+             << "Inhibiteurs : ";
         writeNames(*log, r.inhibitors);
-        *log << "\n" << "\n";
+        *log << "\n"
+             << "\n";
       }
       if (!r.reversible) continue;
 
@@ -136,7 +146,8 @@ void CircuitSearch::insertElements(std::vector<Reaction> &reactions,
       for (const std::string &p : r.products) mark(reverse, p, -1);
       reverse[static_cast<std::size_t>(ecR)] = catalystCoefficient;
       if (log) {
-        *log << "\n" << "Enzymes Rev : ";
+        *log << "\n"
+             << "Enzymes Rev : ";
         writeNames(*log, r.enzymes);
       }
       registerRow(reverse, ecR, true);
@@ -147,24 +158,30 @@ void CircuitSearch::insertElements(std::vector<Reaction> &reactions,
         mark(inhibitory, i, -1);
         inhibitory[static_cast<std::size_t>(ecR)] = -inhibitionCoefficient;
         if (log) {
-          *log << "\n" << "Interaction Inbibitrice " << ecR << " : ";
+          *log << "\n"
+               << "Interaction Inbibitrice " << ecR << " : ";
           writeValues(*log, inhibitory);
           *log << "\n";
         }
         registerRow(std::move(inhibitory), ecR, false);
       }
       if (log) {
-        *log << "\n" << "Interaction Standard " << ecR << ": ";
+        *log << "\n"
+             << "Interaction Standard " << ecR << ": ";
         writeValues(*log, reverse);
-        *log << "\n" << "\n" << "Inhibiteurs : ";
+        *log << "\n"
+             << "\n"
+             << "Inhibiteurs : ";
         writeNames(*log, r.inhibitors);
-        *log << "\n" << "\n";
+        *log << "\n"
+             << "\n";
       }
     }
   }
 
   if (!log) return;
-  *log << "\n\nMatrice des interactions : " << "\n";
+  *log << "\n\nMatrice des interactions : "
+       << "\n";
   *log << cell("        ") << cell("id");
   for (int code = 0; code < elementCount; ++code) *log << cell(codeNames[code]);
   *log << "\n";
@@ -182,14 +199,20 @@ void CircuitSearch::printGates(std::ostream *log) {
     auto it = codeNames.find(code);
     return it == codeNames.end() ? std::string() : it->second;
   };
-  if (log) *log << "\n\n\n" << std::string(46, '-') << "\n\n" << "\n\nListe portes : ";
+  if (log)
+    *log << "\n\n\n"
+         << std::string(46, '-') << "\n\n"
+         << "\n\nListe portes : ";
   for (const auto &group : gateGroups) {
-    if (log) *log << "\n" << "E/S : " << group.first;
+    if (log)
+      *log << "\n"
+           << "E/S : " << group.first;
     for (const FoundGate *gate : group.second) {
       ++gateCount;
       if (!gate->fork.empty()) ++forkGateCount;
       if (!log) continue;
-      *log << "\n" << "Type " << gate->typeName << "\n";
+      *log << "\n"
+           << "Type " << gate->typeName << "\n";
       if (!gate->fork.empty()) {
         *log << " Porte Fourche : ";
         for (int code : gate->fork) *log << nameOf(code) << " ";
@@ -197,11 +220,16 @@ void CircuitSearch::printGates(std::ostream *log) {
       }
       std::set<std::string> enzymes;
       for (const EquationRow *row : gate->equations) enzymes.insert(nameOf(equationEnzyme[row]));
-      *log << "Enzymes presents : " << "\n";
+      *log << "Enzymes presents : "
+           << "\n";
       for (const std::string &name : enzymes) *log << name << " ";
-      *log << "\n" << "Elements necessaires : " << "\n";
+      *log << "\n"
+           << "Elements necessaires : "
+           << "\n";
       for (int code : gate->necessary) *log << nameOf(code) << " ";
-      *log << "\n" << "Elements absents : " << "\n";
+      *log << "\n"
+           << "Elements absents : "
+           << "\n";
       for (int code : gate->absent) *log << nameOf(code) << " ";
       *log << "\n";
     }

@@ -17,7 +17,7 @@ class Circuit;
 class GateEvaluator;
 
 class CircuitSearch {
-public:
+ public:
   CircuitSearch(std::uint32_t reactionsPerGate, int runCount, int runIndex, std::ostream *log);
   ~CircuitSearch();
   CircuitSearch(const CircuitSearch &) = delete;
@@ -71,7 +71,7 @@ public:
   // Every row, in creation order (the owner of the rows).
   const std::vector<std::unique_ptr<EquationRow>> &rows() const { return rows_; }
 
-private:
+ private:
   const EquationRow *registerRow(std::vector<int> values, int enzymeCode, bool mayBePrimary);
 
   std::vector<std::unique_ptr<EquationRow>> rows_;

@@ -7,8 +7,8 @@
 #include <vector>
 
 struct EquationRow {
-  int id = 0;       // creation index within its search; orders rows wherever an order can reach output
-  int enzyme = 0;   // enzyme code of the row (the same value the search's equationEnzyme holds)
+  int id = 0;      // creation index within its search; orders rows wherever an order can reach output
+  int enzyme = 0;  // enzyme code of the row (the same value the search's equationEnzyme holds)
   std::vector<int> values;                 // one coefficient per element code
   std::vector<std::pair<int, int>> terms;  // the non-zero (code, coefficient) pairs, ascending code
 

@@ -42,9 +42,13 @@ void ExtractorRun::load() {
   }
   std::ostream *log = logStream.get();
   if (log) {
-    *log << kSep50 << "Fichier d'entr\xe9" "e  : " << modelFile << "\n"
+    *log << kSep50
+         << "Fichier d'entr\xe9"
+            "e  : "
+         << modelFile << "\n"
          << "Fichier de Porte  : " << gateFile << "\n"
-         << "Fichier de sortie : " << runName << ".txt" << "\n"
+         << "Fichier de sortie : " << runName << ".txt"
+         << "\n"
          << kSep50;
   }
   search = std::make_unique<CircuitSearch>(reactionsPerGate, runCount, runIndex, log);
@@ -63,7 +67,8 @@ void ExtractorRun::analyse() {
   std::ostream *log = logStream.get();
   if (log) {
     reactionMatrix = buildReactionMatrix(reactions, std::map<std::string, int>(elementTable));
-    *log << "\n\nMatrice des r\xe9" "actions : ";
+    *log << "\n\nMatrice des r\xe9"
+            "actions : ";
     printReactionMatrix(reactionMatrix, reactions, elementTable, *log);
     *log << kSep51;
   }
@@ -79,34 +84,52 @@ void ExtractorRun::analyse() {
     const GateEvaluator &ev = *search->evaluator;
     if (log) {
       const float tf = static_cast<float>(t);
-      *log << kSep51 << "\n" << "Temps" << "\n" << "Temps total(s)  " << t
-           << "\n" << "\n" << "Temps portes(s) " << ev.testTime
-           << "\n" << "Temps fraction   " << static_cast<float>(ev.testTime) / tf
-           << "\n" << "\n" << "Temps model(s)  " << ev.rowTime
-           << "\n" << "Temps fraction   " << static_cast<float>(ev.rowTime) / tf
-           << "\n" << "\n" << "Temps tri(s)   " << ev.recordTime
-           << "\n" << "Temps fraction   " << static_cast<float>(ev.recordTime) / tf
-           << "\n" << "\n" << "Temps reel (s)   " << tf
-           << "\n" << "Temps reel (h)   " << tf / 3600.0
-           << "\n" << "\nParametres du graphe" << "\n" << "Nb Equations Ini \t: " << reactions.size()
-           << "\n" << "Nb Elements \t\t: " << search->elementCount
-           << "\n" << "\n" << "Parametres de l'algo" << "\n" << "Nb Limite\t\t\t\t: " << reactionsPerGate
-           << "\n" << "Nb Circuits\t\t\t\t: " << search->circuitCount
-           << "\n" << "Nb Portes Evalu\xe9" "es\t\t: " << ev.assignmentsTried
-           << "\n" << "Nb Evaluations\t\t\t: " << ev.simulations
-           << "\n" << "Nb Portes\t\t\t\t: " << search->gateCount
-           << "\n" << "Dont Nb Portes fourche\t: " << search->forkGateCount << "\n" << kSep50;
+      *log << kSep51 << "\n"
+           << "Temps"
+           << "\n"
+           << "Temps total(s)  " << t << "\n"
+           << "\n"
+           << "Temps portes(s) " << ev.testTime << "\n"
+           << "Temps fraction   " << static_cast<float>(ev.testTime) / tf << "\n"
+           << "\n"
+           << "Temps model(s)  " << ev.rowTime << "\n"
+           << "Temps fraction   " << static_cast<float>(ev.rowTime) / tf << "\n"
+           << "\n"
+           << "Temps tri(s)   " << ev.recordTime << "\n"
+           << "Temps fraction   " << static_cast<float>(ev.recordTime) / tf << "\n"
+           << "\n"
+           << "Temps reel (s)   " << tf << "\n"
+           << "Temps reel (h)   " << tf / 3600.0 << "\n"
+           << "\nParametres du graphe"
+           << "\n"
+           << "Nb Equations Ini \t: " << reactions.size() << "\n"
+           << "Nb Elements \t\t: " << search->elementCount << "\n"
+           << "\n"
+           << "Parametres de l'algo"
+           << "\n"
+           << "Nb Limite\t\t\t\t: " << reactionsPerGate << "\n"
+           << "Nb Circuits\t\t\t\t: " << search->circuitCount << "\n"
+           << "Nb Portes Evalu\xe9"
+              "es\t\t: "
+           << ev.assignmentsTried << "\n"
+           << "Nb Evaluations\t\t\t: " << ev.simulations << "\n"
+           << "Nb Portes\t\t\t\t: " << search->gateCount << "\n"
+           << "Dont Nb Portes fourche\t: " << search->forkGateCount << "\n"
+           << kSep50;
     }
     if (consoleSummary) {
       std::ostringstream out;
       out.imbue(std::locale::classic());
       out << "Portes : " << ev.gateTypesText() << "\n"
           << "Nb Circuits\t\t: " << search->circuitCount << "\n"
-          << "Nb Portes Evalu\xe9" "es\t: " << ev.assignmentsTried << "\n"
+          << "Nb Portes Evalu\xe9"
+             "es\t: "
+          << ev.assignmentsTried << "\n"
           << "Nb Evaluations\t\t: " << ev.simulations << "\n"
           << "Nb Portes\t\t: " << search->gateCount << "\n"
           << "Temps reel (s)\t\t: " << static_cast<float>(t) << "\n"
-          << "Fin" << "\n";
+          << "Fin"
+          << "\n";
       std::fputs(out.str().c_str(), stdout);
       std::fflush(stdout);
     }

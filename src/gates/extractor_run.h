@@ -15,7 +15,7 @@
 #include "gates/sbml_reader.h"
 
 class ExtractorRun {
-public:
+ public:
   ExtractorRun(std::int32_t runCount, std::int32_t runIndex, std::string modelFile, std::string runName,
                std::string gateFile, std::uint32_t reactionsPerGate, bool consoleSummary, bool runLog,
                bool allowFork, bool sumMode);
@@ -58,7 +58,7 @@ public:
   std::vector<std::vector<int>> reactionMatrix;  // transient, inside analyse
   SbmlModel model;
 
-private:
+ private:
   bool modelRead_ = false;
   bool libraryRead_ = false;
 };

@@ -10,7 +10,7 @@
 #include "gates/equation_row.h"
 
 class FoundGate {
-public:
+ public:
   // Copies the current assignment of the evaluator and builds the key; equations start empty.
   FoundGate(const std::vector<int> &inputs, int output, const std::string &typeName,
             const std::set<int> &necessary, const std::set<int> &absent, const std::set<int> &fork);

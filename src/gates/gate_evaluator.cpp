@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -66,32 +67,36 @@ bool GateEvaluator::gateUsable(const LogicGate &gate, int inputCount) const {
   return true;
 }
 
-bool GateEvaluator::overAssignmentBound(const Circuit &circuit) const {
+// The number of present/absent assignments that testing the circuit would enumerate.
+double GateEvaluator::assignmentCount(const Circuit &circuit) const {
   const int substrateCount = static_cast<int>(circuit.substrates.size());
   const std::size_t groups = std::min(groupInputs.size(), groupGates.size());
+  double total = 0;
   for (std::size_t g = 0; g < groups; ++g) {
     const int m = groupInputs[g];
-    if (m < 1 || substrateCount - m <= assignmentBitLimit) continue;
+    if (m < 1) continue;
     for (const auto &entry : circuit.predecessorSets) {
-      if (static_cast<int>(entry.second.size()) >= m) return true;
+      const int candidates = static_cast<int>(entry.second.size());
+      if (candidates < m) continue;
+      double choices = 1;
+      for (int k = 0; k < m; ++k) choices = choices * (candidates - k) / (k + 1);
+      total += choices * std::ldexp(1.0, substrateCount - m);
     }
   }
-  return false;
+  return total;
 }
 
 void GateEvaluator::testCircuit(Circuit &circuit, CircuitSearch &search, std::ostream *log) {
   const double t0 = now();
-  if (overAssignmentBound(circuit)) {
+  if (assignmentCount(circuit) > static_cast<double>(assignmentLimit)) {
     ++skippedCircuits;
     testTime += now() - t0;
     return;
   }
-  enzymeLocals_.clear();
-  for (const EquationRow *row : circuit.equations) {
-    auto found = search.equationEnzyme.find(row);
-    const int local = circuit.localIndex(found == search.equationEnzyme.end() ? 0 : found->second);
-    if (local >= 0) enzymeLocals_.push_back(local);
-  }
+  prepareCircuit(circuit, search);
+  insideTest_ = true;
+  // Without a log nobody reads a circuit's list of gates, so dominated records need not be made.
+  listEveryGate_ = log != nullptr;
   const std::size_t groups = std::min(groupInputs.size(), groupGates.size());
   for (std::size_t g = 0; g < groups; ++g) {
     const int m = groupInputs[g];
@@ -105,12 +110,33 @@ void GateEvaluator::testCircuit(Circuit &circuit, CircuitSearch &search, std::os
       tryAssignments(chosen, static_cast<int>(candidates.size()), m - 1, candidates, circuit, search, log);
     }
   }
+  listEveryGate_ = true;
+  insideTest_ = false;
   testTime += now() - t0;
 }
 
+void GateEvaluator::prepareCircuit(const Circuit &circuit, const CircuitSearch &search) {
+  enzymeLocals_.clear();
+  for (const EquationRow *row : circuit.equations) {
+    auto found = search.equationEnzyme.find(row);
+    const int local = circuit.localIndex(found == search.equationEnzyme.end() ? 0 : found->second);
+    if (local >= 0) enzymeLocals_.push_back(local);
+  }
+  circuitRows_ = RowSet(circuit.equations.begin(), circuit.equations.end());
+  usable_.clear();
+  for (std::size_t g = 0; g < groupGates.size(); ++g) {
+    usable_.emplace_back();
+    const int m = g < groupInputs.size() ? groupInputs[g] : 0;
+    for (const LogicGate &gate : groupGates[g]) usable_.back().push_back(gateUsable(gate, m));
+  }
+  keyInputs_.clear();
+  keyOutput_ = -1;
+  group_ = nullptr;
+}
+
 void GateEvaluator::tryAssignments(std::set<int> &chosen, int count, int depth,
-                                   const std::set<int> &candidates, Circuit &circuit,
-                                   CircuitSearch &search, std::ostream *log) {
+                                   const std::set<int> &candidates, Circuit &circuit, CircuitSearch &search,
+                                   std::ostream *log) {
   if (count <= 0) return;
   auto it = candidates.begin();
   for (int idx = 0; idx < count && it != candidates.end(); ++idx, ++it) {
@@ -128,13 +154,14 @@ void GateEvaluator::tryAssignments(std::set<int> &chosen, int count, int depth,
 
 void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<int> &candidates,
                                     Circuit &circuit, CircuitSearch &search) {
+  if (!insideTest_) prepareCircuit(circuit, search);
   inputs.assign(chosen.begin(), chosen.end());
   rest_.clear();
   for (int code : circuit.substrates) {
     if (!chosen.count(code)) rest_.push_back(code);
   }
   const int r = static_cast<int>(rest_.size());
-  if (r > assignmentBitLimit || r > 62) return;
+  if (r > 62 || std::ldexp(1.0, r) > static_cast<double>(assignmentLimit)) return;
 
   prepareInputs(circuit);
   bool sharedInput = false;
@@ -150,6 +177,21 @@ void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<
     if (circuit.sharedSubstrates.count(rest_[j])) sharedMask |= std::uint64_t{1} << j;
   }
 
+  // Only the rest members that some row feeding the output reads can change the output's final count;
+  // when they are few, one table of outcomes serves every assignment of this choice.
+  const int m = static_cast<int>(inputs.size());
+  const std::vector<char> influencing =
+      outputLocal_ >= 0 ? circuit.influencingElements(outputLocal_) : std::vector<char>();
+  relevantBits_.clear();
+  for (int j = 0; j < r; ++j) {
+    const int local = restLocals[static_cast<std::size_t>(j)];
+    if (local >= 0 && influencing[static_cast<std::size_t>(local)]) relevantBits_.push_back(j);
+  }
+  sharedMemo_ = static_cast<int>(relevantBits_.size()) + m <= kMemoInputs;
+  if (sharedMemo_) memo_.assign(std::size_t{1} << (relevantBits_.size() + static_cast<std::size_t>(m)), -1);
+
+  const double t0 = now();
+  recordingTime_ = 0;
   const std::uint64_t assignments = std::uint64_t{1} << r;
   for (std::uint64_t v = 0; v < assignments; ++v) {
     ++assignmentsTried;
@@ -167,8 +209,16 @@ void GateEvaluator::enumerateInputs(const std::set<int> &chosen, const std::set<
         absentCodes_.push_back(rest_[static_cast<std::size_t>(j)]);
       }
     }
+    if (sharedMemo_) {
+      std::size_t relevant = 0;
+      for (std::size_t b = 0; b < relevantBits_.size(); ++b)
+        relevant |= static_cast<std::size_t>(v >> relevantBits_[b] & 1) << b;
+      memoBase_ = relevant << m;
+    }
     evaluatePrepared(circuit, search);
   }
+  recordTime += recordingTime_;
+  rowTime += now() - t0 - recordingTime_;
 }
 
 void GateEvaluator::prepareInputs(Circuit &circuit) {
@@ -181,37 +231,56 @@ void GateEvaluator::prepareInputs(Circuit &circuit) {
     inputWeights_.push_back(w == table.end() ? 0.0 : w->second);
   }
   outputLocal_ = circuit.localIndex(output);
+  // The output can only grow while no row consumes it, so a simulation may stop once it is reached.
+  watchLocal_ = -1;
+  if (outputLocal_ >= 0 && !circuit.consumedByAnyRow(outputLocal_)) {
+    if (!weightedMode) {
+      watchLocal_ = outputLocal_;
+      watchLevel_ = intThreshold;
+    } else if (realThreshold > INT_MIN && realThreshold <= INT_MAX) {
+      watchLocal_ = outputLocal_;
+      watchLevel_ = static_cast<int>(std::ceil(realThreshold));
+    }
+  }
 }
 
 void GateEvaluator::evaluateAssignment(Circuit &circuit, CircuitSearch &search) {
-  enzymeLocals_.clear();
-  for (const EquationRow *row : circuit.equations) {
-    auto found = search.equationEnzyme.find(row);
-    const int local = circuit.localIndex(found == search.equationEnzyme.end() ? 0 : found->second);
-    if (local >= 0) enzymeLocals_.push_back(local);
-  }
+  const double t0 = now();
+  prepareCircuit(circuit, search);
   prepareInputs(circuit);
   necessaryCodes_.assign(necessary.begin(), necessary.end());
   necessaryLocals_.clear();
   for (int code : necessaryCodes_) necessaryLocals_.push_back(circuit.localIndex(code));
   absentCodes_.assign(absent.begin(), absent.end());
+  recordingTime_ = 0;
+  sharedMemo_ = false;
   evaluatePrepared(circuit, search);
+  recordTime += recordingTime_;
+  rowTime += now() - t0 - recordingTime_;
 }
 
 void GateEvaluator::evaluatePrepared(Circuit &circuit, CircuitSearch &search) {
-  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groupGates.size()) return;
-  const double t0 = now();
-  double recording = 0;
+  if (groupIndex < 0 ||
+      static_cast<std::size_t>(groupIndex) >= std::min(groupGates.size(), groupInputs.size())) {
+    return;
+  }
   const int m = static_cast<int>(inputs.size());
   // One assignment gives the same initial counts to every gate's row with the same input bits, so each
   // bit pattern is simulated once; the counters still count every row evaluated.
-  if (m <= kMemoInputs) {
-    memo_.assign(std::size_t{1} << m, -1);
-  } else {
-    memo_.clear();
+  if (!sharedMemo_) {
+    memoBase_ = 0;
+    if (m <= kMemoInputs) {
+      memo_.assign(std::size_t{1} << m, -1);
+    } else {
+      memo_.clear();
+    }
   }
-  for (const LogicGate &gate : groupGates[static_cast<std::size_t>(groupIndex)]) {
-    if (!gateUsable(gate, m)) continue;
+  const std::vector<LogicGate> &gates = groupGates[static_cast<std::size_t>(groupIndex)];
+  const std::vector<char> &usable = usable_[static_cast<std::size_t>(groupIndex)];
+  for (std::size_t k = 0; k < gates.size(); ++k) {
+    const LogicGate &gate = gates[k];
+    // The group's input count is the gate's: a gate read for another count cannot be evaluated.
+    if (!usable[k] || groupInputs[static_cast<std::size_t>(groupIndex)] != m) continue;
     const std::size_t rowCount = std::size_t{1} << m;
     bool match = true;
     for (std::size_t r = 0; r < rowCount && match; ++r) {
@@ -223,10 +292,8 @@ void GateEvaluator::evaluatePrepared(Circuit &circuit, CircuitSearch &search) {
     const double t1 = now();
     gateName = gate.name;
     recordGate(circuit, search);
-    recording += now() - t1;
+    recordingTime_ += now() - t1;
   }
-  recordTime += recording;
-  rowTime += now() - t0 - recording;
 }
 
 int GateEvaluator::outputBit(Circuit &circuit, const CircuitSearch &search, const std::vector<int> &row) {
@@ -238,6 +305,7 @@ int GateEvaluator::outputBit(Circuit &circuit, const CircuitSearch &search, cons
     if (bit != 0 && bit != 1) memoised = false;
     pattern |= static_cast<std::size_t>(bit == 1) << j;
   }
+  pattern += memoBase_;
   if (memoised && memo_[pattern] >= 0) return memo_[pattern];
 
   std::vector<int> &counts = circuit.counts;
@@ -253,7 +321,7 @@ int GateEvaluator::outputBit(Circuit &circuit, const CircuitSearch &search, cons
   for (int local : necessaryLocals_) {
     if (local >= 0) counts[static_cast<std::size_t>(local)] = presentLevel;
   }
-  circuit.simulateCounts(sumMode);
+  circuit.simulateCounts(sumMode, watchLocal_, watchLevel_);
   const int final = outputLocal_ >= 0 ? counts[static_cast<std::size_t>(outputLocal_)] : 0;
   const int bit = weightedMode ? (static_cast<double>(final) >= realThreshold) : (final >= intThreshold);
   if (memoised) memo_[pattern] = static_cast<signed char>(bit);
@@ -261,6 +329,48 @@ int GateEvaluator::outputBit(Circuit &circuit, const CircuitSearch &search, cons
 }
 
 void GateEvaluator::recordGate(Circuit &circuit, CircuitSearch &search) {
+  // The key and its group stay the same for every assignment of one choice of inputs.
+  if (keyOutput_ != output || keyInputs_ != inputs) {
+    keyInputs_ = inputs;
+    keyOutput_ = output;
+    key_ = gateKey(inputs, output);
+    group_ = nullptr;
+  }
+  if (!group_) {
+    auto existing = search.gateGroups.find(key_);
+    if (existing != search.gateGroups.end()) group_ = &existing->second;
+  }
+
+  // Compare with the group as it stands: same type only; fewer rows win, then fewer necessary species.
+  bool dominated = false;
+  leaving_.clear();
+  if (group_) {
+    const RowOrder byRow;
+    const RowSet &mine = circuitRows_;
+    const std::vector<int> &nf = necessaryCodes_;  // ascending
+    for (FoundGate *other : *group_) {
+      if (other->typeName != gateName) continue;
+      const RowSet &theirs = other->equations;
+      if (theirs.size() < mine.size()) {
+        if (std::includes(mine.begin(), mine.end(), theirs.begin(), theirs.end(), byRow)) dominated = true;
+      } else if (mine.size() < theirs.size()) {
+        if (std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end(), byRow))
+          leaving_.push_back(other);
+      } else if (std::equal(mine.begin(), mine.end(), theirs.begin())) {
+        const std::set<int> &ng = other->necessary;
+        if (std::includes(ng.begin(), ng.end(), nf.begin(), nf.end())) {
+          leaving_.push_back(other);
+        } else if (std::includes(nf.begin(), nf.end(), ng.begin(), ng.end())) {
+          dominated = true;
+        }
+      }
+    }
+    // Records that leave the group stay owned by the search: circuits still list them.
+    for (FoundGate *other : leaving_) group_->erase(other);
+  }
+  // A dominated record would only ever be listed by its circuit; without a log it is not made at all.
+  if (dominated && !listEveryGate_) return;
+
   necessary = std::set<int>(necessaryCodes_.begin(), necessaryCodes_.end());
   absent = std::set<int>(absentCodes_.begin(), absentCodes_.end());
   fork.clear();
@@ -268,39 +378,10 @@ void GateEvaluator::recordGate(Circuit &circuit, CircuitSearch &search) {
     if (!necessary.count(code)) fork.insert(code);
   }
   auto made = std::make_unique<FoundGate>(inputs, output, gateName, necessary, absent, fork);
-  made->equations.insert(circuit.equations.begin(), circuit.equations.end());
+  made->equations = circuitRows_;
   FoundGate *found = search.addFoundGate(std::move(made));
-  circuit.foundGates[found->key] = found;
-
-  auto existing = search.gateGroups.find(found->key);
-  if (existing == search.gateGroups.end()) {
-    search.gateGroups[found->key].insert(found);
-    return;
-  }
-  GateGroup &group = existing->second;
-  const std::vector<FoundGate *> snapshot(group.begin(), group.end());
-  std::vector<FoundGate *> leaving;
-  bool dominated = false;
-  const RowOrder byRow;
-  for (FoundGate *other : snapshot) {
-    if (other->typeName != found->typeName) continue;
-    const RowSet &mine = found->equations, &theirs = other->equations;
-    const bool theirsInMine = std::includes(mine.begin(), mine.end(), theirs.begin(), theirs.end(), byRow);
-    const bool mineInTheirs = std::includes(theirs.begin(), theirs.end(), mine.begin(), mine.end(), byRow);
-    if (theirsInMine && !mineInTheirs) {
-      dominated = true;
-    } else if (mineInTheirs && !theirsInMine) {
-      leaving.push_back(other);
-    } else if (mineInTheirs && theirsInMine) {
-      const std::set<int> &nf = found->necessary, &ng = other->necessary;
-      if (std::includes(ng.begin(), ng.end(), nf.begin(), nf.end())) {
-        leaving.push_back(other);
-      } else if (std::includes(nf.begin(), nf.end(), ng.begin(), ng.end())) {
-        dominated = true;
-      }
-    }
-  }
-  // Records that leave the group stay owned by the search: circuits still list them.
-  for (FoundGate *other : leaving) group.erase(other);
-  if (!dominated) group.insert(found);
+  circuit.foundGates[key_] = found;
+  if (dominated) return;
+  if (!group_) group_ = &search.gateGroups[key_];
+  group_->insert(found);
 }

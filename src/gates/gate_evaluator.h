@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gates/equation_row.h"
+#include "gates/found_gate.h"
 #include "gates/gate_library.h"
 #include "gates/logic_gate.h"
 
@@ -16,7 +18,7 @@ class Circuit;
 class CircuitSearch;
 
 class GateEvaluator {
-public:
+ public:
   GateEvaluator(int runCount, int runIndex);
 
   // Hands a run's share of the library to the evaluator (replacing any earlier one).
@@ -56,9 +58,10 @@ public:
   bool sumMode = false;
   bool allowFork = false;
 
-  // A circuit whose present/absent loop would run over more than 2^assignmentBitLimit assignments for
-  // one choice of inputs is not evaluated; it is counted in skippedCircuits.
-  int assignmentBitLimit = 20;
+  // A circuit whose present/absent loops would together run over more than assignmentLimit assignments
+  // (summed over groups, outputs and choices of inputs) is not evaluated; it is counted in
+  // skippedCircuits. The loops double with every substrate, so this bounds the time of one circuit.
+  std::int64_t assignmentLimit = std::int64_t{1} << 20;
   std::int64_t skippedCircuits = 0;
 
   // The current assignment, as a found gate copies it.
@@ -70,25 +73,44 @@ public:
   std::set<int> absent;
   std::set<int> fork;
 
-private:
+ private:
   bool gateUsable(const LogicGate &gate, int inputCount) const;
-  bool overAssignmentBound(const Circuit &circuit) const;
+  double assignmentCount(const Circuit &circuit) const;
+  void prepareCircuit(const Circuit &circuit, const CircuitSearch &search);
   void prepareInputs(Circuit &circuit);
   void evaluatePrepared(Circuit &circuit, CircuitSearch &search);
   int outputBit(Circuit &circuit, const CircuitSearch &search, const std::vector<int> &row);
   void recordGate(Circuit &circuit, CircuitSearch &search);
 
-  // Per circuit: local indices of each row's enzyme.
+  // Per circuit: local indices of each row's enzyme, and its rows as a found gate holds them.
   std::vector<int> enzymeLocals_;
+  RowSet circuitRows_;
+  bool listEveryGate_ = true;              // make dominated records too, for the circuit's list of gates
+  bool insideTest_ = false;                // testCircuit has prepared the circuit
+  std::vector<std::vector<char>> usable_;  // per group and gate: whether its truth table can be read
+  double recordingTime_ = 0;
   // Per choice of inputs: local index and weight of each input, the output's local index, the rest of
   // the substrates.
   std::vector<int> inputLocals_;
   std::vector<double> inputWeights_;
   int outputLocal_ = -1;
+  int watchLocal_ = -1;  // the output, when no row consumes it: simulations stop once it reaches watchLevel_
+  int watchLevel_ = 0;
   std::vector<int> rest_;
   // Per assignment; reused.
   std::vector<int> necessaryLocals_;
   std::vector<int> necessaryCodes_;
   std::vector<int> absentCodes_;
-  std::vector<signed char> memo_;  // output bit per input pattern of the current assignment
+  // Output bit per input pattern, for the current assignment or, when sharedMemo_, for every assignment
+  // of the current choice (indexed by the relevant rest bits, then the pattern).
+  std::vector<signed char> memo_;
+  bool sharedMemo_ = false;
+  std::size_t memoBase_ = 0;
+  std::vector<int> relevantBits_;  // positions in rest_ whose presence can change the output
+  // The gate key of the current choice and its group in the search (null until it exists).
+  std::vector<int> keyInputs_;
+  int keyOutput_ = -1;
+  std::string key_;
+  GateGroup *group_ = nullptr;
+  std::vector<FoundGate *> leaving_;
 };

@@ -6,8 +6,9 @@
 
 bool verboseReports = true;
 
-GateExtractor::GateExtractor(int runCount, int reactionsPerGate, std::string modelFile, std::string outputBase,
-                             std::string gateFile, std::string kineticsFile, bool allowFork, bool sumMode)
+GateExtractor::GateExtractor(int runCount, int reactionsPerGate, std::string modelFile,
+                             std::string outputBase, std::string gateFile, std::string kineticsFile,
+                             bool allowFork, bool sumMode)
     : runCount(runCount),
       reactionsPerGate(reactionsPerGate),
       modelFile(std::move(modelFile)),
@@ -22,8 +23,8 @@ bool GateExtractor::run(bool consoleSummary, bool runLog) {
   for (std::int32_t i = 1; i <= runCount; ++i) {
     const std::string name = outputBase + "_N" + std::to_string(runCount) + "_N" + std::to_string(i);
     runs.push_back(std::make_unique<ExtractorRun>(runCount, i, modelFile, name, gateFile,
-                                                  static_cast<std::uint32_t>(reactionsPerGate), consoleSummary,
-                                                  runLog, allowFork, sumMode));
+                                                  static_cast<std::uint32_t>(reactionsPerGate),
+                                                  consoleSummary, runLog, allowFork, sumMode));
     runs.back()->load();
     runs.back()->analyse();
   }
@@ -49,11 +50,13 @@ bool GateExtractor::run(bool consoleSummary, bool runLog) {
 }
 
 bool buildGateDatabase(const char *modelFile, const char *outputBase, unsigned runCount,
-                       unsigned reactionsPerGate, const char *kineticsFile, bool verbose, const char *gateFile,
-                       bool allowFork, bool sumMode) {
+                       unsigned reactionsPerGate, const char *kineticsFile, bool verbose,
+                       const char *gateFile, bool allowFork, bool sumMode) {
   verboseReports = verbose;
-  if (!modelFile || !outputBase || runCount < 1 || runCount > INT_MAX || reactionsPerGate > INT_MAX) return false;
-  GateExtractor extractor(static_cast<int>(runCount), static_cast<int>(reactionsPerGate), modelFile, outputBase,
-                          gateFile ? gateFile : "builtin", kineticsFile ? kineticsFile : "", allowFork, sumMode);
+  if (!modelFile || !outputBase || runCount < 1 || runCount > INT_MAX || reactionsPerGate > INT_MAX)
+    return false;
+  GateExtractor extractor(static_cast<int>(runCount), static_cast<int>(reactionsPerGate), modelFile,
+                          outputBase, gateFile ? gateFile : "builtin", kineticsFile ? kineticsFile : "",
+                          allowFork, sumMode);
   return extractor.run(false, false);
 }

@@ -11,7 +11,7 @@
 #include "gates/extractor_run.h"
 
 class GateExtractor {
-public:
+ public:
   GateExtractor(int runCount, int reactionsPerGate, std::string modelFile, std::string outputBase,
                 std::string gateFile, std::string kineticsFile, bool allowFork, bool sumMode);
 
@@ -64,5 +64,5 @@ std::string fitColumn(const std::string &text, int width);
 // Answers whether the extraction succeeded (see GateExtractor::run); a failed one leaves no database
 // of its own.
 bool buildGateDatabase(const char *modelFile, const char *outputBase, unsigned runCount,
-                       unsigned reactionsPerGate, const char *kineticsFile, bool verbose, const char *gateFile,
-                       bool allowFork, bool sumMode);
+                       unsigned reactionsPerGate, const char *kineticsFile, bool verbose,
+                       const char *gateFile, bool allowFork, bool sumMode);

@@ -5,7 +5,9 @@
 #include "gates/gate_extractor.h"
 
 void GateExtractor::printGates(std::ostream &out) {
-  out << "\n\n\n" << std::string(46, '-') << "\n\n" << "\n\nListe portes : ";
+  out << "\n\n\n"
+      << std::string(46, '-') << "\n\n"
+      << "\n\nListe portes : ";
   for (const auto &run : runs) {
     CircuitSearch &search = *run->search;
     testTime += search.evaluator->testTime;
@@ -17,9 +19,11 @@ void GateExtractor::printGates(std::ostream &out) {
     };
     for (const auto &group : search.gateGroups) {
       if (group.second.empty()) continue;
-      out << "\n" << "E/S : " << equationText(**group.second.begin(), search.codeNames);
+      out << "\n"
+          << "E/S : " << equationText(**group.second.begin(), search.codeNames);
       for (const FoundGate *gate : group.second) {
-        out << "\n" << "Type " << gate->typeName << "\n";
+        out << "\n"
+            << "Type " << gate->typeName << "\n";
         ++totalGates;
         if (!gate->fork.empty()) {
           ++totalForkGates;
@@ -31,9 +35,11 @@ void GateExtractor::printGates(std::ostream &out) {
         for (const EquationRow *row : gate->equations) enzymes.insert(nameOf(row->enzyme));
         out << "Enzymes presents : ";
         for (const std::string &name : enzymes) out << name << " ";
-        out << "\n" << "Elements necessaires : ";
+        out << "\n"
+            << "Elements necessaires : ";
         for (int code : gate->necessary) out << nameOf(code) << " ";
-        out << "\n" << "Elements absents : ";
+        out << "\n"
+            << "Elements absents : ";
         for (int code : gate->absent) out << nameOf(code) << " ";
         out << "\n";
       }

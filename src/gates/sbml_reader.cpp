@@ -35,8 +35,11 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
     std::printf("sbmlReader: Impossible d'ouvrir le fichier en lecture.\n");
   } else {
     if (log) {
-      *log << "\n" << "Parsage fichier : " << model.path << "\n";
-      *log << "\n" << "Liste \xe9l\xe9ments r\xe9pertori\xe9s (Code/Nom) " << "\n";
+      *log << "\n"
+           << "Parsage fichier : " << model.path << "\n";
+      *log << "\n"
+           << "Liste \xe9l\xe9ments r\xe9pertori\xe9s (Code/Nom) "
+           << "\n";
     }
     std::unique_ptr<Reaction> current;
     std::string buffer;
@@ -174,7 +177,10 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
       ++lineCount;
     }
   }
-  if (log) *log << "\n" << "\n" << "Nb ligne du fichier : " << lineCount << "\n";
+  if (log)
+    *log << "\n"
+         << "\n"
+         << "Nb ligne du fichier : " << lineCount << "\n";
   int value = 0;
   for (auto &entry : elements) entry.second = value++;
   return opened;
@@ -191,8 +197,9 @@ void sbmlWriter(const SbmlModel &model, const std::vector<Reaction> &reactions) 
     out.write("\n", 1);
   };
   line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-  line("<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" "
-       "xmlns:celldesigner=\"http://www.sbml.org/2001/ns/celldesigner\" level=\"2\" version=\"4\">");
+  line(
+      "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" "
+      "xmlns:celldesigner=\"http://www.sbml.org/2001/ns/celldesigner\" level=\"2\" version=\"4\">");
   line("<model metaid=\"" + model.path + "\" id=\"" + model.path + "\" name=\"" + model.path + "\">");
   line("<annotation>");
   line("<celldesigner:extension>");

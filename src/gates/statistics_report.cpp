@@ -81,7 +81,8 @@ std::string fitColumn(const std::string &text, int width) {
   const long length = static_cast<long>(text.size());
   const long blanks = std::min<long>(std::max<long>(width - length, 1), 46);
   const long kept = std::max<long>(std::min<long>(length, width - 1), 0);
-  return std::string(static_cast<std::size_t>(blanks), ' ') + text.substr(0, static_cast<std::size_t>(kept)) + " ";
+  return std::string(static_cast<std::size_t>(blanks), ' ') + text.substr(0, static_cast<std::size_t>(kept)) +
+         " ";
 }
 
 std::string fitColumn10(const std::string &text) {
@@ -97,7 +98,9 @@ std::string fitColumn20(const std::string &text) {
 void GateExtractor::printStatistics(std::ostream &out) {
   const Tallies t = buildTallies(runs);
   const std::vector<std::string> cols = columns(runs);
-  out << "\n\n\n" << "Nombre d'enzymes par type de portes " << "\n";
+  out << "\n\n\n"
+      << "Nombre d'enzymes par type de portes "
+      << "\n";
   out << fitColumn10("Nb Enzymes");
   for (const std::string &name : cols) out << fitColumn10(name);
   out << "\n";
@@ -106,7 +109,9 @@ void GateExtractor::printStatistics(std::ostream &out) {
     for (const std::string &name : cols) out << fitColumn10(cell(t.enzymeCount, name, k));
     out << "\n";
   }
-  out << "\n\n\n" << "Nombre de portes par composant et type " << "\n";
+  out << "\n\n\n"
+      << "Nombre de portes par composant et type "
+      << "\n";
   out << fitColumn20("Nom Composant");
   for (const std::string &name : cols)
     out << fitColumn10(name + " Total") << fitColumn10(name + " Entree") << fitColumn10(name + " Sortie");
@@ -128,22 +133,39 @@ bool GateExtractor::writeStatisticsCsv() {
   const std::vector<std::string> cols = columns(runs);
   std::ostringstream out = classicStream();
   const CircuitSearch *first = runs.empty() ? nullptr : runs.front()->search.get();
-  out << "Fichier d'entree;" << modelFile << "\n" << "Fichier de sortie;" << outputBase << ".txt" << "\n" << "\n";
-  out << "Temps;" << "\n" << "Temps total(s)  ;" << totalTime << "\n" << "\n";
-  out << "Temps portes(s) ;" << testTime << "\n" << "Temps fraction   ;" << testTime / totalTime << "\n" << "\n";
-  out << "Temps model(s) ;" << rowTime << "\n" << "Temps fraction   ;" << rowTime / totalTime << "\n" << "\n";
+  out << "Fichier d'entree;" << modelFile << "\n"
+      << "Fichier de sortie;" << outputBase << ".txt"
+      << "\n"
+      << "\n";
+  out << "Temps;"
+      << "\n"
+      << "Temps total(s)  ;" << totalTime << "\n"
+      << "\n";
+  out << "Temps portes(s) ;" << testTime << "\n"
+      << "Temps fraction   ;" << testTime / totalTime << "\n"
+      << "\n";
+  out << "Temps model(s) ;" << rowTime << "\n"
+      << "Temps fraction   ;" << rowTime / totalTime << "\n"
+      << "\n";
   out << "Temps tri(s)   ;" << recordTime << "\n"
-      << "Temps fraction   ;" << recordTime / totalTime << "\n" << "\n";
-  out << "Temps reel (s)   ;" << totalTime << "\n" << "Temps reel (h)   ;" << totalTime / 3600 << "\n" << "\n";
-  out << "Parametres du graphe;" << "\n"
+      << "Temps fraction   ;" << recordTime / totalTime << "\n"
+      << "\n";
+  out << "Temps reel (s)   ;" << totalTime << "\n"
+      << "Temps reel (h)   ;" << totalTime / 3600 << "\n"
+      << "\n";
+  out << "Parametres du graphe;"
+      << "\n"
       << "Nb Enzymes \t: ;" << (first ? first->enzymeCodes.size() : 0) << "\n"
-      << "Nb Elements \t\t: ;" << (first ? first->elementCodes.size() : 0) << "\n" << "\n";
-  out << "Parametres de l'algorithme;" << "\n"
+      << "Nb Elements \t\t: ;" << (first ? first->elementCodes.size() : 0) << "\n"
+      << "\n";
+  out << "Parametres de l'algorithme;"
+      << "\n"
       << "Nb Limite\t \t\t\t: ;" << (first ? first->reactionsPerGate : 0) << "\n"
       << "Nb Circuits \t\t\t: ;" << (first ? first->circuitCount : 0) << "\n"
       << "Nb Portes Evaluees \t\t: ;" << assignmentsTried(runs) << "\n"
       << "Nb Portes \t\t\t\t: ;" << totalGates << "\n"
-      << "Dont Nb Portes fourche  : ;" << totalForkGates << "\n" << "\n";
+      << "Dont Nb Portes fourche  : ;" << totalForkGates << "\n"
+      << "\n";
   out << "Repartition des portes;";
   for (const auto &run : runs) {
     out << "\n";
@@ -151,7 +173,10 @@ bool GateExtractor::writeStatisticsCsv() {
       for (const LogicGate &gate : group) out << gate.name << " ";
     out << ": ;" << run->search->gateCount;
   }
-  out << "\n\n\n" << "Nombre d'enzymes par type de portes " << "\n" << "Nb Enzymes;";
+  out << "\n\n\n"
+      << "Nombre d'enzymes par type de portes "
+      << "\n"
+      << "Nb Enzymes;";
   for (const std::string &name : cols) out << name << ";";
   out << "\n";
   for (int k = 1; k <= t.maxEnzymes; ++k) {
@@ -159,7 +184,10 @@ bool GateExtractor::writeStatisticsCsv() {
     for (const std::string &name : cols) out << cell(t.enzymeCount, name, k) << ";";
     out << "\n";
   }
-  out << "\n\n\n" << "Nombre de portes par enzymes et type " << "\n" << "Nom Enzyme;";
+  out << "\n\n\n"
+      << "Nombre de portes par enzymes et type "
+      << "\n"
+      << "Nom Enzyme;";
   for (const std::string &name : cols) out << name << " Total;";
   out << "\n";
   const int codes = first ? static_cast<int>(first->codeNames.size()) : 0;
@@ -170,7 +198,10 @@ bool GateExtractor::writeStatisticsCsv() {
     for (const std::string &col : cols) out << cell(t.involvement, col, u) << ";";
     out << "\n";
   }
-  out << "\n\n\n" << "Nombre de portes par composant et type " << "\n" << "Nom Composant;";
+  out << "\n\n\n"
+      << "Nombre de portes par composant et type "
+      << "\n"
+      << "Nom Composant;";
   for (const std::string &name : cols) out << name << " Total;" << name << " Entree;" << name << " Sortie;";
   out << "\n";
   for (int u = 0; u < codes; ++u) {
@@ -178,7 +209,8 @@ bool GateExtractor::writeStatisticsCsv() {
     if (first->enzymeCodes.count(name)) continue;
     out << name << ";";
     for (const std::string &col : cols)
-      out << cell(t.involvement, col, u) << ";" << cell(t.input, col, u) << ";" << cell(t.output, col, u) << ";";
+      out << cell(t.involvement, col, u) << ";" << cell(t.input, col, u) << ";" << cell(t.output, col, u)
+          << ";";
     out << "\n";
   }
   platform::SafeFile file(outputBase + ".csv");
@@ -188,29 +220,48 @@ bool GateExtractor::writeStatisticsCsv() {
 bool GateExtractor::writeTextReport() {
   const std::string sep = "\n\n" + std::string(46, '-') + "\n\n";
   std::ostringstream out = classicStream();
-  out << sep << "Fichier d'entree  : " << modelFile << "\n" << "Fichier de Porte  : " << gateFile << "\n"
-      << "Fichier de sortie : " << outputBase << ".txt" << "\n" << sep;
+  out << sep << "Fichier d'entree  : " << modelFile << "\n"
+      << "Fichier de Porte  : " << gateFile << "\n"
+      << "Fichier de sortie : " << outputBase << ".txt"
+      << "\n"
+      << sep;
   printGates(out);
   out << "\n" << sep;
-  out << "\n" << "Temps" << "\n";
-  out << "Temps total(s)  " << totalTime << "\n" << "\n";
-  out << "Temps portes(s) " << testTime << "\n" << "Temps fraction   " << testTime / totalTime << "\n" << "\n";
-  out << "Temps model(s)  " << rowTime << "\n" << "Temps fraction   " << rowTime / totalTime << "\n" << "\n";
-  out << "Temps tri(s)   " << recordTime << "\n" << "Temps fraction   " << recordTime / totalTime << "\n" << "\n";
-  out << "Temps reel (s)   " << totalTime << "\n" << "Temps reel (h)   " << totalTime / 3600 << "\n" << "\n";
+  out << "\n"
+      << "Temps"
+      << "\n";
+  out << "Temps total(s)  " << totalTime << "\n"
+      << "\n";
+  out << "Temps portes(s) " << testTime << "\n"
+      << "Temps fraction   " << testTime / totalTime << "\n"
+      << "\n";
+  out << "Temps model(s)  " << rowTime << "\n"
+      << "Temps fraction   " << rowTime / totalTime << "\n"
+      << "\n";
+  out << "Temps tri(s)   " << recordTime << "\n"
+      << "Temps fraction   " << recordTime / totalTime << "\n"
+      << "\n";
+  out << "Temps reel (s)   " << totalTime << "\n"
+      << "Temps reel (h)   " << totalTime / 3600 << "\n"
+      << "\n";
   const CircuitSearch *first = runs.empty() ? nullptr : runs.front()->search.get();
-  out << "Parametres du graphe" << "\n"
+  out << "Parametres du graphe"
+      << "\n"
       << "Nb Enzymes \t: " << (first ? first->enzymeCodes.size() : 0) << "\n"
-      << "Nb Elements \t\t: " << (first ? first->elementCodes.size() : 0) << "\n" << "\n";
-  out << "Parametres de l'algo" << "\n"
+      << "Nb Elements \t\t: " << (first ? first->elementCodes.size() : 0) << "\n"
+      << "\n";
+  out << "Parametres de l'algo"
+      << "\n"
       << "Nb Limite\t \t\t\t: " << (first ? first->reactionsPerGate : 0) << "\n"
       << "Nb Circuits \t\t\t: " << (first ? first->circuitCount : 0) << "\n"
       << "Nb Portes Evaluees \t\t: " << assignmentsTried(runs) << "\n"
       << "Nb Portes \t\t\t\t: " << totalGates << "\n"
-      << "Dont Nb Portes fourche  : " << totalForkGates << "\n" << "\n";
+      << "Dont Nb Portes fourche  : " << totalForkGates << "\n"
+      << "\n";
   out << "Repartition des portes";
   for (const auto &run : runs) {
-    out << "\n" << "#Portes  ";
+    out << "\n"
+        << "#Portes  ";
     for (const auto &group : run->search->evaluator->groupGates)
       for (const LogicGate &gate : group) out << gate.name << " ";
     out << ": " << run->search->gateCount;

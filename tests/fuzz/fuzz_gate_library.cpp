@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::freopen("/dev/null", "w", stdout);
   }
   const std::string text(reinterpret_cast<const char *>(data), size);
-  for (int runCount : {1, 3}) readGateLibraryShare(libraryTextLines(text.c_str()), runCount, runCount, "fuzz");
+  for (int runCount : {1, 3})
+    readGateLibraryShare(libraryTextLines(text.c_str()), runCount, runCount, "fuzz");
   writeFile(folder + "/lib.txt", data, size);
   buildGateDatabase((folder + "/model.xml").c_str(), (folder + "/out").c_str(), 1, 2, nullptr, false,
                     (folder + "/lib.txt").c_str(), true, size % 2 == 0);

@@ -24,25 +24,65 @@ struct ClassCase {
 TEST(CircuitModel, ClassifiesSpeciesOfItsRows) {
   const std::vector<ClassCase> cases = {
       {"two substrates, one product",
-       [](RowBook &b) { return Rows{b.reaction(E1, {A, B}, {P})}; },
-       {A, B}, {P}, {A, B}, {}, {E1}, {E1, A, B, P}},
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {A, B}, {P})};
+       },
+       {A, B},
+       {P},
+       {A, B},
+       {},
+       {E1},
+       {E1, A, B, P}},
       {"species made by one row and used by another is internal",
-       [](RowBook &b) { return Rows{b.reaction(E1, {A}, {B}), b.reaction(E2, {B}, {P})}; },
-       {A}, {P}, {A, B}, {}, {E1, E2}, {E1, E2, A, B, P}},
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {A}, {B}), b.reaction(E2, {B}, {P})};
+       },
+       {A},
+       {P},
+       {A, B},
+       {},
+       {E1, E2},
+       {E1, E2, A, B, P}},
       {"substrate of two rows is shared",
-       [](RowBook &b) { return Rows{b.reaction(E1, {A}, {P}), b.reaction(E2, {A}, {Q})}; },
-       {A}, {P, Q}, {A}, {A}, {E1, E2}, {E1, E2, A, P, Q}},
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {A}, {P}), b.reaction(E2, {A}, {Q})};
+       },
+       {A},
+       {P, Q},
+       {A},
+       {A},
+       {E1, E2},
+       {E1, E2, A, P, Q}},
       {"shared even when internal",
        [](RowBook &b) {
          return Rows{b.reaction(E1, {A}, {B}), b.reaction(E2, {B}, {P}), b.reaction(E3, {B}, {Q})};
        },
-       {A}, {P, Q}, {A, B}, {B}, {E1, E2, E3}, {E1, E2, E3, A, B, P, Q}},
+       {A},
+       {P, Q},
+       {A, B},
+       {B},
+       {E1, E2, E3},
+       {E1, E2, E3, A, B, P, Q}},
       {"rows that feed each other leave no output",
-       [](RowBook &b) { return Rows{b.reaction(E1, {A}, {B}), b.reaction(E2, {B}, {A})}; },
-       {}, {}, {A, B}, {}, {E1, E2}, {E1, E2, A, B}},
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {A}, {B}), b.reaction(E2, {B}, {A})};
+       },
+       {},
+       {},
+       {A, B},
+       {},
+       {E1, E2},
+       {E1, E2, A, B}},
       {"an inhibitor nothing makes is an input; the inhibited enzyme is no substrate",
-       [](RowBook &b) { return Rows{b.reaction(E1, {A}, {P}), b.inhibition(E1, I, {P})}; },
-       {A, I}, {P}, {A, I}, {}, {E1}, {E1, A, P, I}},
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {A}, {P}), b.inhibition(E1, I, {P})};
+       },
+       {A, I},
+       {P},
+       {A, I},
+       {},
+       {E1},
+       {E1, A, P, I}},
   };
   for (const ClassCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,24 +114,48 @@ TEST(CircuitModel, WeightTablesReachTheThreshold) {
   const std::vector<WeightCase> cases = {
       {"single row", [](RowBook &b) { return Rows{b.reaction(E1, {A}, {P})}; }, P, {{A, 10}, {P, 10}}, {A}},
       {"both substrates of one row",
-       [](RowBook &b) { return Rows{b.reaction(E1, {A, B}, {P})}; }, P, {{A, 10}, {B, 10}}, {A, B}},
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {A, B}, {P})};
+       },
+       P,
+       {{A, 10}, {B, 10}},
+       {A, B}},
       {"chain feeds the row's substrate",
-       [](RowBook &b) { return Rows{b.reaction(E1, {C}, {A}), b.reaction(E2, {A, B}, {P})}; }, P,
-       {{C, 10}, {B, 10}, {A, 10}}, {B, C}},
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {C}, {A}), b.reaction(E2, {A, B}, {P})};
+       },
+       P,
+       {{C, 10}, {B, 10}, {A, 10}},
+       {B, C}},
       {"two rows to the output add their needs",
-       [](RowBook &b) { return Rows{b.reaction(E1, {A}, {P}), b.reaction(E2, {A}, {P})}; }, P, {{A, 20}}, {A}},
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {A}, {P}), b.reaction(E2, {A}, {P})};
+       },
+       P,
+       {{A, 20}},
+       {A}},
       {"nothing ready: the code with most settled products is forced",
        [](RowBook &b) {
          return Rows{b.reaction(E1, {A}, {B}), b.reaction(E2, {B}, {A}), b.reaction(E3, {B}, {P}),
                      b.reaction(E4, {C}, {A})};
        },
-       P, {{B, 10}, {A, 10}, {C, 10}}, {C}},
+       P,
+       {{B, 10}, {A, 10}, {C, 10}},
+       {C}},
       {"a candidate reached only through the enzyme is never settled",
-       [](RowBook &b) { return Rows{b.reaction(E1, {A}, {P}), b.inhibition(E1, I, {Y})}; }, P,
-       {{A, 10}, {I, 0}}, {A, I}},
-      {"the same rows seen from the other output", 
-       [](RowBook &b) { return Rows{b.reaction(E1, {A}, {P}), b.inhibition(E1, I, {Y})}; }, Y,
-       {{I, 10}, {A, 0}}, {I}},
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {A}, {P}), b.inhibition(E1, I, {Y})};
+       },
+       P,
+       {{A, 10}, {I, 0}},
+       {A, I}},
+      {"the same rows seen from the other output",
+       [](RowBook &b) {
+         return Rows{b.reaction(E1, {A}, {P}), b.inhibition(E1, I, {Y})};
+       },
+       Y,
+       {{I, 10}, {A, 0}},
+       {I}},
   };
   for (const WeightCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +165,8 @@ TEST(CircuitModel, WeightTablesReachTheThreshold) {
     const std::map<int, double> &table = circuit.weights.at(c.output);
     for (const auto &expected : c.weights) {
       auto found = table.find(expected.first);
-      EXPECT_DOUBLE_EQ(found == table.end() ? 0.0 : found->second, expected.second) << "code " << expected.first;
+      EXPECT_DOUBLE_EQ(found == table.end() ? 0.0 : found->second, expected.second)
+          << "code " << expected.first;
     }
     EXPECT_EQ(circuit.predecessorSets.at(c.output), c.predecessors);
     EXPECT_EQ(circuit.predecessors(c.output), c.predecessors);

@@ -1,8 +1,9 @@
+#include "gates/circuit_search.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "gates/circuit_search.h"
 #include "gates/gate_evaluator.h"
 #include "gates/gate_library.h"
 #include "gates_test_util.h"
@@ -59,18 +60,18 @@ TEST(CircuitSearch, CodesAndRows) {
 
   // Codes: E1 0, E2 1, E2_R 2, r3 3, E3 4, E4 5, A 6, B 7, C 8, D 9, E2 10, F 11, G 12, H 13, I 14.
   const std::vector<std::pair<int, Terms>> expected = {
-      {0, {{0, 2}, {6, -1}, {7, -1}, {8, 1}}},    // r1 by E1
-      {0, {{0, -2}, {8, 1}, {14, -1}}},           // r1 inhibited by I
-      {1, {{1, 2}, {8, -1}, {9, 1}}},             // r2 forward
-      {2, {{2, 2}, {8, 1}, {9, -1}}},             // r2 backward
-      {3, {{3, 2}, {6, 1}, {9, -1}}},             // r3 by itself
-      {0, {{0, 2}, {8, -1}, {10, 1}}},            // r4 makes the species E2
-      {4, {{4, 2}, {11, -1}, {12, 1}}},           // r5 by E3
-      {4, {{4, -2}, {12, 1}, {14, -1}}},          // r5 by E3, inhibited by I
-      {5, {{5, 2}, {11, -1}, {12, 1}}},           // r5 by E4
-      {5, {{5, -2}, {12, 1}, {14, -1}}},          // r5 by E4, inhibited by I
-      {4, {{4, 2}, {12, -1}, {13, 1}}},           // r6 by E3
-      {4, {{4, -2}, {13, -1}}},                   // r6 inhibited by its own product H
+      {0, {{0, 2}, {6, -1}, {7, -1}, {8, 1}}},  // r1 by E1
+      {0, {{0, -2}, {8, 1}, {14, -1}}},         // r1 inhibited by I
+      {1, {{1, 2}, {8, -1}, {9, 1}}},           // r2 forward
+      {2, {{2, 2}, {8, 1}, {9, -1}}},           // r2 backward
+      {3, {{3, 2}, {6, 1}, {9, -1}}},           // r3 by itself
+      {0, {{0, 2}, {8, -1}, {10, 1}}},          // r4 makes the species E2
+      {4, {{4, 2}, {11, -1}, {12, 1}}},         // r5 by E3
+      {4, {{4, -2}, {12, 1}, {14, -1}}},        // r5 by E3, inhibited by I
+      {5, {{5, 2}, {11, -1}, {12, 1}}},         // r5 by E4
+      {5, {{5, -2}, {12, 1}, {14, -1}}},        // r5 by E4, inhibited by I
+      {4, {{4, 2}, {12, -1}, {13, 1}}},         // r6 by E3
+      {4, {{4, -2}, {13, -1}}},                 // r6 inhibited by its own product H
   };
   ASSERT_EQ(search.rows().size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -102,7 +103,8 @@ TEST(CircuitSearch, LogOfInsertedElements) {
   auto cell = [](const std::string &text) { return " " + text + std::string(8 - text.size(), ' '); };
   std::string expected =
       "\nElements inseres (Nom/Code Interne) : \nE = 0\nE_R = 1\nA = 2\nB = 3\nI = 4"
-      "\n\nR\xe9" "actions inserees : "
+      "\n\nR\xe9"
+      "actions inserees : "
       "\nNom : r Reversibilit\xe9 : 1"
       "\nEnzymes : E,"
       "\nInteraction Inbibitrice 0 : -2 0 0 1 -1 \n"
@@ -126,7 +128,8 @@ TEST(CircuitSearch, LogOfInsertedElements) {
 
 TEST(CircuitSearch, TooManyEnzymeCodesBuildNoRows) {
   std::vector<Reaction> reactions;
-  for (int k = 0; k < 121; ++k) reactions.push_back(reaction("r" + std::to_string(k), {"A"}, {"B"}, {"E" + std::to_string(k)}, {}, true));
+  for (int k = 0; k < 121; ++k)
+    reactions.push_back(reaction("r" + std::to_string(k), {"A"}, {"B"}, {"E" + std::to_string(k)}, {}, true));
   CircuitSearch search(3, 1, 1, nullptr);
   search.insertElements(reactions, table({"A", "B"}), nullptr);
   EXPECT_EQ(search.enzymeCodes.size(), 242u);
@@ -147,8 +150,8 @@ TEST(CircuitSearch, PrintGatesCountsWithOrWithoutLog) {
     const EquationRow *row = search.rows()[0].get();
     FoundGate *andGate = search.addFoundGate(std::make_unique<FoundGate>(
         std::vector<int>{1, 2}, 3, "AND", std::set<int>{}, std::set<int>{}, std::set<int>{}));
-    FoundGate *yes = search.addFoundGate(std::make_unique<FoundGate>(std::vector<int>{1}, 3, "YES",
-                                                                     std::set<int>{2}, std::set<int>{}, std::set<int>{1, 2}));
+    FoundGate *yes = search.addFoundGate(std::make_unique<FoundGate>(
+        std::vector<int>{1}, 3, "YES", std::set<int>{2}, std::set<int>{}, std::set<int>{1, 2}));
     andGate->equations.insert(row);
     yes->equations.insert(row);
     search.gateGroups[andGate->key].insert(andGate);
@@ -158,11 +161,12 @@ TEST(CircuitSearch, PrintGatesCountsWithOrWithoutLog) {
     EXPECT_EQ(search.gateCount, 2);
     EXPECT_EQ(search.forkGateCount, 1);
     if (!withLog) continue;
-    EXPECT_EQ(log.str(), "\n\n\n" + std::string(46, '-') + "\n\n\n\nListe portes : "
-                         "\nE/S : 1+2=3\nType AND\nEnzymes presents : \nE \nElements necessaires : \n\n"
-                         "Elements absents : \n\n\n"
-                         "\nE/S : 1=3\nType YES\n Porte Fourche : A B \nEnzymes presents : \nE \n"
-                         "Elements necessaires : \nB \nElements absents : \n\n\n");
+    EXPECT_EQ(log.str(), "\n\n\n" + std::string(46, '-') +
+                             "\n\n\n\nListe portes : "
+                             "\nE/S : 1+2=3\nType AND\nEnzymes presents : \nE \nElements necessaires : \n\n"
+                             "Elements absents : \n\n\n"
+                             "\nE/S : 1=3\nType YES\n Porte Fourche : A B \nEnzymes presents : \nE \n"
+                             "Elements necessaires : \nB \nElements absents : \n\n\n");
   }
 }
 
@@ -199,7 +203,8 @@ TEST(GateLibraryLoader, HandsTheShareToTheEvaluator) {
   for (int run = 1; run <= 2; ++run) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(gateNoticeReader(search, dir.file("missing.txt"), 2, run));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "gateNoticeReader: Impossible d'ouvrir le fichier en lecture.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "gateNoticeReader: Impossible d'ouvrir le fichier en lecture.\n");
     EXPECT_EQ(search.evaluator->groupCount, 0) << "a new library replaces the former one";
   }
   testing::internal::CaptureStdout();

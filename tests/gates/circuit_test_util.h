@@ -16,7 +16,7 @@
 #include "gates/gate_library.h"
 
 class RowBook {
-public:
+ public:
   // elementCount codes; reactionsPerGate as in the search.
   explicit RowBook(int elementCount, unsigned reactionsPerGate = 3) {
     search = std::make_unique<CircuitSearch>(reactionsPerGate, 1, 1, nullptr);
@@ -33,7 +33,8 @@ public:
     made->values.assign(static_cast<std::size_t>(search->elementCount), 0);
     for (const auto &t : terms) made->values[static_cast<std::size_t>(t.first)] = t.second;
     for (int c = 0; c < search->elementCount; ++c) {
-      if (made->values[static_cast<std::size_t>(c)]) made->terms.emplace_back(c, made->values[static_cast<std::size_t>(c)]);
+      if (made->values[static_cast<std::size_t>(c)])
+        made->terms.emplace_back(c, made->values[static_cast<std::size_t>(c)]);
     }
     const EquationRow *row = made.get();
     rows_.push_back(std::move(made));
@@ -50,7 +51,8 @@ public:
   }
 
   // Standard row: substrates at -1, products at +1, the enzyme at 2.
-  const EquationRow *reaction(int enzyme, const std::vector<int> &substrates, const std::vector<int> &products) {
+  const EquationRow *reaction(int enzyme, const std::vector<int> &substrates,
+                              const std::vector<int> &products) {
     std::vector<std::pair<int, int>> terms;
     for (int s : substrates) terms.emplace_back(s, -1);
     for (int p : products) terms.emplace_back(p, 1);
@@ -75,10 +77,10 @@ public:
   GateEvaluator &evaluator() { return *search->evaluator; }
 
   // Declared after the rows so that the search goes first.
-private:
+ private:
   std::vector<std::unique_ptr<EquationRow>> rows_;
 
-public:
+ public:
   std::unique_ptr<CircuitSearch> search;
 };
 
@@ -99,4 +101,40 @@ inline GateLibraryShare oneInputShare(const std::vector<std::pair<std::string, s
     share.groupGates.back().push_back(gate);
   }
   return share;
+}
+
+// Stepping one synchronous step at a time over whole rows, as the simulation is defined.
+inline std::vector<int> referenceRun(const std::vector<const EquationRow *> &rows, std::vector<int> counts,
+                                     bool sumMode, std::vector<int> &firings) {
+  const std::size_t n = counts.size();
+  const int maxFirings = static_cast<int>(rows.size()) + 20;
+  firings.assign(rows.size(), 0);
+  for (;;) {
+    std::vector<int> consumed(n, 0), produced(n, 0);
+    bool fired = false;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      bool enabled = true;
+      for (std::size_t e = 0; e < n; ++e) {
+        const int v = rows[r]->values[e];
+        if ((v == -1 || v == -2) && counts[e] <= 0) enabled = false;
+        if (v == 2 && counts[e] != 2) enabled = false;
+      }
+      if (!enabled || firings[r] >= maxFirings) continue;
+      ++firings[r];
+      fired = true;
+      for (std::size_t e = 0; e < n; ++e) {
+        const int v = rows[r]->values[e];
+        if (v == -1 || v == -2) ++consumed[e];
+        if (v == 1) ++produced[e];
+      }
+    }
+    for (std::size_t e = 0; e < n; ++e) {
+      if (sumMode) {
+        counts[e] += produced[e] - consumed[e];
+      } else {
+        counts[e] += (produced[e] != 0) - (consumed[e] != 0);
+      }
+    }
+    if (!fired) return counts;
+  }
 }

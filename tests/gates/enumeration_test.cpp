@@ -54,9 +54,15 @@ TEST(CircuitEnumeration, ThreeConnectedEnzymesInTheWrittenOrder) {
   EXPECT_EQ(book.search->circuitCount, 6);
   EXPECT_EQ(book.search->depth, 0);
   EXPECT_TRUE(book.search->availableEquations.empty());
-  EXPECT_NE(log.find("\nprofondeur r\xe9" "cursive : 1\ncompteur de circuit 1\nEq disp 1, 2, \n"), std::string::npos);
-  EXPECT_NE(log.find("\nprofondeur r\xe9" "cursive : 2\ncompteur de circuit 2\nEq disp 2, \n"), std::string::npos);
-  EXPECT_NE(log.find("\nEquation primaires utilis\xe9" "es : 3/3\n\n\n\n"), std::string::npos);
+  EXPECT_NE(log.find("\nprofondeur r\xe9"
+                     "cursive : 1\ncompteur de circuit 1\nEq disp 1, 2, \n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\nprofondeur r\xe9"
+                     "cursive : 2\ncompteur de circuit 2\nEq disp 2, \n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\nEquation primaires utilis\xe9"
+                     "es : 3/3\n\n\n\n"),
+            std::string::npos);
 }
 
 TEST(CircuitEnumeration, LimitOneStillTestsPairs) {
@@ -83,7 +89,9 @@ TEST(CircuitEnumeration, LoneEnzymeFindsNoCandidate) {
   book.reaction(1, {S2}, {S3});
   const std::string log = enumerate(book);
   EXPECT_EQ(testedCircuits(log), (std::vector<Codes>{{0}, {1}}));
-  EXPECT_NE(log.find("\nprofondeur r\xe9" "cursive : 1\ncompteur de circuit 1\nEq disp \n"), std::string::npos);
+  EXPECT_NE(log.find("\nprofondeur r\xe9"
+                     "cursive : 1\ncompteur de circuit 1\nEq disp \n"),
+            std::string::npos);
   EXPECT_EQ(book.search->circuitCount, 2);
 }
 
@@ -120,7 +128,8 @@ TEST(CircuitEnumeration, GrownCircuitsInheritTheGatesOfTheirParent) {
   // In the pair S1 is internal, so S0 -> S1 can only come from the parent.
   const std::string pair = log.substr(log.find("Creation Secondaire "));
   const std::string parentKey = gateKey({S0}, S1);
-  EXPECT_NE(pair.substr(0, pair.find("Equation primaires")).find("YES\n" + parentKey + "\n"), std::string::npos);
+  EXPECT_NE(pair.substr(0, pair.find("Equation primaires")).find("YES\n" + parentKey + "\n"),
+            std::string::npos);
   EXPECT_TRUE(book.search->gateGroups.count(gateKey({S0}, S2)));
 }
 
@@ -178,7 +187,9 @@ TEST(CircuitEnumeration, EveryConnectedSetExactlyOnce) {
       }
       if (static_cast<int>(members.size()) > maxSize) continue;
       bool reversePair = false;
-      for (int c : members) reversePair = reversePair || (reverse[static_cast<std::size_t>(c)] >= 0 && (mask >> reverse[static_cast<std::size_t>(c)] & 1));
+      for (int c : members)
+        reversePair = reversePair || (reverse[static_cast<std::size_t>(c)] >= 0 &&
+                                      (mask >> reverse[static_cast<std::size_t>(c)] & 1));
       if (reversePair) continue;
       std::set<int> reached = {members[0]};
       for (bool grew = true; grew;) {
@@ -200,7 +211,8 @@ TEST(CircuitEnumeration, EveryConnectedSetExactlyOnce) {
     }
 
     std::map<std::set<int>, int> built;
-    for (const Codes &codes : testedCircuits(enumerate(book))) ++built[std::set<int>(codes.begin(), codes.end())];
+    for (const Codes &codes : testedCircuits(enumerate(book)))
+      ++built[std::set<int>(codes.begin(), codes.end())];
     EXPECT_EQ(built, expected);
     EXPECT_EQ(book.search->circuitCount, expectedSteps);
     EXPECT_EQ(book.search->depth, 0);

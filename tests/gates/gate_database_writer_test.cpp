@@ -34,9 +34,10 @@ std::unique_ptr<ExtractorRun> handMadeRun() {
   return run;
 }
 
-void addGate(CircuitSearch &search, std::vector<int> inputs, int output, const char *type, std::set<int> necessary,
-             std::set<int> absent, std::vector<int> rows) {
-  FoundGate *gate = search.addFoundGate(std::make_unique<FoundGate>(inputs, output, type, necessary, absent, std::set<int>{}));
+void addGate(CircuitSearch &search, std::vector<int> inputs, int output, const char *type,
+             std::set<int> necessary, std::set<int> absent, std::vector<int> rows) {
+  FoundGate *gate = search.addFoundGate(
+      std::make_unique<FoundGate>(inputs, output, type, necessary, absent, std::set<int>{}));
   for (int id : rows) gate->equations.insert(search.rows()[static_cast<std::size_t>(id)].get());
   search.gateGroups[gate->key].insert(gate);
 }
@@ -50,14 +51,14 @@ TEST(GateDatabaseWriter, LinesReactionsAndKinetics) {
   writeFile(dir.file("k.csv"),
             "LEGEND;Reseau Metabolique;model.xml\n"
             "REACBEGIN;1;T1;1;A;1 mM;;;;;;;1;B;10;;;;;;;0;E;\n"
-            "REACBEGIN;1;T2;1;A;2 mM;;;;;;;1;B;20;;;;;;;0;E;\n"      // the later row of equal lists wins
-            "REACBEGIN;0;T3;2;C;3 mM;B;4 mM;;;;;1;D;30;;;;;;;0;F;\n"  // r2 has two catalysts: no match
+            "REACBEGIN;1;T2;1;A;2 mM;;;;;;;1;B;20;;;;;;;0;E;\n"           // the later row of equal lists wins
+            "REACBEGIN;0;T3;2;C;3 mM;B;4 mM;;;;;1;D;30;;;;;;;0;F;\n"      // r2 has two catalysts: no match
             "REACBEGIN;0;T4;2;C;5 mM;B;6 mM;;;;;1;A;40;;;;;;;1;D;E;\n");  // a permutation of r4's lists
   GateExtractor extractor(2, 3, "model.xml", dir.file("db"), "builtin", dir.file("k.csv"), true, true);
   extractor.runs.push_back(handMadeRun());
   extractor.runs.push_back(handMadeRun());
   CircuitSearch &first = *extractor.runs[0]->search;
-  addGate(first, {6}, 5, "YES", {}, {8}, {1});       // only the backward row of r1
+  addGate(first, {6}, 5, "YES", {}, {8}, {1});        // only the backward row of r1
   addGate(first, {6, 7}, 5, "AND", {8}, {}, {2, 4});  // a two-catalyst reaction and one without catalyst
   addGate(first, {6, 7}, 5, "OR", {}, {6}, {5});
   addGate(*extractor.runs[1]->search, {8}, 5, "NOT", {6, 7}, {}, {6});
@@ -73,11 +74,11 @@ TEST(GateDatabaseWriter, LinesReactionsAndKinetics) {
   EXPECT_EQ(readFile(dir.file("db_gates.csv")),
             "metabolism;model.xml\n"
             // Group 6+7=5 sorts before 6=5 (byte order of the keys); within it, creation order.
-            "E/S;2;B;C;1;A;AND;ENZ;2;F;r3;ELNEC;1;D;ELABS;0;REACTIONS;2;" + r2 + r3 + "\n" +
-            "E/S;2;B;C;1;A;OR;ENZ;1;E;ELNEC;0;ELABS;1;B;REACTIONS;2;" + r1 + r4 + "\n" +
-            // The backward enzyme stands for E, which brings r1 and also r4.
-            "E/S;1;B;1;A;YES;ENZ;1;E;ELNEC;0;ELABS;1;D;REACTIONS;2;" + r1 + r4 + "\n" +
-            "E/S;1;D;1;A;NOT;ENZ;1;E;ELNEC;2;B;C;ELABS;0;REACTIONS;2;" + r1 + r4 + "\n");
+            "E/S;2;B;C;1;A;AND;ENZ;2;F;r3;ELNEC;1;D;ELABS;0;REACTIONS;2;" +
+                r2 + r3 + "\n" + "E/S;2;B;C;1;A;OR;ENZ;1;E;ELNEC;0;ELABS;1;B;REACTIONS;2;" + r1 + r4 + "\n" +
+                // The backward enzyme stands for E, which brings r1 and also r4.
+                "E/S;1;B;1;A;YES;ENZ;1;E;ELNEC;0;ELABS;1;D;REACTIONS;2;" + r1 + r4 + "\n" +
+                "E/S;1;D;1;A;NOT;ENZ;1;E;ELNEC;2;B;C;ELABS;0;REACTIONS;2;" + r1 + r4 + "\n");
 }
 
 TEST(GateDatabaseWriter, WithoutKineticsOrGates) {
@@ -86,7 +87,8 @@ TEST(GateDatabaseWriter, WithoutKineticsOrGates) {
   extractor.runs.push_back(handMadeRun());
   testing::internal::CaptureStdout();
   EXPECT_TRUE(extractor.writeGatesCsv(""));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "CSVCineticReader: Impossible d'ouvrir le fichier en lecture.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "CSVCineticReader: Impossible d'ouvrir le fichier en lecture.\n");
   EXPECT_EQ(readFile(dir.file("db_gates.csv")), "metabolism;m.xml\n");
 
   addGate(*extractor.runs[0]->search, {6}, 5, "YES", {}, {}, {0});
@@ -139,7 +141,8 @@ TEST(StatisticsReport, NoGateFound) {
   std::ostringstream tables;
   extractor.printStatistics(tables);
   const std::string text = tables.str();
-  EXPECT_NE(text.find("Nombre d'enzymes par type de portes \n Nb Enzyme \n\n\n\nNombre de portes"), std::string::npos)
+  EXPECT_NE(text.find("Nombre d'enzymes par type de portes \n Nb Enzyme \n\n\n\nNombre de portes"),
+            std::string::npos)
       << "without gates K is 0 and the table has its heading row only (no library share was loaded)";
   EXPECT_NE(text.find("                E_R \n"), std::string::npos);
   EXPECT_TRUE(extractor.writeStatisticsCsv());

@@ -1,10 +1,11 @@
+#include "gates/gate_extractor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
 #include "gates/gate_evaluator.h"
-#include "gates/gate_extractor.h"
 #include "gates_test_util.h"
 
 namespace {
@@ -20,7 +21,8 @@ Extraction extract(const std::string &model, const std::string &base, unsigned r
                    const char *kinetics, bool verbose, const char *gateFile = nullptr) {
   Extraction e;
   testing::internal::CaptureStdout();
-  e.ok = buildGateDatabase(model.c_str(), base.c_str(), runs, perGate, kinetics, verbose, gateFile, true, true);
+  e.ok =
+      buildGateDatabase(model.c_str(), base.c_str(), runs, perGate, kinetics, verbose, gateFile, true, true);
   e.printed = testing::internal::GetCapturedStdout();
   return e;
 }
@@ -33,8 +35,8 @@ std::string replaceAll(std::string text, const std::string &from, const std::str
 
 // Times differ from one run to the next: keep their labels only.
 std::string maskTimes(const std::string &text) {
-  static const char *const labels[] = {"Temps total(s)  ", "Temps portes(s) ", "Temps fraction   ",
-                                       "Temps model(s)  ", "Temps model(s) ", "Temps tri(s)   ",
+  static const char *const labels[] = {"Temps total(s)  ",  "Temps portes(s) ", "Temps fraction   ",
+                                       "Temps model(s)  ",  "Temps model(s) ",  "Temps tri(s)   ",
                                        "Temps reel (s)   ", "Temps reel (h)   "};
   std::istringstream in(text);
   std::string out, line;
@@ -77,7 +79,8 @@ TEST(GateDatabase, HandMadeModelsGiveTheGoldenDatabases) {
     EXPECT_EQ(e.printed, "") << "verbose off prints nothing";
     const std::string golden = readFile(dataFile(std::string(name) + "_gates.golden.csv"));
     EXPECT_EQ(readFile(dir.file(std::string(name) + "_gates.csv")), replaceAll(golden, "@MODEL@", model));
-    EXPECT_EQ(platform::list_folder(dir.path(), "*"), std::vector<std::string>{std::string(name) + "_gates.csv"})
+    EXPECT_EQ(platform::list_folder(dir.path(), "*"),
+              std::vector<std::string>{std::string(name) + "_gates.csv"})
         << "verbose off writes the database only";
   }
 }
@@ -181,7 +184,8 @@ TEST(GateDatabase, FailedExtractionsAreReportedAndLeaveTheOldDatabase) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(buildGateDatabase(nullptr, dir.file("x").c_str(), 8, 3, nullptr, false, nullptr, true, true));
   EXPECT_FALSE(buildGateDatabase(model.c_str(), nullptr, 8, 3, nullptr, false, nullptr, true, true));
-  EXPECT_FALSE(buildGateDatabase(model.c_str(), dir.file("x").c_str(), 0, 3, nullptr, false, nullptr, true, true));
+  EXPECT_FALSE(
+      buildGateDatabase(model.c_str(), dir.file("x").c_str(), 0, 3, nullptr, false, nullptr, true, true));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -217,7 +221,8 @@ TEST(ExtractionRun, LogsNamesAndConsoleSummary) {
             (std::vector<std::string>{"and_N2_N1.txt", "and_N2_N2.txt", "and_gates.csv"}));
   // Run 1 of 2 holds the even ordinals of the library, run 2 the odd ones; with the run logs on, each
   // found gate's key is also printed.
-  const std::size_t first = printed.find("Portes : [OR , NAND , NOTAND , NOTOR][AND][NOT]\nNb Circuits\t\t: 1\n");
+  const std::size_t first =
+      printed.find("Portes : [OR , NAND , NOTAND , NOTOR][AND][NOT]\nNb Circuits\t\t: 1\n");
   const std::size_t second = printed.find("Portes : [AND , XOR , NOR , ANDNOT , ORNOT][OR][YES]\n");
   EXPECT_NE(first, std::string::npos) << printed;
   EXPECT_NE(second, std::string::npos) << printed;
@@ -228,12 +233,15 @@ TEST(ExtractionRun, LogsNamesAndConsoleSummary) {
 
   const std::string log = readFile(dir.file("and_N2_N1.txt"));
   const std::string sep50 = "\n\n" + std::string(46, '-') + "\n\n";
-  EXPECT_EQ(log.rfind(sep50 + "Fichier d'entr\xe9" "e  : " + dataFile("and_model.xml") +
-                          "\nFichier de Porte  : builtin\nFichier de sortie : " + dir.file("and_N2_N1.txt") +
-                          "\n" + sep50 + sep50 + "\nParsage fichier : ",
+  EXPECT_EQ(log.rfind(sep50 +
+                          "Fichier d'entr\xe9"
+                          "e  : " +
+                          dataFile("and_model.xml") + "\nFichier de Porte  : builtin\nFichier de sortie : " +
+                          dir.file("and_N2_N1.txt") + "\n" + sep50 + sep50 + "\nParsage fichier : ",
                       0),
             0u);
-  EXPECT_NE(log.find("\n\nMatrice des r\xe9" "actions : \n           A     B     P\n     1    -1    -1     1   E   0\n\n"),
+  EXPECT_NE(log.find("\n\nMatrice des r\xe9"
+                     "actions : \n           A     B     P\n     1    -1    -1     1   E   0\n\n"),
             std::string::npos);
   EXPECT_NE(log.find("Nb Equations Ini \t: 1\nNb Elements \t\t: 4\n"), std::string::npos);
   EXPECT_NE(log.find("\nDont Nb Portes fourche\t: 0\n" + sep50), std::string::npos);
@@ -252,9 +260,10 @@ TEST(ExtractionRun, ReactionMatrixText) {
       << "a species both consumed and produced shows +1";
   std::ostringstream out;
   ExtractorRun::printReactionMatrix(matrix, reactions, table, out);
-  EXPECT_EQ(out.str(), "\n       Gluco     X    ab\n"
-                       "     1    -1     1     0   Hexo   0\n"
-                       "     2     0     0    -1   Pas d'enzyme precise    1\n\n");
+  EXPECT_EQ(out.str(),
+            "\n       Gluco     X    ab\n"
+            "     1    -1     1     0   Hexo   0\n"
+            "     2     0     0    -1   Pas d'enzyme precise    1\n\n");
   ExtractorRun::removeReaction(reactions, "");
   EXPECT_EQ(reactions.size(), 1u);
   EXPECT_EQ(reactions[0].substrates, std::vector<std::string>{"ab"});
@@ -269,7 +278,9 @@ TEST(ExtractionRun, EmptyModelLogHasNoStatistics) {
   run.analyse();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no search, no summary";
   const std::string log = readFile(dir.file("run.txt"));
-  EXPECT_NE(log.find("Matrice des r\xe9" "actions : \n      \n\n"), std::string::npos);
+  EXPECT_NE(log.find("Matrice des r\xe9"
+                     "actions : \n      \n\n"),
+            std::string::npos);
   EXPECT_NE(log.find("Elements inseres (Nom/Code Interne) : "), std::string::npos);
   EXPECT_EQ(log.find("Temps"), std::string::npos);
   EXPECT_EQ(run.search->circuitCount, 0);

@@ -1,8 +1,9 @@
+#include "gates/gate_library.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "gates/gate_library.h"
 #include "gates_test_util.h"
 
 namespace {
@@ -15,11 +16,19 @@ struct GateSpec {
 
 // The built-in library as a table: name, inputs, expected output of the rows in ascending order.
 const std::vector<GateSpec> kBuiltin = {
-    {"AND", 2, {0, 0, 0, 1}},     {"OR", 2, {0, 1, 1, 1}},     {"XOR", 2, {0, 1, 1, 0}},
-    {"NAND", 2, {1, 1, 1, 0}},    {"NOR", 2, {1, 0, 0, 0}},    {"NOTAND", 2, {0, 1, 0, 0}},
-    {"ANDNOT", 2, {0, 0, 1, 0}},  {"NOTOR", 2, {1, 1, 0, 1}},  {"ORNOT", 2, {1, 0, 1, 1}},
-    {"AND", 3, {0, 0, 0, 0, 0, 0, 0, 1}}, {"OR", 3, {0, 1, 1, 1, 1, 1, 1, 1}},
-    {"NOT", 1, {1, 0}},           {"YES", 1, {0, 1}},
+    {"AND", 2, {0, 0, 0, 1}},
+    {"OR", 2, {0, 1, 1, 1}},
+    {"XOR", 2, {0, 1, 1, 0}},
+    {"NAND", 2, {1, 1, 1, 0}},
+    {"NOR", 2, {1, 0, 0, 0}},
+    {"NOTAND", 2, {0, 1, 0, 0}},
+    {"ANDNOT", 2, {0, 0, 1, 0}},
+    {"NOTOR", 2, {1, 1, 0, 1}},
+    {"ORNOT", 2, {1, 0, 1, 1}},
+    {"AND", 3, {0, 0, 0, 0, 0, 0, 0, 1}},
+    {"OR", 3, {0, 1, 1, 1, 1, 1, 1, 1}},
+    {"NOT", 1, {1, 0}},
+    {"YES", 1, {0, 1}},
 };
 
 // Group names of a share, for compact comparisons: {{"NOTOR"}, {"AND"}}.
@@ -60,9 +69,9 @@ TEST(GateLibrary, BuiltinTextIsExactlyTheWrittenForm) {
 TEST(GateLibrary, BuiltinSharesAmongEightRuns) {
   using Groups = std::vector<std::vector<std::string>>;
   const std::vector<std::pair<std::vector<int>, Groups>> expected = {
-      {{2}, {{"NOTOR"}}},           {{2}, {{"AND", "ORNOT"}}}, {{2, 3}, {{"OR"}, {"AND"}}},
-      {{2, 3}, {{"XOR"}, {"OR"}}},  {{2, 1}, {{"NAND"}, {"NOT"}}}, {{2, 1}, {{"NOR"}, {"YES"}}},
-      {{2}, {{"NOTAND"}}},          {{2}, {{"ANDNOT"}}},
+      {{2}, {{"NOTOR"}}},          {{2}, {{"AND", "ORNOT"}}},     {{2, 3}, {{"OR"}, {"AND"}}},
+      {{2, 3}, {{"XOR"}, {"OR"}}}, {{2, 1}, {{"NAND"}, {"NOT"}}}, {{2, 1}, {{"NOR"}, {"YES"}}},
+      {{2}, {{"NOTAND"}}},         {{2}, {{"ANDNOT"}}},
   };
   for (int run = 1; run <= 8; ++run) {
     testing::internal::CaptureStdout();
@@ -114,14 +123,15 @@ TEST(GateLibrary, FileLibrarySharedBetweenTwoRuns) {
   ASSERT_EQ(second.groupInputs, std::vector<int>{3});
   ASSERT_EQ(second.groupGates[0].size(), 1u);
   EXPECT_EQ(second.groupGates[0][0].name, "MAJ");
-  EXPECT_EQ(second.groupGates[0][0].rows[7], (std::vector<int>{1, 1, 1, 1})) << "a carriage return reads as nothing";
+  EXPECT_EQ(second.groupGates[0][0].rows[7], (std::vector<int>{1, 1, 1, 1}))
+      << "a carriage return reads as nothing";
   EXPECT_FALSE(libraryFileLines(dir.file("missing.txt"), lines));
 }
 
 TEST(GateLibrary, GroupsByInputCountInFirstOccurrenceOrder) {
   const std::vector<std::string> lines = {
-      "GATE;X;1;1;", "#;0;1;", "#;1;0;", "GATE;X;2;1;", "#;0;0;0", "#;0;1;0", "#;1;0;0", "#;1;1;1",
-      "GATE;Y;1;1;", "#;0;0;", "#;1;1;", "", "something else;1;2"};
+      "GATE;X;1;1;", "#;0;1;",      "#;1;0;", "GATE;X;2;1;", "#;0;0;0", "#;0;1;0",           "#;1;0;0",
+      "#;1;1;1",     "GATE;Y;1;1;", "#;0;0;", "#;1;1;",      "",        "something else;1;2"};
   GateLibraryShare share = readGateLibraryShare(lines, 1, 1);
   EXPECT_EQ(share.groupInputs, (std::vector<int>{1, 2}));
   EXPECT_EQ(names(share), (std::vector<std::vector<std::string>>{{"X", "Y"}, {"X"}}));
@@ -129,15 +139,19 @@ TEST(GateLibrary, GroupsByInputCountInFirstOccurrenceOrder) {
 
 TEST(GateLibrary, MalformedLinesAreSkippedWithAMessage) {
   const std::vector<std::string> lines = {
-      "#;1;1;",               // 1: row before any gate
-      "GATE;ZERO;0;1;",       // 2: no usable input count
-      "#;0;1;",               // 3: row of the refused gate, skipped with it
-      "GATE;SHORT;2;1;",      // 4
-      "#;0;0;0;", "#;0;1",    // 6: too short for two inputs and an output
-      "#;1;0;1;", "#;1;1;1;", // the gate is left with three rows
+      "#;1;1;",           // 1: row before any gate
+      "GATE;ZERO;0;1;",   // 2: no usable input count
+      "#;0;1;",           // 3: row of the refused gate, skipped with it
+      "GATE;SHORT;2;1;",  // 4
+      "#;0;0;0;",
+      "#;0;1",  // 6: too short for two inputs and an output
+      "#;1;0;1;",
+      "#;1;1;1;",             // the gate is left with three rows
       "GATE;NOCOUNT",         // 9
       " GATE;NOTAGATE;1;1;",  // a line's kind is decided by its exact first field
-      "GATE;OK;1;1;", "#;0;1;", "#;1;0;",
+      "GATE;OK;1;1;",
+      "#;0;1;",
+      "#;1;0;",
   };
   testing::internal::CaptureStdout();
   GateLibraryShare share = readGateLibraryShare(lines, 1, 1);

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 
 class ScratchDir {
-public:
+ public:
   ScratchDir() : path_(platform::private_temp_folder("/tmp/viridane_gates_test")) {}
   ~ScratchDir() { removeTree(path_); }
   ScratchDir(const ScratchDir &) = delete;
@@ -22,7 +22,7 @@ public:
   const std::string &path() const { return path_; }
   std::string file(const std::string &name) const { return path_ + "/" + name; }
 
-private:
+ private:
   static void removeTree(const std::string &path) {
     if (path.empty()) return;
     if (DIR *d = opendir(path.c_str())) {

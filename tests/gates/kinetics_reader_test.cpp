@@ -1,6 +1,7 @@
+#include "gates/kinetics_reader.h"
+
 #include <gtest/gtest.h>
 
-#include "gates/kinetics_reader.h"
 #include "gates_test_util.h"
 
 namespace {
@@ -23,8 +24,9 @@ std::string row(const std::string &reversible, const Slots &substrates, const Sl
   return text + "\n";
 }
 
-const char kHeader[] = "LEGEND;Reseau Metabolique;model.xml\n"
-                       "LEGEND;Reversibilite;TypeCinetique;Nb Substrats;S1;Km1;S2;Km2\n";
+const char kHeader[] =
+    "LEGEND;Reseau Metabolique;model.xml\n"
+    "LEGEND;Reversibilite;TypeCinetique;Nb Substrats;S1;Km1;S2;Km2\n";
 
 std::vector<Reaction> read(const std::string &content, std::string *out = nullptr) {
   ScratchDir dir;
@@ -33,8 +35,10 @@ std::vector<Reaction> read(const std::string &content, std::string *out = nullpt
   testing::internal::CaptureStdout();
   CSVCineticReader(dir.file("k.csv"), rows);
   std::string printed = testing::internal::GetCapturedStdout();
-  if (out) *out = printed;
-  else EXPECT_EQ(printed, "");
+  if (out)
+    *out = printed;
+  else
+    EXPECT_EQ(printed, "");
   return rows;
 }
 
@@ -78,14 +82,14 @@ TEST(KineticsReader, RowWithoutEnzymeIsDroppedSilently) {
 
 TEST(KineticsReader, MalformedRowsAreSkippedWithAMessage) {
   std::string text = kHeader;
-  text += "REACBEGIN;0;RANDOM_SEQ;1;A;1 mM\n";                                             // 3: too short
+  text += "REACBEGIN;0;RANDOM_SEQ;1;A;1 mM\n";                                            // 3: too short
   text += "REACBEGIN;0;RANDOM_SEQ;5;A;1;B;2;C;3;D;4;E;5;F;6;G;7;H;8;I;9;J;10;K;11;E;\n";  // 4: five slots
   std::string negative = row("0", {}, {}, {}, {"E"});
   negative.replace(negative.find(";0;;;"), 5, ";-1;;;");
-  text += negative;                                                                      // 5: negative count
-  text += "REACBEGIN;0;RANDOM_SEQ;0;;;;;;;;;0;;;;;;;;;3;I;\n";                            // 6: inhibitors missing
-  text += " REACBEGIN;0;RANDOM_SEQ;0;;;;;;;;;0;;;;;;;;;0;E;\n";                            // not a row
-  text += "x;REACBEGIN;0\n";                                                             // not a row
+  text += negative;                                              // 5: negative count
+  text += "REACBEGIN;0;RANDOM_SEQ;0;;;;;;;;;0;;;;;;;;;3;I;\n";   // 6: inhibitors missing
+  text += " REACBEGIN;0;RANDOM_SEQ;0;;;;;;;;;0;;;;;;;;;0;E;\n";  // not a row
+  text += "x;REACBEGIN;0\n";                                     // not a row
   text += row("0", {{"A", "1 mM"}}, {{"P", "9"}}, {}, {"E"});
   std::string printed;
   std::vector<Reaction> rows = read(text, &printed);

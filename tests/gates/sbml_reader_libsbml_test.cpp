@@ -22,14 +22,16 @@ TEST(SbmlReader, AgreesWithLibSbmlOnTheEditorModel) {
   for (unsigned k = 0; k < m->getNumReactions(); ++k) {
     const auto *x = m->getReaction(k);
     std::string substrates, products, enzymes, inhibitors;
-    for (unsigned j = 0; j < x->getNumReactants(); ++j) substrates += nameOf(x->getReactant(j)->getSpecies()) + ",";
-    for (unsigned j = 0; j < x->getNumProducts(); ++j) products += nameOf(x->getProduct(j)->getSpecies()) + ",";
+    for (unsigned j = 0; j < x->getNumReactants(); ++j)
+      substrates += nameOf(x->getReactant(j)->getSpecies()) + ",";
+    for (unsigned j = 0; j < x->getNumProducts(); ++j)
+      products += nameOf(x->getProduct(j)->getSpecies()) + ",";
     for (unsigned j = 0; j < x->getNumModifiers(); ++j) {
       const auto *mod = x->getModifier(j);
       (mod->getSBOTerm() == 460 ? enzymes : inhibitors) += nameOf(mod->getSpecies()) + ",";
     }
-    expected.push_back(x->getId() + "|" + (x->getReversible() ? "1" : "0") + "|" + substrates + "|" + products +
-                       "|" + enzymes + "|" + inhibitors);
+    expected.push_back(x->getId() + "|" + (x->getReversible() ? "1" : "0") + "|" + substrates + "|" +
+                       products + "|" + enzymes + "|" + inhibitors);
   }
   EXPECT_EQ(describeReactions(path), expected);
 }

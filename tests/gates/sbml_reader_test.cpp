@@ -1,8 +1,9 @@
+#include "gates/sbml_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "gates/sbml_reader.h"
 #include "gates_test_util.h"
 
 namespace {
@@ -76,8 +77,8 @@ std::vector<std::string> describeReactions(const std::string &path) {
     return text;
   };
   for (const Reaction &x : r.reactions)
-    out.push_back(x.name + "|" + (x.reversible ? "1" : "0") + "|" + join(x.substrates) + "|" + join(x.products) +
-                  "|" + join(x.enzymes) + "|" + join(x.inhibitors));
+    out.push_back(x.name + "|" + (x.reversible ? "1" : "0") + "|" + join(x.substrates) + "|" +
+                  join(x.products) + "|" + join(x.enzymes) + "|" + join(x.inhibitors));
   return out;
 }
 
@@ -117,7 +118,8 @@ TEST(SbmlReader, CellDesignerModel) {
             "<species metaid=\"s2\" id=\"s2\" name=\"ADP\" compartment=\"c1\" initialAmount=\"0\">\n");
   EXPECT_EQ(r.model.speciesAliasTexts.size(), 2u);
   EXPECT_EQ(r.model.compartmentAliasTexts.count("ca1"), 1u);
-  EXPECT_EQ(r.model.proteinLines.at("Pho"), "<celldesigner:protein id=\"pr2\" name=\"Pho\" type=\"GENERIC\"/>");
+  EXPECT_EQ(r.model.proteinLines.at("Pho"),
+            "<celldesigner:protein id=\"pr2\" name=\"Pho\" type=\"GENERIC\"/>");
   EXPECT_EQ(r.model.compartmentLines.count("cell"), 1u);
   EXPECT_EQ(r.model.reactionTexts.at("re2").rfind("<reaction metaid=\"re2\" id=\"re2\">\n", 0), 0u);
   const std::string text = log.str();
@@ -155,11 +157,11 @@ TEST(SbmlReader, ScannerEdgeCases) {
   Read r = readText(dir,
                     "<listOfSpecies>\n"
                     "<species id=\"x\" name=\"X\">\n</species>\n"
-                    "</listOfReactants>\n"                         // end of a list outside any reaction
+                    "</listOfReactants>\n"  // end of a list outside any reaction
                     "<speciesReference species=\"x\" sboTerm=\"SBO:0000460\"/>\n"
                     "<modifierSpeciesReference species=\"x\"/>\n"
-                    "</reaction>\n"                                 // end tag without start tag
-                    "<reaction id=\"lost\">\n"                      // never closed: replaced below
+                    "</reaction>\n"             // end tag without start tag
+                    "<reaction id=\"lost\">\n"  // never closed: replaced below
                     "<reaction id=\"r\" reversible=\"false\">\n"
                     "<listOfReactants>\n<speciesReference species=\"x\"/>\n"
                     "<speciesReference species=\"undeclared\"/>\n</listOfReactants>\n"

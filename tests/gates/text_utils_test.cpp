@@ -1,9 +1,10 @@
+#include "gates/text_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "gates/elapsed_time.h"
-#include "gates/text_utils.h"
 
 using Items = std::vector<std::string>;
 
