@@ -133,18 +133,78 @@ TEST(CircuitEnumeration, GrownCircuitsInheritTheGatesOfTheirParent) {
   EXPECT_TRUE(book.search->gateGroups.count(gateKey({S0}, S2)));
 }
 
-// Random small networks: every connected set of enzyme codes up to the limit, without both directions
-// of a reaction, is tested exactly once, and circuitCount counts the extension steps.
+// The oracle, from the search's own tables: every set of enzyme codes up to the larger of the limit and
+// 2 that holds no two directions of one reaction and is connected (two codes touch when rows of theirs
+// share a species) is tested exactly once, and circuitCount counts the extension steps: one per single
+// code and one per larger set under the limit.
+void expectEveryConnectedSetOnce(CircuitSearch &search) {
+  const int enzymes = static_cast<int>(search.enzymeCodes.size());
+  const unsigned limit = search.reactionsPerGate;
+  std::vector<std::set<int>> touched(static_cast<std::size_t>(enzymes));
+  for (const auto &entry : search.equationEnzyme) {
+    for (const auto &term : entry.first->terms) {
+      if (term.first >= enzymes) touched[static_cast<std::size_t>(entry.second)].insert(term.first);
+    }
+  }
+  const auto adjacent = [&](int a, int b) {
+    for (int s : touched[static_cast<std::size_t>(a)]) {
+      if (touched[static_cast<std::size_t>(b)].count(s)) return true;
+    }
+    return false;
+  };
+  const int maxSize = static_cast<int>(std::max(limit, 2u));
+  std::map<std::set<int>, int> expected;
+  int expectedSteps = 0;
+  for (unsigned mask = 1; mask < (1u << enzymes); ++mask) {
+    std::vector<int> members;
+    for (int c = 0; c < enzymes; ++c) {
+      if (mask >> c & 1) members.push_back(c);
+    }
+    if (static_cast<int>(members.size()) > maxSize) continue;
+    bool reversePair = false;
+    for (int c : members) {
+      auto other = search.reverseCodes.find(c);
+      reversePair = reversePair || (other != search.reverseCodes.end() && (mask >> other->second & 1));
+    }
+    if (reversePair) continue;
+    std::set<int> reached = {members[0]};
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (int c : members) {
+        if (reached.count(c)) continue;
+        for (int r : reached) {
+          if (adjacent(c, r)) {
+            reached.insert(c);
+            grew = true;
+            break;
+          }
+        }
+      }
+    }
+    if (reached.size() != members.size()) continue;
+    expected[reached] = 1;
+    if (members.size() == 1 || members.size() < limit) ++expectedSteps;
+  }
+
+  std::ostringstream log;
+  search.createPrimaryCircuits(&log);
+  std::map<std::set<int>, int> built;
+  for (const Codes &codes : testedCircuits(log.str())) ++built[std::set<int>(codes.begin(), codes.end())];
+  EXPECT_EQ(built, expected);
+  EXPECT_EQ(search.circuitCount, expectedSteps);
+  EXPECT_EQ(search.depth, 0);
+  EXPECT_TRUE(search.availableEquations.empty());
+}
+
+// Random small networks of hand-made rows, some codes paired as the two directions of a reaction.
 TEST(CircuitEnumeration, EveryConnectedSetExactlyOnce) {
   std::mt19937 random(20261214);
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(trial);
     const int enzymes = 2 + static_cast<int>(random() % 6);
     const int species = 2 + static_cast<int>(random() % 5);
-    const unsigned limit = 1 + random() % 4;
-    RowBook book(enzymes + species, limit);
-    std::vector<std::set<int>> touched(static_cast<std::size_t>(enzymes));
-    std::vector<int> reverse(static_cast<std::size_t>(enzymes), -1);
+    RowBook book(enzymes + species, 1 + random() % 4);
+    for (int c = 0; c < enzymes; ++c) book.search->enzymeCodes["e" + std::to_string(c)] = c;
     // Codes take their rows in a shuffled order, so primary order differs from code order.
     std::vector<int> order(static_cast<std::size_t>(enzymes));
     for (int c = 0; c < enzymes; ++c) order[static_cast<std::size_t>(c)] = c;
@@ -156,66 +216,47 @@ TEST(CircuitEnumeration, EveryConnectedSetExactlyOnce) {
         const int s = pick(), p = pick();
         if (k == 0 || random() % 2) {
           book.reaction(c, {s}, {p});
-          touched[static_cast<std::size_t>(c)].insert({s, p});
         } else {
           book.inhibition(c, s, {p});
-          touched[static_cast<std::size_t>(c)].insert({s, p});
         }
       }
     }
     for (int c = 0; c + 1 < enzymes; c += 2) {
-      if (random() % 3 == 0) {
-        book.pairReverse(c, c + 1);
-        reverse[static_cast<std::size_t>(c)] = c + 1;
-        reverse[static_cast<std::size_t>(c + 1)] = c;
-      }
+      if (random() % 3 == 0) book.pairReverse(c, c + 1);
     }
+    expectEveryConnectedSetOnce(*book.search);
+  }
+}
 
-    const auto adjacent = [&](int a, int b) {
-      for (int s : touched[static_cast<std::size_t>(a)]) {
-        if (touched[static_cast<std::size_t>(b)].count(s)) return true;
+// Random small models coded by the search itself: shared enzymes, reversible reactions, inhibitors and
+// reactions without enzyme.
+TEST(CircuitEnumeration, EveryConnectedSetOfACodedModelExactlyOnce) {
+  std::mt19937 random(42);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Reaction> reactions;
+    std::map<std::string, int> elements;
+    const int count = 1 + static_cast<int>(random() % 5);
+    const auto species = [&] { return std::string(1, static_cast<char>('A' + random() % 6)); };
+    for (int k = 0; k < count; ++k) {
+      Reaction r;
+      r.name = "r" + std::to_string(k);
+      r.reversible = random() % 3 == 0;
+      r.substrates = {species()};
+      r.products = {species()};
+      if (random() % 2) r.substrates.push_back(species());
+      if (random() % 4) r.enzymes.push_back("e" + std::to_string(random() % 3));
+      if (random() % 4 == 0) r.inhibitors.push_back(species());
+      for (const auto *list : {&r.substrates, &r.products, &r.inhibitors}) {
+        for (const std::string &name : *list) elements[name] = 0;
       }
-      return false;
-    };
-    const int maxSize = static_cast<int>(std::max(limit, 2u));
-    std::map<std::set<int>, int> expected;
-    int expectedSteps = 0;
-    for (unsigned mask = 1; mask < (1u << enzymes); ++mask) {
-      std::vector<int> members;
-      for (int c = 0; c < enzymes; ++c) {
-        if (mask >> c & 1) members.push_back(c);
-      }
-      if (static_cast<int>(members.size()) > maxSize) continue;
-      bool reversePair = false;
-      for (int c : members)
-        reversePair = reversePair || (reverse[static_cast<std::size_t>(c)] >= 0 &&
-                                      (mask >> reverse[static_cast<std::size_t>(c)] & 1));
-      if (reversePair) continue;
-      std::set<int> reached = {members[0]};
-      for (bool grew = true; grew;) {
-        grew = false;
-        for (int c : members) {
-          if (reached.count(c)) continue;
-          for (int r : reached) {
-            if (adjacent(c, r)) {
-              reached.insert(c);
-              grew = true;
-              break;
-            }
-          }
-        }
-      }
-      if (reached.size() != members.size()) continue;
-      expected[reached] = 1;
-      if (members.size() == 1 || members.size() < limit) ++expectedSteps;
+      reactions.push_back(r);
     }
-
-    std::map<std::set<int>, int> built;
-    for (const Codes &codes : testedCircuits(enumerate(book)))
-      ++built[std::set<int>(codes.begin(), codes.end())];
-    EXPECT_EQ(built, expected);
-    EXPECT_EQ(book.search->circuitCount, expectedSteps);
-    EXPECT_EQ(book.search->depth, 0);
+    int code = 0;
+    for (auto &entry : elements) entry.second = code++;
+    CircuitSearch search(1 + random() % 4, 1, 1, nullptr);
+    search.insertElements(reactions, elements, nullptr);
+    expectEveryConnectedSetOnce(search);
   }
 }
 
