@@ -7,12 +7,45 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "document/status.h"
+
 namespace {
+
+int warn_x_error(Display *display, XErrorEvent *e) {
+  char text[128];
+  XGetErrorText(display, e->error_code, text, sizeof text);
+  Fl::warning("X error: %s (request %d, resource 0x%lx)", text, e->request_code, e->resourceid);
+  return 0;
+}
+
+int stop_on_lost_display(Display *) {
+  Fl::fatal("The connection to the display was lost");
+  return 0;
+}
+
+// An X server that resets when its last client leaves (Xvfb does by default) drops the connections
+// that arrive while it resets, so one refusal does not mean there is no server: the connection is
+// tried again, waiting a little longer each time, for up to about two seconds.
+Display *connect_to_display() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(2);
+  std::chrono::milliseconds pause(1);
+  for (;;) {
+    if (Display *d = XOpenDisplay(nullptr)) return d;
+    if (Clock::now() + pause > give_up) return nullptr;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(250));
+  }
+}
 
 // The glyph of one code as an OpenGL bitmap (rows bottom up, most significant bit first).
 struct Glyph {
@@ -26,17 +59,30 @@ struct Glyph {
 
 bool open_screen_display() {
   static int state = -1;
-  if (state < 0) {
-    if (fl_display) {
-      state = 1;
-    } else if (Display *d = XOpenDisplay(nullptr)) {
-      fl_open_display(d);
-      state = 1;
-    } else {
-      state = 0;
-    }
+  if (state >= 0) return state == 1;
+  if (fl_display) {
+    state = 1;
+    return true;
   }
-  return state == 1;
+  const char *name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    state = 0;
+    return false;
+  }
+  // Set up as the toolkit sets itself up when it opens the display.
+  std::setlocale(LC_CTYPE, "");
+  XSetLocaleModifiers("@im=");
+  XSetIOErrorHandler(stop_on_lost_display);
+  XSetErrorHandler(warn_x_error);
+  Display *d = connect_to_display();
+  if (!d) {
+    status_message("Cannot open display %s: label text is measured by estimate", name);
+    state = 0;
+    return false;
+  }
+  fl_open_display(d);
+  state = 1;
+  return true;
 }
 
 struct ScreenFont::Glyphs {

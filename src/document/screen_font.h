@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-// Opens the toolkit's display on the first call and answers whether the screen can be measured and
-// drawn on. The answer holds for the rest of the run.
+// Opens the toolkit's display on the first call when DISPLAY names one, and answers whether the
+// screen can be measured and drawn on. The answer holds for the rest of the run.
 bool open_screen_display();
 
 class ScreenFont {

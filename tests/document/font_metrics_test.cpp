@@ -52,6 +52,16 @@ class FaceTables {
   int pdf_[8];
 };
 
+// The screen tests measure on the test display; without one they would compare estimates.
+class FontMetricsScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char *display = std::getenv("DISPLAY");
+    ASSERT_TRUE(open_screen_display())
+        << "no display to measure on (DISPLAY=" << (display ? display : "") << ")";
+  }
+};
+
 }  // namespace
 
 TEST(FontSizes, TablesMatchThePixelSizesAndScriptSteps) {
@@ -84,7 +94,7 @@ TEST(FontAttribute, SizeIndexFaceAndNormalisation) {
   EXPECT_EQ(odd->attribute, 6u);
 }
 
-TEST(FontMetricsScreen, EveryFaceAndSizeIsMeasured) {
+TEST_F(FontMetricsScreen, EveryFaceAndSizeIsMeasured) {
   init_font_sizes();
   const char *alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (int face : kFaces) {
@@ -129,7 +139,7 @@ TEST(FontMetricsScreen, EveryFaceAndSizeIsMeasured) {
 
 // Text drawn in one run must put every letter where the measured widths put it: the same text drawn
 // letter by letter at the measured places gives the same pixels. Every face and style at four sizes.
-TEST(FontMetricsScreen, DrawnTextAdvancesAsMeasured) {
+TEST_F(FontMetricsScreen, DrawnTextAdvancesAsMeasured) {
   init_font_sizes();
   // Capitals, a descender, thin and wide letters, punctuation, a space and a Latin-1 letter.
   const char *sample = "AWg il.M,Hx \xE9q";
@@ -193,7 +203,7 @@ TEST(FontMetricsScreen, DrawnTextAdvancesAsMeasured) {
   }
 }
 
-TEST(FontMetricsScreen, DefaultAttributeAndItsVariants) {
+TEST_F(FontMetricsScreen, DefaultAttributeAndItsVariants) {
   init_font_sizes();
   bool verdana = system_has_face("Verdana");
   FontMetrics *plain = font_metrics(6);
@@ -211,7 +221,7 @@ TEST(FontMetricsScreen, DefaultAttributeAndItsVariants) {
   EXPECT_EQ(std::string(toolkit_font_name(6)), std::string(plain->font_name));
 }
 
-TEST(FontMetricsScreen, MissingFacesFallBackToTimesInBothTables) {
+TEST_F(FontMetricsScreen, MissingFacesFallBackToTimesInBothTables) {
   font_metrics(6);
   EXPECT_TRUE(face_ids_assigned());
   struct Face {
@@ -266,7 +276,7 @@ TEST(FaceLookup, PrefixMatchesAndPartialFamilies) {
 // The screen's Symbol font is addressed by byte and shows the Greek letters at the Latin codes; the
 // Greek code points themselves have no glyph in it, so the codes 64-127 keep the widths of their
 // bytes, which are the widths of the Greek letters drawn there.
-TEST(FontMetricsScreen, SymbolFaceMeasuresTheGlyphsItDraws) {
+TEST_F(FontMetricsScreen, SymbolFaceMeasuresTheGlyphsItDraws) {
   FontMetrics *sym = font_metrics(0xE6);
   EXPECT_EQ(sym->font_id, 12u);
   EXPECT_FALSE(symbol_is_greek);
@@ -353,10 +363,11 @@ TEST(FaceLookup, FindsInstalledFacesByName) {
 }
 
 // Without any display (a command-line run) metrics are estimated from the size and nothing is drawn
-// on the screen; the program neither stops nor crashes. Runs in a child process without DISPLAY.
+// on the screen; the program neither stops nor crashes. A display that is named but cannot be
+// reached is said so on standard error. Runs in child processes.
 TEST(FontMetricsHeadless, EstimatesWithoutADisplay) {
   if (std::getenv("VIRIDANE_HEADLESS_CHILD")) {
-    ASSERT_EQ(std::getenv("DISPLAY"), nullptr);
+    EXPECT_FALSE(open_screen_display());
     init_font_sizes();
     FontMetrics *m = font_metrics(6 | 0x100);
     EXPECT_EQ(m->pixel_size, 36u);
@@ -367,13 +378,22 @@ TEST(FontMetricsHeadless, EstimatesWithoutADisplay) {
     EXPECT_GT(text_width(m, "label"), 0);
     EXPECT_TRUE(face_ids_assigned());
     EXPECT_EQ(face_font_ids[0], 8);
+    EXPECT_EQ(screen_font(0, 20), nullptr);
     draw_text(m, "nothing to draw on", 18, 0, 0);
     return;
   }
+  const std::string self = "VIRIDANE_HEADLESS_CHILD=1 /proc/" + std::to_string(getpid()) +
+                           "/exe --gtest_filter=FontMetricsHeadless.EstimatesWithoutADisplay";
   std::string output;
-  int status = test_output::run("env -u DISPLAY VIRIDANE_HEADLESS_CHILD=1 /proc/" + std::to_string(getpid()) +
-                                    "/exe --gtest_filter=FontMetricsHeadless.EstimatesWithoutADisplay",
-                                &output);
+  int status = test_output::run("env -u DISPLAY " + self, &output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Cannot open display"), std::string::npos) << output;
+
+  // No server listens at this display number.
+  status = test_output::run("env DISPLAY=:59998 " + self, &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  EXPECT_NE(output.find("Cannot open display :59998: label text is measured by estimate"), std::string::npos)
+      << output;
 }
