@@ -76,6 +76,7 @@ TEST(SimulatorCommandLine, RefusalsGiveTheirMessageAndExitCodeOne) {
       {{"-a", "m.ssa", "-n", "-c"}, threads + "compile_model has been removed.\n"},
       {{"-a", "m.ssa", "-compile"}, "compile_model has been removed.\n"},
       {{"-a", "missing.ssa"}, "Cannot open 'missing.ssa'\n"},
+      {{"-a", "."}, "Cannot open '.'\n"},  // opens, but reads as no model
   };
   for (const Case &c : cases) {
     const Outcome o = run_in(dir.path(), c.args);
