@@ -58,6 +58,9 @@ public:
              float dy) override;
   void save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) override;
   bool equals(Char *other) override;
+  // What lies under the point: a label character, a node, an arc or a compartment side. line_out
+  // receives the innermost label line under the point, or null.
+  Char *find(float x, float y, Line **line_out, Char **element_out, float *x_out) override;
 
   // Appending and removing. A node or compartment taken out is not deleted: the caller owns it.
   void add_node(Node *node);
@@ -97,6 +100,10 @@ public:
   void clear_search();
   void classify_roles();
   void color_by_role(std::uint32_t consumed, std::uint32_t produced, std::uint32_t both);
+
+  // Alignment.
+  bool align_all();
+  void normalise_origin();
 
   // Compartments.
   Compart *add_compartment(std::uint32_t shape, float x, float y, float width, float height);

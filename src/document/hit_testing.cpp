@@ -1,0 +1,3 @@
+#include "document/network.h"
+
+Char *Network::find(float, float, Line **, Char **, float *) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "document/network.h"
+
+bool Node::align(bool, bool) { return false; }
