@@ -1,3 +1,173 @@
+// What lies under a point of the canvas: one pass over the nodes, then the arcs, then the compartments.
+#include <cmath>
+
+#include "document/arc_geometry.h"
+#include "document/line.h"
 #include "document/network.h"
 
-Char *Network::find(float, float, Line **, Char **, float *) { return nullptr; }
+namespace {
+
+struct Hit {
+  Line **line_out;
+  Char **element_out;
+  float *x_out;
+  void element(Char *e) const {
+    if (element_out) *element_out = e;
+  }
+  void x(float value) const {
+    if (x_out) *x_out = value;
+  }
+};
+
+// A node's state label, its box (an ellipse for a molecule) and its label. Answers true when the search
+// ends here, with the answer in found.
+bool find_in_node(Node &node, float lx, float ly, bool dragging, const Hit &hit, Char *&found) {
+  const float w = node.width();
+  const int h = node.height();
+  const float nl = node.x - w / 2, nt = node.y - static_cast<float>(h / 2);
+  if (node.residue) {
+    Char &r = *node.residue;
+    const float rw = r.width();
+    const int rh = r.height();
+    if (r.x - 1 <= lx && lx <= r.x + rw + 1 && r.y - 11 <= ly && ly <= r.y - 10 + static_cast<float>(rh) + 1) {
+      hit.element(&node);
+      hit.x(lx - r.x);
+      found = r.find(lx, ly, hit.line_out, nullptr, nullptr);
+      if (!found) found = &node;
+      return true;
+    }
+  }
+  bool inside;
+  if (node_kind(node.type) == kNodeMolecule) {
+    const double ax = w / 2.0 + 4, ay = h / 2.0 + 4;
+    const double ex = (lx - node.x) / ax, ey = (ly - node.y) / ay;
+    inside = ex * ex + ey * ey <= 1;
+  } else {
+    inside = nl - 4 <= lx && lx <= nl + w + 4 && nt - 4 <= ly && ly <= nt + static_cast<float>(h) + 4;
+  }
+  if (!inside) return false;
+  if (dragging) {
+    found = &node;
+    return true;
+  }
+  hit.element(&node);
+  hit.x(lx - nl);
+  found = nullptr;
+  if (node.label) found = node.label->find(lx - nl, ly - nt, hit.line_out, hit.element_out, hit.x_out);
+  if (!found && node.selectable) found = &node;
+  return true;
+}
+
+// A label laid out at P plus its own position.
+bool find_in_arc_label(Arque &arc, CharPtr &label, float px, float py, float lx, float ly, const Hit &hit,
+                       Char *&found) {
+  if (!label) return false;
+  const float left = px + label->x, base = py + label->y;
+  if (lx < left || lx > left + label->width()) return false;
+  if (ly < base - static_cast<float>(label->ascent()) || ly > base + static_cast<float>(label->descent()))
+    return false;
+  hit.element(&arc);
+  found = label->find(lx - px, ly - py, hit.line_out, hit.element_out, hit.x_out);
+  return true;
+}
+
+bool find_on_arc(Arque &arc, float lx, float ly, const Hit &hit, Char *&found) {
+  const double a = arc.line_a, b = arc.line_b;
+  const double norm = a * a + b * b;
+  if (norm > 0) {
+    const double e = lx * b - ly * a + arc.line_c;
+    const double d = e * e / norm;
+    if (d < 50 && std::fmin(arc.x1, arc.x2) - 4 <= lx && lx <= std::fmax(arc.x1, arc.x2) + 4 &&
+        std::fmin(arc.y1, arc.y2) - 4 <= ly && ly <= std::fmax(arc.y1, arc.y2) + 4) {
+      hit.x(lx - arc.x);
+      found = &arc;
+      return true;
+    }
+  }
+  if (show_kinetics) {
+    if (find_in_arc_label(arc, arc.label, arc.label_x, arc.label_y, lx, ly, hit, found)) return true;
+    if (find_in_arc_label(arc, arc.residue, arc.residue_x, arc.residue_y, lx, ly, hit, found)) return true;
+  }
+  if (show_stoichiometry) {
+    if (find_in_arc_label(arc, arc.src_stoichiometry, arc.label_x, arc.label_y, lx, ly, hit, found)) return true;
+    if (find_in_arc_label(arc, arc.dst_stoichiometry, arc.residue_x, arc.residue_y, lx, ly, hit, found))
+      return true;
+  }
+  return false;
+}
+
+// The label, then the border of the compartment with the side grabbed.
+bool find_on_compartment(Compart &comp, float lx, float ly, const Hit &hit, Char *&found) {
+  const float cx = comp.x, cy = comp.y, cw = comp.width();
+  const int ch_int = comp.height();
+  const float ch = static_cast<float>(ch_int);
+  const float R = cx + cw, B = cy + ch;
+  comp.active_handle = -1;
+  hit.x(lx - cx);
+  if (comp.label) {
+    // Tested where the compartment draws its label: centred, its baseline 20 units above the bottom.
+    Char &label = *comp.label;
+    const float lw = label.width();
+    const float left = std::floor(cx + (cw - lw) / 2), base = std::floor(B - 20);
+    if (left <= lx && lx <= left + lw && base - static_cast<float>(label.ascent()) <= ly &&
+        ly <= base + static_cast<float>(label.descent())) {
+      found = label.find(lx - left + label.x, ly - base + label.y, hit.line_out, nullptr, hit.x_out);
+      return true;
+    }
+  }
+  const float mid_y0 = cy + (ch - 10) / 2, mid_y1 = cy + (ch + 10) / 2;
+  const float mid_x0 = cx + (cw - 10) / 2, mid_x1 = cx + (cw + 10) / 2;
+  if (comp.shape == kCompartEllipse) {
+    const double ecx = cx + cw / 2.0, ecy = cy + ch / 2.0, ax = cw / 2.0, ay = ch / 2.0;
+    if (ax <= 0 || ay <= 0) return false;
+    const double dx = lx - ecx, dy = ly - ecy;
+    if ((dx * dx) / (ax * ax) + (dy * dy) / (ay * ay) > 1) return false;
+    const double ix = ax - 12, iy = ay - 12;
+    if (ix > 0 && iy > 0 && (dx * dx) / (ix * ix) + (dy * dy) / (iy * iy) <= 1) return false;
+    if (mid_y0 <= ly && ly <= mid_y1)
+      comp.active_handle = lx > ecx ? 1 : 0;
+    else if (std::fabs(dx) <= 10)
+      comp.active_handle = ly > ecy ? 3 : 2;
+    found = &comp;
+    return true;
+  }
+  const bool in_x = cx - 4 <= lx && lx <= R + 4, in_y = cy - 4 <= ly && ly <= B + 4;
+  const bool middle_y = mid_y0 <= ly && ly <= mid_y1, middle_x = mid_x0 <= lx && lx <= mid_x1;
+  if (in_y && cx - 4 <= lx && lx <= cx + 8) {
+    if (middle_y) comp.active_handle = 0;
+  } else if (in_y && R - 8 <= lx && lx <= R + 4) {
+    if (middle_y) comp.active_handle = 1;
+  } else if (in_x && cy - 4 <= ly && ly <= cy + 8) {
+    if (middle_x) comp.active_handle = 2;
+  } else if (in_x && B - 8 <= ly && ly <= B + 4) {
+    if (middle_x) comp.active_handle = 3;
+  } else {
+    return false;
+  }
+  found = &comp;
+  return true;
+}
+
+}  // namespace
+
+Char *Network::find(float px, float py, Line **line_out, Char **element_out, float *x_out) {
+  if (align == 0)
+    py += static_cast<float>(height());
+  else if (align == 1)
+    py += static_cast<float>(height() / 2);
+  const float lx = px - x, ly = py - y;
+  // The slot holds label lines only: null stands for the network itself.
+  if (line_out) *line_out = nullptr;
+  const Hit hit{line_out, element_out, x_out};
+  Char *found = nullptr;
+  for (Node *node : nodes_) {
+    if (node == drag_node) continue;
+    if (find_in_node(*node, lx, ly, drag_node != nullptr, hit, found)) return found;
+  }
+  for (Node *node : nodes_)
+    for (Arque *arc : node->arcs())
+      if (find_on_arc(*arc, lx, ly, hit, found)) return found;
+  for (Compart *comp : compartments_)
+    if (find_on_compartment(*comp, lx, ly, hit, found)) return found;
+  return nullptr;
+}

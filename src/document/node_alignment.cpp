@@ -1,3 +1,203 @@
+// Automatic placement: side reactants on a fan around their reaction, other nodes snapped onto the
+// line of a linked node, and the origin re-based so that the content starts at 0.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "document/network.h"
 
-bool Node::align(bool, bool) { return false; }
+namespace {
+
+const double kPi = 3.1415926536;
+const double kFanAngles[5] = {45, 70, 90, 110, 130};
+
+double radians(double degrees) { return degrees * kPi / 180; }
+
+// Arcs of the node's own network that end on the element.
+template <typename Visit>
+void for_incoming(const GraphBase &element, const Network *net, Visit visit) {
+  for (Arque *arc : element.incoming())
+    if (arc->source() && arc->source()->home() == net) visit(arc);
+}
+
+// A bordered protein or molecule with one arc, onto a reaction, on which no arc ends: its reaction
+// arc, or null.
+Arque *side_reaction(const Node &node) {
+  if ((node.type & ~6u) != 9 || node.arc_count() != 1) return nullptr;
+  Arque *own = node.arcs().front();
+  if (!own || !own->destination() || own->destination()->kind() != kind_arque) return nullptr;
+  bool targeted = false;
+  for_incoming(node, node.home(), [&](Arque *) { targeted = true; });
+  return targeted ? nullptr : static_cast<Arque *>(own->destination());
+}
+
+// Whether another single-arc node on the same side of the reaction already stands near (tx, ty).
+bool place_taken(const Node &node, const Arque &own, const Arque &reaction, double tx, double ty) {
+  bool taken = false;
+  for_incoming(reaction, node.home(), [&](Arque *arc) {
+    const Node *other = arc->source();
+    if (taken || other == &node || other->arc_count() != 1) return;
+    if ((arc->type & 0x200) != (own.type & 0x200)) return;
+    const double dx = other->x - (tx + 0.5), dy = other->y - (ty + 0.5);
+    if (dx * dx + dy * dy < 100) taken = true;
+  });
+  return taken;
+}
+
+void place_all_arcs(Network &net) {
+  for (bool reactions : {true, false})
+    for (Node *node : net.nodes())
+      for (Arque *arc : node->arcs())
+        if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
+}
+
+// The side reactant's target place.
+void side_target(Node &node, Arque &own, Arque &reaction, double &tx, double &ty) {
+  double da = own.angle - reaction.angle;
+  if (da < 0) da += 360;
+  const bool modifier = (own.type & 0x20) || ((own.type & 0x10) && (own.type & 0x40));
+  if (modifier) {
+    const double phi = da <= 180 ? 270 : 90;
+    double alpha = reaction.angle;
+    if (alpha < 0) alpha += 360;
+    if (alpha > 180) alpha -= 180;
+    const double d = (alpha >= 130 || alpha <= 50) ? 30 : node.width() / 2 + 20;
+    const double theta = radians(phi + reaction.angle);
+    tx = own.x2 + d * std::cos(theta);
+    ty = own.y2 + d * std::sin(theta);
+    return;
+  }
+  const bool substrate = (own.type & 0x200) != 0;
+  const double px = own.x2, py = own.y2;
+  const double qx = substrate ? reaction.x1 : reaction.x2, qy = substrate ? reaction.y1 : reaction.y2;
+  double r = std::sqrt((qx - px) * (qx - px) + (qy - py) * (qy - py)) / 1.5, s;
+  if (r < 50) {
+    r = 50;
+    s = 0;
+  } else if (r > 100) {
+    r = 100;
+    s = 20;
+  } else {
+    s = (r - 50) / 2.5;
+  }
+  double radius = r;
+  for (double beta : kFanAngles) {
+    const double b = beta - s;
+    const double phi = substrate ? (da > 180 ? 180 - b : 180 + b) : (da > 180 ? b : -b);
+    const double theta = radians(phi + reaction.angle);
+    tx = px + radius * std::cos(theta);
+    ty = py + radius * std::sin(theta);
+    if (!place_taken(node, own, reaction, tx, ty)) return;
+    radius += 25;
+  }
+  // Every place taken: the last one tried stays.
+}
+
+// The other end of an arc that starts or ends at the node.
+void other_end(const Node &node, const Arque &arc, float &ox, float &oy) {
+  if (arc.source() == &node) {
+    if (arc.destination()->kind() == kind_node) {
+      ox = arc.destination()->x;
+      oy = arc.destination()->y;
+    } else {
+      ox = arc.x2;
+      oy = arc.y2;
+    }
+  } else {
+    ox = arc.source()->x;
+    oy = arc.source()->y;
+  }
+}
+
+}  // namespace
+
+bool Node::align(bool relayout, bool snap) {
+  Network *net = home();
+  if (Arque *reaction = side_reaction(*this)) {
+    Arque &own = *arcs_.front();
+    double tx, ty;
+    side_target(*this, own, *reaction, tx, ty);
+    if ((x - tx) * (x - tx) + (y - ty) * (y - ty) >= 1.8)
+      move_to(static_cast<float>(tx + 0.5), static_cast<float>(ty + 0.5));
+    if (relayout && net) place_all_arcs(*net);
+    return true;
+  }
+  if (!snap || type == 17 || type == 19) return false;
+
+  // The arcs that start or end here in the network's order: those of earlier nodes that end here, the
+  // node's own arcs, then those of later nodes.
+  std::vector<Arque *> before, after;
+  const int own_index = index();
+  for_incoming(*this, net, [&](Arque *arc) {
+    if (arc->source() != this) (arc->source()->index() < own_index ? before : after).push_back(arc);
+  });
+  auto scan_order = [](const Arque *a, const Arque *b) {
+    if (a->source() != b->source()) return a->source()->index() < b->source()->index();
+    return a->source()->arc_position(a) < b->source()->arc_position(b);
+  };
+  std::sort(before.begin(), before.end(), scan_order);
+  std::sort(after.begin(), after.end(), scan_order);
+
+  bool changed = false;
+  for (int sweep = 0; sweep < 6; ++sweep) {
+    bool moved = false;
+    auto look_at = [&](Arque *arc) {
+      float ox, oy;
+      other_end(*this, *arc, ox, oy);
+      const float adx = std::fabs(ox - x), ady = std::fabs(oy - y);
+      if (ady != 0 && adx >= 1 && adx <= 32) {
+        x = ox;
+      } else if (adx != 0 && ady >= 1 && ady <= 32) {
+        y = oy;
+      } else {
+        return;
+      }
+      arc->place_labels(0, 0);
+      moved = true;
+    };
+    for (Arque *arc : before) look_at(arc);
+    for (Arque *arc : arcs_) look_at(arc);
+    for (Arque *arc : after) look_at(arc);
+    if (!moved) break;
+    changed = true;
+  }
+  if (changed && relayout && net) place_all_arcs(*net);
+  return changed;
+}
+
+bool Network::align_all() {
+  bool any = false;
+  for (int pass = 0; pass < 5; ++pass) {
+    bool moved = false;
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+      if (nodes_[i]->align(false, true)) moved = true;
+    place_all_arcs(*this);
+    any = any || moved;
+    if (!moved) break;
+  }
+  return any;
+}
+
+void Network::normalise_origin() {
+  float mx = 0, my = 0, px = 100000, py = 100000;
+  auto consider = [&](float left, float top) {
+    mx = std::min(mx, left);
+    my = std::min(my, top);
+    px = std::min(px, left);
+    py = std::min(py, top);
+  };
+  for (Node *node : nodes_)
+    consider(node->x - node->width() / 2 - 5, node->y - static_cast<float>(node->height() / 2) - 5);
+  for (Compart *comp : compartments_) consider(comp->x, comp->y);
+  if (mx == 0 && my == 0 && px + py >= 200000) return;
+  if (px > 0 && px < 100000) mx += px;
+  if (py > 0 && py < 100000) my += py;
+  if (mx == 0 && my == 0) return;
+  for (Node *node : nodes_) {
+    node->x -= mx;
+    node->y -= my;
+  }
+  for (Compart *comp : compartments_) comp->move_to(comp->x - mx, comp->y - my);
+  x += mx;
+  y += my;
+}
