@@ -31,7 +31,8 @@ namespace {
 
 class ZooWindow : public Fl_Gl_Window {
  public:
-  ZooWindow(Network &net) : Fl_Gl_Window(zoo::kWidth, zoo::kHeight, "zoo"), net_(net) { mode(FL_RGB8 | FL_DOUBLE); }
+  ZooWindow() : Fl_Gl_Window(zoo::kWidth, zoo::kHeight, "zoo") { mode(FL_RGB8 | FL_DOUBLE); }
+  Network *net = nullptr;
   bool drawn = false;
   Image image;
 
@@ -47,10 +48,10 @@ class ZooWindow : public Fl_Gl_Window {
     glClear(GL_COLOR_BUFFER_BIT);
     zoom = 1;
     canvas_height = h();
-    net_.view[0] = net_.view[1] = 0;
-    net_.view[2] = w();
-    net_.view[3] = h();
-    net_.draw(0, 0, true);
+    net->view[0] = net->view[1] = 0;
+    net->view[2] = w();
+    net->view[3] = h();
+    net->draw(0, 0, true);
     glFinish();
     image.w = w();
     image.h = h();
@@ -65,18 +66,21 @@ class ZooWindow : public Fl_Gl_Window {
                 image.rgb.begin() + y * stride);
     drawn = true;
   }
-
- private:
-  Network &net_;
 };
 
 Image screen_image(Network &net) {
-  ZooWindow win(net);
-  win.show();
-  for (int i = 0; i < 200 && !win.drawn; i++) Fl::wait(0.05);
-  win.hide();
+  // One window for the whole run: the toolkit keeps pointing at the last current window after it is
+  // gone, and labels laid out later on the screen path would read it.
+  static ZooWindow *win = new ZooWindow;
+  win->net = &net;
+  win->drawn = false;
+  win->show();
+  win->redraw();
+  for (int i = 0; i < 200 && !win->drawn; i++) Fl::wait(0.05);
+  win->hide();
   Fl::flush();
-  return win.image;
+  win->net = nullptr;
+  return win->image;
 }
 
 void save_png(const Image &img, const std::string &path) {
