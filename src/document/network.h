@@ -16,6 +16,7 @@
 #include "document/node.h"
 
 class Line;
+struct HitIndex;
 
 class Network : public Char {
 public:
@@ -27,6 +28,9 @@ public:
   std::int32_t current_hit = -1;
   // Visible rectangle (x, y, w, h), set by the canvas before each repaint.
   std::int32_t view[4] = {0, 0, 0, 0};
+  // The element boxes as the last layout or drawing left them, which find scans in place of the
+  // elements while nothing has changed since (see hit_index.h); never copied.
+  std::shared_ptr<HitIndex> hit_index;
 
   // An empty network: colour 255, font attribute 6, align 2, at (0, 0).
   Network();
