@@ -5,6 +5,7 @@
 
 #include "document/arc_geometry.h"
 #include "document/drawing.h"
+#include "document/hit_index.h"
 #include "document/network.h"
 #include "document/svg_device.h"
 
@@ -338,7 +339,8 @@ void Network::draw(float x_origin, float y_origin, bool paint) {
         arc->place_labels(ox, oy);
         if (paint && !arc_culled(*arc, ox, oy, view)) arc->draw(ox, oy, true);
       }
-  if (!paint) return;
-  for (Node *node : nodes_)
-    if (!node_culled(*node, ox, oy, view)) node->draw(ox, oy, true);
+  if (paint)
+    for (Node *node : nodes_)
+      if (!node_culled(*node, ox, oy, view)) node->draw(ox, oy, true);
+  build_hit_index(*this);
 }

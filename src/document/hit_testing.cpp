@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "document/arc_geometry.h"
+#include "document/hit_index.h"
 #include "document/line.h"
 #include "document/network.h"
 
@@ -148,7 +149,67 @@ bool find_on_compartment(Compart &comp, float lx, float ly, const Hit &hit, Char
   return true;
 }
 
+// Box accumulation: a box that meets a non-finite value holds every point.
+void extend(HitIndex::Box &box, float left, float top, float right, float bottom) {
+  if (!(std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom))) {
+    box = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+    return;
+  }
+  // One unit of slack keeps rounding in the full test inside the box.
+  box.left = std::fmin(box.left, left - 1);
+  box.top = std::fmin(box.top, top - 1);
+  box.right = std::fmax(box.right, right + 1);
+  box.bottom = std::fmax(box.bottom, bottom + 1);
+}
+
+constexpr HitIndex::Box kEmpty = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+
+void extend_by_label(HitIndex::Box &box, const CharPtr &label, float px, float py) {
+  if (!label) return;
+  const float left = px + label->x, base = py + label->y;
+  extend(box, left, base - static_cast<float>(label->ascent()), left + label->width(),
+         base + static_cast<float>(label->descent()));
+}
+
 }  // namespace
+
+void build_hit_index(Network &net) {
+  if (!net.hit_index) net.hit_index = std::make_shared<HitIndex>();
+  HitIndex &index = *net.hit_index;
+  index.nodes.clear();
+  index.arc_counts.clear();
+  index.arcs.clear();
+  index.arc_nodes.clear();
+  index.arc_slots.clear();
+  const auto &nodes = net.nodes();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    Node &node = *nodes[i];
+    const float w = node.width();
+    const int h = node.height();
+    const float nl = node.x - w / 2, nt = node.y - static_cast<float>(h / 2);
+    HitIndex::Box box = kEmpty;
+    extend(box, nl - 4, nt - 4, nl + w + 4, nt + static_cast<float>(h) + 4);
+    if (node.residue) {
+      Char &r = *node.residue;
+      extend(box, r.x - 1, r.y - 11, r.x + r.width() + 1, r.y - 10 + static_cast<float>(r.height()) + 1);
+    }
+    index.nodes.push_back(box);
+    index.arc_counts.push_back(static_cast<std::uint32_t>(node.arc_count()));
+    for (std::size_t j = 0; j < node.arcs().size(); ++j) {
+      Arque &arc = *node.arcs()[j];
+      HitIndex::Box a = kEmpty;
+      extend(a, std::fmin(arc.x1, arc.x2) - 4, std::fmin(arc.y1, arc.y2) - 4, std::fmax(arc.x1, arc.x2) + 4,
+             std::fmax(arc.y1, arc.y2) + 4);
+      extend_by_label(a, arc.label, arc.label_x, arc.label_y);
+      extend_by_label(a, arc.residue, arc.residue_x, arc.residue_y);
+      extend_by_label(a, arc.src_stoichiometry, arc.label_x, arc.label_y);
+      extend_by_label(a, arc.dst_stoichiometry, arc.residue_x, arc.residue_y);
+      index.arcs.push_back(a);
+      index.arc_nodes.push_back(static_cast<std::uint32_t>(i));
+      index.arc_slots.push_back(static_cast<std::uint32_t>(j));
+    }
+  }
+}
 
 Char *Network::find(float px, float py, Line **line_out, Char **element_out, float *x_out) {
   if (align == 0)
@@ -160,13 +221,34 @@ Char *Network::find(float px, float py, Line **line_out, Char **element_out, flo
   if (line_out) *line_out = nullptr;
   const Hit hit{line_out, element_out, x_out};
   Char *found = nullptr;
-  for (Node *node : nodes_) {
+  // The boxes stand for the elements only while nothing changed since they were taken.
+  const HitIndex *index = hit_index.get();
+  if (index && (layout_dirty || index->nodes.size() != nodes_.size())) index = nullptr;
+
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (index && !index->nodes[i].holds(lx, ly)) continue;
+    Node *node = nodes_[i];
     if (node == drag_node) continue;
     if (find_in_node(*node, lx, ly, drag_node != nullptr, hit, found)) return found;
   }
-  for (Node *node : nodes_)
-    for (Arque *arc : node->arcs())
-      if (find_on_arc(*arc, lx, ly, hit, found)) return found;
+
+  bool all_arcs = !index;
+  if (index) {
+    for (std::size_t k = 0; k < index->arcs.size(); ++k) {
+      if (!index->arcs[k].holds(lx, ly)) continue;
+      Node *node = nodes_[index->arc_nodes[k]];
+      if (node->arcs().size() != index->arc_counts[index->arc_nodes[k]]) {
+        all_arcs = true;  // arcs came or went since: every arc is tested
+        break;
+      }
+      if (find_on_arc(*node->arcs()[index->arc_slots[k]], lx, ly, hit, found)) return found;
+    }
+  }
+  if (all_arcs)
+    for (Node *node : nodes_)
+      for (Arque *arc : node->arcs())
+        if (find_on_arc(*arc, lx, ly, hit, found)) return found;
+
   for (Compart *comp : compartments_)
     if (find_on_compartment(*comp, lx, ly, hit, found)) return found;
   return nullptr;

@@ -2,6 +2,8 @@
 // line of a linked node, and the origin re-based so that the content starts at 0.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "document/network.h"
@@ -165,16 +167,75 @@ bool Node::align(bool relayout, bool snap) {
   return changed;
 }
 
-bool Network::align_all() {
-  bool any = false;
-  for (int pass = 0; pass < 5; ++pass) {
-    bool moved = false;
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-      if (nodes_[i]->align(false, true)) moved = true;
-    place_all_arcs(*this);
-    any = any || moved;
-    if (!moved) break;
+namespace {
+
+// Re-places the arcs whose geometry can depend on the moved nodes: their own arcs and the arcs ending
+// on them, then the arcs acting on any reaction-like arc re-placed, in the order of a full
+// re-placement (reaction-like arcs first, each group in the network's scan order). Every other arc
+// would come out as it stands: its ends did not move and its twin state is settled.
+void place_arcs_of(const std::vector<Node *> &moved) {
+  std::vector<Arque *> arcs;
+  std::unordered_set<const Arque *> seen;
+  auto take = [&](Arque *arc) {
+    if (seen.insert(arc).second) arcs.push_back(arc);
+  };
+  for (Node *node : moved) {
+    for (Arque *arc : node->arcs()) take(arc);
+    for (Arque *arc : node->incoming()) take(arc);
   }
+  for (std::size_t i = 0; i < arcs.size(); ++i)
+    if (arc_reaction_like(arcs[i]->type))
+      for (Arque *acting : arcs[i]->incoming()) take(acting);
+  using Key = std::tuple<bool, int, int, Arque *>;
+  std::vector<Key> order;
+  order.reserve(arcs.size());
+  for (Arque *arc : arcs)
+    order.emplace_back(!arc_reaction_like(arc->type), arc->source()->index(), arc->source()->arc_position(arc), arc);
+  std::sort(order.begin(), order.end());
+  for (const Key &k : order) std::get<3>(k)->place_labels(0, 0);
+}
+
+}  // namespace
+
+bool Network::align_all() {
+  // Alignment moves nodes but changes no size: once every size it reads is measured, it runs with
+  // layout_dirty clear (a set flag would remeasure every label at every query), and the flag is set
+  // again at the end when a node moved.
+  const bool was_dirty = layout_dirty != 0;
+  bool settled = false;  // every arc placed since the structure last changed: twin states are final
+  if (was_dirty) {
+    place_all_arcs(*this);
+    settled = true;
+  }
+  layout_dirty = 0;
+  bool any = false, moved_any = false;
+  std::vector<Node *> moved;
+  for (int pass = 0; pass < 5; ++pass) {
+    bool answered = false;
+    moved.clear();
+    for (Node *node : nodes_) {
+      const float x0 = node->x, y0 = node->y;
+      const bool side = side_reaction(*node) != nullptr;
+      const bool answer = node->align(false, true);
+      answered = answered || answer;
+      // A snapping node that answers true moved during its sweeps, even when it came back to where it
+      // was: the arcs it re-placed on the way may show a place it left.
+      if (node->x != x0 || node->y != y0 || (answer && !side)) moved.push_back(node);
+      layout_dirty = 0;
+    }
+    if (settled) {
+      place_arcs_of(moved);
+    } else {
+      place_all_arcs(*this);
+      settled = true;
+    }
+    any = any || answered;
+    if (!answered) break;
+    // A pass that moved nothing left everything as it found it: every later pass would repeat it.
+    if (moved.empty()) break;
+    moved_any = true;
+  }
+  layout_dirty = was_dirty || moved_any ? 1 : 0;
   return any;
 }
 

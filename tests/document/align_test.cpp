@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "document/network.h"
 #include "network_fixtures.h"
@@ -250,6 +252,82 @@ TEST(NormaliseOrigin, ShiftsContentToTheEdge) {
   empty.normalise_origin();
   EXPECT_EQ(empty.x, 3);
   EXPECT_EQ(empty.y, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The passes as written: every node of every pass, every arc re-placed after each pass (reaction-like
+// arcs first), until a pass answers false, at most 5 passes.
+bool align_all_as_written(Network &net) {
+  bool any = false;
+  for (int pass = 0; pass < 5; ++pass) {
+    bool answered = false;
+    for (Node *node : net.nodes())
+      if (node->align(false, true)) answered = true;
+    for (bool reactions : {true, false})
+      for (Node *node : net.nodes())
+        for (Arque *arc : node->arcs())
+          if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
+    any = any || answered;
+    if (!answered) break;
+  }
+  return any;
+}
+
+TEST(AlignAll, SameResultAsThePassesAsWritten) {
+  // Random reactions with side reactants, modifiers, twins and node-to-node links, jittered so that
+  // nodes snap and fans fill.
+  std::srand(4321);
+  auto r = [](int range) { return static_cast<float>(std::rand() % range); };
+  for (int round = 0; round < 40; ++round) {
+    Network net;
+    std::vector<Node *> hubs;
+    const int reactions = 3 + round % 5;
+    for (int i = 0; i < reactions; ++i) {
+      const float ox = r(600), oy = r(600);
+      Node *a = add_node(net, "A", 9, ox, oy);
+      Node *b = add_node(net, "B", 9, ox + 60 + r(200), oy + r(60) - 30);
+      Arque *reaction = a->add_arc(b, i % 3 == 0 ? kArcReversibleReaction : kArcReaction);
+      const std::uint32_t sides[] = {kArcSubstrate, kArcProduct, kArcCatalysis, kArcInhibition, kArcActivation,
+                                     kArcInfluence, kArcReversibleSubstrate};
+      for (int k = 0; k < 2 + round % 4; ++k)
+        add_node(net, "S", k % 2 ? 13 : 9, ox + r(150), oy + r(150) - 75)->add_arc(reaction, sides[(i + k) % 7]);
+      hubs.push_back(a);
+      hubs.push_back(b);
+    }
+    for (std::size_t i = 0; i + 1 < hubs.size(); i += 3) hubs[i]->add_arc(hubs[i + 1], kArcActivation);
+    if (hubs.size() > 3) hubs[3]->add_arc(hubs[2], kArcActivation);  // twins with the link above
+    Node *loose = add_node(net, "G", 5, hubs[0]->x + 10 + r(20), hubs[0]->y + 100);
+    loose->add_arc(hubs[0], kArcActivation);
+
+    Network copy(net);
+    ASSERT_EQ(copy.node_count(), net.node_count());
+    layout_dirty = 1;
+    net.draw(0, 0, false);
+    copy.draw(0, 0, false);
+    layout_dirty = 0;
+    const bool expected = align_all_as_written(net);
+    layout_dirty = round % 2;  // both starts: sizes measured, or to be measured
+    EXPECT_EQ(copy.align_all(), expected) << "round " << round;
+    EXPECT_EQ(layout_dirty, 1);
+    for (int i = 0; i < net.node_count(); ++i) {
+      Node *a = net.nodes()[i], *b = copy.nodes()[i];
+      ASSERT_EQ(a->x, b->x) << "round " << round << " node " << i;
+      ASSERT_EQ(a->y, b->y) << "round " << round << " node " << i;
+      ASSERT_EQ(a->arc_count(), b->arc_count());
+      for (int j = 0; j < a->arc_count(); ++j) {
+        Arque *p = a->arcs()[j], *q = b->arcs()[j];
+        EXPECT_EQ(p->x1, q->x1);
+        EXPECT_EQ(p->y2, q->y2) << "round " << round << " node " << i << " arc " << j;
+        EXPECT_EQ(p->angle, q->angle);
+        EXPECT_EQ(p->parallel, q->parallel);
+        EXPECT_EQ(p->label_x, q->label_x);
+      }
+    }
+    EXPECT_NETWORK_SOUND(copy);
+  }
 }
 
 }  // namespace
