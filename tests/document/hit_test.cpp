@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "document/arc_geometry.h"
 #include "document/line.h"
@@ -276,6 +278,65 @@ TEST(HitTestLabelNetwork, AlignmentShiftsThePoint) {
   inner.align = 1;
   EXPECT_EQ(inner.find(20, 20 - static_cast<float>(h / 2), &line, nullptr, nullptr), node);
   layout_dirty = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HitIndex, AnswersAsTheFullPass) {
+  // Random networks with labels, state labels, kinetic and stoichiometry labels and compartments:
+  // the scan of the boxes left by the layout answers exactly what the visit of every element does.
+  std::srand(99);
+  auto r = [](int range) { return static_cast<float>(std::rand() % range); };
+  const std::uint32_t types[] = {5, 9, 13, 17, 0, 11, 15};
+  for (int round = 0; round < 12; ++round) {
+    Network net;
+    net.x = r(20);
+    net.y = r(20);
+    std::vector<Node *> nodes;
+    for (int i = 0; i < 30; ++i) {
+      Node *n = add_node(net, i % 3 ? "Kinase" : "X", types[i % 7], r(500), r(500));
+      if (i % 5 == 0) n->set_type(8);
+      if (i % 11 == 0) n->selectable = 0;
+      nodes.push_back(n);
+    }
+    for (int i = 0; i + 1 < 30; i += 2) {
+      Arque *reaction = nodes[i]->add_arc(nodes[i + 1], kArcReaction);
+      reaction->show_kinetics(false);
+      reaction->show_kinetics(true);
+      Node *side = nodes[(i + 7) % 30];
+      side->add_arc(reaction, i % 4 ? kArcSubstrate : kArcCatalysis);
+    }
+    net.add_compartment(kCompartRectangle, r(100), r(100), 200 + r(100), 150);
+    net.add_compartment(kCompartEllipse, 250, 250, 200, 180);
+    show_kinetics = round % 2;
+    show_stoichiometry = round % 3 == 0;
+    layout_dirty = 1;
+    net.draw(0, 0, false);
+    layout_dirty = 0;
+    if (round % 4 == 3) net.drag_node = nodes[3];
+    ASSERT_TRUE(net.hit_index);
+    int hits = 0;
+    for (int k = 0; k < 3000; ++k) {
+      const float px = r(560) - 20 + 0.5f, py = r(560) - 20 + 0.25f;
+      Line *line1 = nullptr, *line2 = nullptr;
+      Char *element1 = nullptr, *element2 = nullptr;
+      float x1 = -1, x2 = -1;
+      Char *indexed = net.find(px, py, &line1, &element1, &x1);
+      layout_dirty = 1;  // the boxes are not trusted: every element is visited
+      Char *full = net.find(px, py, &line2, &element2, &x2);
+      layout_dirty = 0;
+      ASSERT_EQ(indexed, full) << "round " << round << " at " << px << "," << py;
+      ASSERT_EQ(line1, line2);
+      ASSERT_EQ(element1, element2);
+      ASSERT_EQ(x1, x2);
+      if (full) ++hits;
+    }
+    EXPECT_GT(hits, 300) << "round " << round;
+    net.drag_node = nullptr;
+  }
+  show_kinetics = show_stoichiometry = 0;
 }
 
 }  // namespace
