@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "document/arc_geometry.h"
 #include "document/drawing.h"
@@ -152,10 +153,21 @@ void BM_HitTests(benchmark::State &state) {
 }
 BENCHMARK(BM_HitTests)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
+// Reads a buffer larger than the caches, so that every size starts from cold caches: otherwise a
+// small network generated just before the timed part would be aligned from warm caches and a large one
+// from cold, which measures the caches rather than the alignment.
+void evict_caches() {
+  static std::vector<unsigned char> buffer(64 << 20, 1);
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < buffer.size(); i += 64) sum += buffer[i]++;
+  benchmark::DoNotOptimize(sum);
+}
+
 void BM_AlignAll(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<Network> net = generate(static_cast<int>(state.range(0)));
+    evict_caches();
     state.ResumeTiming();
     benchmark::DoNotOptimize(net->align_all());
     state.PauseTiming();

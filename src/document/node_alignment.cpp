@@ -223,7 +223,8 @@ bool Network::align_all() {
       if (node->x != x0 || node->y != y0 || (answer && !side)) moved.push_back(node);
       layout_dirty = 0;
     }
-    if (settled) {
+    // Past a quarter of the nodes, one pass over every arc is cheaper than gathering and sorting.
+    if (settled && moved.size() * 4 <= nodes_.size()) {
       place_arcs_of(moved);
     } else {
       place_all_arcs(*this);
