@@ -94,9 +94,8 @@ void Arque::unlink() {
     list.erase(std::find(list.begin(), list.end(), this));
     in_array_ = false;
   }
-  std::vector<Arque *> acting = incoming();
-  for (Arque *arc : acting) {
-    arc->unlink();
+  while (Arque *arc = incoming().front()) {
+    arc->unlink();  // leaves the list
     if (!arc->in_array_) taken_along_.push_back(arc);
   }
   if (parallel != 0 && source_) {

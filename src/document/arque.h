@@ -10,7 +10,7 @@
 class Line;
 
 class Arque : public GraphBase {
-public:
+ public:
   // The rows of the type pop-up menu in menu order; the value is the arc type code.
   static const MenuRow type_menu_rows[12];
   static Fl_Menu_Item *menus[4];
@@ -88,14 +88,25 @@ public:
   bool stoichiometry(int *source_coefficient, int *destination_coefficient) const;
   const char *type_name() const;
 
-private:
+ private:
   friend class Node;
   friend class GraphBase;
+  friend class IncomingArcs;
 
   Node *source_ = nullptr;
   GraphBase *destination_ = nullptr;
   bool in_array_ = false;
-  int incoming_position_ = -1;  // in destination_'s incoming list
+  // Links of destination_'s list of incoming arcs.
+  Arque *in_prev_ = nullptr;
+  Arque *in_next_ = nullptr;
+  bool in_list_ = false;
   // Arcs that this arc's unlinking took out of their arrays; freed with this arc.
   std::vector<Arque *> taken_along_;
 };
+
+inline Arque *IncomingArcs::next(const Arque *arc) { return arc->in_next_; }
+
+inline IncomingArcs::iterator &IncomingArcs::iterator::operator++() {
+  at_ = IncomingArcs::next(at_);
+  return *this;
+}

@@ -19,7 +19,8 @@ int leading_integer(const CharPtr &label) {
 }
 }  // namespace
 
-void Arque::fill_label(CharPtr &slot, const char *text, std::uint32_t font_attribute, std::uint32_t colour_value) {
+void Arque::fill_label(CharPtr &slot, const char *text, std::uint32_t font_attribute,
+                       std::uint32_t colour_value) {
   if (!slot) {
     Line *line = new Line();
     slot.reset(line);

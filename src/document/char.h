@@ -68,7 +68,8 @@ public:
   // Plain form appended to out (Latin-1). An item without a plain form appends one NUL byte, so the
   // text read as a C string ends there (see plain_text).
   virtual void text(std::string &out);
-  // Tagged form (XML attributes).
+  // Tagged form, for XML attribute values: "&", "<", ">", '"', TAB, LF and CR appear as XML references,
+  // which the XML reader resolves before reading the label.
   virtual void save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state);
   // Plain form into a file (UTF-8).
   virtual void save_text(std::FILE *file);

@@ -39,7 +39,8 @@ Compart::~Compart() {
 }
 
 Char *Compart::clone(Char *new_parent) {
-  Network *net = new_parent && new_parent->kind() == kind_network ? static_cast<Network *>(new_parent) : nullptr;
+  Network *net =
+      new_parent && new_parent->kind() == kind_network ? static_cast<Network *>(new_parent) : nullptr;
   Compart *copy = new Compart(*this, net);
   copy->parent = new_parent;
   return copy;
@@ -146,15 +147,19 @@ int sampled_relation(const Outline &self, const Outline &other, bool other_is_el
 }
 }  // namespace
 
-int Compart::ellipse_overlap(Compart *other) { return sampled_relation(outline_of(this), outline_of(other), true); }
+int Compart::ellipse_overlap(Compart *other) {
+  return sampled_relation(outline_of(this), outline_of(other), true);
+}
 
 int Compart::ellipse_rect_overlap(Compart *rectangle) {
   return sampled_relation(outline_of(this), outline_of(rectangle), false);
 }
 
 int rectangle_overlap(Compart *a, Compart *b) {
-  float a_left = a->x, a_right = a->x + a->width(), a_top = a->y, a_bottom = a->y + static_cast<float>(a->height());
-  float b_left = b->x, b_right = b->x + b->width(), b_top = b->y, b_bottom = b->y + static_cast<float>(b->height());
+  float a_left = a->x, a_right = a->x + a->width(), a_top = a->y,
+        a_bottom = a->y + static_cast<float>(a->height());
+  float b_left = b->x, b_right = b->x + b->width(), b_top = b->y,
+        b_bottom = b->y + static_cast<float>(b->height());
   int h;
   if (b_left < a_left) {
     if (b_right <= a_left) return kCompartApart;

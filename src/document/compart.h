@@ -17,7 +17,7 @@ constexpr int kCompartSecondInside = -1;
 constexpr int kCompartCrossing = 2;
 
 class Compart : public GraphBase {
-public:
+ public:
   static const MenuRow shape_menu_rows[2];
   static Fl_Menu_Item *menus[4];
 
@@ -67,7 +67,7 @@ public:
   bool drag_handle(float dx, float dy);
   void draw_handle(int index, float x, float y, float dx, float dy);
 
-private:
+ private:
   friend class Network;
   friend class Node;
 

@@ -40,31 +40,42 @@ void GraphBase::set_id(std::int32_t id) {
 }
 
 void GraphBase::attach_incoming(Arque *arc) {
-  arc->incoming_position_ = static_cast<int>(incoming_.size());
-  incoming_.push_back(arc);
+  arc->in_prev_ = incoming_tail_;
+  arc->in_next_ = nullptr;
+  if (incoming_tail_)
+    incoming_tail_->in_next_ = arc;
+  else
+    incoming_head_ = arc;
+  incoming_tail_ = arc;
+  arc->in_list_ = true;
+  ++incoming_count_;
 }
 
 void GraphBase::detach_incoming(Arque *arc) {
-  int position = arc->incoming_position_;
-  if (position < 0 || position >= static_cast<int>(incoming_.size()) || incoming_[position] != arc) return;
-  Arque *last = incoming_.back();
-  incoming_[position] = last;
-  last->incoming_position_ = position;
-  incoming_.pop_back();
-  arc->incoming_position_ = -1;
+  if (!arc->in_list_) return;
+  if (arc->in_prev_)
+    arc->in_prev_->in_next_ = arc->in_next_;
+  else
+    incoming_head_ = arc->in_next_;
+  if (arc->in_next_)
+    arc->in_next_->in_prev_ = arc->in_prev_;
+  else
+    incoming_tail_ = arc->in_prev_;
+  arc->in_prev_ = arc->in_next_ = nullptr;
+  arc->in_list_ = false;
+  --incoming_count_;
 }
 
 std::vector<Arque *> GraphBase::incoming_in_order() const {
   Network *net = home();
-  std::vector<std::pair<std::pair<int, int>, Arque *>> keyed;
-  keyed.reserve(incoming_.size());
-  for (Arque *arc : incoming_) {
+  std::vector<std::pair<std::pair<std::int64_t, int>, Arque *>> keyed;
+  keyed.reserve(incoming_count_);
+  for (Arque *arc : incoming()) {
     Node *source = arc->source();
     if (!source || source->home() != net || !net) continue;
-    keyed.push_back({{source->index(), source->arc_position(arc)}, arc});
+    keyed.push_back({{source->order(), source->arc_position(arc)}, arc});
   }
-  std::sort(keyed.begin(), keyed.end(),
-            [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   std::vector<Arque *> result;
   result.reserve(keyed.size());
   for (auto &k : keyed) result.push_back(k.second);
@@ -79,7 +90,9 @@ bool GraphBase::is_selectable() { return selectable != 0; }
 
 Arque *GraphBase::add_arc(GraphBase *, std::uint32_t) { return nullptr; }
 
-void GraphBase::set_label(const char *text) { label = make_plain_label(text, default_font_attribute, 0, this); }
+void GraphBase::set_label(const char *text) {
+  label = make_plain_label(text, default_font_attribute, 0, this);
+}
 
 void GraphBase::set_residue(const char *text) { residue = make_plain_label(text, 107, 4, this); }
 

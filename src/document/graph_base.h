@@ -2,7 +2,9 @@
 // flags, thickness, file id, the two labels, and the arcs that end on the element.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "document/char.h"
@@ -54,8 +56,46 @@ struct MenuRow {
   bool divider_after;
 };
 
+// The arcs that end on an element, as a list threaded through the arcs themselves (no allocation per
+// element); iterating needs arque.h.
+class IncomingArcs {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Arque *;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Arque *const *;
+    using reference = Arque *const &;
+    explicit iterator(Arque *at = nullptr) : at_(at) {}
+    reference operator*() const { return at_; }
+    inline iterator &operator++();
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const iterator &other) const { return at_ == other.at_; }
+    bool operator!=(const iterator &other) const { return at_ != other.at_; }
+
+   private:
+    Arque *at_;
+  };
+  IncomingArcs(Arque *head, std::size_t count) : head_(head), count_(count) {}
+  iterator begin() const { return iterator(head_); }
+  iterator end() const { return iterator(); }
+  bool empty() const { return head_ == nullptr; }
+  std::size_t size() const { return count_; }
+  Arque *front() const { return head_; }
+
+ private:
+  static Arque *next(const Arque *arc);  // defined in arque.h
+  Arque *head_;
+  std::size_t count_;
+};
+
 class GraphBase : public Char {
-public:
+ public:
   // Temporary link used only inside one whole-network operation (the copy of an element while a
   // selection is duplicated, a written-flag while a selection is written); null otherwise.
   GraphBase *scratch = nullptr;
@@ -76,8 +116,8 @@ public:
   std::int32_t id() const { return id_; }
   void set_id(std::int32_t id);
 
-  // The arcs whose destination is this element (linked arcs only), in no particular order.
-  const std::vector<Arque *> &incoming() const { return incoming_; }
+  // The arcs whose destination is this element (linked arcs only), in the order they arrived.
+  IncomingArcs incoming() const { return IncomingArcs(incoming_head_, incoming_count_); }
   // The same restricted to arcs of the element's own network, in the network's scan order (node by
   // node in array order, each node's arcs in array order).
   std::vector<Arque *> incoming_in_order() const;
@@ -101,19 +141,21 @@ public:
   virtual void remove() = 0;
   virtual void bounds(float &left, float &top, int &right, int &bottom) = 0;
 
-protected:
+ protected:
   GraphBase(const GraphBase &other);
   // Deep copy of a label slot for a copy whose parent is owner.
   static CharPtr copy_label(const CharPtr &label, Char *owner);
 
-private:
+ private:
   friend class Arque;
   friend class Node;
   void attach_incoming(Arque *arc);
   void detach_incoming(Arque *arc);
 
   std::int32_t id_ = -3;
-  std::vector<Arque *> incoming_;
+  Arque *incoming_head_ = nullptr;
+  Arque *incoming_tail_ = nullptr;
+  std::size_t incoming_count_ = 0;
 };
 
 // Builds a label line from plain text (no label syntax) with the given style; its parent is owner.

@@ -19,15 +19,29 @@ namespace {
 
 constexpr float kCurrentVersion = 1.2f;
 
-// Nesting of groups, scripts and networks in the text being read.
+// Lines (labels, groups and scripts) and networks open around the element being read, so that
+// written text re-reads to the same depth whatever form it was first read in: a label read as a
+// group or on its own counts one line, and a script that is not a group gets a line of its own.
 thread_local int nesting = 0;
 
 struct Nested {
   Nested() { ++nesting; }
-  ~Nested() { --nesting; }
+  explicit Nested(int depth) : saved_(nesting) { nesting = depth; }
+  ~Nested() { nesting = saved_ >= 0 ? saved_ : nesting - 1; }
   Nested(const Nested &) = delete;
   Nested &operator=(const Nested &) = delete;
+
+private:
+  int saved_ = -1;
 };
+
+// Lines and networks from an item up to the top.
+int depth_of(const Char *item) {
+  int depth = 0;
+  for (; item; item = item->parent)
+    if (item->kind() == kind_line || item->kind() == kind_network) ++depth;
+  return depth;
+}
 
 bool too_deep() {
   if (nesting < kMaxLabelDepth) return false;
@@ -114,18 +128,49 @@ bool read_version_line(const char *begin, const char *end, float &version) {
   return true;
 }
 
+// TAB, LF, CR and comment lines before an element; a comment "# Plexa: %g" sets the file version.
+void skip_ignorable(const char *&cursor, float &version) {
+  for (;;) {
+    const char c = *cursor;
+    if (c == '\t' || c == '\n' || c == '\r') {
+      ++cursor;
+    } else if (c == '#') {
+      const char *end = std::strchr(cursor, '\n');
+      if (!end) end = cursor + std::strlen(cursor);
+      if (read_version_line(cursor, end, version) && version < kCurrentVersion)
+        status_message("Old file version (%g) you are advised to save this network.", version);
+      cursor = *end ? end + 1 : end;
+    } else {
+      return;
+    }
+  }
+}
+
+// The element after "^", "_" or in a slot of "[E", as the script line of a character.
+std::unique_ptr<Line> read_script(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  float version = kCurrentVersion;
+  skip_ignorable(cursor, version);
+  CharPtr script;
+  if (*cursor == '{') {
+    script = parse_element(cursor, font_state, colour_state);
+  } else {
+    Nested nested;
+    script = parse_element(cursor, font_state, colour_state);
+  }
+  if (!script) return nullptr;
+  return as_line(std::move(script), font_state, colour_state);
+}
+
 CharPtr read_scripted_char(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
   unsigned char code = static_cast<unsigned char>(*cursor++);
   if (code == '\\' && *cursor) code = static_cast<unsigned char>(*cursor++);
   auto character = std::make_unique<StdChar>(code, font_state, colour_state);
-  Nested nested;
   for (bool superscript : {false, true}) {
     if (*cursor == '-') {
       ++cursor;
       continue;
     }
-    CharPtr script = parse_element(cursor, font_state, colour_state);
-    if (script) character->set_script(superscript, as_line(std::move(script), font_state, colour_state));
+    character->set_script(superscript, read_script(cursor, font_state, colour_state));
   }
   if (*cursor == ']') ++cursor;
   return CharPtr(character.release());
@@ -180,27 +225,13 @@ float parse_number(const char *&cursor) {
 
 CharPtr parse_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
   float version = kCurrentVersion;
-  for (;;) {
-    const char c = *cursor;
-    if (c == '\t' || c == '\n' || c == '\r') {
-      ++cursor;
-    } else if (c == '#') {
-      const char *end = std::strchr(cursor, '\n');
-      if (!end) end = cursor + std::strlen(cursor);
-      if (read_version_line(cursor, end, version) && version < kCurrentVersion)
-        status_message("Old file version (%g) you are advised to save this network.", version);
-      cursor = *end ? end + 1 : end;
-    } else {
-      break;
-    }
-  }
+  skip_ignorable(cursor, version);
   const unsigned char c = static_cast<unsigned char>(*cursor);
   if (c == 0) return nullptr;
 
   if (c == '{') {
     ++cursor;
     if (too_deep()) return make_char('{', font_state, colour_state);
-    Nested nested;
     auto line = std::make_unique<Line>();
     line->parse(cursor, font_state, colour_state);
     return CharPtr(line.release());
@@ -264,14 +295,8 @@ int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t
         nesting < kMaxLabelDepth) {
       ++cursor;
       std::uint32_t script_state = script_font(font_state);
-      CharPtr script;
-      {
-        Nested nested;
-        script = parse_element(cursor, script_state, colour_state);
-      }
-      if (script)
-        static_cast<StdChar *>(out.back().get())
-            ->set_script(c == '^', as_line(std::move(script), script_state, colour_state));
+      std::unique_ptr<Line> script = read_script(cursor, script_state, colour_state);
+      if (script) static_cast<StdChar *>(out.back().get())->set_script(c == '^', std::move(script));
       continue;
     }
     CharPtr element = parse_element(cursor, font_state, colour_state);
@@ -283,7 +308,10 @@ int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t
 void Line::parse(const char *&text, std::uint32_t &font_state, std::uint32_t &colour_state) {
   children.clear();
   std::vector<CharPtr> items;
-  parse_elements(text, font_state, colour_state, items);
+  {
+    Nested nested;
+    parse_elements(text, font_state, colour_state, items);
+  }
   children.reserve(items.size() + 1);
   for (CharPtr &item : items) {
     item->parent = this;
@@ -309,6 +337,7 @@ Char *Line::replace(int from, int to, const char *text, std::uint32_t font_attri
   if (text_colour == 255) text_colour = at->colour;
   std::vector<CharPtr> items;
   if (text) {
+    Nested nested(depth_of(this));
     const char *p = text;
     parse_elements(p, font_attribute, text_colour, items);
   }
@@ -335,8 +364,13 @@ Char *Line::replace(int from, int to, const char *text, std::uint32_t font_attri
   layout_dirty = 1;
   Char *after = child(from + inserted);
   if (cursor_taken) cursor = after;
-  if (removed)
-    for (CharPtr &c : taken) removed->push_back(std::move(c));
+  for (CharPtr &c : taken) {
+    if (removed) {
+      removed->push_back(std::move(c));
+    } else if (c->parent == this) {
+      c->parent = nullptr;  // a shared picture stays with its other holders
+    }
+  }
   return after;
 }
 
@@ -368,6 +402,26 @@ bool is_line_end(const StdChar &c) {
   if (!c.parent || c.parent->kind() != kind_line) return true;
   const Line *line = static_cast<const Line *>(c.parent);
   return line->children.empty() || line->children.back().get() == &c;
+}
+
+// The tagged form goes into XML attribute values: markup characters and the blanks that attribute
+// normalisation would turn into spaces become references, which the XML reader resolves.
+void write_xml_text(std::FILE *file, const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  write_string(file, out);
 }
 
 void write_path(std::string &out, const std::string &path) {
@@ -454,7 +508,7 @@ void StdChar::save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint3
   write_style_tags(out, font, colour, font_state, colour_state);
   if (escaped_in_tagged_form(code)) out += '\\';
   append_latin1(out, code);
-  write_string(file, out);
+  write_xml_text(file, out);
   // The reader gives each script a private font state in the script size; so does the writer.
   if (subscript) {
     std::uint32_t script_state = script_font(font_state);
@@ -518,7 +572,7 @@ void Picture::save(std::FILE *file, std::uint32_t &, std::uint32_t &, int) {
 void Picture::save_tagged(std::FILE *file, std::uint32_t &, std::uint32_t &) {
   std::string out;
   picture_form(*this, out);
-  write_string(file, out);
+  write_xml_text(file, out);
 }
 
 void Line::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
@@ -538,7 +592,12 @@ void Line::text(std::string &out) {
 }
 
 void Line::save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  // A group inside a line keeps its braces so that it reads back as a group; a label itself and a
+  // script (whose character writes the braces) go without.
+  const bool group = parent && parent->kind() == kind_line;
+  if (group) std::fputc('{', file);
   for (int i = 0; i + 1 < count(); ++i) child(i)->save_tagged(file, font_state, colour_state);
+  if (group) std::fputc('}', file);
 }
 
 void Line::save_text(std::FILE *file) {

@@ -34,7 +34,8 @@ extern NetworkElementReader network_element_reader;
 // bytes) and answers its length.
 int color_to_text(char *buffer, std::uint32_t colour);
 
-// Groups and scripts nested deeper than this are read as plain characters.
+// Lines (a label, its groups and scripts) nested deeper than this are not made: the braces and script
+// marks beyond are read as plain characters.
 constexpr int kMaxLabelDepth = 64;
 
 // Writer helpers shared by the label items.

@@ -42,7 +42,11 @@ Line::Line(const Line &other) : Char(other) {
   for (const CharPtr &c : other.children) children.emplace_back(c->clone(this));
 }
 
-Line::~Line() = default;
+Line::~Line() {
+  // A shared picture outlives this line in its other holders: it must not point back here.
+  for (CharPtr &c : children)
+    if (c->parent == this) c->parent = nullptr;
+}
 
 Char *Line::child(int index) const {
   if (index < 0 || index >= count()) return nullptr;
@@ -126,7 +130,9 @@ void Line::draw(float px, float py, bool paint) {
   const float X = px + x;
   const float Y = py + y;
   const bool on_file = svg_device || pdf_device;
-  Fl_Window *window = on_file ? nullptr : Fl_Window::current();
+  // The window only matters for painting, which happens inside its draw. FLTK 1.3 leaves the current
+  // window pointer behind when that window is deleted, so a layout pass must not look at it.
+  Fl_Window *window = on_file || !paint ? nullptr : Fl_Window::current();
   const int n = count() - 1;
 
   if (!paint) {

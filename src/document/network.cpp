@@ -2,9 +2,7 @@
 #include "document/network.h"
 
 #include <algorithm>
-#include <climits>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 
 #include "document/line.h"
@@ -14,53 +12,38 @@ namespace {
 // copied nodes in copy order, so that the outermost copy can copy the arcs and point every reference
 // at the copies.
 struct CopySession {
-  std::unordered_map<const GraphBase *, GraphBase *> map;
+  FlatMap<const void *, GraphBase *> map;
   std::vector<std::pair<const Node *, Node *>> nodes;
+  std::vector<Arque *> arcs;  // copies, not yet linked, in node order
 };
 thread_local CopySession *active_copy = nullptr;
 
 void finish_copy(CopySession &session) {
-  std::vector<std::pair<Node *, std::vector<Arque *>>> copies;
-  copies.reserve(session.nodes.size());
-  for (auto &entry : session.nodes) {
-    std::vector<Arque *> arcs;
-    for (Arque *arc : entry.first->arcs()) {
-      if (!arc->linked()) continue;
-      Arque *copy = new Arque(*arc, entry.second);
-      session.map[arc] = copy;
-      arcs.push_back(copy);
-    }
-    copies.push_back({entry.second, std::move(arcs)});
-  }
   // An arc whose destination was not copied (or was an arc left out) is left out too.
-  std::unordered_set<const Arque *> left_out;
+  FlatMap<const void *, char> left_out;
   for (bool changed = true; changed;) {
     changed = false;
-    for (auto &entry : copies)
-      for (Arque *copy : entry.second) {
-        if (left_out.count(copy)) continue;
-        auto found = session.map.find(copy->destination());
-        if (found == session.map.end() ||
-            (found->second->kind() == kind_arque && left_out.count(static_cast<Arque *>(found->second)))) {
-          left_out.insert(copy);
-          changed = true;
-        }
+    for (Arque *copy : session.arcs) {
+      if (left_out.find(copy)) continue;
+      GraphBase **found = session.map.find(copy->destination());
+      if (!found || ((*found)->kind() == kind_arque && left_out.find(*found))) {
+        left_out[copy] = 1;
+        changed = true;
       }
-  }
-  for (auto &entry : copies)
-    for (Arque *copy : entry.second)
-      if (!left_out.count(copy)) copy->set_destination(session.map[copy->destination()]);
-  for (auto &entry : copies)
-    for (Arque *copy : entry.second) {
-      if (left_out.count(copy))
-        delete copy;
-      else
-        entry.first->append_arc(copy);
     }
+  }
+  for (Arque *copy : session.arcs) {
+    if (left_out.find(copy)) {
+      delete copy;
+      continue;
+    }
+    copy->set_destination(*session.map.find(copy->destination()));
+    copy->source()->append_arc(copy);
+  }
   auto mapped = [&](const GraphBase *element) -> GraphBase * {
     if (!element) return nullptr;
-    auto found = session.map.find(element);
-    return found == session.map.end() ? nullptr : found->second;
+    GraphBase **found = session.map.find(element);
+    return found ? *found : nullptr;
   };
   for (auto &entry : session.nodes) {
     entry.second->set_compartment(static_cast<Compart *>(mapped(entry.first->compartment())));
@@ -80,6 +63,7 @@ Network::Network(const Network &other) : Char(other), align(other.align) {
   bool outermost = active_copy == nullptr;
   if (outermost) active_copy = &local;
   CopySession &session = *active_copy;
+  if (outermost) session.map.reserve(2 * (other.nodes_.size() + other.compartments_.size()) + 16);
   for (Compart *compartment : other.compartments_) {
     Compart *copy = new Compart(*compartment, this);
     append_compartment(copy);
@@ -92,6 +76,12 @@ Network::Network(const Network &other) : Char(other), align(other.align) {
     add_node(copy);
     session.map[node] = copy;
     session.nodes.push_back({node, copy});
+    for (Arque *arc : node->arcs_) {
+      if (!arc->linked()) continue;
+      Arque *arc_copy = new Arque(*arc, copy);
+      session.map[arc] = arc_copy;
+      session.arcs.push_back(arc_copy);
+    }
   }
   if (outermost) {
     active_copy = nullptr;
@@ -120,13 +110,13 @@ Char *Network::clone(Char *new_parent) {
 
 void Network::enter(GraphBase *element) {
   if (destroying_) return;
-  members_.insert(element);
+  if (members_built_) members_[element] = 1;
   if (indexed_) index_add(element);
 }
 
 void Network::leave(GraphBase *element) {
   if (destroying_) return;
-  members_.erase(element);
+  if (members_built_) members_.erase(element);
   if (indexed_) index_remove(element, element->id());
 }
 
@@ -144,19 +134,33 @@ void Network::leave_node(Node *node) {
   if (node->in_nested_ || (node->label && node->label->kind() == kind_network)) nested_valid_ = false;
 }
 
-bool Network::contains(const void *element) const { return members_.count(element) != 0; }
+void Network::build_members() const {
+  members_.clear();
+  for (Compart *compartment : compartments_) members_[compartment] = 1;
+  for (Node *node : nodes_) {
+    members_[node] = 1;
+    for (Arque *arc : node->arcs_)
+      if (arc->linked()) members_[arc] = 1;
+  }
+  members_built_ = true;
+}
 
-std::tuple<int, int, int> Network::scan_key(const GraphBase *element) const {
+bool Network::contains(const void *element) const {
+  if (!members_built_) build_members();
+  return members_.find(element) != nullptr;
+}
+
+std::tuple<std::int64_t, int, int> Network::scan_key(const GraphBase *element) const {
   switch (element->kind()) {
     case kind_node:
-      return {static_cast<const Node *>(element)->index_, 0, 0};
+      return {static_cast<const Node *>(element)->order_, 0, 0};
     case kind_arque: {
       const Arque *arc = static_cast<const Arque *>(element);
-      return {arc->source()->index_, 1, arc->source()->arc_position(arc)};
+      return {arc->source()->order_, 1, arc->source()->arc_position(arc)};
     }
     default: {
       auto at = std::find(compartments_.begin(), compartments_.end(), element);
-      return {INT_MAX, 2, static_cast<int>(at - compartments_.begin())};
+      return {INT64_MAX, 2, static_cast<int>(at - compartments_.begin())};
     }
   }
 }
@@ -186,12 +190,12 @@ void Network::index_add(GraphBase *element) {
 }
 
 void Network::index_remove(GraphBase *element, std::int32_t id) {
-  auto found = ids_.find(id);
-  if (found == ids_.end()) return;
-  if (--found->second.count <= 0) {
-    ids_.erase(found);
-  } else if (found->second.first == element) {
-    found->second.first = nullptr;  // found again by a scan when next asked for
+  IdEntry *entry = ids_.find(id);
+  if (!entry) return;
+  if (--entry->count <= 0) {
+    ids_.erase(id);
+  } else if (entry->first == element) {
+    entry->first = nullptr;  // found again by a scan when next asked for
   }
 }
 
@@ -212,20 +216,19 @@ GraphBase *Network::scan_for_id(std::int32_t id) const {
   return nullptr;
 }
 
+// The old list may name nodes that are gone: it is dropped without being read.
 void Network::rebuild_nested() {
-  for (Node *node : nested_) node->in_nested_ = false;
   nested_.clear();
-  for (Node *node : nodes_)
-    if (node->label && node->label->kind() == kind_network) {
-      node->in_nested_ = true;
-      nested_.push_back(node);
-    }
+  for (Node *node : nodes_) {
+    node->in_nested_ = node->label && node->label->kind() == kind_network;
+    if (node->in_nested_) nested_.push_back(node);
+  }
   nested_valid_ = true;
 }
 
-GraphBase *Network::find_in_nested(std::int32_t id, int before_node) {
+GraphBase *Network::find_in_nested(std::int32_t id, std::int64_t before_order) {
   for (Node *node : nested_) {
-    if (node->index_ >= before_node) break;
+    if (node->order_ >= before_order) break;
     if (!node->label || node->label->kind() != kind_network) continue;
     if (GraphBase *found = static_cast<Network *>(node->label.get())->find_id(id)) return found;
   }
@@ -235,43 +238,45 @@ GraphBase *Network::find_in_nested(std::int32_t id, int before_node) {
 GraphBase *Network::find_id(std::int32_t id) {
   if (!indexed_) build_id_index();
   GraphBase *found = nullptr;
-  auto entry = ids_.find(id);
-  if (entry != ids_.end()) {
-    if (!entry->second.first) entry->second.first = scan_for_id(id);
-    found = entry->second.first;
+  if (IdEntry *entry = ids_.find(id)) {
+    if (!entry->first) entry->first = scan_for_id(id);
+    found = entry->first;
   }
   if (!nested_valid_) rebuild_nested();
   // Scan order: a node, its arcs, then the network of its label; compartments last.
-  int limit = found ? std::get<0>(scan_key(found)) : INT_MAX;
-  if (GraphBase *inner = find_in_nested(id, limit)) return inner;
+  if (!nested_.empty()) {
+    std::int64_t limit = found ? std::get<0>(scan_key(found)) : INT64_MAX;
+    if (GraphBase *inner = find_in_nested(id, limit)) return inner;
+  }
   if (found) return found;
   // A label network installed without telling the network: look once more.
   rebuild_nested();
-  return find_in_nested(id, INT_MAX);
+  return find_in_nested(id, INT64_MAX);
 }
 
 // Appending and removing.
 
 void Network::add_node(Node *node) {
   if (!node) return;
-  if (node->index_ >= 0) {
+  if (node->order_ >= 0) {
     if (node->owner_ == this) return;
     node->owner_->remove_node(node);
   }
   node->owner_ = this;
-  node->index_ = static_cast<int>(nodes_.size());
+  node->order_ = next_order_++;
   nodes_.push_back(node);
   enter_node(node);
   layout_dirty = 1;
 }
 
 void Network::remove_node(Node *node) {
-  if (!node || node->owner_ != this || node->index_ < 0) return;
+  if (!node || node->owner_ != this || node->order_ < 0) return;
   leave_node(node);
-  int at = node->index_;
-  nodes_.erase(nodes_.begin() + at);
-  for (std::size_t i = static_cast<std::size_t>(at); i < nodes_.size(); ++i) nodes_[i]->index_ = static_cast<int>(i);
-  node->index_ = -1;
+  // The array is in order of the nodes' order keys: a binary search finds the entry.
+  auto at = std::lower_bound(nodes_.begin(), nodes_.end(), node->order_,
+                             [](const Node *each, std::int64_t order) { return each->order_ < order; });
+  if (at != nodes_.end() && *at == node) nodes_.erase(at);
+  node->order_ = -1;
   node->owner_ = nullptr;
   node->in_nested_ = false;
   if (drag_node == node) drag_node = nullptr;
@@ -281,7 +286,7 @@ void Network::remove_node(Node *node) {
 
 void Network::drop_node(Node *node) {
   if (destroying_) {
-    node->index_ = -1;
+    node->order_ = -1;
     return;
   }
   remove_node(node);
@@ -341,7 +346,7 @@ void Network::take_elements(Network &other) {
   other.nodes_.clear();
   for (Node *node : nodes) {
     other.leave_node(node);
-    node->index_ = -1;
+    node->order_ = -1;
     node->hit_ = 0;
   }
   other.hits_.clear();
@@ -391,10 +396,11 @@ int Network::height() {
     h = std::max(h, static_cast<int>(node->y + static_cast<float>(node->height() / 2)));
     for (Arque *arc : node->arcs_) {
       if (arc->label)
-        h = std::max(h, static_cast<int>(arc->label_y - 3 + arc->label->y + static_cast<float>(arc->label->descent())));
+        h = std::max(h, static_cast<int>(arc->label_y - 3 + arc->label->y +
+                                         static_cast<float>(arc->label->descent())));
       if (arc->residue)
-        h = std::max(h,
-                     static_cast<int>(arc->residue_y - 3 + arc->residue->y + static_cast<float>(arc->residue->descent())));
+        h = std::max(h, static_cast<int>(arc->residue_y - 3 + arc->residue->y +
+                                         static_cast<float>(arc->residue->descent())));
     }
   }
   for (Compart *compartment : compartments_)

@@ -6,20 +6,19 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "document/arque.h"
 #include "document/char.h"
 #include "document/compart.h"
+#include "document/flat_map.h"
 #include "document/node.h"
 
 class Line;
 struct HitIndex;
 
 class Network : public Char {
-public:
+ public:
   // Vertical alignment as a label element: 0 bottom, 1 centre, 2 top.
   std::int32_t align = 2;
   // The node the canvas is dragging, around its hit tests; cleared when that node goes.
@@ -117,7 +116,7 @@ public:
   // Label construction of the native XML reader.
   static Line *parse_label(const char *text, std::uint32_t &colour, std::uint32_t &font, bool &convert);
 
-private:
+ private:
   friend class Node;
   friend class Arque;
   friend class Compart;
@@ -146,23 +145,27 @@ private:
     int count = 0;
   };
   void build_id_index();
+  void build_members() const;
   // Position in the scan order of find_id: (node index, 0 node / 1 arc / 2 compartment, position).
-  std::tuple<int, int, int> scan_key(const GraphBase *element) const;
+  std::tuple<std::int64_t, int, int> scan_key(const GraphBase *element) const;
   GraphBase *scan_for_id(std::int32_t id) const;
   void index_add(GraphBase *element);
   void index_remove(GraphBase *element, std::int32_t id);
   void rebuild_nested();
-  GraphBase *find_in_nested(std::int32_t id, int before_node);
+  GraphBase *find_in_nested(std::int32_t id, std::int64_t before_order);
 
   std::vector<Compart *> compartments_;
   std::vector<Node *> nodes_;
   std::vector<Node *> hits_;
-  std::unordered_set<const void *> members_;
+  // Built on the first contains, then kept up to date.
+  mutable bool members_built_ = false;
+  mutable FlatMap<const void *, char> members_;
   bool indexed_ = false;
-  std::unordered_map<std::int32_t, IdEntry> ids_;
+  FlatMap<std::int32_t, IdEntry> ids_;
   bool nested_valid_ = false;
   std::vector<Node *> nested_;  // nodes whose label is a network, in array order
   bool destroying_ = false;
+  std::int64_t next_order_ = 0;  // order of the next node appended
   int fog_depth_ = 0;
   int fog_pending_ = 0;  // 1 a fog pass, 2 a clearing pass
 };

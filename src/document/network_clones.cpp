@@ -26,9 +26,11 @@ void sort_hits(std::vector<Node *> &hits) {
   std::vector<Node *> merged(hits.size());
   for (std::size_t width = 1; width < hits.size(); width *= 2) {
     for (std::size_t left = 0; left < hits.size(); left += 2 * width) {
-      std::size_t middle = std::min(left + width, hits.size()), right = std::min(left + 2 * width, hits.size());
+      std::size_t middle = std::min(left + width, hits.size()),
+                  right = std::min(left + 2 * width, hits.size());
       std::size_t i = left, j = middle, k = left;
-      while (i < middle && j < right) merged[k++] = compare_node_position(hits[j], hits[i]) < 0 ? hits[j++] : hits[i++];
+      while (i < middle && j < right)
+        merged[k++] = compare_node_position(hits[j], hits[i]) < 0 ? hits[j++] : hits[i++];
       while (i < middle) merged[k++] = hits[i++];
       while (j < right) merged[k++] = hits[j++];
     }
@@ -199,7 +201,8 @@ void Network::classify_roles() {
     if ((node->type & ~kNodeShared) != (kNodeMolecule | kNodeBorder)) continue;
     for (Arque *arc : node->arcs_) {
       GraphBase *target = arc->destination();
-      if (arc_reaction_like(arc->type) && target && target->kind() == kind_node) give(static_cast<Node *>(target), 2);
+      if (arc_reaction_like(arc->type) && target && target->kind() == kind_node)
+        give(static_cast<Node *>(target), 2);
       if (arc_reaction_like(arc->type) || arc_substrate_like(arc->type))
         give(node, 1);
       else if (arc_product_like(arc->type))

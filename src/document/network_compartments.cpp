@@ -59,8 +59,8 @@ void Network::check_compartments() {
           a_at = j;
           if (indexed_)
             for (Compart *moved : {a, b}) {
-              auto entry = ids_.find(moved->id());
-              if (entry != ids_.end() && entry->second.count > 1) entry->second.first = nullptr;
+              IdEntry *entry = ids_.find(moved->id());
+              if (entry && entry->count > 1) entry->first = nullptr;
             }
         }
       }

@@ -40,7 +40,8 @@ bool Network::can_fuse(Node *first, Node *second) const {
     GraphBase *target = a->destination();
     if (target && target->kind() == kind_arque) {
       Arque *reaction = static_cast<Arque *>(target);
-      if (reaction->source() == second || reaction->destination() == second || ends_on(second, reaction)) return false;
+      if (reaction->source() == second || reaction->destination() == second || ends_on(second, reaction))
+        return false;
     } else if (target == second || ends_on(second, a)) {
       return false;
     }
@@ -60,7 +61,7 @@ bool Network::can_fuse(Node *first, Node *second) const {
 void Network::fuse(Node *first, Node *second) {
   if (!first || !second || first == second || first->home() != this || second->home() != this) return;
   for (Arque *arc : second->release_arcs()) first->append_arc(arc);
-  std::vector<Arque *> ending = second->incoming();
+  std::vector<Arque *> ending(second->incoming().begin(), second->incoming().end());
   for (Arque *arc : ending)
     if (arc->source()->home() == this) arc->set_destination(first);
   remove_node(second);
@@ -104,7 +105,8 @@ void Network::duplicate_selection(Node **selection, int count) {
   for (Arque *arc : copied) arc->scratch = nullptr;
   for (int i = 0; i < count; ++i) {
     Node *node = selection[i];
-    if (node && node->scratch && node->scratch->kind() == kind_node) selection[i] = static_cast<Node *>(node->scratch);
+    if (node && node->scratch && node->scratch->kind() == kind_node)
+      selection[i] = static_cast<Node *>(node->scratch);
   }
   for (Node *node : originals) node->scratch = nullptr;
   draw(0, 0, false);

@@ -42,17 +42,13 @@ Node::~Node() {
   Network *net = home();
   // Own arcs stay in the array while they are unlinked (this node is flagged); arcs of other nodes
   // that end here leave their arrays and are ours to free.
-  std::vector<Arque *> own = arcs_;
-  for (Arque *arc : own) arc->unlink();
-  std::vector<Arque *> ending_here = incoming();
-  std::vector<Arque *> orphans;
-  for (Arque *arc : ending_here) {
-    arc->unlink();
-    if (!arc->in_array_) orphans.push_back(arc);
+  for (std::size_t i = 0; i < arcs_.size(); ++i) arcs_[i]->unlink();
+  while (Arque *arc = incoming().front()) {
+    arc->unlink();  // leaves the list
+    if (!arc->in_array_) delete arc;
   }
   for (Arque *arc : arcs_) delete arc;
   arcs_.clear();
-  for (Arque *arc : orphans) delete arc;
   if (net) net->drop_node(this);
   set_leader(nullptr);
   while (!followers_.empty()) followers_.back()->set_leader(nullptr);
@@ -95,6 +91,7 @@ void Node::set_leader(Node *target) {
 }
 
 void Node::insert_arc_at(std::size_t position, Arque *arc) {
+  reserve_arc();
   arcs_.insert(arcs_.begin() + static_cast<std::ptrdiff_t>(position), arc);
   arc->source_ = this;
   arc->parent = this;
@@ -113,6 +110,14 @@ Arque *Node::take_arc_at(std::size_t position) {
   arcs_.erase(arcs_.begin() + static_cast<std::ptrdiff_t>(position));
   arc->in_array_ = false;
   return arc;
+}
+
+int Node::index() const {
+  if (order_ < 0 || !owner_) return -1;
+  const auto &nodes = owner_->nodes();
+  auto at = std::lower_bound(nodes.begin(), nodes.end(), order_,
+                             [](const Node *node, std::int64_t order) { return node->order_ < order; });
+  return at != nodes.end() && *at == this ? static_cast<int>(at - nodes.begin()) : -1;
 }
 
 int Node::arc_position(const Arque *arc) const {
@@ -135,8 +140,9 @@ std::vector<Arque *> Node::release_arcs() {
   return released;
 }
 
+// Room for 4 arcs at first (most nodes have a few), then doubling, so that hubs stay linear.
 void Node::reserve_arc() {
-  if (arcs_.size() == arcs_.capacity()) arcs_.reserve(arcs_.capacity() + 4);
+  if (arcs_.size() == arcs_.capacity()) arcs_.reserve(arcs_.capacity() < 4 ? 4 : arcs_.capacity() * 2);
 }
 
 void Node::append_arc(Arque *arc) {
@@ -175,7 +181,8 @@ void Node::set_foggy(bool flag) {
 Char *Node::clone(Char *new_parent) {
   Node *copy = new Node(*this);
   copy->parent = new_parent;
-  copy->owner_ = new_parent && new_parent->kind() == kind_network ? static_cast<Network *>(new_parent) : nullptr;
+  copy->owner_ =
+      new_parent && new_parent->kind() == kind_network ? static_cast<Network *>(new_parent) : nullptr;
   return copy;
 }
 
@@ -326,25 +333,26 @@ bool Node::align_neighbours() {
   Network *net = home();
   if (!net) return false;
   // The reaction-like arcs attached to this node, in the network's scan order.
-  std::vector<std::pair<std::pair<int, int>, Arque *>> reactions;
+  std::vector<std::pair<std::pair<std::int64_t, int>, Arque *>> reactions;
   for (Arque *arc : incoming_in_order()) {
     if (arc->source() == this || !arc_reaction_like(arc->type)) continue;
-    reactions.push_back({{arc->source()->index(), arc->source()->arc_position(arc)}, arc});
+    reactions.push_back({{arc->source()->order(), arc->source()->arc_position(arc)}, arc});
   }
   for (std::size_t i = 0; i < arcs_.size(); ++i) {
     Arque *arc = arcs_[i];
     if (arc_reaction_like(arc->type) && arc->destination() && arc->destination()->kind() == kind_node)
-      reactions.push_back({{index_, static_cast<int>(i)}, arc});
+      reactions.push_back({{order_, static_cast<int>(i)}, arc});
   }
   if (reactions.size() > 511 || reactions.empty()) return false;
-  std::sort(reactions.begin(), reactions.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::sort(reactions.begin(), reactions.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
   // Every arc of the network that ends on one of them, node by node in array order.
-  std::vector<std::pair<std::pair<int, int>, Node *>> acting;
+  std::vector<std::pair<std::pair<std::int64_t, int>, Node *>> acting;
   for (auto &entry : reactions)
     for (Arque *arc : entry.second->incoming()) {
       Node *source = arc->source();
       if (source->home() != net) continue;
-      acting.push_back({{source->index(), source->arc_position(arc)}, source});
+      acting.push_back({{source->order(), source->arc_position(arc)}, source});
     }
   std::sort(acting.begin(), acting.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   bool aligned = false;

@@ -11,7 +11,7 @@
 class Compart;
 
 class Node : public GraphBase {
-public:
+ public:
   // The rows of the type pop-up menu; the row's index is the value given to set_type.
   static const MenuRow type_menu_rows[10];
   // Type menu, none, colour menu, none: filled once by the canvas.
@@ -40,9 +40,12 @@ public:
   // The network whose node array holds the node (also set on a copy before it is added); null once
   // taken out with Network::remove_node.
   Network *owner() const { return owner_; }
-  Network *home() const override { return index_ >= 0 ? owner_ : nullptr; }
+  Network *home() const override { return order_ >= 0 ? owner_ : nullptr; }
   // Position in the owner's node array, -1 when in none.
-  int index() const { return index_; }
+  int index() const;
+  // Grows with the position in the owner's node array (stays put when earlier nodes leave); -1 when in
+  // none. Orders nodes without touching the array.
+  std::int64_t order() const { return order_; }
   Compart *compartment() const { return compartment_; }
   void set_compartment(Compart *compartment);
   // First node of the node's clone group, or null.
@@ -103,7 +106,7 @@ public:
   void toggle_display();
   void set_user_data(const char *text);
 
-private:
+ private:
   friend class Network;
   friend class Arque;
   void insert_arc_at(std::size_t position, Arque *arc);
@@ -114,13 +117,13 @@ private:
   Node *group_leader() { return leader_ ? leader_ : this; }
 
   Network *owner_ = nullptr;
-  int index_ = -1;
+  std::int64_t order_ = -1;
   Compart *compartment_ = nullptr;
   int member_position_ = -1;  // in compartment_'s member list
   Node *leader_ = nullptr;
   int follower_position_ = -1;  // in leader_'s follower list
   std::vector<Node *> followers_;
   std::vector<Arque *> arcs_;
-  int hit_ = 0;  // listed in the owner's search hits
+  int hit_ = 0;             // listed in the owner's search hits
   bool in_nested_ = false;  // listed among the owner's nodes with a network label
 };

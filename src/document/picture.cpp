@@ -6,18 +6,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "document/drawing.h"
 #include "document/font_metrics.h"
 #include "document/pdf_device.h"
 #include "document/resources.h"
-#include "platform/platform.h"
 
 VIRIDANE_RESOURCE(res_no_image_png)
 
-std::unique_ptr<Fl_PNG_Image> no_image_picture() {
-  return std::make_unique<Fl_PNG_Image>("no-image.png", res_no_image_png_start,
-                                        static_cast<int>(RESOURCE_SIZE(res_no_image_png)));
+const Fl_PNG_Image *no_image_picture() {
+  // Decoded without a name: FLTK 1.3 enters a named in-memory PNG into its shared-image cache for
+  // good, and that entry would outlive the image.
+  static const std::unique_ptr<Fl_PNG_Image> picture = std::make_unique<Fl_PNG_Image>(
+      nullptr, res_no_image_png_start, static_cast<int>(RESOURCE_SIZE(res_no_image_png)));
+  return picture.get();
 }
 
 namespace {
@@ -30,9 +34,8 @@ Fl_Shared_Image *read_image(const std::string &path) {
     fl_register_images();
     registered = true;
   }
-  if (path.empty()) return nullptr;
-  platform::FileStatus status = platform::file_status(path);
-  if (!status.exists || status.is_directory) return nullptr;
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return nullptr;
   Fl_Shared_Image *image = Fl_Shared_Image::get(path.c_str());
   if (image && (image->w() <= 0 || image->h() <= 0)) {
     image->release();
@@ -41,10 +44,12 @@ Fl_Shared_Image *read_image(const std::string &path) {
   return image;
 }
 
-float finite_size(float value) { return std::isfinite(value) ? value : 0.0f; }
+// Sizes read from text are kept within what the layout can add up without overflow.
+constexpr float kLargestPicture = 1e6f;
+float picture_size(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, kLargestPicture) : 0.0f; }
 
-// The pixels of an image as RGBA rows, top row first; null for images that are not plain pixel
-// arrays (bitmaps, pixmaps).
+// The pixels of an image as RGBA rows, bottom row first as OpenGL takes them; null for images that are
+// not plain pixel arrays (bitmaps, pixmaps).
 std::unique_ptr<unsigned char[]> rgba_pixels(const Fl_Image *image) {
   const int w = image->w();
   const int h = image->h();
@@ -55,7 +60,7 @@ std::unique_ptr<unsigned char[]> rgba_pixels(const Fl_Image *image) {
   const int stride = image->ld() ? image->ld() : w * d;
   std::unique_ptr<unsigned char[]> out(new unsigned char[static_cast<std::size_t>(w) * h * 4]);
   unsigned char *dst = out.get();
-  for (int row = 0; row < h; ++row) {
+  for (int row = h - 1; row >= 0; --row) {
     const unsigned char *p = src + static_cast<std::size_t>(row) * stride;
     for (int col = 0; col < w; ++col, p += d, dst += 4) {
       if (d <= 2) {
@@ -81,12 +86,12 @@ Picture::Picture(const std::string &file_path, std::uint32_t font_attribute, std
   font = normalise_font_attribute(font_attribute);
   image = read_image(path);
   if (image) {
-    cached_width = static_cast<float>(image->w());
-    cached_height = static_cast<float>(image->h());
+    cached_width = picture_size(static_cast<float>(image->w()));
+    cached_height = picture_size(static_cast<float>(image->h()));
   } else {
     placeholder = no_image_picture();
-    cached_width = finite_size(w);
-    cached_height = finite_size(h);
+    cached_width = picture_size(w);
+    cached_height = picture_size(h);
   }
   align = align_bottom;
   cached_ascent = to_i32(cached_height);
@@ -147,24 +152,23 @@ void Picture::draw(float px, float py, bool paint) {
 // Draws the image or the placeholder at its own pixel size with its top-left corner at (x, y) in
 // network units (the window's y-down projection).
 void Picture::draw_on_screen(float px, float py, bool with_image) {
-  const Fl_Image *shown = with_image ? static_cast<const Fl_Image *>(image) : placeholder.get();
+  const Fl_Image *shown = with_image ? static_cast<const Fl_Image *>(image) : placeholder;
   if (!shown) return;
   if (!gl_pixels_) gl_pixels_ = rgba_pixels(shown);
   if (!gl_pixels_) return;
+  // The pixel rectangle grows up from the raster position: its bottom-left corner.
   const float wx = std::trunc(px * zoom);
-  const float wy = std::trunc(py * zoom);
-  // A raster position outside the viewport would be invalid: start from a clamped one and move by
-  // an empty bitmap, which may leave the viewport.
-  const float rx = std::max(wx, 0.0f);
-  const float ry = std::max(wy, 0.0f);
+  const float wy = std::trunc(py * zoom) + static_cast<float>(shown->h());
+  // A raster position outside the viewport would be invalid: start from one inside it and move by an
+  // empty bitmap, which may leave the viewport.
+  const float rx = std::max(wx, 0.5f);
+  const float ry = std::max(wy, 0.5f);
   glRasterPos2f(rx, ry);
   glBitmap(0, 0, 0, 0, wx - rx, -(wy - ry), nullptr);
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelZoom(1.0f, -1.0f);
   glDrawPixels(shown->w(), shown->h(), GL_RGBA, GL_UNSIGNED_BYTE, gl_pixels_.get());
-  glPixelZoom(1.0f, 1.0f);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
@@ -177,4 +181,14 @@ Char *Picture::find(float px, float py, Line **, Char **, float *x_out) {
   if (x_out) *x_out = px;
   if (px >= 0 && px < width() && py >= 0 && py < static_cast<float>(h)) return this;
   return nullptr;
+}
+
+bool Picture::equals(Char *other) {
+  if (!other || other->kind() != kind_picture) return false;
+  const Picture *o = static_cast<const Picture *>(other);
+  if (o == this) return true;
+  // Sizes as the text form keeps them: six significant digits of the width, the height in whole units.
+  const float tolerance = 1e-5f * std::max(1.0f, std::fabs(cached_width));
+  return o->path == path && o->align == align && std::fabs(o->cached_width - cached_width) <= tolerance &&
+         to_i32(o->cached_height) == to_i32(cached_height);
 }

@@ -17,11 +17,12 @@ enum PictureAlign : int { align_bottom = 0, align_centre = 1, align_top = 2 };
 class Picture : public Char {
 public:
   Fl_Shared_Image *image = nullptr;            // null when the file cannot be read
-  std::unique_ptr<Fl_PNG_Image> placeholder;   // the built-in "no-image.png" when there is no image
+  const Fl_PNG_Image *placeholder = nullptr;  // the built-in "no-image.png" when there is no image
   std::int32_t align = align_bottom;
   std::string path;
 
-  // The image's own pixel size when the file is read, else width x height (non-finite sizes become 0).
+  // The image's own pixel size when the file is read, else width x height (sizes are kept within 0 to
+  // 1e6; non-finite ones become 0).
   Picture(const std::string &path, std::uint32_t font, std::uint32_t colour, float width, float height);
   Picture(const Picture &) = delete;
   ~Picture() override;
@@ -45,6 +46,8 @@ public:
   void save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) override;
   void save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state) override;
   Char *find(float x, float y, Line **line_out, Char **element_out, float *x_out) override;
+  // A picture of the same file, alignment and size (as far as the text form keeps it).
+  bool equals(Char *other) override;
 
 private:
   int holders_ = 1;
@@ -52,5 +55,5 @@ private:
   void draw_on_screen(float x, float y, bool with_image);
 };
 
-// The built-in picture shown for a picture whose file cannot be read.
-std::unique_ptr<Fl_PNG_Image> no_image_picture();
+// The built-in picture shown for a picture whose file cannot be read, decoded once for the run.
+const Fl_PNG_Image *no_image_picture();

@@ -93,6 +93,8 @@ int StdChar::height() {
 void StdChar::draw(float px, float py, bool paint) {
   const float X = px + x;
   const float Y = py + y;
+  // The width places the scripts; a label drawn straight onto a file has had no layout pass.
+  if (subscript || superscript) width();
   if (paint) {
     const std::uint32_t c = dark_mode ? dark_color(colour) : colour;
     if (selected) {

@@ -234,7 +234,7 @@ TEST(Kinetics, DefaultLabels) {
   plain_r->residue = parse_line("");
   plain_r->residue->parent = plain_r;
   EXPECT_TRUE(plain_r->show_kinetics(false));
-  EXPECT_EQ(plain(plain_r->label), "mine");  // content survives
+  EXPECT_EQ(plain(plain_r->label), "mine");      // content survives
   EXPECT_EQ(plain(plain_r->residue), "K_{on}");  // an empty label is filled
   EXPECT_TRUE(plain_r->show_kinetics(true));
   EXPECT_EQ(plain(plain_r->src_stoichiometry), "1");
@@ -278,10 +278,12 @@ TEST(Kinetics, TypeNames) {
                {0x30, "inhibition"},
                {0x40, "activation"},
                {0x50, "influence"},
-               {0x110, "r\xe9"
-                       "action"},
-               {0x111, "r\xe9"
-                       "action-r\xe9v"},
+               {0x110,
+                "r\xe9"
+                "action"},
+               {0x111,
+                "r\xe9"
+                "action-r\xe9v"},
                {0x190, "transport"},
                {0x200, "substrat"},
                {0x211, "substrat-r\xe9v"},

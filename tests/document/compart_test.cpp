@@ -46,7 +46,8 @@ TEST(CompartContains, EdgesAndEllipses) {
   struct Case {
     float x, y;
     bool inside;
-  } rect_cases[] = {{10, 20, true}, {109.9f, 69.9f, true}, {110, 20, false}, {10, 70, false}, {9.9f, 30, false}};
+  } rect_cases[] = {
+      {10, 20, true}, {109.9f, 69.9f, true}, {110, 20, false}, {10, 70, false}, {9.9f, 30, false}};
   for (const Case &c : rect_cases) {
     probe.x = c.x, probe.y = c.y;
     EXPECT_EQ(rect->contains(&probe), c.inside) << c.x << "," << c.y;
@@ -120,8 +121,8 @@ TEST(CompartRelations, RectanglesAndEllipses) {
     Network net;
     Compart *a = bare(net, c.shape_a, c.ax, c.ay, c.aw, c.ah);
     Compart *b = bare(net, c.shape_b, c.bx, c.by, c.bw, c.bh);
-    EXPECT_EQ(a->overlaps(b), c.relation) << c.shape_a << " " << c.ax << "," << c.ay << " / " << c.shape_b << " "
-                                          << c.bx << "," << c.by;
+    EXPECT_EQ(a->overlaps(b), c.relation)
+        << c.shape_a << " " << c.ax << "," << c.ay << " / " << c.shape_b << " " << c.bx << "," << c.by;
   }
 }
 

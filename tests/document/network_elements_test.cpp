@@ -68,18 +68,18 @@ TEST(NodeSetType, MenuRows) {
     std::uint32_t new_type, new_bg;
     bool new_residue;
   } cases[] = {
-      {0, 3, true, 1, true, 5, 7, false},       // Gene on a node without border
-      {9, 3, true, 0, true, 17, 3, true},       // Receptor on a bordered node keeps colour and state
-      {9, 3, true, 3, false, 9, 3, true},       // same type: unchanged answer
-      {13, 3, false, 4, true, 11, 3, false},    // Shared Protein
-      {8, 3, true, 6, true, 15, 7, false},      // SharedMolecule, no border before
-      {9, 3, true, 7, true, 0, 3, false},       // No Border keeps the background
-      {5, 3, false, 8, false, 5, 3, false},     // With State on a gene
-      {9, 3, true, 8, false, 9, 3, true},       // With State when there is one
-      {17, 3, false, 8, true, 17, 3, true},     // With State on a receptor
-      {9, 3, true, 9, true, 9, 3, false},       // Without State
-      {9, 3, false, 9, false, 9, 3, false},     // Without State, none there
-      {9, 3, false, 10, false, 9, 3, false},    // outside the menu
+      {0, 3, true, 1, true, 5, 7, false},     // Gene on a node without border
+      {9, 3, true, 0, true, 17, 3, true},     // Receptor on a bordered node keeps colour and state
+      {9, 3, true, 3, false, 9, 3, true},     // same type: unchanged answer
+      {13, 3, false, 4, true, 11, 3, false},  // Shared Protein
+      {8, 3, true, 6, true, 15, 7, false},    // SharedMolecule, no border before
+      {9, 3, true, 7, true, 0, 3, false},     // No Border keeps the background
+      {5, 3, false, 8, false, 5, 3, false},   // With State on a gene
+      {9, 3, true, 8, false, 9, 3, true},     // With State when there is one
+      {17, 3, false, 8, true, 17, 3, true},   // With State on a receptor
+      {9, 3, true, 9, true, 9, 3, false},     // Without State
+      {9, 3, false, 9, false, 9, 3, false},   // Without State, none there
+      {9, 3, false, 10, false, 9, 3, false},  // outside the menu
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << c.type << " index " << c.index);
@@ -106,7 +106,7 @@ TEST(ArcSetType, ColoursFollowTheNewCode) {
     bool answer;
     std::uint32_t colour;
   } cases[] = {
-      {kArcSubstrate, 5, kArcInhibition, true, 89},   {kArcInhibition, 89, kArcSubstrate, true, 0},
+      {kArcSubstrate, 5, kArcInhibition, true, 89},    {kArcInhibition, 89, kArcSubstrate, true, 0},
       {kArcInhibition, 12, kArcInhibition, false, 12}, {kArcCatalysis, 5, kArcActivation, true, 68},
       {kArcActivation, 12, kArcActivation, false, 12}, {kArcSubstrate, 5, kArcSubstrate, false, 0},
       {kArcReaction, 5, kArcTransport, true, 0},

@@ -89,7 +89,8 @@ struct Checker {
           if (d->kind() == kind_arque && !arc_reaction_like(static_cast<Arque *>(d)->type))
             fail(arc_at + "destination arc not reaction-like");
           const auto &in = d->incoming();
-          if (std::find(in.begin(), in.end(), a) == in.end()) fail(arc_at + "missing from destination's list");
+          if (std::find(in.begin(), in.end(), a) == in.end())
+            fail(arc_at + "missing from destination's list");
         }
         for (Arque *acting : a->incoming())
           if (acting->destination() != a || !acting->linked()) fail(arc_at + "incoming list wrong");
@@ -114,7 +115,8 @@ struct Checker {
       std::map<int, int> all;
       for (const GraphBase *e : alive) ++all[e->id()];
       for (const GraphBase *e : alive)
-        if (all[e->id()] == 1 && net.find_id(e->id()) != e) fail("find_id wrong for id " + std::to_string(e->id()));
+        if (all[e->id()] == 1 && net.find_id(e->id()) != e)
+          fail("find_id wrong for id " + std::to_string(e->id()));
     }
   }
 };

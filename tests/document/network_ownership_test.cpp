@@ -41,8 +41,8 @@ struct Rich {
     holder = add_node(n, nullptr, 9, 50, 400);
     holder->set_label_element(CharPtr(inner));
     inner->parent = &n;
-    a->add_arc(deep1, kArcInhibition);   // into the label network
-    deep2->add_arc(b, kArcActivation);   // out of it
+    a->add_arc(deep1, kArcInhibition);  // into the label network
+    deep2->add_arc(b, kArcActivation);  // out of it
     n.detect_clones();
     n.check_compartments();
     EXPECT_EQ(clone_of_a->leader(), a);
@@ -168,7 +168,7 @@ TEST_P(RandomOperations, LeaveASoundNetwork) {
   std::unique_ptr<Network> net(new Network);
   const char *names[] = {"A", "B", "C", "A", "K_{2}", "E"};
   const std::uint32_t node_types[] = {5, 9, 13, 17, 7, 0};
-  const std::uint32_t side_types[] = {kArcSubstrate, kArcProduct, kArcCatalysis, kArcInhibition,
+  const std::uint32_t side_types[] = {kArcSubstrate,           kArcProduct,   kArcCatalysis, kArcInhibition,
                                       kArcReversibleSubstrate, kArcActivation};
   auto random_node = [&]() -> Node * {
     return net->node_count() ? net->nodes()[static_cast<std::size_t>(pick(net->node_count()))] : nullptr;
@@ -181,12 +181,13 @@ TEST_P(RandomOperations, LeaveASoundNetwork) {
     std::vector<Arque *> reactions;
     for (Arque *arc : net->collect_arcs())
       if (arc_reaction_like(arc->type)) reactions.push_back(arc);
-    return reactions.empty() ? nullptr : reactions[static_cast<std::size_t>(pick(static_cast<int>(reactions.size())))];
+    return reactions.empty() ? nullptr
+                             : reactions[static_cast<std::size_t>(pick(static_cast<int>(reactions.size())))];
   };
   for (int i = 0; i < 30; ++i)
     add_node(*net, names[pick(6)], node_types[pick(6)], float(pick(600)), float(pick(600)));
   for (int step = 0; step < 1500; ++step) {
-    int op = pick(22);
+    int op = pick(23);
     Node *n = random_node(), *m = random_node();
     switch (op) {
       case 0:
@@ -248,8 +249,8 @@ TEST_P(RandomOperations, LeaveASoundNetwork) {
       }
       case 16:
         if (pick(2) || net->comp_count() == 0)
-          net->add_compartment(pick(2) ? kCompartRectangle : kCompartEllipse, float(pick(500)), float(pick(500)),
-                               float(30 + pick(300)), float(30 + pick(300)));
+          net->add_compartment(pick(2) ? kCompartRectangle : kCompartEllipse, float(pick(500)),
+                               float(pick(500)), float(30 + pick(300)), float(30 + pick(300)));
         else
           net->compartments()[static_cast<std::size_t>(pick(net->comp_count()))]->remove();
         net->check_compartments();
@@ -277,6 +278,17 @@ TEST_P(RandomOperations, LeaveASoundNetwork) {
       case 20:
         if (Arque *arc = random_arc()) arc->set_foggy(pick(2));
         if (n) n->set_foggy(pick(2));
+        break;
+      case 22:
+        if (n) {
+          auto *inner = new Network;
+          Node *p = add_node(*inner, names[pick(6)]), *q = add_node(*inner, names[pick(6)]);
+          p->add_arc(q, kArcReaction);
+          if (m && m != n) m->add_arc(p, kArcCatalysis);  // across into the label network
+          n->set_label_element(CharPtr(inner));
+          inner->parent = net.get();
+          net->find_id(pick(20));
+        }
         break;
       case 21:
         if (n) {

@@ -101,7 +101,7 @@ TEST(Detach, Preconditions) {
   Arque *r = a->add_arc(b, kArcReaction);
   EXPECT_FALSE(r->can_detach(b));  // destination without other links
   b->add_arc(c, kArcInhibition);
-  EXPECT_TRUE(r->can_detach(b));  // one outgoing arc of its own
+  EXPECT_TRUE(r->can_detach(b));   // one outgoing arc of its own
   EXPECT_FALSE(r->can_detach(a));  // its own arc needs a second link
   c->add_arc(a, kArcInfluence);
   EXPECT_TRUE(r->can_detach(a));  // another arc ends on it
@@ -210,10 +210,10 @@ TEST(Fuse, Refusals) {
   Node *f = add_node(x.net, "F"), *g = add_node(x.net, "G");
   Node *e2 = add_node(x.net, "E2");
   e2->add_arc(x.r, kArcCatalysis);
-  EXPECT_FALSE(x.net.can_fuse(x.a, x.b));   // linked by an arc
-  EXPECT_FALSE(x.net.can_fuse(x.e, x.a));   // modifier of a reaction of which A is a reactant
+  EXPECT_FALSE(x.net.can_fuse(x.a, x.b));  // linked by an arc
+  EXPECT_FALSE(x.net.can_fuse(x.e, x.a));  // modifier of a reaction of which A is a reactant
   EXPECT_FALSE(x.net.can_fuse(x.a, x.e));
-  EXPECT_FALSE(x.net.can_fuse(x.e, e2));    // two catalysts of one reaction
+  EXPECT_FALSE(x.net.can_fuse(x.e, e2));  // two catalysts of one reaction
   EXPECT_FALSE(x.net.can_fuse(x.a, x.a));
   EXPECT_TRUE(x.net.can_fuse(f, g));
   EXPECT_TRUE(x.net.can_fuse(x.e, f));
@@ -227,7 +227,8 @@ TEST(Fuse, MergesArcsAndIncoming) {
   Node *a = add_node(net, "A"), *b = add_node(net, "B");
   Node *c = add_node(net, "C"), *d = add_node(net, "D"), *e = add_node(net, "E");
   Arque *own = a->add_arc(c, kArcInhibition);
-  Arque *b1 = b->add_arc(c, kArcReaction), *b2 = b->add_arc(d, kArcActivation), *b3 = b->add_arc(e, kArcInfluence);
+  Arque *b1 = b->add_arc(c, kArcReaction), *b2 = b->add_arc(d, kArcActivation),
+        *b3 = b->add_arc(e, kArcInfluence);
   Arque *in1 = d->add_arc(b, kArcReaction), *in2 = e->add_arc(b, kArcCatalysis);
   ASSERT_TRUE(net.can_fuse(a, b));
   net.fuse(a, b);
