@@ -25,7 +25,7 @@ enum CharKind : int {
 extern std::uint8_t layout_dirty;
 
 class Char {
-public:
+ public:
   // Caches: a cached metric of 0 means "not yet computed"; any cache is stale while layout_dirty is set.
   float cached_width = 0;
   float cached_height = 0;

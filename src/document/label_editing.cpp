@@ -308,8 +308,8 @@ Char *Line::handle_key(int key, Char *current, Line **line_out) {
     std::unique_ptr<Line> &slot = base == kKeyUp ? character->superscript : character->subscript;
     int kind_of_edit = edit_movement;
     if (!slot) {
-      character->set_script(base == kKeyUp, std::make_unique<Line>("", script_font(character->font),
-                                                                   character->colour));
+      character->set_script(base == kKeyUp,
+                            std::make_unique<Line>("", script_font(character->font), character->colour));
       kind_of_edit = edit_insertion;
     }
     Line *script = slot.get();

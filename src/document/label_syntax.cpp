@@ -1,11 +1,12 @@
 #include "document/label_syntax.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 
 #include "document/font_metrics.h"
 #include "document/line.h"
@@ -31,7 +32,7 @@ struct Nested {
   Nested(const Nested &) = delete;
   Nested &operator=(const Nested &) = delete;
 
-private:
+ private:
   int saved_ = -1;
 };
 
@@ -147,7 +148,8 @@ void skip_ignorable(const char *&cursor, float &version) {
 }
 
 // The element after "^", "_" or in a slot of "[E", as the script line of a character.
-std::unique_ptr<Line> read_script(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
+std::unique_ptr<Line> read_script(const char *&cursor, std::uint32_t &font_state,
+                                  std::uint32_t &colour_state) {
   float version = kCurrentVersion;
   skip_ignorable(cursor, version);
   CharPtr script;
@@ -204,7 +206,8 @@ float parse_number(const char *&cursor) {
   if (*p == '#') {
     ++p;
     std::uint32_t value = 0;
-    for (int n = 0; n < 6 && hex_value(*p) >= 0; ++n, ++p) value = value * 16 + static_cast<std::uint32_t>(hex_value(*p));
+    for (int n = 0; n < 6 && hex_value(*p) >= 0; ++n, ++p)
+      value = value * 16 + static_cast<std::uint32_t>(hex_value(*p));
     cursor = p;
     return static_cast<float>(value << 8);
   }
@@ -326,8 +329,8 @@ void Line::parse(const char *&text, std::uint32_t &font_state, std::uint32_t &co
   if (*text == '}') ++text;
 }
 
-Char *Line::replace(int from, int to, const char *text, std::uint32_t font_attribute, std::uint32_t text_colour,
-                    std::vector<CharPtr> *removed) {
+Char *Line::replace(int from, int to, const char *text, std::uint32_t font_attribute,
+                    std::uint32_t text_colour, std::vector<CharPtr> *removed) {
   const int n = count();
   if (from < 0) from = 0;
   if (to < 0 || to >= n) to = n - 1;
@@ -386,8 +389,17 @@ namespace {
 // Characters that the reader would otherwise take for syntax, or skip (TAB, LF, CR).
 bool escaped_in_native_form(unsigned char code) {
   switch (code) {
-    case '<': case '[': case '^': case '_': case '{': case '}': case '\\': case '#':
-    case '\t': case '\n': case '\r':
+    case '<':
+    case '[':
+    case '^':
+    case '_':
+    case '{':
+    case '}':
+    case '\\':
+    case '#':
+    case '\t':
+    case '\n':
+    case '\r':
       return true;
     default:
       return false;
@@ -411,14 +423,29 @@ void write_xml_text(std::FILE *file, const std::string &text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += c;
     }
   }
   write_string(file, out);
@@ -561,7 +588,9 @@ void StdChar::save_text(std::FILE *file) {
   }
 }
 
-void Picture::write(std::string &out, std::uint32_t &, std::uint32_t &, float, float) { picture_form(*this, out); }
+void Picture::write(std::string &out, std::uint32_t &, std::uint32_t &, float, float) {
+  picture_form(*this, out);
+}
 
 void Picture::save(std::FILE *file, std::uint32_t &, std::uint32_t &, int) {
   std::string out;
@@ -575,7 +604,8 @@ void Picture::save_tagged(std::FILE *file, std::uint32_t &, std::uint32_t &) {
   write_xml_text(file, out);
 }
 
-void Line::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx, float dy) {
+void Line::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
+                 float dy) {
   out += '{';
   for (int i = 0; i + 1 < count(); ++i) child(i)->write(out, font_state, colour_state, dx, dy);
   out += '}';

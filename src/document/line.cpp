@@ -201,7 +201,8 @@ Char *Line::find(float px, float py, Line **line_out, Char **element_out, float 
   const float w = width();
   const int a = ascent();
   const int d = descent();
-  if (px < x || px > x + w || py < y - static_cast<float>(a) || py > y + static_cast<float>(d)) return nullptr;
+  if (px < x || px > x + w || py < y - static_cast<float>(a) || py > y + static_cast<float>(d))
+    return nullptr;
   if (line_out) *line_out = this;
   float left = x;
   for (int i = 0; i + 1 < count(); ++i) {

@@ -25,7 +25,7 @@ constexpr int kKeyDelete = 0xffff;
 enum LastEdit : int { edit_insertion = 0, edit_deletion = 1, edit_movement = 2, edit_ignored = 3 };
 
 class Line : public Char {
-public:
+ public:
   std::int32_t last_edit = edit_insertion;
   std::int32_t select_anchor = -1;  // child where the selection began; -1 for none
   std::int32_t select_end = 0;      // child at the cursor
@@ -99,7 +99,7 @@ public:
   // when there is none.
   static Char *get_object(Char *item);
 
-private:
+ private:
   StdChar *terminator() const;
   Char *move_cursor_to(int index);
   void drop_selection();

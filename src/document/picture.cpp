@@ -46,7 +46,9 @@ Fl_Shared_Image *read_image(const std::string &path) {
 
 // Sizes read from text are kept within what the layout can add up without overflow.
 constexpr float kLargestPicture = 1e6f;
-float picture_size(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, kLargestPicture) : 0.0f; }
+float picture_size(float value) {
+  return std::isfinite(value) ? std::clamp(value, 0.0f, kLargestPicture) : 0.0f;
+}
 
 // The pixels of an image as RGBA rows, bottom row first as OpenGL takes them; null for images that are
 // not plain pixel arrays (bitmaps, pixmaps).
@@ -144,7 +146,8 @@ void Picture::draw(float px, float py, bool paint) {
       draw_on_screen(X, T, true);
   } else if (!pdf_device && placeholder) {
     const float left = X + std::max(0.0f, (width() - static_cast<float>(placeholder->w())) * 0.5f);
-    const float top = T + std::max(0.0f, (static_cast<float>(height()) - static_cast<float>(placeholder->h())) * 0.5f);
+    const float top =
+        T + std::max(0.0f, (static_cast<float>(height()) - static_cast<float>(placeholder->h())) * 0.5f);
     draw_on_screen(left, top, false);
   }
 }

@@ -15,8 +15,8 @@ class Fl_PNG_Image;
 enum PictureAlign : int { align_bottom = 0, align_centre = 1, align_top = 2 };
 
 class Picture : public Char {
-public:
-  Fl_Shared_Image *image = nullptr;            // null when the file cannot be read
+ public:
+  Fl_Shared_Image *image = nullptr;           // null when the file cannot be read
   const Fl_PNG_Image *placeholder = nullptr;  // the built-in "no-image.png" when there is no image
   std::int32_t align = align_bottom;
   std::string path;
@@ -49,7 +49,7 @@ public:
   // A picture of the same file, alignment and size (as far as the text form keeps it).
   bool equals(Char *other) override;
 
-private:
+ private:
   int holders_ = 1;
   std::unique_ptr<unsigned char[]> gl_pixels_;  // the image as RGBA rows for the screen, made on demand
   void draw_on_screen(float x, float y, bool with_image);

@@ -10,10 +10,10 @@
 struct FontMetrics;
 
 class StdChar : public Char {
-public:
-  std::uint8_t code = 0;  // 10 only for the line terminator
-  FontMetrics *metrics = nullptr;  // of the font attribute; shared, never released
-  std::unique_ptr<Line> subscript;   // parent: this character
+ public:
+  std::uint8_t code = 0;            // 10 only for the line terminator
+  FontMetrics *metrics = nullptr;   // of the font attribute; shared, never released
+  std::unique_ptr<Line> subscript;  // parent: this character
   std::unique_ptr<Line> superscript;
 
   // The font attribute is normalised before its metrics are looked up.
@@ -45,7 +45,7 @@ public:
   Char *find(float x, float y, Line **line_out, Char **element_out, float *x_out) override;
   bool is_separator() override { return code == ' '; }
 
-private:
+ private:
   float glyph_width() const;
 };
 

@@ -77,7 +77,8 @@ TEST(LabelEditing, KeyTable) {
     auto line = editing(c.text, c.at, c.anchor);
     Line *out = nullptr;
     Char *answer = line->handle_key(c.key, line->child(c.at), &out);
-    const std::string where = std::string(c.text) + " at " + std::to_string(c.at) + " key " + std::to_string(c.key);
+    const std::string where =
+        std::string(c.text) + " at " + std::to_string(c.at) + " key " + std::to_string(c.key);
     EXPECT_EQ(out, line.get()) << where;
     EXPECT_EQ(line->raw_text(), c.result) << where;
     EXPECT_EQ(line->index_of(answer), c.answer) << where;

@@ -24,7 +24,7 @@ constexpr int kWindowWidth = 480;
 constexpr int kWindowHeight = 160;
 
 class LabelWindow : public Fl_Gl_Window {
-public:
+ public:
   LabelWindow() : Fl_Gl_Window(kWindowWidth, kWindowHeight, "labels") { mode(FL_RGB8 | FL_DOUBLE); }
   std::function<void()> paint;
   float scale = 1;
@@ -74,7 +74,9 @@ Image screen(float scale, const std::function<void()> &paint) {
   return window.image;
 }
 
-bool ink(const Image &img, int x, int y) { return !test_output::same_colour(img.pixel(x, y), 0xFFFFFF00u, 60); }
+bool ink(const Image &img, int x, int y) {
+  return !test_output::same_colour(img.pixel(x, y), 0xFFFFFF00u, 60);
+}
 
 // Runs of columns holding ink between rows top and bottom: [start, end) pairs.
 std::vector<std::pair<int, int>> ink_columns(const Image &img, int top, int bottom) {

@@ -37,7 +37,7 @@ inline std::string native(Char &item, std::uint32_t font = kStartFont, std::uint
 
 // Collects what a file writer writes.
 class MemoryFile {
-public:
+ public:
   MemoryFile() { file_ = open_memstream(&data_, &size_); }
   ~MemoryFile() {
     if (file_) std::fclose(file_);
@@ -51,7 +51,7 @@ public:
     return std::string(data_, size_);
   }
 
-private:
+ private:
   char *data_ = nullptr;
   std::size_t size_ = 0;
   std::FILE *file_ = nullptr;
@@ -68,7 +68,7 @@ inline std::string xml_unescape(const std::string &text) {
   static const struct {
     const char *reference;
     char c;
-  } table[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'},
+  } table[] = {{"&amp;", '&'}, {"&lt;", '<'},   {"&gt;", '>'},  {"&quot;", '"'},
                {"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
@@ -101,7 +101,7 @@ inline std::string saved_text(Char &item) {
 
 // Records the status messages shown while it lives.
 class StatusLog {
-public:
+ public:
   StatusLog() {
     messages().clear();
     set_status_sink(&StatusLog::sink);
@@ -111,7 +111,7 @@ public:
   StatusLog &operator=(const StatusLog &) = delete;
   const std::vector<std::string> &shown() const { return messages(); }
 
-private:
+ private:
   static std::vector<std::string> &messages() {
     static std::vector<std::string> list;
     return list;

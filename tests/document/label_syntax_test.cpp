@@ -59,9 +59,9 @@ TEST(ColorToText, PaletteIndexesAndRgbValues) {
 TEST(LabelReader, EdgeCaseTable) {
   struct Case {
     const char *text;
-    const char *codes;        // raw text of the children
-    const char *native;       // the label written back (from the start state)
-    const char *message;      // status message expected, or null
+    const char *codes;    // raw text of the children
+    const char *native;   // the label written back (from the start state)
+    const char *message;  // status message expected, or null
   } cases[] = {
       {"ab^{2}", "ab", "{a[Eb-{<66F>2}]}", nullptr},
       {"^x", "^x", "{\\^x}", nullptr},
@@ -312,13 +312,13 @@ TEST(LineReplace, Table) {
     int answer;  // index of the answered child, -1 for null
     std::size_t removed;
   } cases[] = {
-      {2, 2, "xy", "abxycd", 4, 0},   // inserts without removing
+      {2, 2, "xy", "abxycd", 4, 0},  // inserts without removing
       {1, 3, "z", "azd", 2, 2},
-      {1, 99, nullptr, "a", 1, 3},    // to beyond the count: everything up to the terminator
+      {1, 99, nullptr, "a", 1, 3},  // to beyond the count: everything up to the terminator
       {-5, -1, nullptr, "", 0, 4},
-      {3, 1, "q", "abcd", -1, 0},     // from beyond to: nothing
-      {4, 4, "e", "abcde", 5, 0},     // before the terminator
-      {0, 0, "}x", "abcd", 0, 0},     // the text ends at "}"
+      {3, 1, "q", "abcd", -1, 0},  // from beyond to: nothing
+      {4, 4, "e", "abcde", 5, 0},  // before the terminator
+      {0, 0, "}x", "abcd", 0, 0},  // the text ends at "}"
   };
   for (const Case &c : cases) {
     auto line = std::make_unique<Line>("abcd", 67, 0);
@@ -346,7 +346,7 @@ TEST(LineReplace, Table) {
 // Random labels: every escaped character, bytes 128-255, fonts, colours, nested scripts, groups and
 // pictures.
 class LabelGenerator {
-public:
+ public:
   explicit LabelGenerator(unsigned seed) : rng_(seed) {
     for (int i = 0; i < 24; ++i) fonts_.push_back(normalise_font_attribute(rng_() & 0x3FF));
     fonts_.push_back(6);
@@ -362,7 +362,7 @@ public:
     return line;
   }
 
-private:
+ private:
   std::mt19937 rng_;
   std::vector<std::uint32_t> fonts_;
 
@@ -372,18 +372,25 @@ private:
   }
   std::uint32_t pick_colour() {
     switch (rng_() % 4) {
-      case 0: return 0;
-      case 1: return rng_() % 256;
-      case 2: return 255;
-      default: return (rng_() & 0xFFFFFFu) << 8;
+      case 0:
+        return 0;
+      case 1:
+        return rng_() % 256;
+      case 2:
+        return 255;
+      default:
+        return (rng_() & 0xFFFFFFu) << 8;
     }
   }
   std::uint8_t pick_code() {
     static const char special[] = "<[^_{}\\#]- \t\n\r";
     switch (rng_() % 4) {
-      case 0: return static_cast<std::uint8_t>(special[rng_() % (sizeof special - 1)]);
-      case 1: return static_cast<std::uint8_t>(128 + rng_() % 128);
-      default: return static_cast<std::uint8_t>(1 + rng_() % 255);
+      case 0:
+        return static_cast<std::uint8_t>(special[rng_() % (sizeof special - 1)]);
+      case 1:
+        return static_cast<std::uint8_t>(128 + rng_() % 128);
+      default:
+        return static_cast<std::uint8_t>(1 + rng_() % 255);
     }
   }
   CharPtr item(int depth) {

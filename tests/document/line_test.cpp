@@ -268,7 +268,8 @@ TEST(Picture, AlignmentMetricsAndHitArea) {
   auto line = read_label("[P0 1e999 -5 q.png][P2 0 1e+12 q.png]");
   EXPECT_EQ(line->child(0)->width(), 0.0f);
   EXPECT_EQ(native(*line), "{[P0 0 0 q.png][P2 0 1000000 q.png]}");
-  EXPECT_EQ(line->height(), 1000000 + char_at(*line, 2)->ascent());  // the picture hangs below, the terminator stands above
+  EXPECT_EQ(line->height(),
+            1000000 + char_at(*line, 2)->ascent());  // the picture hangs below, the terminator stands above
 }
 
 TEST(LineDrawing, OnAFileAPlainLabelIsOneTextRunAndAMixedOneGoesCharacterByCharacter) {

@@ -37,7 +37,8 @@ namespace {
 void quiet(const char *) {}
 
 [[noreturn]] void fail(const char *what, const std::string &a, const std::string &b) {
-  std::fprintf(stderr, "fuzz_label_syntax: %s\n--- first:\n%s\n--- second:\n%s\n", what, a.c_str(), b.c_str());
+  std::fprintf(stderr, "fuzz_label_syntax: %s\n--- first:\n%s\n--- second:\n%s\n", what, a.c_str(),
+               b.c_str());
   std::abort();
 }
 
@@ -103,7 +104,8 @@ void check_native(Line &label) {
 
 void check_tagged(Line &label) {
   const std::string first = tagged(label);
-  if (first.find_first_of("<>\"\t\n\r") != std::string::npos) fail("tagged form carries raw markup", first, "");
+  if (first.find_first_of("<>\"\t\n\r") != std::string::npos)
+    fail("tagged form carries raw markup", first, "");
   auto back = read_label(xml_unescape(first));
   const std::string second = tagged(*back);
   if (second != first) fail("tagged form changes on a second round", first, second);
@@ -111,8 +113,22 @@ void check_tagged(Line &label) {
 }
 
 void edit(Line &top, const std::uint8_t *keys, std::size_t n) {
-  static const int special[] = {1, 2, 4, 5, 6, 8, 11, 27, 127, kKeyLeft, kKeyRight, kKeyUp | kKeyShift,
-                                kKeyDown | kKeyShift, kKeyLeft | kKeyShift, kKeyBackSpace, kKeyDelete};
+  static const int special[] = {1,
+                                2,
+                                4,
+                                5,
+                                6,
+                                8,
+                                11,
+                                27,
+                                127,
+                                kKeyLeft,
+                                kKeyRight,
+                                kKeyUp | kKeyShift,
+                                kKeyDown | kKeyShift,
+                                kKeyLeft | kKeyShift,
+                                kKeyBackSpace,
+                                kKeyDelete};
   Line *line = &top;
   if (!line->count()) return;
   Char *cursor = line->child(0);
