@@ -46,11 +46,18 @@ bool place_taken(const Node &node, const Arque &own, const Arque &reaction, doub
   return taken;
 }
 
+// Every arc, the reaction-like ones first, each group in the network's scan order.
 void place_all_arcs(Network &net) {
-  for (bool reactions : {true, false})
-    for (Node *node : net.nodes())
-      for (Arque *arc : node->arcs())
-        if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
+  static thread_local std::vector<Arque *> others;
+  others.clear();
+  for (Node *node : net.nodes())
+    for (Arque *arc : node->arcs()) {
+      if (arc_reaction_like(arc->type))
+        arc->place_labels(0, 0);
+      else
+        others.push_back(arc);
+    }
+  for (Arque *arc : others) arc->place_labels(0, 0);
 }
 
 // The side reactant's target place.
@@ -128,17 +135,19 @@ bool Node::align(bool relayout, bool snap) {
 
   // The arcs that start or end here in the network's order: those of earlier nodes that end here, the
   // node's own arcs, then those of later nodes.
-  std::vector<Arque *> before, after;
-  const int own_index = index();
+  static thread_local std::vector<Arque *> linked;
+  linked.clear();
+  const std::int64_t own_order = order();  // grows with the array position
   for_incoming(*this, net, [&](Arque *arc) {
-    if (arc->source() != this) (arc->source()->index() < own_index ? before : after).push_back(arc);
+    if (arc->source() != this) linked.push_back(arc);
   });
-  auto scan_order = [](const Arque *a, const Arque *b) {
-    if (a->source() != b->source()) return a->source()->index() < b->source()->index();
-    return a->source()->arc_position(a) < b->source()->arc_position(b);
-  };
-  std::sort(before.begin(), before.end(), scan_order);
-  std::sort(after.begin(), after.end(), scan_order);
+  if (linked.size() > 1)
+    std::sort(linked.begin(), linked.end(), [](const Arque *a, const Arque *b) {
+      if (a->source() != b->source()) return a->source()->order() < b->source()->order();
+      return a->source()->arc_position(a) < b->source()->arc_position(b);
+    });
+  const auto split = std::partition_point(linked.begin(), linked.end(),
+                                          [&](const Arque *arc) { return arc->source()->order() < own_order; });
 
   bool changed = false;
   for (int sweep = 0; sweep < 6; ++sweep) {
@@ -157,9 +166,9 @@ bool Node::align(bool relayout, bool snap) {
       arc->place_labels(0, 0);
       moved = true;
     };
-    for (Arque *arc : before) look_at(arc);
+    for (auto at = linked.begin(); at != split; ++at) look_at(*at);
     for (Arque *arc : arcs_) look_at(arc);
-    for (Arque *arc : after) look_at(arc);
+    for (auto at = split; at != linked.end(); ++at) look_at(*at);
     if (!moved) break;
     changed = true;
   }
@@ -186,13 +195,13 @@ void place_arcs_of(const std::vector<Node *> &moved) {
   for (std::size_t i = 0; i < arcs.size(); ++i)
     if (arc_reaction_like(arcs[i]->type))
       for (Arque *acting : arcs[i]->incoming()) take(acting);
-  using Key = std::tuple<bool, int, int, Arque *>;
-  std::vector<Key> order;
-  order.reserve(arcs.size());
+  using Key = std::tuple<bool, std::int64_t, int, Arque *>;
+  std::vector<Key> sorted;
+  sorted.reserve(arcs.size());
   for (Arque *arc : arcs)
-    order.emplace_back(!arc_reaction_like(arc->type), arc->source()->index(), arc->source()->arc_position(arc), arc);
-  std::sort(order.begin(), order.end());
-  for (const Key &k : order) std::get<3>(k)->place_labels(0, 0);
+    sorted.emplace_back(!arc_reaction_like(arc->type), arc->source()->order(), arc->source()->arc_position(arc), arc);
+  std::sort(sorted.begin(), sorted.end());
+  for (const Key &k : sorted) std::get<3>(k)->place_labels(0, 0);
 }
 
 }  // namespace
