@@ -46,8 +46,10 @@ std::unique_ptr<Network> generate(int nodes) {
   for (int c = 0; c < cells; ++c) {
     const float ox = static_cast<float>(c % side) * 260, oy = static_cast<float>(c / side) * 260;
     const std::string n = std::to_string(c);
-    Node *a = add(*net, "A" + n, kNodeProtein | kNodeBorder, ox + 20 + jitter(random), oy + 100 + jitter(random));
-    Node *b = add(*net, "B" + n, kNodeProtein | kNodeBorder, ox + 220 + jitter(random), oy + 100 + jitter(random));
+    Node *a =
+        add(*net, "A" + n, kNodeProtein | kNodeBorder, ox + 20 + jitter(random), oy + 100 + jitter(random));
+    Node *b =
+        add(*net, "B" + n, kNodeProtein | kNodeBorder, ox + 220 + jitter(random), oy + 100 + jitter(random));
     Arque *r = a->add_arc(b, kArcReaction);
     add(*net, "S" + n, kNodeMolecule | kNodeBorder, ox + 80 + jitter(random), oy + 180 + jitter(random))
         ->add_arc(r, kArcSubstrate);

@@ -30,7 +30,8 @@ void round_box(double x, double y, double w, double h, double r) {
 }
 
 void ellipse(double x, double y, double w, double h) {
-  fill_ellipse(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h), 64);
+  fill_ellipse(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
+               64);
 }
 
 // The three-step shadow of a highlighted node: shape(dx, dy) draws the shape moved by (dx, dy).
@@ -138,8 +139,8 @@ void paint_node_shape(Node &node, const NodeLook &look, double X, double Y, floa
       if (shared && bordered) pop_clip();
       if (shared && !bordered) {
         set_color(outline);
-        draw_ellipse_chord(static_cast<float>(X - 2), static_cast<float>(Y - 2), w + 4, static_cast<float>(h4),
-                           static_cast<float>(t));
+        draw_ellipse_chord(static_cast<float>(X - 2), static_cast<float>(Y - 2), w + 4,
+                           static_cast<float>(h4), static_cast<float>(t));
       }
       break;
     }

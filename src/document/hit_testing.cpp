@@ -1,4 +1,5 @@
 // What lies under a point of the canvas: one pass over the nodes, then the arcs, then the compartments.
+#include <algorithm>
 #include <cmath>
 
 #include "document/arc_geometry.h"
@@ -30,7 +31,8 @@ bool find_in_node(Node &node, float lx, float ly, bool dragging, const Hit &hit,
     Char &r = *node.residue;
     const float rw = r.width();
     const int rh = r.height();
-    if (r.x - 1 <= lx && lx <= r.x + rw + 1 && r.y - 11 <= ly && ly <= r.y - 10 + static_cast<float>(rh) + 1) {
+    if (r.x - 1 <= lx && lx <= r.x + rw + 1 && r.y - 11 <= ly &&
+        ly <= r.y - 10 + static_cast<float>(rh) + 1) {
       hit.element(&node);
       hit.x(lx - r.x);
       found = r.find(lx, ly, hit.line_out, nullptr, nullptr);
@@ -90,7 +92,8 @@ bool find_on_arc(Arque &arc, float lx, float ly, const Hit &hit, Char *&found) {
     if (find_in_arc_label(arc, arc.residue, arc.residue_x, arc.residue_y, lx, ly, hit, found)) return true;
   }
   if (show_stoichiometry) {
-    if (find_in_arc_label(arc, arc.src_stoichiometry, arc.label_x, arc.label_y, lx, ly, hit, found)) return true;
+    if (find_in_arc_label(arc, arc.src_stoichiometry, arc.label_x, arc.label_y, lx, ly, hit, found))
+      return true;
     if (find_in_arc_label(arc, arc.dst_stoichiometry, arc.residue_x, arc.residue_y, lx, ly, hit, found))
       return true;
   }
@@ -209,6 +212,8 @@ void build_hit_index(Network &net) {
       index.arc_slots.push_back(static_cast<std::uint32_t>(j));
     }
   }
+  index.node_grid.build(index.nodes);
+  index.arc_grid.build(index.arcs);
 }
 
 Char *Network::find(float px, float py, Line **line_out, Char **element_out, float *x_out) {
@@ -225,26 +230,34 @@ Char *Network::find(float px, float py, Line **line_out, Char **element_out, flo
   const HitIndex *index = hit_index.get();
   if (index && (layout_dirty || index->nodes.size() != nodes_.size())) index = nullptr;
 
-  for (std::size_t i = 0; i < nodes_.size(); ++i) {
-    if (index && !index->nodes[i].holds(lx, ly)) continue;
-    Node *node = nodes_[i];
-    if (node == drag_node) continue;
-    if (find_in_node(*node, lx, ly, drag_node != nullptr, hit, found)) return found;
-  }
+  // The nodes whose box holds the point, then the arcs likewise, each in the order of the full visit.
+  const bool node_hit =
+      index ? index->node_grid.visit(lx, ly,
+                                     [&](std::uint32_t i) {
+                                       Node *node = nodes_[i];
+                                       return index->nodes[i].holds(lx, ly) && node != drag_node &&
+                                              find_in_node(*node, lx, ly, drag_node != nullptr, hit, found);
+                                     })
+            : std::any_of(nodes_.begin(), nodes_.end(), [&](Node *node) {
+                return node != drag_node && find_in_node(*node, lx, ly, drag_node != nullptr, hit, found);
+              });
+  if (node_hit) return found;
 
-  bool all_arcs = !index;
-  if (index) {
-    for (std::size_t k = 0; k < index->arcs.size(); ++k) {
-      if (!index->arcs[k].holds(lx, ly)) continue;
-      Node *node = nodes_[index->arc_nodes[k]];
-      if (node->arcs().size() != index->arc_counts[index->arc_nodes[k]]) {
-        all_arcs = true;  // arcs came or went since: every arc is tested
-        break;
-      }
-      if (find_on_arc(*node->arcs()[index->arc_slots[k]], lx, ly, hit, found)) return found;
-    }
-  }
-  if (all_arcs)
+  bool stale = false;
+  if (index &&
+      index->arc_grid.visit(lx, ly,
+                            [&](std::uint32_t k) {
+                              if (!index->arcs[k].holds(lx, ly)) return false;
+                              Node *node = nodes_[index->arc_nodes[k]];
+                              if (node->arcs().size() != index->arc_counts[index->arc_nodes[k]]) {
+                                stale = true;  // arcs came or went since: every arc is tested below
+                                return true;
+                              }
+                              return find_on_arc(*node->arcs()[index->arc_slots[k]], lx, ly, hit, found);
+                            }) &&
+      !stale)
+    return found;
+  if (!index || stale)
     for (Node *node : nodes_)
       for (Arque *arc : node->arcs())
         if (find_on_arc(*arc, lx, ly, hit, found)) return found;

@@ -146,8 +146,8 @@ bool Node::align(bool relayout, bool snap) {
       if (a->source() != b->source()) return a->source()->order() < b->source()->order();
       return a->source()->arc_position(a) < b->source()->arc_position(b);
     });
-  const auto split = std::partition_point(linked.begin(), linked.end(),
-                                          [&](const Arque *arc) { return arc->source()->order() < own_order; });
+  const auto split = std::partition_point(
+      linked.begin(), linked.end(), [&](const Arque *arc) { return arc->source()->order() < own_order; });
 
   bool changed = false;
   for (int sweep = 0; sweep < 6; ++sweep) {
@@ -199,7 +199,8 @@ void place_arcs_of(const std::vector<Node *> &moved) {
   std::vector<Key> sorted;
   sorted.reserve(arcs.size());
   for (Arque *arc : arcs)
-    sorted.emplace_back(!arc_reaction_like(arc->type), arc->source()->order(), arc->source()->arc_position(arc), arc);
+    sorted.emplace_back(!arc_reaction_like(arc->type), arc->source()->order(),
+                        arc->source()->arc_position(arc), arc);
   std::sort(sorted.begin(), sorted.end());
   for (const Key &k : sorted) std::get<3>(k)->place_labels(0, 0);
 }

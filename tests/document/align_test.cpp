@@ -150,8 +150,8 @@ TEST(AlignSnap, SnappingTable) {
       {"more than 32 off on both axes: stays", kNodeGene | kNodeBorder, 40, 40, true, false, 40, 40},
       {"without snap: stays", kNodeGene | kNodeBorder, 20, 100, false, false, 20, 100},
       {"bordered receptor never snaps", kNodeReceptor | kNodeBorder, 20, 100, true, false, 20, 100},
-      {"shared bordered receptor never snaps", kNodeReceptor | kNodeBorder | kNodeShared, 20, 100, true, false, 20,
-       100},
+      {"shared bordered receptor never snaps", kNodeReceptor | kNodeBorder | kNodeShared, 20, 100, true,
+       false, 20, 100},
       {"unbordered receptor snaps", kNodeReceptor, 20, 100, true, true, 0, 100},
       {"plain text node snaps", kNodePlain, -20, -100, true, true, 0, -100},
   };
@@ -290,10 +290,11 @@ TEST(AlignAll, SameResultAsThePassesAsWritten) {
       Node *a = add_node(net, "A", 9, ox, oy);
       Node *b = add_node(net, "B", 9, ox + 60 + r(200), oy + r(60) - 30);
       Arque *reaction = a->add_arc(b, i % 3 == 0 ? kArcReversibleReaction : kArcReaction);
-      const std::uint32_t sides[] = {kArcSubstrate, kArcProduct, kArcCatalysis, kArcInhibition, kArcActivation,
-                                     kArcInfluence, kArcReversibleSubstrate};
+      const std::uint32_t sides[] = {kArcSubstrate,  kArcProduct,   kArcCatalysis,          kArcInhibition,
+                                     kArcActivation, kArcInfluence, kArcReversibleSubstrate};
       for (int k = 0; k < 2 + round % 4; ++k)
-        add_node(net, "S", k % 2 ? 13 : 9, ox + r(150), oy + r(150) - 75)->add_arc(reaction, sides[(i + k) % 7]);
+        add_node(net, "S", k % 2 ? 13 : 9, ox + r(150), oy + r(150) - 75)
+            ->add_arc(reaction, sides[(i + k) % 7]);
       hubs.push_back(a);
       hubs.push_back(b);
     }

@@ -22,11 +22,31 @@ Node *node(Network &net, const char *label, std::uint32_t type, float x, float y
 
 // The nodes of the zoo by role, in creation order (build and probes agree on it).
 enum Index {
-  kGene, kGenePlain, kGeneShared, kGeneSharedPlain,
-  kProtein, kProteinPlain, kProteinShared, kProteinSharedPlain,
-  kProteinState, kProteinHighlight, kProteinSelected, kProteinDisplay,
-  kMolecule, kMoleculePlain, kMoleculeShared, kMoleculeSharedPlain, kMoleculeHighlight, kMoleculeWide,
-  kReceptor, kReceptorPlain, kReceptorShared, kText, kTextSelected, kProteinFoggy, kProteinHovered,
+  kGene,
+  kGenePlain,
+  kGeneShared,
+  kGeneSharedPlain,
+  kProtein,
+  kProteinPlain,
+  kProteinShared,
+  kProteinSharedPlain,
+  kProteinState,
+  kProteinHighlight,
+  kProteinSelected,
+  kProteinDisplay,
+  kMolecule,
+  kMoleculePlain,
+  kMoleculeShared,
+  kMoleculeSharedPlain,
+  kMoleculeHighlight,
+  kMoleculeWide,
+  kReceptor,
+  kReceptorPlain,
+  kReceptorShared,
+  kText,
+  kTextSelected,
+  kProteinFoggy,
+  kProteinHovered,
   kCount
 };
 
@@ -104,7 +124,8 @@ std::vector<Probe> probes(Network &net) {
   // Just outside the left edge, on the outline.
   auto outline = [&](const char *what, int index, std::uint32_t colour, float inset = 1) {
     Node *n = nodes[index];
-    out.push_back({what, static_cast<int>(n->x - n->width() / 2 - inset), static_cast<int>(n->y), rgb(colour)});
+    out.push_back(
+        {what, static_cast<int>(n->x - n->width() / 2 - inset), static_cast<int>(n->y), rgb(colour)});
   };
   fill("gene fill", kGene, kGeneFill);
   outline("gene outline", kGene, 0);
@@ -112,23 +133,23 @@ std::vector<Probe> probes(Network &net) {
   fill("shared gene fill", kGeneShared, kGeneFill);
   {
     Node *n = nodes[kGeneShared];
-    out.push_back({"shared gene band", static_cast<int>(n->x), static_cast<int>(n->y + n->height() / 2.0 - 1), 0});
+    out.push_back(
+        {"shared gene band", static_cast<int>(n->x), static_cast<int>(n->y + n->height() / 2.0 - 1), 0});
   }
   fill("protein fill", kProtein, kProteinFill);
   outline("protein outline", kProtein, 0);
   fill("shared protein fill", kProteinShared, kProteinFill);
   {
     Node *n = nodes[kProteinShared];
-    out.push_back(
-        {"shared protein lowest fifth", static_cast<int>(n->x + n->width() / 2 - 3),
-         static_cast<int>(n->y + n->height() / 2.0 - 2), 0});
+    out.push_back({"shared protein lowest fifth", static_cast<int>(n->x + n->width() / 2 - 3),
+                   static_cast<int>(n->y + n->height() / 2.0 - 2), 0});
   }
   fill("highlighted protein fill", kProteinHighlight, 239);
   outline("highlighted protein outline", kProteinHighlight, 5);
   {
     Node *n = nodes[kProteinHighlight];
-    out.push_back({"highlight shadow", static_cast<int>(n->x + n->width() / 2 + 5), static_cast<int>(n->y + 3),
-                   rgb(48)});
+    out.push_back({"highlight shadow", static_cast<int>(n->x + n->width() / 2 + 5),
+                   static_cast<int>(n->y + 3), rgb(48)});
   }
   outline("selected protein outline", kProteinSelected, 1);
   outline("displayed protein outline", kProteinDisplay, 4);
@@ -144,19 +165,20 @@ std::vector<Probe> probes(Network &net) {
   fill("foggy protein fill", kProteinFoggy, lighten_color(kProteinFill, 200));
   // Compartments: the outer ring and the white inside.
   Compart *rect = net.compartments()[0], *oval = net.compartments()[1];
-  out.push_back({"rectangle compartment ring", static_cast<int>(rect->x + 1), static_cast<int>(rect->y + 100),
-                 rgb(4)});
+  out.push_back(
+      {"rectangle compartment ring", static_cast<int>(rect->x + 1), static_cast<int>(rect->y + 100), rgb(4)});
   out.push_back({"rectangle compartment inner ring", static_cast<int>(rect->x + 9),
                  static_cast<int>(rect->y + 100), rgb(4)});
-  out.push_back({"rectangle compartment inside", static_cast<int>(rect->x + 30), static_cast<int>(rect->y + 110),
-                 rgb(255)});
+  out.push_back({"rectangle compartment inside", static_cast<int>(rect->x + 30),
+                 static_cast<int>(rect->y + 110), rgb(255)});
   out.push_back({"ellipse compartment ring", static_cast<int>(oval->x + 1),
                  static_cast<int>(oval->y + oval->height() / 2), rgb(4)});
   // Reaction handles: white inside a black frame, at the middle of the line.
   for (Node *n : nodes)
     for (Arque *a : n->arcs()) {
       if (!arc_reaction_like(a->type)) continue;
-      out.push_back({"reaction handle inside", static_cast<int>(a->x + 7), static_cast<int>(a->y + 7), rgb(7)});
+      out.push_back(
+          {"reaction handle inside", static_cast<int>(a->x + 7), static_cast<int>(a->y + 7), rgb(7)});
     }
   return out;
 }
@@ -183,8 +205,9 @@ std::vector<Box> text_boxes(Network &net) {
   for (Compart *c : net.compartments()) {
     Char *label = c->label.get();
     const float w = label->width();
-    out.push_back({c->x + (c->width() - w) / 2 - 3 - w * 0.15f, c->y + c->height() - 20 -
-                   static_cast<float>(label->ascent()) - 3, w * 1.3f + 8, static_cast<float>(label->height()) + 6});
+    out.push_back({c->x + (c->width() - w) / 2 - 3 - w * 0.15f,
+                   c->y + c->height() - 20 - static_cast<float>(label->ascent()) - 3, w * 1.3f + 8,
+                   static_cast<float>(label->height()) + 6});
   }
   return out;
 }

@@ -43,9 +43,7 @@ std::string svg_of(Paint paint) {
 class ElementDrawing : public ::testing::Test {
  protected:
   Network net;
-  void SetUp() override {
-    net.view[2] = net.view[3] = 10000;
-  }
+  void SetUp() override { net.view[2] = net.view[3] = 10000; }
   void TearDown() override {
     dark_mode = 0;
     zoom = 1;
@@ -81,20 +79,20 @@ TEST_F(ElementDrawing, DecorationsByType) {
     std::uint32_t type;
     int polygons;  // filled shapes besides the line: heads, handle, bars
     int ellipses;
-    int paths;     // outlines of notched heads
+    int paths;  // outlines of notched heads
   } rows[] = {
       {kArcSubstrate, 0, 0, 0},
-      {kArcProduct, 1, 0, 1},             // notched head at its start
-      {kArcReaction, 2 + 1, 0, 1},        // handle (two squares), notched head at the tip
+      {kArcProduct, 1, 0, 1},       // notched head at its start
+      {kArcReaction, 2 + 1, 0, 1},  // handle (two squares), notched head at the tip
       {kArcReversibleReaction, 2 + 2, 0, 2},
-      {kArcTransport, 2 + 1 + 1, 0, 1},   // and the bar 19 before the end
+      {kArcTransport, 2 + 1 + 1, 0, 1},  // and the bar 19 before the end
       {kArcReversibleSubstrate, 2, 0, 2},
       {kArcReversibleProduct, 2, 0, 2},
-      {kArcCatalysis, 0, 2, 0},           // a ring
-      {kArcInhibition, 1, 0, 0},          // a bar
-      {kArcActivation, 2, 0, 0},          // an open head
-      {kArcNecessaryActivation, 3, 0, 0}, // and the bar
-      {kArcInfluence, 2, 0, 0},           // an open diamond
+      {kArcCatalysis, 0, 2, 0},            // a ring
+      {kArcInhibition, 1, 0, 0},           // a bar
+      {kArcActivation, 2, 0, 0},           // an open head
+      {kArcNecessaryActivation, 3, 0, 0},  // and the bar
+      {kArcInfluence, 2, 0, 0},            // an open diamond
   };
   Node *a = add_node(net, "A", kNodeProtein | kNodeBorder, 50, 100);
   Node *b = add_node(net, "B", kNodeProtein | kNodeBorder, 300, 180);
@@ -146,8 +144,8 @@ TEST_F(ElementDrawing, NodeOutlinesByState) {
     std::string svg = svg_of([&] { n->draw(0, 0, true); });
     const float left = 100 - n->width() / 2 - row.border;
     char expected[96];
-    std::snprintf(expected, sizeof expected, "<rect fill=\"#%6.6x\" stroke-width=\"0\" rx=\"6\" ry=\"6\" x=\"%g\"",
-                  row.outline, left);
+    std::snprintf(expected, sizeof expected,
+                  "<rect fill=\"#%6.6x\" stroke-width=\"0\" rx=\"6\" ry=\"6\" x=\"%g\"", row.outline, left);
     EXPECT_NE(svg.find(expected), std::string::npos) << row.what << "\n" << svg;
   }
 }

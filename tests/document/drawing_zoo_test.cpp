@@ -9,6 +9,8 @@
 #include <FL/gl.h>
 // clang-format on
 
+#include "drawing_zoo.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,6 @@
 #include "document/network.h"
 #include "document/pdf_device.h"
 #include "document/svg_device.h"
-#include "drawing_zoo.h"
 #include "output_checks.h"
 
 using test_output::Image;
@@ -188,8 +189,8 @@ void check_probes(const Image &img, Network &net, const char *target) {
   ASSERT_GT(img.w, 0) << target << ": nothing rendered";
   for (const zoo::Probe &p : zoo::probes(net))
     EXPECT_TRUE(test_output::colour_near(img, p.x, p.y, p.colour, 1, 40))
-        << target << ": " << p.what << " at " << p.x << "," << p.y << " is " << std::hex << img.pixel(p.x, p.y)
-        << ", expected " << p.colour;
+        << target << ": " << p.what << " at " << p.x << "," << p.y << " is " << std::hex
+        << img.pixel(p.x, p.y) << ", expected " << p.colour;
 }
 
 TEST_F(DrawingZoo, ThreeTargetsShowTheSamePicture) {
@@ -224,7 +225,8 @@ TEST_F(DrawingZoo, ScreenMatchesTheGoldenImage) {
   ASSERT_EQ(screen.w, golden.w);
   ASSERT_EQ(screen.h, golden.h);
   std::string where;
-  EXPECT_LE(differing_cells(screen, golden, {}, 24, &where), 0.001) << "differs from the golden image at" << where;
+  EXPECT_LE(differing_cells(screen, golden, {}, 24, &where), 0.001)
+      << "differs from the golden image at" << where;
 }
 
 }  // namespace

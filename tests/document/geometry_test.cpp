@@ -47,9 +47,9 @@ struct Expected {
 
 void expect_geometry(const Arque &arc, const Expected &e, const std::string &what) {
   const std::pair<float, float> pairs[] = {
-      {arc.x1, e.x1},         {arc.y1, e.y1},           {arc.x2, e.x2},       {arc.y2, e.y2},
-      {arc.tip_x, e.tip_x},   {arc.tip_y, e.tip_y},     {arc.start_x, e.start_x}, {arc.start_y, e.start_y},
-      {arc.end_x, e.end_x},   {arc.end_y, e.end_y},     {arc.base_x, e.base_x},   {arc.base_y, e.base_y},
+      {arc.x1, e.x1},       {arc.y1, e.y1},       {arc.x2, e.x2},           {arc.y2, e.y2},
+      {arc.tip_x, e.tip_x}, {arc.tip_y, e.tip_y}, {arc.start_x, e.start_x}, {arc.start_y, e.start_y},
+      {arc.end_x, e.end_x}, {arc.end_y, e.end_y}, {arc.base_x, e.base_x},   {arc.base_y, e.base_y},
       {arc.angle, e.angle}};
   const char *names[] = {"x1",      "y1",    "x2",    "y2",     "tip_x",  "tip_y", "start_x",
                          "start_y", "end_x", "end_y", "base_x", "base_y", "angle"};
@@ -88,10 +88,10 @@ TEST_F(Geometry, EachHeadClassShortensTheHorizontalLine) {
     Arque *arc = a->add_arc(b, row.type);
     compute(arc);
     auto y = [](float x) { return 100 + 1e-6f * x; };
-    expect_geometry(*arc,
-                    {120, y(120), row.x2, y(row.x2), row.tip_x, y(row.tip_x), 175, y(175), 225, y(225), 261,
-                     y(261), 0},
-                    row.name);
+    expect_geometry(
+        *arc,
+        {120, y(120), row.x2, y(row.x2), row.tip_x, y(row.tip_x), 175, y(175), 225, y(225), 261, y(261), 0},
+        row.name);
     EXPECT_EQ(arc->parallel, 0) << row.name;
     arc->remove();
   }
@@ -105,19 +105,37 @@ TEST_F(Geometry, VerticalAndDiagonalLines) {
     Expected e;
   } rows[] = {
       // Straight below: slope 100000, angle 90; the end is on the top edge, shortened by 5.
-      {"down", 100, 100, 100, 300,
-       {100.0001f, 110, 100.00185f, 285, 100.0019f, 290, 100.00075f, 175, 100.00125f, 225, 100.00171f, 271, 90}},
+      {"down",
+       100,
+       100,
+       100,
+       300,
+       {100.0001f, 110, 100.00185f, 285, 100.0019f, 290, 100.00075f, 175, 100.00125f, 225, 100.00171f, 271,
+        90}},
       // Straight above: angle 270; the end lies one unit below the bottom edge.
-      {"up", 100, 300, 100, 100,
-       {99.9999f, 290, 99.99815f, 116, 99.9981f, 111, 99.99925f, 225.5f, 99.99875f, 175.5f, 99.99829f, 130, 270}},
+      {"up",
+       100,
+       300,
+       100,
+       100,
+       {99.9999f, 290, 99.99815f, 116, 99.9981f, 111, 99.99925f, 225.5f, 99.99875f, 175.5f, 99.99829f, 130,
+        270}},
       // Slope 2/3 down to the right: leaves the bottom edge at x 115, meets the top edge at x 235.
-      {"down right", 100, 100, 250, 200,
+      {"down right",
+       100,
+       100,
+       250,
+       200,
        {115, 110, 230.83975f, 187.2265f, 235, 190, 154.19875f, 136.13249f, 195.80125f, 163.86751f, 219.19104f,
         179.46069f, 33.69007f}},
       // The same line the other way: the arc tangent plus 180.
-      {"up left", 250, 200, 100, 100,
-       {235, 190, 119.17625f, 113.74936f, 115, 111, 195.88123f, 164.24681f, 154.11877f, 136.75319f, 130.86974f,
-        121.44757f, 213.69007f}},
+      {"up left",
+       250,
+       200,
+       100,
+       100,
+       {235, 190, 119.17625f, 113.74936f, 115, 111, 195.88123f, 164.24681f, 154.11877f, 136.75319f,
+        130.86974f, 121.44757f, 213.69007f}},
   };
   for (const Row &row : rows) {
     Node *s = box(row.sx, row.sy), *d = box(row.dx, row.dy);
@@ -150,13 +168,14 @@ TEST_F(Geometry, TwinsRunSixteenUnitsApart) {
   EXPECT_EQ(first->parallel, -2);
   EXPECT_EQ(second->parallel, 2);
   // Running downwards, the offset o moves both ends by -o in x.
-  expect_geometry(*first,
-                  {92.0001f, 110, 92.0019f, 290, 92.0019f, 290, 92.00075f, 175, 92.00125f, 225, 92.00171f, 271, 90},
-                  "first twin");
-  expect_geometry(*second,
-                  {108.0001f, 110, 108.0019f, 290, 108.0019f, 290, 108.00075f, 175, 108.00125f, 225, 108.00171f,
-                   271, 90},
-                  "second twin");
+  expect_geometry(
+      *first,
+      {92.0001f, 110, 92.0019f, 290, 92.0019f, 290, 92.00075f, 175, 92.00125f, 225, 92.00171f, 271, 90},
+      "first twin");
+  expect_geometry(
+      *second,
+      {108.0001f, 110, 108.0019f, 290, 108.0019f, 290, 108.00075f, 175, 108.00125f, 225, 108.00171f, 271, 90},
+      "second twin");
   // Recomputing keeps each on its side.
   compute(second);
   compute(first);
@@ -185,8 +204,8 @@ TEST_F(Geometry, OppositeArcsLieOnBothSidesOfTheCentreLine) {
                    y(261, 92), 0},
                   "rightwards");
   expect_geometry(*back,
-                  {280, y(280, 108), 120, y(120, 108), 120, y(120, 108), 225, y(225, 108), 175, y(175, 108), 139,
-                   y(139, 108), 180},
+                  {280, y(280, 108), 120, y(120, 108), 120, y(120, 108), 225, y(225, 108), 175, y(175, 108),
+                   139, y(139, 108), 180},
                   "leftwards");
   // The pair state stays once set.
   compute(back);
@@ -210,8 +229,8 @@ TEST_F(Geometry, SideArcsMeetTheReactionAtItsAttachmentPoints) {
   compute(act);
   // The substrate ends at the reaction's start point, unshortened.
   expect_geometry(*in,
-                  {197.5f, 190, 175, 100.00018f, 175, 100.00018f, 192.3134f, 169.25365f, 180.1866f, 120.74653f,
-                   179.60818f, 118.43288f, 255.96373f},
+                  {197.5f, 190, 175, 100.00018f, 175, 100.00018f, 192.3134f, 169.25365f, 180.1866f,
+                   120.74653f, 179.60818f, 118.43288f, 255.96373f},
                   "substrate on reaction");
   // The product ends 5 units before the reaction's end point.
   expect_geometry(*out,
@@ -220,8 +239,8 @@ TEST_F(Geometry, SideArcsMeetTheReactionAtItsAttachmentPoints) {
                   "product on reaction");
   // The activation ends on the 14 x 14 handle: its line stops 16 units before the outline, its tip 1.
   expect_geometry(*act,
-                  {156.78569f, 40, 183.76601f, 79.76057f, 192.18852f, 92.17272f, 160.73035f, 45.81319f, 188.80536f,
-                   87.18701f, 182.08151f, 77.27814f, 55.84038f},
+                  {156.78569f, 40, 183.76601f, 79.76057f, 192.18852f, 92.17272f, 160.73035f, 45.81319f,
+                   188.80536f, 87.18701f, 182.08151f, 77.27814f, 55.84038f},
                   "activation on handle");
   EXPECT_EQ(in->parallel, 0);
 }

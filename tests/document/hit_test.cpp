@@ -47,7 +47,8 @@ class HitTest : public ::testing::Test {
     // An arc running under the unselectable gene and under the overlapping proteins.
     Node *left = box(kNodeGene | kNodeBorder, 400, 100), *right = box(kNodeGene | kNodeBorder, 700, 100);
     below_fixed = left->add_arc(right, kArcSubstrate);
-    slanted = box(kNodeGene | kNodeBorder, 600, 300)->add_arc(box(kNodeGene | kNodeBorder, 750, 400), kArcSubstrate);
+    slanted = box(kNodeGene | kNodeBorder, 600, 300)
+                  ->add_arc(box(kNodeGene | kNodeBorder, 750, 400), kArcSubstrate);
     box(kNodeGene | kNodeBorder, 0, 600)->add_arc(box(kNodeGene | kNodeBorder, 250, 600), kArcSubstrate);
     rect = net.add_compartment(kCompartRectangle, 0, 800, 200, 100);
     oval = net.add_compartment(kCompartEllipse, 300, 800, 200, 100);
@@ -97,7 +98,8 @@ TEST_F(HitTest, NodesArcsAndCompartments) {
       {"molecule box corner outside its ellipse", 278, 88, nullptr, nullptr, 0},
       // The slope-2/3 line from (615, 310) to (735, 390); its normal is (-0.5547, 0.83205).
       {"arc, 7 units from its line", 675 - 7 * 0.5547f, 350 + 7 * 0.83205f, slanted, nullptr, 0},
-      {"arc, 7.1 units from its line: nothing", 675 - 7.1f * 0.5547f, 350 + 7.1f * 0.83205f, nullptr, nullptr, 0},
+      {"arc, 7.1 units from its line: nothing", 675 - 7.1f * 0.5547f, 350 + 7.1f * 0.83205f, nullptr, nullptr,
+       0},
       {"horizontal arc, 3.9 units above: within its widened box", 200, 96.1f, arc, nullptr, 0},
       {"horizontal arc, 5 units above: outside its box", 200, 95, nullptr, nullptr, 0},
       {"label character of a protein", p_left + protein->label->x + 1, label_base - 2, label_p, protein, 0},
@@ -196,7 +198,8 @@ TEST_F(HitTest, DraggedNode) {
 
 TEST_F(HitTest, ArcLabelsFollowTheViewFlags) {
   // A horizontal reaction: its first label place lies 7 units above the line.
-  Arque *r = box(kNodeProtein | kNodeBorder, 600, 200)->add_arc(box(kNodeProtein | kNodeBorder, 800, 200), kArcReaction);
+  Arque *r = box(kNodeProtein | kNodeBorder, 600, 200)
+                 ->add_arc(box(kNodeProtein | kNodeBorder, 800, 200), kArcReaction);
   r->show_kinetics(false);
   r->show_kinetics(true);
   ASSERT_TRUE(r->label && r->src_stoichiometry);
@@ -307,6 +310,11 @@ TEST(HitIndex, AnswersAsTheFullPass) {
       reaction->show_kinetics(true);
       Node *side = nodes[(i + 7) % 30];
       side->add_arc(reaction, i % 4 ? kArcSubstrate : kArcCatalysis);
+    }
+    // Far nodes: long arcs cross many grid cells.
+    if (round % 2) {
+      add_node(net, "far", 9, 400 + r(3000), 400 + r(3000))->add_arc(nodes[1], kArcActivation);
+      nodes[2]->add_arc(add_node(net, "far", 9, -r(3000), r(500)), kArcInhibition);
     }
     net.add_compartment(kCompartRectangle, r(100), r(100), 200 + r(100), 150);
     net.add_compartment(kCompartEllipse, 250, 250, 200, 180);
