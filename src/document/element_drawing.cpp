@@ -34,7 +34,7 @@ void ellipse(double x, double y, double w, double h) {
                64);
 }
 
-// The three-step shadow of a highlighted node: shape(dx, dy) draws the shape moved by (dx, dy).
+// The three-step shadow of a highlighted node: shape(d) draws the shape moved by d on both axes.
 template <typename Shape>
 void shadow(Shape shape) {
   const std::uint32_t colours[3] = {dark_mode ? 0u : 48u, 0xA0A0A000u, dark_mode ? 48u : 30u};
@@ -44,10 +44,6 @@ void shadow(Shape shape) {
     shape(offsets[i]);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // Outline colour, fill colour and border width of a node as its state shows it.
 struct NodeLook {
