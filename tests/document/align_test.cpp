@@ -113,13 +113,13 @@ TEST(AlignSide, CatalystsGoBesideTheirArcEnd) {
     const char *what;
     float b_x, b_y;  // B's place: horizontal or vertical reaction
     float e_x, e_y;  // the catalyst's place
-    double phi;      // the side angle turned by the reaction's angle
+    double phi;      // the side angle, turned by the reaction's angle
     bool use_width;  // distance half width + 20 instead of 30
   } rows[] = {
       {"horizontal reaction, catalyst above", 200, 0, 100, -80, 270, false},
       {"horizontal reaction, catalyst below", 200, 0, 100, 80, 90, false},
-      {"vertical reaction, catalyst left", 0, 200, -100, 100, 90 + 90, true},
-      {"vertical reaction, catalyst right", 0, 200, 100, 100, 270 + 90, true},
+      {"vertical reaction, catalyst left", 0, 200, -100, 100, 90, true},
+      {"vertical reaction, catalyst right", 0, 200, 100, 100, 270, true},
   };
   for (const Row &row : rows) {
     Reaction rx(row.b_x, row.b_y);
@@ -129,7 +129,9 @@ TEST(AlignSide, CatalystsGoBesideTheirArcEnd) {
     const double px = a->x2, py = a->y2;
     const double d = row.use_width ? e->width() / 2 + 20 : 30;
     EXPECT_TRUE(e->align(false, true)) << row.what;
-    expect_at(*e, px, py, d, row.phi, row.what);
+    // The reaction runs between the anchors' centres (half widths truncated): near 0 or 90 degrees.
+    ASSERT_NEAR(rx.r->angle, row.b_x ? 0 : 90, 1) << row.what;
+    expect_at(*e, px, py, d, row.phi + rx.r->angle, row.what);
   }
 }
 
