@@ -1,15 +1,7 @@
 // The zoo network drawn through the three targets: the SVG rendered by rsvg-convert, the PDF by
 // pdftoppm and the OpenGL screen must show the same picture, and the screen matches a reviewed golden
 // image.
-// clang-format off
-// gtest before the toolkit: the X headers define macros (None) that gtest uses as names.
 #include <gtest/gtest.h>
-#include <FL/Fl.H>
-#include <FL/Fl_Gl_Window.H>
-#include <FL/gl.h>
-// clang-format on
-
-#include "drawing_zoo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +14,9 @@
 #include "document/network.h"
 #include "document/pdf_device.h"
 #include "document/svg_device.h"
+#include "drawing_zoo.h"
 #include "output_checks.h"
+#include "screen_capture.h"
 
 using test_output::Image;
 using test_output::quote;
@@ -30,58 +24,13 @@ using test_output::run;
 
 namespace {
 
-class ZooWindow : public Fl_Gl_Window {
- public:
-  ZooWindow() : Fl_Gl_Window(zoo::kWidth, zoo::kHeight, "zoo") { mode(FL_RGB8 | FL_DOUBLE); }
-  Network *net = nullptr;
-  bool drawn = false;
-  Image image;
-
-  void draw() override {
-    glViewport(0, 0, pixel_w(), pixel_h());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, w(), h(), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_BLEND);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    zoom = 1;
-    canvas_height = h();
-    net->view[0] = net->view[1] = 0;
-    net->view[2] = w();
-    net->view[3] = h();
-    net->draw(0, 0, true);
-    glFinish();
-    image.w = w();
-    image.h = h();
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w()) * h() * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w(), h(), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    image.rgb.resize(rows.size());
-    const std::size_t stride = static_cast<std::size_t>(w()) * 3;
-    for (int y = 0; y < h(); y++)
-      std::copy(rows.begin() + (h() - 1 - y) * stride, rows.begin() + (h() - y) * stride,
-                image.rgb.begin() + y * stride);
-    drawn = true;
-  }
-};
-
 Image screen_image(Network &net) {
-  // One window for the whole run: the toolkit keeps pointing at the last current window after it is
-  // gone, and labels laid out later on the screen path would read it.
-  static ZooWindow *win = new ZooWindow;
-  win->net = &net;
-  win->drawn = false;
-  win->show();
-  win->redraw();
-  for (int i = 0; i < 200 && !win->drawn; i++) Fl::wait(0.05);
-  win->hide();
-  Fl::flush();
-  win->net = nullptr;
-  return win->image;
+  return test_output::capture_screen(zoo::kWidth, zoo::kHeight, 1, [&] {
+    net.view[0] = net.view[1] = 0;
+    net.view[2] = zoo::kWidth;
+    net.view[3] = zoo::kHeight;
+    net.draw(0, 0, true);
+  });
 }
 
 void save_png(const Image &img, const std::string &path) {
