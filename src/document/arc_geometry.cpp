@@ -29,6 +29,7 @@ double twin_offset(Arque &arc) {
     arc.parallel = -2;
     return 8;
   }
+  if (source->incoming().empty()) return 0;  // no arc of the destination can end on the source
   for (Arque *other : static_cast<Node *>(destination)->arcs()) {
     if (!other) break;
     if (other->destination() != source) continue;
