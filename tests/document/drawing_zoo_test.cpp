@@ -1,6 +1,8 @@
 // The zoo network drawn through the three targets: the SVG rendered by rsvg-convert, the PDF by
 // pdftoppm and the OpenGL screen must show the same picture, and the screen matches a reviewed golden
 // image.
+#include "drawing_zoo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "document/network.h"
 #include "document/pdf_device.h"
 #include "document/svg_device.h"
-#include "drawing_zoo.h"
 #include "output_checks.h"
 #include "screen_capture.h"
 
