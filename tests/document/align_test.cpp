@@ -260,9 +260,9 @@ TEST(NormaliseOrigin, ShiftsContentToTheEdge) {
 
 namespace {
 
-// The passes as written: every node of every pass, every arc re-placed after each pass (reaction-like
+// The plain passes: every node of every pass, every arc re-placed after each pass (reaction-like
 // arcs first), until a pass answers false, at most 5 passes.
-bool align_all_as_written(Network &net) {
+bool align_all_plainly(Network &net) {
   bool any = false;
   for (int pass = 0; pass < 5; ++pass) {
     bool answered = false;
@@ -278,7 +278,7 @@ bool align_all_as_written(Network &net) {
   return any;
 }
 
-TEST(AlignAll, SameResultAsThePassesAsWritten) {
+TEST(AlignAll, SameResultAsThePlainPasses) {
   // Random reactions with side reactants, modifiers, twins and node-to-node links, jittered so that
   // nodes snap and fans fill.
   std::srand(4321);
@@ -311,7 +311,7 @@ TEST(AlignAll, SameResultAsThePassesAsWritten) {
     net.draw(0, 0, false);
     copy.draw(0, 0, false);
     layout_dirty = 0;
-    const bool expected = align_all_as_written(net);
+    const bool expected = align_all_plainly(net);
     layout_dirty = round % 2;  // both starts: sizes measured, or to be measured
     EXPECT_EQ(copy.align_all(), expected) << "round " << round;
     EXPECT_EQ(layout_dirty, 1);
