@@ -13,6 +13,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
+# Mesa's software rasteriser without worker threads: same pixels, and LeakSanitizer's exit-time scan
+# never meets a rasteriser thread in the middle of exiting.
+export LP_NUM_THREADS=0
 jobs=$(nproc)
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
