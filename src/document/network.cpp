@@ -8,48 +8,79 @@
 #include "document/line.h"
 
 namespace {
-// A network copy in progress: every element copied so far (nested label networks included) and the
-// copied nodes in copy order, so that the outermost copy can copy the arcs and point every reference
-// at the copies.
+// A network copy in progress, nested label networks included. Each original element points at its
+// copy through its scratch link (no lookup table: the copy touches each element once), so that the
+// outermost copy can copy the arcs' ends and every other reference; the links are put back after.
 struct CopySession {
-  FlatMap<const void *, GraphBase *> map;
+  std::vector<const Network *> made;                       // the networks this copy made
+  std::vector<std::pair<GraphBase *, GraphBase *>> saved;  // original and its link before
   std::vector<std::pair<const Node *, Node *>> nodes;
   std::vector<Arque *> arcs;  // copies, not yet linked, in node order
-};
-thread_local CopySession *active_copy = nullptr;
 
-void finish_copy(CopySession &session) {
-  // An arc whose destination was not copied (or was an arc left out) is left out too.
-  FlatMap<const void *, char> left_out;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (Arque *copy : session.arcs) {
-      if (left_out.find(copy)) continue;
-      GraphBase **found = session.map.find(copy->destination());
-      if (!found || ((*found)->kind() == kind_arque && left_out.find(*found))) {
-        left_out[copy] = 1;
-        changed = true;
+  void map(const GraphBase *original, GraphBase *copy) {
+    auto *element = const_cast<GraphBase *>(original);
+    saved.push_back({element, element->scratch});
+    element->scratch = copy;
+  }
+
+  // The copy of an element, null when it was not copied (its link may then belong to another
+  // operation in progress).
+  GraphBase *copy_of(const GraphBase *original) const {
+    GraphBase *copy = original ? original->scratch : nullptr;
+    if (!copy) return nullptr;
+    const Network *home = nullptr;
+    switch (copy->kind()) {
+      case kind_node:
+        home = static_cast<Node *>(copy)->owner();
+        break;
+      case kind_arque:
+        if (Node *source = static_cast<Arque *>(copy)->source()) home = source->owner();
+        break;
+      case kind_compart:
+        home = static_cast<Compart *>(copy)->network();
+        break;
+      default:
+        return nullptr;
+    }
+    return std::find(made.begin(), made.end(), home) != made.end() ? copy : nullptr;
+  }
+
+  void finish() {
+    std::vector<GraphBase *> targets(arcs.size());
+    bool missing = false;
+    for (std::size_t i = 0; i < arcs.size(); ++i) {
+      targets[i] = copy_of(arcs[i]->destination());
+      missing = missing || !targets[i];
+    }
+    // An arc whose destination was not copied (or is an arc left out) is left out too; a copy left
+    // out is marked by a link to itself.
+    for (bool changed = missing; changed;) {
+      changed = false;
+      for (std::size_t i = 0; i < arcs.size(); ++i) {
+        if (arcs[i]->scratch) continue;
+        if (!targets[i] || targets[i]->scratch) {
+          arcs[i]->scratch = arcs[i];
+          changed = true;
+        }
       }
     }
-  }
-  for (Arque *copy : session.arcs) {
-    if (left_out.find(copy)) {
-      delete copy;
-      continue;
+    for (std::size_t i = 0; i < arcs.size(); ++i) {
+      Arque *copy = arcs[i];
+      if (copy->scratch) {
+        delete copy;
+        continue;
+      }
+      copy->set_destination(targets[i]);
+      copy->source()->append_arc(copy);
     }
-    copy->set_destination(*session.map.find(copy->destination()));
-    copy->source()->append_arc(copy);
+    for (auto &entry : nodes) {
+      entry.second->set_compartment(static_cast<Compart *>(copy_of(entry.first->compartment())));
+      entry.second->set_leader(static_cast<Node *>(copy_of(entry.first->leader())));
+    }
+    for (auto at = saved.rbegin(); at != saved.rend(); ++at) at->first->scratch = at->second;
   }
-  auto mapped = [&](const GraphBase *element) -> GraphBase * {
-    if (!element) return nullptr;
-    GraphBase **found = session.map.find(element);
-    return found ? *found : nullptr;
-  };
-  for (auto &entry : session.nodes) {
-    entry.second->set_compartment(static_cast<Compart *>(mapped(entry.first->compartment())));
-    entry.second->set_leader(static_cast<Node *>(mapped(entry.first->leader())));
-  }
-}
+};
+thread_local CopySession *active_copy = nullptr;
 }  // namespace
 
 Network::Network() {
@@ -63,29 +94,29 @@ Network::Network(const Network &other) : Char(other), align(other.align) {
   bool outermost = active_copy == nullptr;
   if (outermost) active_copy = &local;
   CopySession &session = *active_copy;
-  if (outermost) session.map.reserve(2 * (other.nodes_.size() + other.compartments_.size()) + 16);
+  session.made.push_back(this);
   for (Compart *compartment : other.compartments_) {
     Compart *copy = new Compart(*compartment, this);
     append_compartment(copy);
-    session.map[compartment] = copy;
+    session.map(compartment, copy);
   }
   nodes_.reserve(other.nodes_.size());
   for (Node *node : other.nodes_) {
     Node *copy = new Node(*node);
     copy->parent = this;
     add_node(copy);
-    session.map[node] = copy;
+    session.map(node, copy);
     session.nodes.push_back({node, copy});
     for (Arque *arc : node->arcs_) {
       if (!arc->linked()) continue;
       Arque *arc_copy = new Arque(*arc, copy);
-      session.map[arc] = arc_copy;
+      session.map(arc, arc_copy);
       session.arcs.push_back(arc_copy);
     }
   }
   if (outermost) {
     active_copy = nullptr;
-    finish_copy(local);
+    local.finish();
   }
 }
 

@@ -110,6 +110,29 @@ TEST(NetworkCopy, ArcsLeavingTheCopyAreLeftOut) {
   EXPECT_NETWORK_SOUND(*static_cast<Network *>(line_copy->child(1)));
 }
 
+TEST(NetworkCopy, LeavesScratchLinksAsTheyWere) {
+  Rich x;
+  // Duplicating the node whose label is a network copies that network while the duplication's own
+  // links are set; both sets of links come out right and are cleared.
+  Node *selection[2] = {x.holder, x.a};
+  x.net->duplicate_selection(selection, 2);
+  Node *holder2 = selection[0];
+  ASSERT_EQ(holder2->label->kind(), kind_network);
+  auto *inner2 = static_cast<Network *>(holder2->label.get());
+  EXPECT_EQ(inner2->nodes()[0]->arcs()[0]->destination(), inner2->nodes()[1]);
+  EXPECT_EQ(inner2->nodes()[1]->arc_count(), 0);  // its arc to B leaves the copied label network
+  EXPECT_EQ(selection[1]->arcs().size(), 0u);     // A's arcs end outside the selection
+  for (Node *n : x.inner->nodes()) EXPECT_EQ(n->scratch, nullptr);
+  for (Node *n : x.net->nodes()) EXPECT_EQ(n->scratch, nullptr);
+  EXPECT_NETWORK_SOUND(*x.net);
+
+  x.b->scratch = x.b;  // a link of some operation in progress
+  std::unique_ptr<Network> copy(static_cast<Network *>(x.net->clone(nullptr)));
+  EXPECT_EQ(x.b->scratch, x.b);
+  x.b->scratch = nullptr;
+  EXPECT_NETWORK_SOUND(*copy);
+}
+
 TEST(TakeElements, HandsOverCleanly) {
   Rich x;
   Network parsed;
