@@ -13,9 +13,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
+# Mesa's software rasteriser without worker threads: same pixels, and LeakSanitizer's exit-time scan
+# never meets a rasteriser thread in the middle of exiting.
+export LP_NUM_THREADS=0
 jobs=$(nproc)
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   ctest --output-on-failure -j "$jobs" --timeout 600

@@ -138,13 +138,6 @@ float Arque::width() { return arc_reaction_like(type) ? 14.0f : 0.0f; }
 
 int Arque::height() { return arc_reaction_like(type) ? 14 : 0; }
 
-// The geometry and the painting belong to arc geometry and element drawing; here only the labels are
-// laid out.
-void Arque::draw(float, float, bool) {
-  for (CharPtr *slot : {&label, &residue, &src_stoichiometry, &dst_stoichiometry})
-    if (*slot) (*slot)->draw(0, 0, false);
-}
-
 
 Fl_Menu_Item *Arque::popup_menu(int index) { return index >= 0 && index < 4 ? menus[index] : nullptr; }
 

@@ -68,6 +68,12 @@ class Arque : public GraphBase {
   // taken along are then owned by this arc.
   void unlink();
 
+  // Derives the geometry fields from the current positions and sizes of both ends.
+  void compute_geometry();
+  // compute_geometry, then the handle position and the labels laid out at their places shifted by the
+  // network origin (dx, dy).
+  void place_labels(float dx, float dy);
+
   // Structure edits and queries.
   bool side_arcs(std::vector<Arque *> &substrates, std::vector<Arque *> &products) const;
   bool can_detach(const Node *node) const;

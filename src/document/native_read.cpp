@@ -134,5 +134,5 @@ void lay_out_read_network(Network &net) {
   for (bool reactions : {true, false})
     for (Node *node : net.nodes())
       for (Arque *arc : node->arcs())
-        if (arc_reaction_like(arc->type) == reactions) arc->draw(0, 0, false);
+        if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
 }

@@ -356,6 +356,7 @@ std::unique_ptr<Network> load_xml(const char *text) {
   lay_out_read_network(*net);
   if (net->node_count() != nb_nodes) status_message("Wrong number of nodes.");
   next_id = net->node_count() + net->comp_count() + reader.arcs_read + 1;
-  net->detect_clones();
+  // Shared nodes are drawn taller: when clones changed, the layout follows them.
+  if (net->detect_clones()) lay_out_read_network(*net);
   return net;
 }

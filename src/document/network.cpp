@@ -488,17 +488,6 @@ bool Network::equals(Char *other) {
   return true;
 }
 
-// Laying out and painting the nodes and arcs belong to element drawing; compartments draw themselves.
-void Network::draw(float x_origin, float y_origin, bool paint) {
-  for (Compart *compartment : compartments_) compartment->draw(x_origin, y_origin, paint);
-  for (Node *node : nodes_) {
-    node->draw(x_origin, y_origin, false);
-    for (Arque *arc : node->arcs_) arc->draw(x_origin, y_origin, false);
-  }
-  width();
-  height();
-}
-
 
 // Fog.
 

@@ -15,6 +15,7 @@
 #include "document/node.h"
 
 class Line;
+struct HitIndex;
 
 class Network : public Char {
  public:
@@ -26,6 +27,9 @@ class Network : public Char {
   std::int32_t current_hit = -1;
   // Visible rectangle (x, y, w, h), set by the canvas before each repaint.
   std::int32_t view[4] = {0, 0, 0, 0};
+  // The element boxes as the last layout or drawing left them, which find scans in place of the
+  // elements while nothing has changed since (see hit_index.h); never copied.
+  std::shared_ptr<HitIndex> hit_index;
 
   // An empty network: colour 255, font attribute 6, align 2, at (0, 0).
   Network();
@@ -57,6 +61,9 @@ class Network : public Char {
              float dy) override;
   void save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) override;
   bool equals(Char *other) override;
+  // What lies under the point: a label character, a node, an arc or a compartment side. line_out
+  // receives the innermost label line under the point, or null.
+  Char *find(float x, float y, Line **line_out, Char **element_out, float *x_out) override;
 
   // Appending and removing. A node or compartment taken out is not deleted: the caller owns it.
   void add_node(Node *node);
@@ -96,6 +103,10 @@ class Network : public Char {
   void clear_search();
   void classify_roles();
   void color_by_role(std::uint32_t consumed, std::uint32_t produced, std::uint32_t both);
+
+  // Alignment.
+  bool align_all();
+  void normalise_origin();
 
   // Compartments.
   Compart *add_compartment(std::uint32_t shape, float x, float y, float width, float height);

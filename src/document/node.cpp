@@ -211,14 +211,6 @@ int Node::height() {
   return h;
 }
 
-// Painting belongs to element drawing; here only the sizes and the labels are laid out.
-void Node::draw(float x_origin, float y_origin, bool) {
-  width();
-  height();
-  if (label) label->draw(x_origin + x, y_origin + y, false);
-  if (residue) residue->draw(x_origin + x, y_origin + y, false);
-}
-
 bool Node::move_to(float new_x, float new_y) {
   x = new_x;
   y = new_y;
@@ -365,6 +357,3 @@ bool Node::align_neighbours() {
     if (entry.second->align(true, false)) aligned = true;
   return aligned;
 }
-
-// Placement by the reaction and snapping belong to the automatic alignment.
-bool Node::align(bool, bool) { return false; }

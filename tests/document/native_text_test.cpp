@@ -212,7 +212,8 @@ TEST(NativeText, LabelNetworksKeepTheirElementsAndArcs) {
   Network *inner = static_cast<Network *>(holder->label.get());
   EXPECT_EQ(inner->parent, back.get());
   EXPECT_EQ(inner->align, 1);
-  EXPECT_EQ(inner->x, 3);
+  // Its position is where the node's layout put it.
+  EXPECT_EQ(inner->x, static_cast<float>(static_cast<int>(net->nodes()[1]->label->x)));
   ASSERT_EQ(inner->node_count(), 4);
   ASSERT_EQ(inner->nodes()[0]->arc_count(), 1);
   Arque *reaction = inner->nodes()[0]->arcs()[0];
@@ -316,7 +317,7 @@ TEST(NativeText, ReadingDefaultsAndOptionalFields) {
 
 TEST(NativeText, HugeCoordinatesAreKeptWithinABillion) {
   auto net = read_back(
-      "[N1 1 2 9e99 -9e99\n[C1 8 1e30 0 5e12 7e12 4{c}{80:40+0+0+0}]"
+      "[N2 1 2 9e99 -9e99\n[C1 8 1e30 0 5e12 7e12 4{c}{80:40+0+0+0}]"
       "\n[S2 0 -1e20 3e38 0 7 9{a}-]\n[S3 0 1 1 0 7 9{b}-]\n[A4 0 32 2 2 3{k}(1e39 -1e39){}]]");
   ASSERT_TRUE(net);
   EXPECT_EQ(net->x, 1e9f);

@@ -79,8 +79,8 @@ bool is_one_error_line(const std::string &text) {
   return at > digits && text.substr(at) == "\n";
 }
 
-bool make_image(const std::string &spec, const std::string &path) {
-  return run("convert -size " + spec + " " + quote(path)) == 0;
+bool make_image(const std::string &geometry, const std::string &path) {
+  return run("convert -size " + geometry + " " + quote(path)) == 0;
 }
 
 }  // namespace
