@@ -1,0 +1,144 @@
+#include "simulation/import_reader.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/status.h"
+#include "simulation/model_records.h"
+#include "simulation/reaction_reader.h"
+#include "simulation/read_message.h"
+
+namespace {
+
+ReaderDialect import_dialect() {
+  ReaderDialect d;
+  d.lexer.escape_brackets = true;
+  d.lexer.max_quoted_name = kImportMaxQuotedName;
+  d.rates_optional = true;
+  d.inhibition_constant_optional = true;
+  d.role_without_values = true;
+  d.max_values = kImportMaxValues;
+  d.max_substrates = kImportMaxReactants;
+  d.max_products = kImportMaxReactants;
+  return d;
+}
+
+class ImportReader : public ReactionReader {
+ public:
+  ImportReader() : ReactionReader(import_dialect()) {}
+
+ protected:
+  int enter_species(const char *name, std::size_t length) override {
+    int slot = import_species_lookup(name, length, false);
+    if (slot < 0) throw ReadAbandoned("Species hashtable full", true);
+    return slot;
+  }
+
+  std::string species_name(int slot) override { return species(slot)->name; }
+
+  void mass_action(int a, int b, int p1, int p2, float rate) override {
+    ModelReaction &r = new_reaction();
+    r.substrates.push_back(species(a));
+    if (b >= 0) r.substrates.push_back(species(b));
+    r.products.push_back(species(p1));
+    if (p2 >= 0) r.products.push_back(species(p2));
+    r.michaelis.assign(r.substrates.size(), 0.0f);
+    r.turnover = rate;
+  }
+
+  void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<float> &km,
+                 const std::vector<int> &products, float kcat) override {
+    ModelReaction &r = new_reaction();
+    r.enzyme = species(enzyme);
+    for (int s : substrates) r.substrates.push_back(species(s));
+    for (int p : products) r.products.push_back(species(p));
+    r.michaelis = km;
+    r.michaelis.resize(r.substrates.size(), 0.0f);
+    r.turnover = kcat;
+  }
+
+  void inhibition(int enzyme, int inhibitor, float constant) override {
+    if (import_tables.inhibitions.size() >= kImportMaxInhibitions)
+      throw ReadAbandoned(read_message("too many inhibitions (max = %d)", static_cast<int>(kImportMaxInhibitions)));
+    auto i = std::make_unique<EnzymeInhibition>();
+    i->inhibitor = species(inhibitor);
+    i->enzyme = species(enzyme);
+    i->constant = constant;
+    import_tables.inhibitions.push_back(std::move(i));
+  }
+
+  void duration(float seconds) override {
+    if (!(seconds < 2147483648.0f))
+      throw ReadAbandoned(read_message("duration too long: %g s", static_cast<double>(seconds)));
+    model_duration = static_cast<int>(seconds);
+  }
+
+  void display(int slot) override { species(slot)->display = 1; }
+
+  void display_colour(int, std::uint32_t) override {}
+
+  void link(int first, int second) override {
+    if (first >= 0) species(first)->next = second >= 0 ? species(second) : nullptr;
+    if (second >= 0) species(second)->previous = first >= 0 ? species(first) : nullptr;
+  }
+
+  void role(int slot, int role) override { species(slot)->role = static_cast<std::uint8_t>(role); }
+
+  void values(int slot, const std::vector<float> &millimolar) override {
+    species(slot)->initial_values = millimolar;
+    multi_conc_species = species(slot)->name;
+  }
+
+  bool after_statement() override {
+    if (import_tables.reactions.size() <= kImportMaxReactions) return true;
+    status_message("Too many reactions.");
+    return false;
+  }
+
+  void show_error(const ReadAbandoned &error, int line) override {
+    if (error.plain) {
+      status_message("%s", error.what());
+      return;
+    }
+    // The import reader formats its messages into 500 bytes.
+    std::string text(error.what());
+    if (text.size() > 499) text.resize(499);
+    status_message("%d: %s", line, text.c_str());
+  }
+
+ private:
+  static ModelSpecies *species(int slot) { return import_tables.slots[slot]; }
+
+  static ModelReaction &new_reaction() {
+    auto r = std::make_unique<ModelReaction>();
+    r->sequence = ++import_tables.sequence;
+    import_tables.reactions.push_back(std::move(r));
+    return *import_tables.reactions.back();
+  }
+};
+
+}  // namespace
+
+bool import_parse_text(const char *text) {
+  ImportReader reader;
+  return reader.read(text, std::strlen(text));
+}
+
+bool import_parse_stream(std::FILE *file) {
+  std::string text;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  return import_parse_text(text.c_str());
+}
+
+void import_print_reaction(const ModelReaction &reaction) {
+  std::fprintf(stderr, "%s: ", reaction.enzyme ? reaction.enzyme->name.c_str() : "");
+  for (std::size_t i = 0; i < reaction.substrates.size(); ++i)
+    std::fprintf(stderr, i ? "+ %s " : "%s ", reaction.substrates[i]->name.c_str());
+  std::fprintf(stderr, "-> ");
+  for (std::size_t i = 0; i < reaction.products.size(); ++i)
+    std::fprintf(stderr, i ? "+ %s " : "%s ", reaction.products[i]->name.c_str());
+  std::fputc('\n', stderr);
+}

@@ -1,0 +1,130 @@
+// The simulator reader: compiles the statements into the simulator's species and elementary reactions
+// as it reads them.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "document/status.h"
+#include "simulation/model_compiler.h"
+#include "simulation/reaction_reader.h"
+#include "simulation/read_message.h"
+#include "simulation/sim_model.h"
+
+namespace {
+
+ReaderDialect sim_dialect() {
+  ReaderDialect d;
+  d.substrates_word = "substates";
+  d.max_values = kSimMaxValues;
+  return d;
+}
+
+class SimReader : public ReactionReader {
+ public:
+  explicit SimReader(SimModel &model) : ReactionReader(sim_dialect()), model_(model) {}
+
+ protected:
+  int enter_species(const char *name, std::size_t length) override {
+    std::string message;
+    int index = sim_species_lookup(model_, name, length, false, message);
+    if (index < 0) throw ReadAbandoned(message);
+    return index;
+  }
+
+  std::string species_name(int species) override { return model_.species[species].name; }
+
+  void mass_action(int a, int b, int p1, int p2, float rate) override {
+    sim_next_statement();
+    check(sim_add_mass_action(model_, id(a), id(b), id(p1), id(p2), rate, message_));
+  }
+
+  void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<float> &km,
+                 const std::vector<int> &products, float kcat) override {
+    sim_next_statement();
+    std::vector<std::uint16_t> s, p;
+    for (int x : substrates) s.push_back(id(x));
+    for (int x : products) p.push_back(id(x));
+    check(sim_expand_enzymatic_reaction(model_, id(enzyme), s, km, p, kcat, message_));
+  }
+
+  void inhibition(int enzyme, int inhibitor, float constant) override {
+    sim_next_statement();
+    check(sim_add_inhibition(model_, id(enzyme), id(inhibitor), constant, message_));
+  }
+
+  void duration(float seconds) override {
+    // The step count is a 32-bit number of 1/10000 s steps.
+    constexpr std::uint32_t max_seconds = 0xFFFFFFFFu / kSimStepsPerSecond;
+    if (!(seconds < max_seconds + 1.0))
+      throw ReadAbandoned(
+          read_message("duration too long: %g s (max = %u s)", static_cast<double>(seconds), max_seconds));
+    model_.steps = static_cast<std::uint32_t>(seconds) * kSimStepsPerSecond;
+  }
+
+  void display(int species) override { model_.species[species].display = 1; }
+
+  void display_colour(int species, std::uint32_t colour) override { model_.species[species].colour = colour; }
+
+  void link(int first, int second) override {
+    if (first >= 0) model_.species[first].next = second >= 0 ? id(second) : kSimNone;
+    if (second >= 0) model_.species[second].previous = first >= 0 ? id(first) : kSimNone;
+  }
+
+  void role(int, int) override {}
+
+  void values(int species, const std::vector<float> &millimolar) override {
+    SimSpecies &s = model_.species[species];
+    for (std::size_t i = 0; i < millimolar.size(); ++i)
+      if (!sim_molecule_count(millimolar[i], s.copies[i]))
+        throw ReadAbandoned(
+            read_message("initial concentration too large: %g mM", static_cast<double>(millimolar[i])));
+    s.count = static_cast<std::uint32_t>(millimolar.size());
+  }
+
+  void show_error(const ReadAbandoned &error, int) override {
+    // The simulator formats its messages into 1024 bytes.
+    std::string text(error.what());
+    if (text.size() > 1023) text.resize(1023);
+    status_message("%s", text.c_str());
+  }
+
+ private:
+  static std::uint16_t id(int species) { return species < 0 ? kSimNone : static_cast<std::uint16_t>(species); }
+  void check(bool ok) {
+    if (!ok) throw ReadAbandoned(message_);
+  }
+
+  SimModel &model_;
+  std::string message_;
+};
+
+}  // namespace
+
+bool sim_parse_text(const std::string &text, SimModel &model) {
+  SimReader reader(model);
+  if (!reader.read(text.data(), text.size())) return false;
+  sim_finish_model(model);
+  return true;
+}
+
+bool sim_parse_file(std::FILE *file, SimModel &model) {
+  std::string text;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  // The model is read as text: a line may end with a carriage return before its newline.
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines.push_back(text[i]);
+  return sim_parse_text(lines, model);
+}
+
+bool sim_load_model(const std::string &path, SimModel &model) {
+  std::FILE *file = std::fopen(path.c_str(), "r");
+  if (!file) return false;
+  model.clear();
+  bool ok = sim_parse_file(file, model);
+  std::fclose(file);
+  return ok;
+}

@@ -1,0 +1,39 @@
+// Helpers of the reaction-model reader tests: capture of status messages and readable summaries of
+// what a read left behind.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "document/status.h"
+
+// Installs a status sink for the life of the object and keeps the last message.
+class StatusCapture {
+ public:
+  StatusCapture() {
+    last() = "";
+    set_status_sink(&StatusCapture::sink);
+  }
+  ~StatusCapture() { set_status_sink(nullptr); }
+  const std::string &message() const { return last(); }
+
+ private:
+  static std::string &last() {
+    static std::string text;
+    return text;
+  }
+  static void sink(const char *text) { last() = text ? text : ""; }
+};
+
+// Collects what a function writes to a FILE*.
+template <typename F>
+std::string written(F &&write) {
+  char *buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE *f = open_memstream(&buffer, &size);
+  write(f);
+  std::fclose(f);
+  std::string out(buffer, size);
+  std::free(buffer);
+  return out;
+}
