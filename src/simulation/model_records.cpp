@@ -3,8 +3,6 @@
 #include <cstring>
 
 ImportTables import_tables;
-int model_duration = 0;
-std::string multi_conc_species;
 
 namespace {
 int name_hash(const char *name, std::size_t length) {
