@@ -217,7 +217,8 @@ TEST(SbmlToReaction, DocumentWrittenByLibsbml) {
   i->setSpecies("inh");
   i->setSBOTerm(20);
   KineticLaw *k = r->createKineticLaw();
-  k->setMath(SBML_parseFormula("hk * glc"));
+  std::unique_ptr<ASTNode> math(SBML_parseFormula("hk * glc"));
+  k->setMath(math.get());
   std::unique_ptr<char, void (*)(void *)> text(writeSBMLToString(&doc), free);
   ASSERT_NE(text.get(), nullptr);
   EXPECT_EQ(convert(text.get()),
