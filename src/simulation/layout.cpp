@@ -208,12 +208,19 @@ std::uint32_t ModelLayout::layout_depths(LayoutReaction *r) {
       d = std::max(d, 2u);
     }
   }
-  if (r->successors.size() >= 2) {
-    merge_sort_pointers(r->successors, [this](const LayoutReaction *a, const LayoutReaction *b) {
-      return compare_reactions_by_depth(a, b);
-    });
-  }
+  if (r->successors.size() >= 2) sort_by_depth(r->successors);
   return d;
+}
+
+// Every root's walk sorts the successor lists it meets again; a list already in order stays as
+// the stable sort would leave it, without the sort.
+void ModelLayout::sort_by_depth(std::vector<LayoutReaction *> &items) {
+  auto compare = [this](const LayoutReaction *a, const LayoutReaction *b) { return compare_reactions_by_depth(a, b); };
+  bool sorted = true;
+  for (std::size_t i = 1; sorted && i < items.size(); ++i) sorted = compare(items[i - 1], items[i]) <= 0;
+  if (sorted) return;
+  scratch_.resize(items.size());
+  merge_sort_pointers(items.data(), items.size(), compare, scratch_.data());
 }
 
 std::uint64_t ModelLayout::node_spacing(const LayoutReaction &r, int direction) {

@@ -83,6 +83,7 @@ class ModelLayout {
   void mark_component(LayoutReaction *r);
   void measure_depths();
   std::uint32_t layout_depths(LayoutReaction *r);
+  void sort_by_depth(std::vector<LayoutReaction *> &items);
 
   std::vector<std::unique_ptr<LayoutReaction>> owned_;
   std::vector<LayoutReaction *> list_;
@@ -92,6 +93,7 @@ class ModelLayout {
   ModelSpecies *enz_ = nullptr;
   // Reactions flagged visited by the current depth walk, so that only they are cleared.
   std::vector<LayoutReaction *> walked_;
+  std::vector<LayoutReaction *> scratch_;
 };
 
 // Stable top-down merge sort: the first half (count/2 elements) and the rest are sorted, then
