@@ -8,17 +8,6 @@
 #include "simulation/layout.h"
 #include "simulation/model_records.h"
 
-std::uint32_t model_duration = 0;
-char multi_conc_species[kMultiConcSpeciesSize] = "";
-
-void set_multi_conc_species(const std::string &name) {
-  if (name.size() >= kMultiConcSpeciesSize) {
-    multi_conc_species[0] = '\0';
-    return;
-  }
-  std::memcpy(multi_conc_species, name.c_str(), name.size() + 1);
-}
-
 namespace {
 
 // Reading done: lays the model out and writes it; the tables are reset whatever the outcome.

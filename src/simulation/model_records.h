@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/model_import.h"
+#include "document/import_globals.h"
 
 constexpr std::uint32_t kImportNameSlots = 4096;
 constexpr std::uint32_t kImportMaxReactions = 4086;
