@@ -60,7 +60,8 @@ class ImportReader : public ReactionReader {
 
   void inhibition(int enzyme, int inhibitor, float constant) override {
     if (import_tables.inhibitions.size() >= kImportMaxInhibitions)
-      throw ReadAbandoned(read_message("too many inhibitions (max = %d)", static_cast<int>(kImportMaxInhibitions)));
+      throw ReadAbandoned(
+          read_message("too many inhibitions (max = %d)", static_cast<int>(kImportMaxInhibitions)));
     auto i = std::make_unique<EnzymeInhibition>();
     i->inhibitor = species(inhibitor);
     i->enzyme = species(enzyme);

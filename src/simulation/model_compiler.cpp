@@ -3,24 +3,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "simulation/name_hash.h"
 #include "simulation/read_message.h"
 
 namespace {
 
 std::uint32_t statement_counter = 0;
 
-int name_hash(const char *name, std::size_t length) {
-  int h = 11;
-  for (std::size_t i = 0; i < length; ++i)
-    h = (h * 19 ^ static_cast<signed char>(name[i])) % static_cast<int>(kSimNameSlots);
-  return h < 0 ? h + static_cast<int>(kSimNameSlots) : h;
-}
-
 bool valid_rate(float rate) { return std::isfinite(rate) && rate >= 0.0f; }
 
 bool append(SimModel &model, const SimReaction &reaction, std::string &message) {
   if (!valid_rate(reaction.rate)) {
-    message = read_message("rate must be finite and not negative, got %g", static_cast<double>(reaction.rate));
+    message =
+        read_message("rate must be finite and not negative, got %g", static_cast<double>(reaction.rate));
     return false;
   }
   if (model.reactions.size() >= kSimMaxReactions) {
@@ -41,7 +36,7 @@ SimReaction make(std::uint16_t r1, std::uint16_t r2, std::uint16_t p0, std::uint
   return r;
 }
 
-// Creates (or finds) the complex named prefix followed by "_cplx_" or the statement number.
+// Finds or creates a complex species by its name.
 bool complex_species(SimModel &model, const std::string &name, std::uint16_t &index, std::string &message) {
   int i = sim_species_lookup(model, name.data(), name.size(), false, message);
   if (i < 0) return false;
@@ -53,7 +48,7 @@ bool complex_species(SimModel &model, const std::string &name, std::uint16_t &in
 
 int sim_species_lookup(SimModel &model, const char *name, std::size_t length, bool lookup_only,
                        std::string &message) {
-  int slot = name_hash(name, length);
+  int slot = name_hash(name, length, static_cast<int>(kSimNameSlots));
   for (std::uint32_t probe = 0; probe < kSimNameSlots; ++probe) {
     int index = model.name_table[slot];
     if (index < 0) {
@@ -69,7 +64,7 @@ int sim_species_lookup(SimModel &model, const char *name, std::size_t length, bo
     }
     const std::string &stored = model.species[index].name;
     if (stored.size() == length && std::memcmp(stored.data(), name, length) == 0) return index;
-    slot = (slot + 41) % static_cast<int>(kSimNameSlots);
+    slot = (slot + kNameHashStep) % static_cast<int>(kSimNameSlots);
   }
   if (lookup_only) return -1;
   message = read_message("too many species (max = %d)", static_cast<int>(kSimMaxSpecies));
@@ -170,8 +165,9 @@ bool sim_expand_enzymatic_reaction(SimModel &model, std::uint16_t enzyme,
     }
   } else {
     std::uint16_t c[14];
-    complexes({"E0", "E1", "E2", "E3", "E01", "E02", "E03", "E12", "E13", "E23", "E012", "E013", "E023", "E123"},
-              c);
+    complexes(
+        {"E0", "E1", "E2", "E3", "E01", "E02", "E03", "E12", "E13", "E23", "E012", "E013", "E023", "E123"},
+        c);
     // Bit sets of bound substrates name the complexes.
     auto by_set = [&](unsigned set) -> std::uint16_t {
       static const unsigned sets[14] = {0x1, 0x2, 0x4, 0x8, 0x3, 0x5, 0x9, 0x6, 0xA, 0xC, 0x7, 0xB, 0xD, 0xE};

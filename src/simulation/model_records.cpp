@@ -2,22 +2,15 @@
 
 #include <cstring>
 
-ImportTables import_tables;
+#include "simulation/name_hash.h"
 
-namespace {
-int name_hash(const char *name, std::size_t length) {
-  int h = 11;
-  for (std::size_t i = 0; i < length; ++i)
-    h = (h * 19 ^ static_cast<signed char>(name[i])) % static_cast<int>(kImportNameSlots);
-  return h < 0 ? h + static_cast<int>(kImportNameSlots) : h;
-}
-}  // namespace
+ImportTables import_tables;
 
 void import_reset() { import_tables = ImportTables(); }
 
 int import_species_lookup(const char *name, std::size_t length, bool lookup_only) {
   ImportTables &t = import_tables;
-  int slot = name_hash(name, length);
+  int slot = name_hash(name, length, static_cast<int>(kImportNameSlots));
   for (std::uint32_t probe = 0; probe < kImportNameSlots; ++probe) {
     ModelSpecies *s = t.slots[slot];
     if (!s) {
@@ -30,7 +23,7 @@ int import_species_lookup(const char *name, std::size_t length, bool lookup_only
       return slot;
     }
     if (s->name.size() == length && std::memcmp(s->name.data(), name, length) == 0) return slot;
-    slot = (slot + 41) % static_cast<int>(kImportNameSlots);
+    slot = (slot + kNameHashStep) % static_cast<int>(kImportNameSlots);
   }
   return lookup_only ? 0 : -1;
 }

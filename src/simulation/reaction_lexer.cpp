@@ -3,10 +3,6 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cfloat>
-#include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +23,9 @@ struct Keyword {
 const Keyword keywords[] = {{"duration", kTokDuration}, {"display", kTokDisplay}, {"linked", kTokLinked},
                             {"input", kTokInput},       {"output", kTokOutput},   {"excess", kTokExcess}};
 
-bool is_hex(unsigned char c) { return std::isxdigit(c) != 0; }
+bool is_hex(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 unsigned hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -42,11 +40,6 @@ bool ends_name(unsigned char c) { return c == 0 || std::strchr(" \t\n:;,|/+-=[](
 double c_locale_strtod(const char *text) {
   static locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return strtod_l(text, nullptr, c_locale);
-}
-
-float to_float(double value) {
-  if (value > FLT_MAX) return INFINITY;
-  return static_cast<float>(value);
 }
 
 }  // namespace
@@ -104,7 +97,8 @@ Token ReactionLexer::quoted_name() {
     if (options_.escape_brackets && (c == '[' || c == ']')) quoted_.push_back('\\');
     quoted_.push_back(static_cast<char>(c));
     if (options_.max_quoted_name && quoted_.size() > options_.max_quoted_name)
-      throw ReadAbandoned(read_message("name too long (max = %d)", static_cast<int>(options_.max_quoted_name)));
+      throw ReadAbandoned(
+          read_message("name too long (max = %d)", static_cast<int>(options_.max_quoted_name)));
     ++i;
   }
   if (quoted_.empty()) throw ReadAbandoned("syntax error: empty name");
@@ -116,7 +110,10 @@ Token ReactionLexer::number_or_name() {
   std::size_t start = pos_;
   std::size_t i = start;
   int dots = 0;
-  for (unsigned char c = at(i); c == '-' || c == '.' || c == 'e' || (c >= '0' && c <= '9'); c = at(++i))
+  // "+" belongs to an exponent, as printf's %g writes it ("1e+06").
+  for (unsigned char c = at(i); c == '-' || c == '.' || c == 'e' || (c >= '0' && c <= '9') ||
+                                (c == '+' && i > start && at(i - 1) == 'e');
+       c = at(++i))
     if (c == '.') ++dots;
   unsigned char after = at(i);
   // The end of the text ends a number as a blank does.
@@ -125,7 +122,7 @@ Token ReactionLexer::number_or_name() {
   std::string candidate(text_ + start, i - start);
   Token t;
   t.kind = kTokFloat;
-  t.number = to_float(c_locale_strtod(candidate.c_str()));
+  t.number = static_cast<float>(c_locale_strtod(candidate.c_str()));
   pos_ = i;
   return t;
 }
@@ -193,16 +190,36 @@ Token ReactionLexer::next_token() {
         }
         t.kind = kTokMinus;
         break;
-      case ':': t.kind = kTokColon; break;
-      case ';': t.kind = kTokSemicolon; break;
-      case ',': t.kind = kTokComma; break;
-      case '|': t.kind = kTokBar; break;
-      case '+': t.kind = kTokPlus; break;
-      case '=': t.kind = kTokEquals; break;
-      case '[': t.kind = kTokOpenBracket; break;
-      case ']': t.kind = kTokCloseBracket; break;
-      case '(': t.kind = kTokOpenParen; break;
-      case ')': t.kind = kTokCloseParen; break;
+      case ':':
+        t.kind = kTokColon;
+        break;
+      case ';':
+        t.kind = kTokSemicolon;
+        break;
+      case ',':
+        t.kind = kTokComma;
+        break;
+      case '|':
+        t.kind = kTokBar;
+        break;
+      case '+':
+        t.kind = kTokPlus;
+        break;
+      case '=':
+        t.kind = kTokEquals;
+        break;
+      case '[':
+        t.kind = kTokOpenBracket;
+        break;
+      case ']':
+        t.kind = kTokCloseBracket;
+        break;
+      case '(':
+        t.kind = kTokOpenParen;
+        break;
+      case ')':
+        t.kind = kTokCloseParen;
+        break;
       default:
         if (unit_at(pos_, " \t\n-+|:;,")) {
           t.kind = c == 'm' ? kTokMilliMolar : kTokMicroMolar;

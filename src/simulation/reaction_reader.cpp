@@ -248,8 +248,9 @@ void ReactionReader::parse_display() {
       }
       if (t.kind == kTokCloseParen) return;
       if (t.kind == kTokComma) break;
-      throw ReadAbandoned(read_message("'%s', '%s', #rrggbb or #rgb expected, got '%s'", token_names[kTokComma],
-                                       token_names[kTokCloseParen], token_names[t.kind]));
+      throw ReadAbandoned(read_message("'%s', '%s', #rrggbb or #rgb expected, got '%s'",
+                                       token_names[kTokComma], token_names[kTokCloseParen],
+                                       token_names[t.kind]));
     }
   }
 }

@@ -77,8 +77,9 @@ struct SimModel {
 // the file cannot be opened (no message) or holds an error (its message has gone to status_message).
 bool sim_load_model(const std::string &path, SimModel &model);
 
-// Reads and compiles a whole open model file, or a text already in memory, into model (which must
-// be empty). A syntax error shows its message with status_message and answers false.
+// Reads and compiles a whole open model file (as text: a carriage return before a newline is
+// dropped), or a text already in memory, into model (which must be empty). A syntax error shows its
+// message with status_message and answers false; the model is then incomplete and must be cleared.
 bool sim_parse_file(std::FILE *file, SimModel &model);
 bool sim_parse_text(const std::string &text, SimModel &model);
 

@@ -89,7 +89,9 @@ class SimReader : public ReactionReader {
   }
 
  private:
-  static std::uint16_t id(int species) { return species < 0 ? kSimNone : static_cast<std::uint16_t>(species); }
+  static std::uint16_t id(int species) {
+    return species < 0 ? kSimNone : static_cast<std::uint16_t>(species);
+  }
   void check(bool ok) {
     if (!ok) throw ReadAbandoned(message_);
   }

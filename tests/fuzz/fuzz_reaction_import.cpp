@@ -12,7 +12,8 @@ void quiet(const char *) {}
 
 void check_records() {
   for (const auto &r : import_tables.reactions) {
-    if (r->substrates.empty() || r->products.empty() || r->michaelis.size() != r->substrates.size()) std::abort();
+    if (r->substrates.empty() || r->products.empty() || r->michaelis.size() != r->substrates.size())
+      std::abort();
     if (r->substrates.size() > kImportMaxReactants || r->products.size() > kImportMaxReactants) std::abort();
     for (ModelSpecies *s : r->substrates)
       if (!s) std::abort();

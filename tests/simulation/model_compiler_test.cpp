@@ -255,7 +255,8 @@ TEST(ModelCompiler, DumpAndPrint) {
   const std::string f = m.species[4].name;
   EXPECT_EQ(dump, "init (A) = 602252, 1204504\ninit (E) = 0\ninit (P) = 0\ninit (Q) = 0\ninit (" + f +
                       ") = 0\ninit (B) = 0\n\n"
-                      "E + A -> " + f + " [0.0245506];\n" + f + " -> E + A [0.001];\n" + f +
+                      "E + A -> " +
+                      f + " [0.0245506];\n" + f + " -> E + A [0.001];\n" + f +
                       " -> E + P + Q [0.01];\nA + A -> B [0.5];\n\n");
 }
 

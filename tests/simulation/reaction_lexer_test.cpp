@@ -78,12 +78,15 @@ struct LexCase {
 const LexCase lex_cases[] = {
     {"A -> B | 0.5;", "<A> -> <B> | 0.5 ; EOF", nullptr},
     {":;,|+-=[]()->", ": ; , | + - = [ ] ( ) -> EOF", nullptr},
-    {"duration display linked input output excess", "duration display linked input output excess EOF", nullptr},
+    {"duration display linked input output excess", "duration display linked input output excess EOF",
+     nullptr},
     // Keywords are whole words and case-sensitive; quoting does not protect them.
     {"durations Duration \"duration\" \"linked\"", "<durations> <Duration> duration linked EOF", nullptr},
     // Numbers: exponents, a leading dot, atof prefixes.
     {"1e-3 .5 7. 1-2 1e 1e999 ", "0.001 0.5 7 1 1 inf EOF", nullptr},
     {". ", "0 EOF", nullptr},
+    // Exponents as %g writes them.
+    {"1e+06 2.5e+3mM; 1e+x", "1e+06 2500 mM ; <1e> + <x> EOF", nullptr},
     // A number must be followed by a blank, ";" or a unit; otherwise it is a name.
     {"1,5;", "<1> , 5 ; EOF", nullptr},
     {"2) 3:", "<2> ) <3> : EOF", nullptr},

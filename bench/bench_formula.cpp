@@ -1,0 +1,177 @@
+// The formula builder: variant generation of formulas with 2 to 8 variables (time and number of
+// variants), and whole requests (buildImplementations: library, variants, search, texts) for formulas of
+// 2 to 5 variables over the gate databases of the generated networks of the gate engine benchmark.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "../tests/gates/enumeration_networks.h"
+#include "formula/form_creator.h"
+#include "formula/formula_builder.h"
+#include "formula/variants.h"
+#include "gates/gate_extractor.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Family 0: x0.x1...xn (one wide AND). Family 1: alternating AND and OR with every second variable
+// negated, read left to right into a deep tree. Family 2: a sum of two-variable products.
+std::string formula(int family, int n) {
+  std::string f;
+  for (int i = 0; i < n; ++i) {
+    const std::string v = "x" + std::to_string(i);
+    switch (family) {
+      case 0:
+        f += (i ? "." : "") + v;
+        break;
+      case 1:
+        f += (i ? (i % 2 ? "+" : ".") : "") + (i % 2 ? "!" + v : v);
+        break;
+      default:
+        f += i == 0 ? "(" : (i % 2 ? "." : ")+(");
+        f += i % 4 == 3 ? "!" + v : v;
+        if (i == n - 1) f += ")";
+    }
+  }
+  return f;
+}
+
+void BM_FormulaVariants(benchmark::State &state) {
+  const int family = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  const std::string text = formula(family, n);
+  std::size_t count = 0;
+  for (auto _ : state) {
+    FormCreator creator;
+    std::unique_ptr<Operator> tree = creator.parse(text);
+    VariantMap variants = formulaVariants(*tree);
+    count = variants.size();
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetLabel(text);
+  state.counters["variants"] = static_cast<double>(count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FormulaVariants)->ArgsProduct({{0, 1, 2}, {2, 3, 4, 5, 6, 7, 8}})->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The generated network as the editor's SBML and its kinetics file.
+std::string modelSbml(const GeneratedNetwork &net) {
+  std::map<std::string, int> species = net.elementTable;
+  for (const Reaction &r : net.reactions)
+    for (const std::string &e : r.enzymes) species.emplace(e, 0);
+  std::ostringstream out;
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+      << "<model id=\"generated\">\n<listOfSpecies>\n";
+  for (const auto &sp : species)
+    out << "<species id=\"" << sp.first << "\" name=\"" << sp.first
+        << "\" compartment=\"default\">\n</species>\n";
+  out << "</listOfSpecies>\n<listOfReactions>\n";
+  for (const Reaction &r : net.reactions) {
+    out << "<reaction id=\"" << r.name << "\" reversible=\"false\">\n<listOfReactants>\n";
+    for (const std::string &x : r.substrates) out << "<speciesReference species=\"" << x << "\"/>\n";
+    out << "</listOfReactants>\n<listOfProducts>\n";
+    for (const std::string &x : r.products) out << "<speciesReference species=\"" << x << "\"/>\n";
+    out << "</listOfProducts>\n<listOfModifiers>\n";
+    for (const std::string &x : r.enzymes)
+      out << "<modifierSpeciesReference species=\"" << x << "\" sboTerm=\"SBO:0000460\"/>\n";
+    for (const std::string &x : r.inhibitors)
+      out << "<modifierSpeciesReference species=\"" << x << "\" sboTerm=\"SBO:0000020\"/>\n";
+    out << "</listOfModifiers>\n</reaction>\n";
+  }
+  out << "</listOfReactions>\n</model>\n</sbml>\n";
+  return out.str();
+}
+
+std::string kineticsText(const GeneratedNetwork &net) {
+  std::ostringstream out;
+  out << "LEGEND;Reseau Metabolique;generated\nLEGEND;Reversibilite;TypeCinetique;Nb Substrats;\n";
+  for (const Reaction &r : net.reactions) {
+    out << "REACBEGIN;0;RANDOM_SEQ;" << r.substrates.size() << ";";
+    for (std::size_t k = 0; k < 4; ++k)
+      out << (k < r.substrates.size() ? r.substrates[k] + ";2.5 mM;" : ";;");
+    out << r.products.size() << ";";
+    for (std::size_t k = 0; k < 4; ++k) out << (k < r.products.size() ? r.products[k] + ";100;" : ";;");
+    out << r.inhibitors.size() << ";";
+    for (const std::string &i : r.inhibitors) out << i << ";";
+    for (const std::string &e : r.enzymes) out << e << ";";
+    out << "\n";
+  }
+  return out.str();
+}
+
+// One gate database per network, extracted once as the editor does (8 runs, 3 reactions per gate).
+class Databases {
+ public:
+  ~Databases() {
+    for (const std::string &path : files_) platform::remove_file(path);
+    if (!folder_.empty()) std::remove(folder_.c_str());
+  }
+  std::string base(NetworkShape shape, int reactions) {
+    const std::string name = std::string(networkShapeName(shape)) + std::to_string(reactions);
+    if (folder_.empty()) folder_ = platform::private_temp_folder("/tmp/bench_formula");
+    const std::string base = folder_ + "/" + name;
+    if (!done_.count(name)) {
+      const GeneratedNetwork net = generateNetwork(shape, reactions);
+      std::ofstream(base + ".xml", std::ios::binary) << modelSbml(net);
+      std::ofstream(base + "_kinetics.csv", std::ios::binary) << kineticsText(net);
+      buildGateDatabase((base + ".xml").c_str(), base.c_str(), 8, 3, (base + "_kinetics.csv").c_str(), false,
+                        nullptr, true, true);
+      files_.insert(files_.end(), {base + ".xml", base + "_kinetics.csv", base + "_gates.csv"});
+      done_[name] = true;
+    }
+    return base;
+  }
+
+ private:
+  std::string folder_;
+  std::vector<std::string> files_;
+  std::map<std::string, bool> done_;
+};
+
+Databases databases;
+
+// A formula of n variables along the network and the species it leads to.
+std::pair<std::string, std::string> request(NetworkShape shape, int n) {
+  std::string f = "M000";
+  if (shape == NetworkShape::Hubs) {
+    static const char *const hubs[] = {"ATP", "NADH", "ADP", "NAD"};
+    for (int i = 0; i < n - 1; ++i) f += std::string(".") + hubs[i];
+    return {f, numbered("M", n > 2 ? 2 : 1)};
+  }
+  for (int i = 0; i < n - 1; ++i) f += "." + numbered("X", i);
+  return {f, numbered("M", n - 1)};
+}
+
+void BM_BuildImplementations(benchmark::State &state) {
+  const auto shape = static_cast<NetworkShape>(state.range(0));
+  const int reactions = static_cast<int>(state.range(1));
+  const int n = static_cast<int>(state.range(2));
+  const std::string base = databases.base(shape, reactions);
+  const auto request_ = request(shape, n);
+  const std::string &formula = request_.first, &output = request_.second;
+  int count = 0;
+  for (auto _ : state) {
+    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), output.c_str());
+    count = implementationCount(set);
+    for (int k = 0; k < count; ++k) benchmark::DoNotOptimize(implementationNetwork(set, k));
+    freeImplementations(set);
+  }
+  state.SetLabel(std::string(networkShapeName(shape)) + " " + output + " = " + formula);
+  state.counters["implementations"] = count;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BuildImplementations)
+    ->ArgsProduct({{0, 1, 2}, {10, 30, 60}, {2, 3, 4, 5}})
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,31 @@
+// The four calls the editor makes to turn a formula into enzymatic networks built from the gate
+// database, and the result set they share. All of them run on the caller's thread.
+#pragma once
+
+#include <string>
+
+// The result of one formula request; the editor only passes it back to the calls below.
+struct ImplementationSet;
+
+// Loads the gate library from basePath followed by "_gates.csv" and searches every network that
+// computes the formula into the output species. Never answers null; an unreadable database gives a
+// set without implementations.
+ImplementationSet *buildImplementations(const char *basePath, const char *formula, const char *output);
+
+// Number of implementations of the set (0 for a null set).
+int implementationCount(const ImplementationSet *set);
+
+// SBML text of implementation number index with the output thresholds 50 and 500. The text stays valid
+// until the set is released.
+const char *implementationNetwork(ImplementationSet *set, int index);
+
+// Releases the set, its library and its implementations; null is accepted.
+void freeImplementations(ImplementationSet *set);
+
+// As implementationNetwork, with any two output thresholds.
+const char *implementationSbml(ImplementationSet *set, int index, double s1, double s2);
+std::string implementationSbmlString(ImplementationSet *set, int index, double s1, double s2);
+
+// The whole pipeline over the set's library: parse, variants, search, one text per implementation;
+// with writeFiles each text is also saved as "reseau_<index>.xml".
+void computeImplementations(ImplementationSet *set, const char *formula, const char *output, bool writeFiles);

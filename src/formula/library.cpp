@@ -1,0 +1,94 @@
+#include "formula/library.h"
+
+const Reaction *Library::adoptReaction(const std::string &blockText, std::unique_ptr<Reaction> reaction) {
+  auto known = recordsByText_.find(blockText);
+  if (known != recordsByText_.end()) return known->second;
+  reactionRecords_.push_back(std::move(reaction));
+  recordsByText_.emplace(blockText, reactionRecords_.back().get());
+  return reactionRecords_.back().get();
+}
+
+static std::string inputsKey(const std::vector<std::string> &inputs, const std::string &type) {
+  std::string key;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (i) key += '+';
+    key += inputs[i];
+  }
+  return key + "=" + type;
+}
+
+std::string gateInputsKey(const LibraryGate &gate) { return inputsKey(gate.inputs, gate.type); }
+
+std::string gateOutputKey(const LibraryGate &gate) { return gate.output + "=" + gate.type; }
+
+GateList Lib_v1::gatesWithInputs(const std::vector<std::string> &inputs, const std::string &type) const {
+  auto it = byInputs.find(inputsKey(inputs, type));
+  return it == byInputs.end() ? GateList() : it->second;
+}
+
+const GateList &Lib_v1::gatesProducing(const std::string &output, const std::string &type) const {
+  static const GateList none;
+  auto it = byOutput.find(output + "=" + type);
+  return it == byOutput.end() ? none : it->second;
+}
+
+void Lib_v1::add(std::unique_ptr<LibraryGate> gate) {
+  gate->prepare();
+  gate->serial = gates_.size();
+  const LibraryGate *g = gate.get();
+  gates_.push_back(std::move(gate));
+  byInputs[gateInputsKey(*g)].push_back(g);
+  byOutput[gateOutputKey(*g)].push_back(g);
+  species.insert(g->internal.begin(), g->internal.end());
+  species.insert(g->necessary.begin(), g->necessary.end());
+  species.insert(g->boundary.begin(), g->boundary.end());
+  species.insert(g->enzymes.begin(), g->enzymes.end());
+}
+
+void Lib_v1::load(const std::string &path) {
+  CSVReader(path, *this);
+  // Adding a fan-out gate inserts only its own species, already present: the walk stays valid.
+  for (const std::string &s : species) {
+    auto fanOut = std::make_unique<LibraryGate>();
+    fanOut->inputs = {s, s};
+    fanOut->output = s;
+    fanOut->type = "OR";
+    fanOut->internal = {s};
+    fanOut->line = "DEMUTIPLICATOR " + s;
+    add(std::move(fanOut));
+  }
+}
+
+void splitFieldsInto(const std::string &text, char delimiter, std::vector<std::string> &out) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find(delimiter, pos);
+    if (end == std::string::npos) {
+      out.push_back(text.substr(pos));
+      return;
+    }
+    out.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+}
+
+std::vector<std::string> splitFields(const std::string &line, char delimiter) {
+  std::vector<std::string> out;
+  splitFieldsInto(line, delimiter, out);
+  return out;
+}
+
+void permutations(const std::vector<std::string> &prefix, const std::vector<std::string> &remaining,
+                  std::vector<std::vector<std::string>> &out) {
+  if (remaining.empty()) {
+    out.push_back(prefix);
+    return;
+  }
+  for (std::size_t i = 0; i < remaining.size(); ++i) {
+    std::vector<std::string> p = prefix;
+    p.push_back(remaining[i]);
+    std::vector<std::string> rest = remaining;
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+    permutations(p, rest, out);
+  }
+}
