@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "simulation/name_hash.h"
+
 namespace {
 
 constexpr int kIdSlots = 2048;
-constexpr int kIdStep = 41;
 constexpr std::size_t kMaxToken = 4096;
 constexpr std::size_t kMaxReferences = 16;
 constexpr std::size_t kOutputReserve = 256;
@@ -173,18 +174,14 @@ class SbmlConverter {
 
   // Id table.
 
-  static int sbml_id_hash(const std::string &s) {
-    int h = 11;
-    for (char c : s) h = (h * 19 ^ static_cast<signed char>(c)) % kIdSlots;
-    return h < 0 ? h + kIdSlots : h;
-  }
+  static int sbml_id_hash(const std::string &s) { return name_hash(s.data(), s.size(), kIdSlots); }
 
   // The slot holding s, or the free slot where it would go, or -2 when the probe sequence is full.
   int sbml_id_lookup(const std::string &s) const {
     int slot = sbml_id_hash(s);
     for (int probe = 0; probe < kIdSlots; ++probe) {
       if (!used_[slot] || ids_[slot] == s) return slot;
-      slot = (slot + kIdStep) % kIdSlots;
+      slot = (slot + kNameHashStep) % kIdSlots;
     }
     return -2;
   }
