@@ -105,6 +105,32 @@ TEST(ImportGolden, WrittenLayoutExamples) {
   EXPECT_EQ(n.nodes[5].y, 70 + 50);
 }
 
+// A vertical reaction's first successor goes on down, its second turns right, its third left.
+TEST(ImportGolden, BranchesOfAVerticalReaction) {
+  ImportOutcome out = import_text(
+      "E : A -> B; E : B -> C1; E : C1 -> X; E : X -> Y; F : B -> C2;\n"
+      "G : C2 -> D1; G : C2 -> D2; G : C2 -> D3;");
+  ASSERT_TRUE(out.ok) << out.message;
+  CheckedNetwork n = check_native_text(out.text);
+  ASSERT_EQ(n.error, "");
+  const CheckedNode *b = n.node_named("B"), *c1 = n.node_named("C1"), *c2 = n.node_named("C2");
+  const CheckedNode *d1 = n.node_named("D1"), *d2 = n.node_named("D2"), *d3 = n.node_named("D3");
+  ASSERT_TRUE(b && c1 && c2 && d1 && d2 && d3);
+  EXPECT_EQ(c1->y, b->y);
+  EXPECT_GT(c1->x, b->x);
+  EXPECT_EQ(c2->x, b->x);
+  EXPECT_EQ(c2->y, b->y + 155);
+  EXPECT_EQ(d3->x, c2->x);
+  EXPECT_EQ(d3->y, c2->y + 155);
+  const double step = 100 + 4 * (2 + 2);
+  EXPECT_EQ(d2->x, c2->x + step);
+  EXPECT_EQ(d2->y, c2->y);
+  EXPECT_EQ(d1->x, c2->x - step);
+  EXPECT_EQ(d1->y, c2->y);
+  // The leftward reaction's end is the leftmost point: it comes to x = 60.
+  EXPECT_EQ(d1->x, 60);
+}
+
 TEST(ImportGolden, EmptyModels) {
   for (const char *model : {"", "// a comment\n", "\n\n  \t"}) {
     ImportOutcome out = import_text(model);
