@@ -37,16 +37,18 @@ std::string generated_model(int reactions) {
     }
     int p = rng() % 4 == 0 && produced.size() > 10 ? produced[rng() % produced.size()] : species++;
     if (rng() % 6 == 0) {
-      text += name(s) + " + " + name(produced.empty() ? s : produced[rng() % produced.size()]) + " -> " + name(p) +
-              " | 0.01;\n";
+      text += name(s) + " + " + name(produced.empty() ? s : produced[rng() % produced.size()]) + " -> " +
+              name(p) + " | 0.01;\n";
     } else {
-      text += "E" + std::to_string(rng() % enzymes) + " : " + name(s) + " -> " + name(p) + " | 0.5 mM - 10;\n";
+      text +=
+          "E" + std::to_string(rng() % enzymes) + " : " + name(s) + " -> " + name(p) + " | 0.5 mM - 10;\n";
     }
     produced.push_back(p);
     head = p;
   }
   for (int i = 0; i < reactions / 20; ++i)
-    text += "E" + std::to_string(rng() % enzymes) + " : " + name(produced[rng() % produced.size()]) + " | 0.1 mM;\n";
+    text += "E" + std::to_string(rng() % enzymes) + " : " + name(produced[rng() % produced.size()]) +
+            " | 0.1 mM;\n";
   for (int i = 0; i < reactions / 10; ++i)
     text += "[" + name(produced[rng() % produced.size()]) + "] = 1 mM, 2 mM, 3 mM;\n";
   text += "duration = 100;\n";
@@ -65,11 +67,16 @@ std::string generated_sbml(int reactions) {
          "\" compartment=\"default\">\n</species>\n";
   s += "</listOfSpecies>\n<listOfReactions>\n";
   for (int r = 0; r < reactions; ++r) {
-    s += "<reaction id=\"re" + std::to_string(r) + "\" reversible=\"false\">\n<listOfReactants>\n"
-         "<speciesReference species=\"s" + std::to_string(r % species) + "\" mainsubstract=\"true\">\n"
+    s += "<reaction id=\"re" + std::to_string(r) +
+         "\" reversible=\"false\">\n<listOfReactants>\n"
+         "<speciesReference species=\"s" +
+         std::to_string(r % species) +
+         "\" mainsubstract=\"true\">\n"
          "</speciesReference>\n</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"s" +
-         std::to_string((r + 1) % species) + "\" mainproduct=\"true\">\n</speciesReference>\n</listOfProducts>\n"
-         "<listOfModifiers>\n<modifierSpeciesReference species=\"s" + std::to_string((r * 7) % species) +
+         std::to_string((r + 1) % species) +
+         "\" mainproduct=\"true\">\n</speciesReference>\n</listOfProducts>\n"
+         "<listOfModifiers>\n<modifierSpeciesReference species=\"s" +
+         std::to_string((r * 7) % species) +
          "\" sboTerm=\"SBO:0000460\"/>\n</listOfModifiers>\n</reaction>\n";
   }
   return s + "</listOfReactions>\n</model>\n</sbml>\n";

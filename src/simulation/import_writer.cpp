@@ -13,7 +13,13 @@ namespace {
 constexpr std::ptrdiff_t kReactionReserve = 2048;
 
 enum NodeType { kMoleculeNode = 13, kProteinNode = 9 };
-enum ArcType { kReactionArc = 272, kCatalysisArc = 32, kInhibitionArc = 48, kSubstrateArc = 512, kProductArc = 1025 };
+enum ArcType {
+  kReactionArc = 272,
+  kCatalysisArc = 32,
+  kInhibitionArc = 48,
+  kSubstrateArc = 512,
+  kProductArc = 1025
+};
 
 const char *role_colour(const ModelSpecies *s) {
   static const char *const colours[4] = {"#7fffbf", "#ffb67f", "#bf91bf", "#ffff00"};
@@ -101,11 +107,12 @@ class NativeNetworkWriter {
     if (m.enzyme) {
       enzyme_node = placement_.new_id();
       placement_.add_nodes(1);
-      write_species_node(1, "247", enzyme_node, mid_x + o.enzyme_dx, mid_y + o.enzyme_dy, kProteinNode, *m.enzyme);
+      write_species_node(1, "247", enzyme_node, mid_x + o.enzyme_dx, mid_y + o.enzyme_dy, kProteinNode,
+                         *m.enzyme);
     }
     const std::uint32_t reaction_arc = placement_.new_id();
-    write_arc_km_kcat(reaction_arc, r.start_node, r.end_node, kReactionArc, 0, m.michaelis.empty() ? 0.0f : m.michaelis[0],
-                      m.turnover);
+    write_arc_km_kcat(reaction_arc, r.start_node, r.end_node, kReactionArc, 0,
+                      m.michaelis.empty() ? 0.0f : m.michaelis[0], m.turnover);
     if (m.enzyme) {
       placement_.new_id();
       write_arc_km(enzyme_node, reaction_arc, kCatalysisArc, 0, 0.0f);
@@ -122,7 +129,8 @@ class NativeNetworkWriter {
       const std::uint32_t node = placement_.new_id();
       placement_.add_nodes(1);
       write_species_node(1, role_colour(m.substrates[k]), node, r.x1 + o.substrate_dx,
-                         r.y1 + static_cast<std::int64_t>(k) * o.substrate_dy_step, kMoleculeNode, *m.substrates[k]);
+                         r.y1 + static_cast<std::int64_t>(k) * o.substrate_dy_step, kMoleculeNode,
+                         *m.substrates[k]);
       placement_.new_id();
       write_arc_km(node, reaction_arc, kSubstrateArc, 0, k < m.michaelis.size() ? m.michaelis[k] : 0.0f);
     }
@@ -130,7 +138,8 @@ class NativeNetworkWriter {
       const std::uint32_t node = placement_.new_id();
       placement_.add_nodes(1);
       write_species_node(1, role_colour(m.products[k]), node, r.x2 + o.product_dx,
-                         r.y2 + static_cast<std::int64_t>(k) * o.product_dy_step, kMoleculeNode, *m.products[k]);
+                         r.y2 + static_cast<std::int64_t>(k) * o.product_dy_step, kMoleculeNode,
+                         *m.products[k]);
       placement_.new_id();
       write_arc_km(node, reaction_arc, kProductArc, 0, 0.0f);
     }
@@ -148,7 +157,8 @@ class NativeNetworkWriter {
 
   void write_species_node(int arcs, const char *background, std::uint32_t id, std::int64_t x, std::int64_t y,
                           int type, const ModelSpecies &s) {
-    append_format(text_, "[S%" PRIu32 " %d %" PRId64 " %" PRId64 " 0 %s %d{", id, arcs, x, y, background, type);
+    append_format(text_, "[S%" PRIu32 " %d %" PRId64 " %" PRId64 " 0 %s %d{", id, arcs, x, y, background,
+                  type);
     text_ += native_label_text(s.name);
     text_ += "}-";
     if (s.display) text_ += '%';
@@ -158,21 +168,23 @@ class NativeNetworkWriter {
 
   void write_arc(std::uint32_t id, std::uint32_t source, std::uint32_t destination, int type, int colour,
                  const std::string &label, const std::string &second) {
-    append_format(text_, "[A%" PRIu32 " %d %d 2 %" PRIu32 " %" PRIu32 "{", id, colour, type, source, destination);
+    append_format(text_, "[A%" PRIu32 " %d %d 2 %" PRIu32 " %" PRIu32 "{", id, colour, type, source,
+                  destination);
     text_ += label;
     text_ += "}{";
     text_ += second;
     text_ += "}{}{}]\n";
   }
 
-  void write_arc_km_kcat(std::uint32_t id, std::uint32_t source, std::uint32_t destination, int type, int colour,
-                         float constant, float turnover) {
+  void write_arc_km_kcat(std::uint32_t id, std::uint32_t source, std::uint32_t destination, int type,
+                         int colour, float constant, float turnover) {
     write_arc(id, source, destination, type, colour, constant_label(constant), turnover_label(turnover));
   }
 
   // The arc takes the last id given.
   void write_arc_km(std::uint32_t source, std::uint32_t destination, int type, int colour, float constant) {
-    write_arc(placement_.id_count(), source, destination, type, colour, constant_label(constant), std::string());
+    write_arc(placement_.id_count(), source, destination, type, colour, constant_label(constant),
+              std::string());
   }
 
   LayoutPlacement &placement_;

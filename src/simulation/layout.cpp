@@ -215,7 +215,9 @@ std::uint32_t ModelLayout::layout_depths(LayoutReaction *r) {
 // Every root's walk sorts the successor lists it meets again; a list already in order stays as
 // the stable sort would leave it, without the sort.
 void ModelLayout::sort_by_depth(std::vector<LayoutReaction *> &items) {
-  auto compare = [this](const LayoutReaction *a, const LayoutReaction *b) { return compare_reactions_by_depth(a, b); };
+  auto compare = [this](const LayoutReaction *a, const LayoutReaction *b) {
+    return compare_reactions_by_depth(a, b);
+  };
   bool sorted = true;
   for (std::size_t i = 1; sorted && i < items.size(); ++i) sorted = compare(items[i - 1], items[i]) <= 0;
   if (sorted) return;

@@ -58,7 +58,9 @@ class ModelLayout {
   std::uint32_t component_count() const { return static_cast<std::uint32_t>(component_sizes_.size()); }
   // Number of grouping reactions the layout appended.
   std::uint32_t added_reactions() const { return added_; }
-  static bool added_by_layout(const LayoutReaction &r) { return r.sequence() >= import_tables.added_boundary; }
+  static bool added_by_layout(const LayoutReaction &r) {
+    return r.sequence() >= import_tables.added_boundary;
+  }
 
   // Step length of a reaction drawn in a direction.
   static std::uint64_t node_spacing(const LayoutReaction &r, int direction);

@@ -36,7 +36,8 @@ class LayoutPlacement {
   std::int64_t leftmost_x() const { return leftmost_x_; }
   std::uint32_t tree_count() const { return tree_counter_; }
 
-  void place_reactions(LayoutReaction *r, int direction, std::int64_t x, std::int64_t y, LayoutReaction *stop);
+  void place_reactions(LayoutReaction *r, int direction, std::int64_t x, std::int64_t y,
+                       LayoutReaction *stop);
   void place_single_reaction(LayoutReaction *r, int direction, std::int64_t &x, std::int64_t &y);
   void measure_reaction_extent(LayoutReaction *r);
 

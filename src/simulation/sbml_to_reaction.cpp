@@ -338,7 +338,10 @@ class SbmlConverter {
   void read_logic_role(int slot) {
     if (sbml_next_token() != kName || token_ != "type") return;
     if (sbml_next_token() != kEquals || sbml_next_token() != kString) return;
-    const char *keyword = token_ == "INPUT" ? "input" : token_ == "OUTPUT" ? "output" : token_ == "EXCESS" ? "excess" : nullptr;
+    const char *keyword = token_ == "INPUT"    ? "input"
+                          : token_ == "OUTPUT" ? "output"
+                          : token_ == "EXCESS" ? "excess"
+                                               : nullptr;
     if (keyword) emit(std::string(keyword) + " [" + quoted(names_[slot]) + "] ;\n");
   }
 
@@ -418,9 +421,11 @@ class SbmlConverter {
   std::string reaction_body(const std::string &enzyme, const std::vector<SpeciesReference> &reactants,
                             const std::vector<SpeciesReference> &products) const {
     std::string s = quoted(enzyme) + " : ";
-    for (std::size_t i = 0; i < reactants.size(); ++i) s += (i ? " + " : "") + quoted(names_[reactants[i].slot]);
+    for (std::size_t i = 0; i < reactants.size(); ++i)
+      s += (i ? " + " : "") + quoted(names_[reactants[i].slot]);
     s += " -> ";
-    for (std::size_t i = 0; i < products.size(); ++i) s += (i ? " + " : "") + quoted(names_[products[i].slot]);
+    for (std::size_t i = 0; i < products.size(); ++i)
+      s += (i ? " + " : "") + quoted(names_[products[i].slot]);
     return s + " ;\n";
   }
 

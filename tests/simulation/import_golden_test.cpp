@@ -12,8 +12,8 @@
 
 namespace {
 
-const char *const kGoldenModels[] = {"single",     "chain",     "converging",  "grouping",
-                                     "stacked",    "empty",     "decorated",   "mass_action"};
+const char *const kGoldenModels[] = {"single",  "chain", "converging", "grouping",
+                                     "stacked", "empty", "decorated",  "mass_action"};
 
 TEST(ImportGolden, TextAndFileGiveTheGoldenNetwork) {
   for (const char *name : kGoldenModels) {

@@ -58,7 +58,8 @@ TEST(ImportModel, FailuresAndTheirMessages) {
     int size;
     std::string message;
   };
-  std::string groups_past_the_limit = "E : A -> B1; F : A -> B2; G : C -> D1; H : C -> D2;\n" + enzymatic_chain(4082);
+  std::string groups_past_the_limit =
+      "E : A -> B1; F : A -> B2; G : C -> D1; H : C -> D2;\n" + enzymatic_chain(4082);
   // 4096 names in all, two reactions from the same species: the grouping reaction's own species
   // find no slot.
   std::string full_species_table;

@@ -96,7 +96,8 @@ class NativeTextChecker {
         if (!net.node_by_id.count(a.source))
           return fail(net, "arc " + std::to_string(a.id) + ": unknown source " + std::to_string(a.source));
         if (!net.node_by_id.count(a.destination) && !arc_ids_.count(a.destination))
-          return fail(net, "arc " + std::to_string(a.id) + ": unknown destination " + std::to_string(a.destination));
+          return fail(
+              net, "arc " + std::to_string(a.id) + ": unknown destination " + std::to_string(a.destination));
         arc_ids_[a.id] = true;
         net.arcs.push_back(a);
       } else if (s_[pos_] == ']') {

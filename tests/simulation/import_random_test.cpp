@@ -27,7 +27,8 @@ class ModelGenerator {
   // A name as the model writes it (quoted unless it holds a double quote, which only a bare name
   // can), and the name the species gets.
   std::string species(int i, std::string *name) {
-    static const char *const decorations[] = {"{", "}", "_", "^", "<", "#", "\"", "[", "]", "\\", "\xe9", "%"};
+    static const char *const decorations[] = {"{",  "}", "_", "^",  "<",    "#",
+                                              "\"", "[", "]", "\\", "\xe9", "%"};
     const std::size_t count = sizeof decorations / sizeof *decorations;
     std::string n = "s" + std::to_string(i);
     if (pick(3) == 0) n += decorations[pick(count)];
@@ -111,7 +112,8 @@ void expect_sound(const std::string &model, const std::vector<GeneratedReaction>
   for (const CheckedNode &node : n.nodes) EXPECT_TRUE(node.label.structure.empty()) << node.label.text;
   if (!reactions) return;
   std::multiset<std::string> expected;
-  for (const GeneratedReaction &g : *reactions) expected.insert(g.enzyme + ": " + g.substrate + " > " + g.product);
+  for (const GeneratedReaction &g : *reactions)
+    expected.insert(g.enzyme + ": " + g.substrate + " > " + g.product);
   EXPECT_EQ(drawn_reactions(n), expected);
 }
 
@@ -137,13 +139,17 @@ TEST(ImportRandom, TableBoundsOfTheWrittenDesign) {
   for (int i = 0; i < 20; ++i) inhibitors += "E : I" + std::to_string(i) + " | 1 mM;\n";
   // 300 components, and a component of 300 reactions.
   std::string components;
-  for (int i = 0; i < 300; ++i) components += "E : X" + std::to_string(i) + " -> Y" + std::to_string(i) + ";\n";
-  for (int i = 0; i < 300; ++i) components += "E : C" + std::to_string(i) + " -> C" + std::to_string(i + 1) + ";\n";
+  for (int i = 0; i < 300; ++i)
+    components += "E : X" + std::to_string(i) + " -> Y" + std::to_string(i) + ";\n";
+  for (int i = 0; i < 300; ++i)
+    components += "E : C" + std::to_string(i) + " -> C" + std::to_string(i + 1) + ";\n";
   // Cycles and self loops reached only through predecessors.
-  std::string cycles = "E : A -> B; F : B -> A; G : C -> C; H : C -> D; K : S -> D; L : D -> T; M : P -> Q; N : Q -> P;";
+  std::string cycles =
+      "E : A -> B; F : B -> A; G : C -> C; H : C -> D; K : S -> D; L : D -> T; M : P -> Q; N : Q -> P;";
   // A chain as long as the reaction list allows, with one enzyme.
   std::string chain;
-  for (int i = 0; i < 4086; ++i) chain += "E : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) + ";\n";
+  for (int i = 0; i < 4086; ++i)
+    chain += "E : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) + ";\n";
   for (const std::string *model : {&hub, &sources, &inhibitors, &components, &cycles, &chain})
     expect_sound(*model, nullptr);
 

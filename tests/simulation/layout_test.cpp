@@ -30,7 +30,8 @@ std::string forest(ModelLayout &layout) {
            std::to_string(r->depth);
     if (!r->successors.empty()) {
       out += " [";
-      for (std::size_t i = 0; i < r->successors.size(); ++i) out += (i ? " " : "") + reaction_name(r->successors[i]);
+      for (std::size_t i = 0; i < r->successors.size(); ++i)
+        out += (i ? " " : "") + reaction_name(r->successors[i]);
       out += "]";
     }
     if (!r->inhibitors.empty()) {

@@ -70,23 +70,28 @@ TEST(SbmlToReaction, WrittenCases) {
                          "<listOfModifiers>\n" + kCatalyst + "</listOfModifiers>\n")),
        "\"E\" : \"A\" + \"s5\" -> \"B\" + \"I\" ;\n"},
       {"catalyst and inhibitor",
-       document(reaction(a_to_b, b_main, "<listOfModifiers>\n" + kCatalyst + kInhibitor + "</listOfModifiers>\n")),
+       document(
+           reaction(a_to_b, b_main, "<listOfModifiers>\n" + kCatalyst + kInhibitor + "</listOfModifiers>\n")),
        "\"E\" : \"A\" -> \"B\" ;\n\"E\" : \"I\" ;\n"},
       {"inhibitor before the catalyst",
-       document(reaction(a_to_b, b_main, "<listOfModifiers>\n" + kInhibitor + kCatalyst + "</listOfModifiers>\n")),
+       document(
+           reaction(a_to_b, b_main, "<listOfModifiers>\n" + kInhibitor + kCatalyst + "</listOfModifiers>\n")),
        "\"E\" : \"I\" ;\n\"E\" : \"A\" -> \"B\" ;\n"},
-      {"only an inhibitor", document(reaction(a_to_b, b_main, "<listOfModifiers>\n" + kInhibitor + "</listOfModifiers>\n")),
+      {"only an inhibitor",
+       document(reaction(a_to_b, b_main, "<listOfModifiers>\n" + kInhibitor + "</listOfModifiers>\n")), ""},
+      {"empty modifier list", document(reaction(a_to_b, b_main, "<listOfModifiers>\n</listOfModifiers>\n")),
        ""},
-      {"empty modifier list", document(reaction(a_to_b, b_main, "<listOfModifiers>\n</listOfModifiers>\n")), ""},
       {"no modifier list", document(reaction(a_to_b, b_main, "")), "\"no-enz\" : \"A\" -> \"B\" ;\n"},
       {"untagged modifier is a catalyst",
-       document(reaction(a_to_b, b_main, "<listOfModifiers>\n<speciesReference species=\"s5\"/>\n</listOfModifiers>\n")),
+       document(reaction(a_to_b, b_main,
+                         "<listOfModifiers>\n<speciesReference species=\"s5\"/>\n</listOfModifiers>\n")),
        "\"s5\" : \"A\" -> \"B\" ;\n"},
       {"modifierSpeciesReference, sboTerm before species",
-       document(reaction(a_to_b, b_main,
-                         "<listOfModifiers>\n<modifierSpeciesReference sboTerm=\"SBO:0000460\" species=\"s3\"/>\n"
-                         "<modifierSpeciesReference sboTerm=\"SBO:0000020\" species=\"s4\">\n"
-                         "</modifierSpeciesReference>\n</listOfModifiers>\n")),
+       document(
+           reaction(a_to_b, b_main,
+                    "<listOfModifiers>\n<modifierSpeciesReference sboTerm=\"SBO:0000460\" species=\"s3\"/>\n"
+                    "<modifierSpeciesReference sboTerm=\"SBO:0000020\" species=\"s4\">\n"
+                    "</modifierSpeciesReference>\n</listOfModifiers>\n")),
        "\"E\" : \"A\" -> \"B\" ;\n\"E\" : \"I\" ;\n"},
       {"mainsubstrate is not the editor's attribute",
        document(reaction(ref("s5") + ref("s1", " mainsubstrate=\"true\""), b_main, "")),
@@ -94,8 +99,9 @@ TEST(SbmlToReaction, WrittenCases) {
       {"kinetic law after the products of a reaction without modifiers",
        document(reaction(a_to_b, b_main, "<kineticLaw>\n</kineticLaw>\n")), nullptr},
       {"kinetic law after the modifiers is passed over",
-       document(reaction(a_to_b, b_main,
-                         "<listOfModifiers>\n" + kCatalyst + "</listOfModifiers>\n<kineticLaw><math/></kineticLaw>\n")),
+       document(reaction(
+           a_to_b, b_main,
+           "<listOfModifiers>\n" + kCatalyst + "</listOfModifiers>\n<kineticLaw><math/></kineticLaw>\n")),
        "\"E\" : \"A\" -> \"B\" ;\n"},
       // Its following element counts as its content: the last one runs past the species list.
       {"self-closing species",
@@ -105,13 +111,13 @@ TEST(SbmlToReaction, WrittenCases) {
        std::string(kHead).replace(std::string(kHead).find("name=\"A\""), 8, "name='Alpha'") +
            "<listOfReactions>\n" + reaction(a_to_b, b_main, "") + "</listOfReactions>\n" + kTail,
        "\"no-enz\" : \"s1\" -> \"B\" ;\n"},
-      {"carriage returns", std::string("<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n"),
-       nullptr},
+      {"carriage returns",
+       std::string("<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n"), nullptr},
       {"reference to an undeclared species", document(reaction(ref("s9"), b_main, "")), nullptr},
       {"reference without species", document(reaction("<speciesReference/>\n", b_main, "")), nullptr},
       {"element other than reaction in the list", document("<notes>\n</notes>\n"), nullptr},
-      {"end of text inside a reaction", std::string(kHead) + "<listOfReactions>\n<reaction id=\"r\">\n<listOfReac",
-       nullptr},
+      {"end of text inside a reaction",
+       std::string(kHead) + "<listOfReactions>\n<reaction id=\"r\">\n<listOfReac", nullptr},
       {"no model element", "<sbml>\n</sbml>\n", nullptr},
       {"unclosed quoted value", std::string("<model id=\"m>\n</model>\n"), nullptr},
       // A reaction without a product has no statement; the next reaction is read as itself.
