@@ -1,6 +1,7 @@
 #include "gates/sbml_reader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -14,6 +15,30 @@ bool contains(const std::string &line, const char *text) { return line.find(text
 const char kCatalystTerm[] = "SBO:0000460";
 const char kInhibitorTerm[] = "SBO:0000020";
 
+// The editor's SBML writer escapes attribute values; names must come back as the user wrote them, or
+// they match neither the kinetics file nor the species the formula dialog offers.
+std::string unescaped(const std::string &value) {
+  static const std::pair<const char *, char> entities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size();) {
+    bool decoded = false;
+    if (value[i] == '&') {
+      for (const auto &entity : entities) {
+        if (value.compare(i, std::strlen(entity.first), entity.first) == 0) {
+          out += entity.second;
+          i += std::strlen(entity.first);
+          decoded = true;
+          break;
+        }
+      }
+    }
+    if (!decoded) out += value[i++];
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string xmlAttribute(const std::string &line, const std::string &attribute) {
@@ -22,8 +47,8 @@ std::string xmlAttribute(const std::string &line, const std::string &attribute) 
   if (at == std::string::npos) return std::string();
   std::size_t start = at + pattern.size();
   std::size_t end = line.find('"', start);
-  if (end == std::string::npos) return line.substr(start);
-  return line.substr(start, end - start);
+  if (end == std::string::npos) return unescaped(line.substr(start));
+  return unescaped(line.substr(start, end - start));
 }
 
 bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std::string, int> &elements,

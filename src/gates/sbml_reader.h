@@ -27,7 +27,8 @@ struct SbmlModel {
 bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std::string, int> &elements,
                 std::ostream *log);
 
-// The value of attribute in one line: after ` attribute="` up to the next quote or the line's end.
+// The value of attribute in one line: after ` attribute="` up to the next quote or the line's end,
+// with the entities an XML writer escapes (&amp; &lt; &gt; &quot; &apos;) decoded.
 std::string xmlAttribute(const std::string &line, const std::string &attribute);
 
 // Writes a CellDesigner SBML file from the stored texts.

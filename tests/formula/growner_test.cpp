@@ -75,6 +75,10 @@ TEST(Growner, SearchTable) {
       {"search_three_inputs.csv", "c.a.b", "p", "r1"},
       {"search_three_inputs.csv", "a.b", "p", ""},
       {"search_empty.csv", "a.b", "p", ""},
+      // A pass-through gate from a species to itself is never chosen: it would ask for the same species
+      // again without end.
+      {"search_self_loop.csv", "a.b", "p", "r1"},
+      {"search_self_loop.csv", "x", "m", "r2"},
       {"", "a.b", "p", ""},
   };
   for (const Case &c : cases) {

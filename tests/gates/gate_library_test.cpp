@@ -8,14 +8,14 @@
 
 namespace {
 
-struct GateSpec {
+struct BuiltinGate {
   const char *name;
   int inputs;
   std::vector<int> outputs;
 };
 
 // The built-in library as a table: name, inputs, expected output of the rows in ascending order.
-const std::vector<GateSpec> kBuiltin = {
+const std::vector<BuiltinGate> kBuiltin = {
     {"AND", 2, {0, 0, 0, 1}},
     {"OR", 2, {0, 1, 1, 1}},
     {"XOR", 2, {0, 1, 1, 0}},
@@ -51,7 +51,7 @@ GateLibraryShare builtinShare(int runCount, int runIndex) {
 TEST(GateLibrary, BuiltinTextIsExactlyTheWrittenForm) {
   std::string expected;
   for (std::size_t g = 0; g < kBuiltin.size(); ++g) {
-    const GateSpec &gate = kBuiltin[g];
+    const BuiltinGate &gate = kBuiltin[g];
     expected += "GATE;" + std::string(gate.name) + ";" + std::to_string(gate.inputs) + ";1;\n";
     for (int row = 0; row < (1 << gate.inputs); ++row) {
       expected += "#;";
@@ -92,16 +92,16 @@ TEST(GateLibrary, BuiltinInOneRunKeepsEveryGateWithItsTable) {
   // Every row holds its input bits then the expected output; the text reader keeps the line feed in
   // the last field, which reads as a trailing 0 on two-input rows.
   std::map<int, std::size_t> groupOf = {{2, 0}, {3, 1}, {1, 2}}, seen;
-  for (const GateSpec &spec : kBuiltin) {
-    const LogicGate &gate = share.groupGates[groupOf[spec.inputs]][seen[spec.inputs]++];
-    ASSERT_EQ(gate.name, spec.name);
-    ASSERT_EQ(gate.rows.size(), std::size_t{1} << spec.inputs);
-    for (int row = 0; row < (1 << spec.inputs); ++row) {
+  for (const BuiltinGate &entry : kBuiltin) {
+    const LogicGate &gate = share.groupGates[groupOf[entry.inputs]][seen[entry.inputs]++];
+    ASSERT_EQ(gate.name, entry.name);
+    ASSERT_EQ(gate.rows.size(), std::size_t{1} << entry.inputs);
+    for (int row = 0; row < (1 << entry.inputs); ++row) {
       const std::vector<int> &values = gate.rows[static_cast<std::size_t>(row)];
-      ASSERT_GE(values.size(), static_cast<std::size_t>(spec.inputs) + 1);
-      for (int bit = 0; bit < spec.inputs; ++bit)
-        EXPECT_EQ(values[static_cast<std::size_t>(bit)], (row >> (spec.inputs - 1 - bit)) & 1);
-      EXPECT_EQ(values[static_cast<std::size_t>(spec.inputs)], spec.outputs[static_cast<std::size_t>(row)]);
+      ASSERT_GE(values.size(), static_cast<std::size_t>(entry.inputs) + 1);
+      for (int bit = 0; bit < entry.inputs; ++bit)
+        EXPECT_EQ(values[static_cast<std::size_t>(bit)], (row >> (entry.inputs - 1 - bit)) & 1);
+      EXPECT_EQ(values[static_cast<std::size_t>(entry.inputs)], entry.outputs[static_cast<std::size_t>(row)]);
     }
   }
   EXPECT_EQ(share.groupGates[0][0].rows[1], (std::vector<int>{0, 1, 0, 0}));

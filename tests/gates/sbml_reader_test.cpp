@@ -39,7 +39,29 @@ TEST(XmlAttribute, FindsTheWholeAttributeName) {
   EXPECT_EQ(xmlAttribute("<reaction metaid=\"m1\" id=\"r1\">", "id"), "r1");
   EXPECT_EQ(xmlAttribute("<reaction metaid=\"m1\">", "id"), "");
   EXPECT_EQ(xmlAttribute("<species id=\"s1\" name=\"AT", "name"), "AT");
-  EXPECT_EQ(xmlAttribute("<x a=\"&amp;\"/>", "a"), "&amp;") << "no entity is decoded";
+  EXPECT_EQ(xmlAttribute("<x a=\"&amp;\"/>", "a"), "&");
+  EXPECT_EQ(xmlAttribute("<x a=\"x&lt;y&gt;&quot;z&quot;&apos;&amp;amp;\"/>", "a"), "x<y>\"z\"'&amp;");
+  EXPECT_EQ(xmlAttribute("<x a=\"&#233; & &unknown;\"/>", "a"), "&#233; & &unknown;");
+}
+
+// The editor escapes its attribute values: the names must come back as written, so that they match the
+// kinetics file and the species the formula dialog offers.
+TEST(SbmlReader, EscapedNamesComeBackAsWritten) {
+  ScratchDir dir;
+  Read r = readText(dir,
+                    "<species id=\"s1\" name=\"A&amp;B\" compartment=\"default\">\n</species>\n"
+                    "<species id=\"s2\" name=\"&lt;P&gt;\" compartment=\"default\">\n</species>\n"
+                    "<species id=\"s3\" name=\"E&quot;1\" compartment=\"default\">\n</species>\n"
+                    "<reaction id=\"r1\" reversible=\"false\">\n<listOfReactants>\n"
+                    "<speciesReference species=\"s1\"/>\n</listOfReactants>\n<listOfProducts>\n"
+                    "<speciesReference species=\"s2\"/>\n</listOfProducts>\n<listOfModifiers>\n"
+                    "<modifierSpeciesReference species=\"s3\" sboTerm=\"SBO:0000460\"/>\n"
+                    "</listOfModifiers>\n</reaction>\n");
+  ASSERT_EQ(r.reactions.size(), 1u);
+  EXPECT_EQ(r.reactions[0].substrates, Names{"A&B"});
+  EXPECT_EQ(r.reactions[0].products, Names{"<P>"});
+  EXPECT_EQ(r.reactions[0].enzymes, Names{"E\"1"});
+  EXPECT_EQ(r.elements, (Table{{"<P>", 0}, {"A&B", 1}}));
 }
 
 TEST(SbmlReader, EditorModelInBothModifierForms) {

@@ -1,0 +1,97 @@
+// The abstract base of everything the editor draws: label characters, pictures, lines, graph elements
+// and the network itself.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class Line;
+
+// Answers of Char::kind.
+enum CharKind : int {
+  kind_std_char = 0,
+  kind_line = 1,
+  kind_picture = 2,
+  kind_compart = 3,
+  kind_arque = 4,
+  kind_node = 5,
+  kind_network = 6,
+};
+
+// Set by edits, moves, loads and font changes; makes every cached size recompute. The canvas clears it
+// at the end of each complete repaint.
+extern std::uint8_t layout_dirty;
+
+class Char {
+ public:
+  // Caches: a cached metric of 0 means "not yet computed"; any cache is stale while layout_dirty is set.
+  float cached_width = 0;
+  float cached_height = 0;
+  std::int32_t cached_ascent = 0;
+  std::int32_t cached_descent = 0;
+  // Relative to the parent's drawing origin; y is the baseline.
+  float x = 0;
+  float y = 0;
+  std::uint32_t colour = 0;  // palette index below 256, else 0xRRGGBB00; 255 in a label: the parent's
+  std::uint32_t font = 6;    // font attribute
+  std::uint8_t selected = 0;
+  std::uint8_t foggy = 0;
+  Char *parent = nullptr;  // enclosing item; null at the top
+
+  Char() = default;
+  Char(const Char &) = default;
+  Char &operator=(const Char &) = delete;
+
+  virtual void set_foggy(bool flag);
+  // A copy whose parent is new_parent; the caller owns it (see CharPtr). The default answers the item
+  // itself.
+  virtual Char *clone(Char *new_parent);
+  virtual int kind() const = 0;
+  virtual float width() = 0;
+  virtual int height() = 0;
+  virtual int ascent() = 0;
+  virtual int descent() = 0;
+  // (x, y) is the drawing origin of the parent; with paint false only the layout is done.
+  virtual void draw(float x, float y, bool paint) = 0;
+  // Answers whether the item is a character.
+  virtual bool set_selected(bool flag);
+  virtual Char *handle_key(int key, Char *cursor, Line **line_out);
+  virtual bool move_to(float x, float y);
+  virtual bool is_selectable();
+  // Native label form appended to out. The font and colour states are the values last written, carried
+  // through a whole text so that a tag is written only where the value changes.
+  virtual void write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
+                     float dy) = 0;
+  virtual void save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) = 0;
+  // Plain form appended to out (Latin-1). An item without a plain form appends one NUL byte, so the
+  // text read as a C string ends there (see plain_text).
+  virtual void text(std::string &out);
+  // Tagged form, for XML attribute values: "&", "<", ">", '"', TAB, LF and CR appear as XML references,
+  // which the XML reader resolves before reading the label.
+  virtual void save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state);
+  // Plain form into a file (UTF-8).
+  virtual void save_text(std::FILE *file);
+  virtual bool equals(Char *other);
+  // Hit test; (x, y) in the parent's frame. line_out receives the innermost line whose box holds the
+  // point, element_out is the graph element slot that Network::find fills, x_out the point's offset
+  // from the left edge of the item found.
+  virtual Char *find(float x, float y, Line **line_out, Char **element_out, float *x_out);
+  virtual bool is_separator();
+  virtual ~Char();
+};
+
+// Frees an item held by a line or a character. A picture is shared by the copies of its label and only
+// goes when the last holder lets it go; everything else is deleted.
+struct CharDeleter {
+  void operator()(Char *item) const;
+};
+using CharPtr = std::unique_ptr<Char, CharDeleter>;
+
+// The plain form of an item up to its first picture or other non-text element.
+std::string plain_text(Char &item);
+
+// Safe conversions of numbers read from text (out-of-range and non-finite values are clamped).
+std::uint32_t to_u32(float value);
+std::int32_t to_i32(float value);

@@ -1,0 +1,635 @@
+#include "document/label_syntax.h"
+
+#include <locale.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "document/font_metrics.h"
+#include "document/line.h"
+#include "document/picture.h"
+#include "document/status.h"
+#include "document/std_char.h"
+
+NetworkElementReader network_element_reader = nullptr;
+
+namespace {
+
+constexpr float kCurrentVersion = 1.2f;
+
+// Lines (labels, groups and scripts) and networks open around the element being read, so that
+// written text re-reads to the same depth whatever form it was first read in: a label read as a
+// group or on its own counts one line, and a script that is not a group gets a line of its own.
+thread_local int nesting = 0;
+
+struct Nested {
+  Nested() { ++nesting; }
+  explicit Nested(int depth) : saved_(nesting) { nesting = depth; }
+  ~Nested() { nesting = saved_ >= 0 ? saved_ : nesting - 1; }
+  Nested(const Nested &) = delete;
+  Nested &operator=(const Nested &) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// Lines and networks from an item up to the top.
+int depth_of(const Char *item) {
+  int depth = 0;
+  for (; item; item = item->parent)
+    if (item->kind() == kind_line || item->kind() == kind_network) ++depth;
+  return depth;
+}
+
+bool too_deep() {
+  if (nesting < kMaxLabelDepth) return false;
+  status_message("syntax error: label nested too deeply.");
+  return true;
+}
+
+locale_t c_locale() {
+  static locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+  return locale;
+}
+
+double read_decimal(const char *begin, const char *end) {
+  std::string copy(begin, end);
+  return strtod_l(copy.c_str(), nullptr, c_locale());
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The end of the decimal number (sign, digits, fraction, exponent) starting at p.
+const char *decimal_end(const char *p) {
+  if (*p == '-' || *p == '+') ++p;
+  const char *digits = p;
+  while (is_digit(*p)) ++p;
+  if (*p == '.') {
+    ++p;
+    while (is_digit(*p)) ++p;
+  }
+  if (p == digits || (p == digits + 1 && *digits == '.')) return digits;
+  if (*p == 'e' || *p == 'E') {
+    const char *e = p + 1;
+    if (*e == '-' || *e == '+') ++e;
+    if (is_digit(*e)) {
+      while (is_digit(*e)) ++e;
+      p = e;
+    }
+  }
+  return p;
+}
+
+// Blanks between the fields of a picture element.
+bool is_field_blank(unsigned char c) { return c != 0 && (c < 33 || c > 127); }
+
+CharPtr make_char(unsigned char code, std::uint32_t font, std::uint32_t colour) {
+  return CharPtr(new StdChar(code, font, colour));
+}
+
+// A script is always a line: an element of another kind is wrapped in one.
+std::unique_ptr<Line> as_line(CharPtr element, std::uint32_t font, std::uint32_t colour) {
+  if (element->kind() == kind_line) return std::unique_ptr<Line>(static_cast<Line *>(element.release()));
+  auto line = std::make_unique<Line>();
+  element->parent = line.get();
+  line->children.push_back(std::move(element));
+  CharPtr end = make_char(10, font, colour);
+  end->parent = line.get();
+  end->height();
+  end->width();
+  line->children.push_back(std::move(end));
+  return line;
+}
+
+// "# Plexa: %g" on the comment line [begin, end); answers whether it matched.
+bool read_version_line(const char *begin, const char *end, float &version) {
+  std::string line(begin, end);
+  const char *p = line.c_str() + 1;
+  auto skip_space = [&p] {
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  };
+  skip_space();
+  if (std::strncmp(p, "Plexa:", 6) != 0) return false;
+  p += 6;
+  skip_space();
+  char *stop = nullptr;
+  double v = strtod_l(p, &stop, c_locale());
+  if (stop == p || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+  version = static_cast<float>(v);
+  return true;
+}
+
+// TAB, LF, CR and comment lines before an element; a comment "# Plexa: %g" sets the file version.
+void skip_ignorable(const char *&cursor, float &version) {
+  for (;;) {
+    const char c = *cursor;
+    if (c == '\t' || c == '\n' || c == '\r') {
+      ++cursor;
+    } else if (c == '#') {
+      const char *end = std::strchr(cursor, '\n');
+      if (!end) end = cursor + std::strlen(cursor);
+      if (read_version_line(cursor, end, version) && version < kCurrentVersion)
+        status_message("Old file version (%g) you are advised to save this network.", version);
+      cursor = *end ? end + 1 : end;
+    } else {
+      return;
+    }
+  }
+}
+
+// The element after "^", "_" or in a slot of "[E", as the script line of a character.
+std::unique_ptr<Line> read_script(const char *&cursor, std::uint32_t &font_state,
+                                  std::uint32_t &colour_state) {
+  float version = kCurrentVersion;
+  skip_ignorable(cursor, version);
+  CharPtr script;
+  if (*cursor == '{') {
+    script = parse_element(cursor, font_state, colour_state);
+  } else {
+    Nested nested;
+    script = parse_element(cursor, font_state, colour_state);
+  }
+  if (!script) return nullptr;
+  return as_line(std::move(script), font_state, colour_state);
+}
+
+CharPtr read_scripted_char(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  unsigned char code = static_cast<unsigned char>(*cursor++);
+  if (code == '\\' && *cursor) code = static_cast<unsigned char>(*cursor++);
+  auto character = std::make_unique<StdChar>(code, font_state, colour_state);
+  for (bool superscript : {false, true}) {
+    if (*cursor == '-') {
+      ++cursor;
+      continue;
+    }
+    character->set_script(superscript, read_script(cursor, font_state, colour_state));
+  }
+  if (*cursor == ']') ++cursor;
+  return CharPtr(character.release());
+}
+
+CharPtr read_picture(const char *&cursor, std::uint32_t font_state, std::uint32_t colour_state) {
+  int align = align_bottom;
+  if (*cursor) align = static_cast<unsigned char>(*cursor++) - '0';
+  while (is_field_blank(static_cast<unsigned char>(*cursor))) ++cursor;
+  const float width = parse_number(cursor);
+  while (is_field_blank(static_cast<unsigned char>(*cursor))) ++cursor;
+  const float height = parse_number(cursor);
+  while (is_field_blank(static_cast<unsigned char>(*cursor))) ++cursor;
+  std::string path;
+  // The writer escapes "]" and the backslash, and a first byte that would pass for a blank.
+  if (*cursor == '\\' && is_field_blank(static_cast<unsigned char>(cursor[1]))) ++cursor;
+  while (*cursor && *cursor != ']') {
+    if (*cursor == '\\' && (cursor[1] == ']' || cursor[1] == '\\')) ++cursor;
+    path += *cursor++;
+  }
+  if (*cursor == ']') ++cursor;
+  auto picture = new Picture(path, font_state, colour_state, width, height);
+  picture->set_align(align);
+  return CharPtr(picture);
+}
+
+}  // namespace
+
+float parse_number(const char *&cursor) {
+  const char *p = cursor;
+  if (*p == '#') {
+    ++p;
+    std::uint32_t value = 0;
+    for (int n = 0; n < 6 && hex_value(*p) >= 0; ++n, ++p)
+      value = value * 16 + static_cast<std::uint32_t>(hex_value(*p));
+    cursor = p;
+    return static_cast<float>(value << 8);
+  }
+  const char *start = p;
+  if (*p == '-') ++p;
+  // Digits, points and "e"; an exponent sign right after the "e" belongs to the number too, so what
+  // "%g" writes is read back whole.
+  while (is_digit(*p) || *p == '.' || *p == 'e') {
+    if (*p == 'e' && (p[1] == '-' || p[1] == '+')) ++p;
+    ++p;
+  }
+  cursor = p;
+  const double value = read_decimal(start, decimal_end(start));
+  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+CharPtr parse_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  float version = kCurrentVersion;
+  skip_ignorable(cursor, version);
+  const unsigned char c = static_cast<unsigned char>(*cursor);
+  if (c == 0) return nullptr;
+
+  if (c == '{') {
+    ++cursor;
+    if (too_deep()) return make_char('{', font_state, colour_state);
+    auto line = std::make_unique<Line>();
+    line->parse(cursor, font_state, colour_state);
+    return CharPtr(line.release());
+  }
+  if (c == '[') {
+    const char next = cursor[1];
+    if (next == 'E' && cursor[2] && !too_deep()) {
+      cursor += 2;
+      return read_scripted_char(cursor, font_state, colour_state);
+    }
+    if (next == 'P') {
+      cursor += 2;
+      return read_picture(cursor, font_state, colour_state);
+    }
+    if (next == 'N' && network_element_reader && !too_deep()) {
+      ++cursor;
+      Nested nested;
+      return network_element_reader(cursor, font_state, colour_state, version);
+    }
+    ++cursor;
+    return make_char('[', font_state, colour_state);
+  }
+  if (c == '\\') {
+    ++cursor;
+    if (!*cursor) return make_char('\\', font_state, colour_state);
+    return make_char(static_cast<unsigned char>(*cursor++), font_state, colour_state);
+  }
+  if ((c == 0xC2 || c == 0xC3) && cursor[1]) {
+    const unsigned char next = static_cast<unsigned char>(cursor[1]);
+    cursor += 2;
+    return make_char(static_cast<unsigned char>(c == 0xC2 ? next : next + 64), font_state, colour_state);
+  }
+  ++cursor;
+  return make_char(c, font_state, colour_state);
+}
+
+int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state,
+                   std::vector<CharPtr> &out) {
+  const std::size_t first = out.size();
+  for (;;) {
+    const char c = *cursor;
+    if (c == 0 || c == '}') break;
+    if (c == '<') {
+      ++cursor;
+      const float value = parse_number(cursor);
+      const char letter = *cursor;
+      if (letter) ++cursor;
+      if (letter == 'C')
+        colour_state = to_u32(value);
+      else if (letter == 'F')
+        font_state = normalise_font_attribute(to_u32(value));
+      if (*cursor == '>') {
+        ++cursor;
+      } else {
+        status_message("syntax error: '>' expected.");
+        if (*cursor) ++cursor;
+      }
+      continue;
+    }
+    if ((c == '^' || c == '_') && out.size() > first && out.back()->kind() == kind_std_char && cursor[1] &&
+        nesting < kMaxLabelDepth) {
+      ++cursor;
+      std::uint32_t script_state = script_font(font_state);
+      std::unique_ptr<Line> script = read_script(cursor, script_state, colour_state);
+      if (script) static_cast<StdChar *>(out.back().get())->set_script(c == '^', std::move(script));
+      continue;
+    }
+    CharPtr element = parse_element(cursor, font_state, colour_state);
+    if (element) out.push_back(std::move(element));
+  }
+  return static_cast<int>(out.size() - first);
+}
+
+void Line::parse(const char *&text, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  children.clear();
+  std::vector<CharPtr> items;
+  {
+    Nested nested;
+    parse_elements(text, font_state, colour_state, items);
+  }
+  children.reserve(items.size() + 1);
+  for (CharPtr &item : items) {
+    item->parent = this;
+    children.push_back(std::move(item));
+  }
+  CharPtr end = make_char(10, font_state, colour_state);
+  end->parent = this;
+  end->height();
+  end->width();
+  children.push_back(std::move(end));
+  frame = 0;
+  if (*text == '}') ++text;
+}
+
+Char *Line::replace(int from, int to, const char *text, std::uint32_t font_attribute,
+                    std::uint32_t text_colour, std::vector<CharPtr> *removed) {
+  const int n = count();
+  if (from < 0) from = 0;
+  if (to < 0 || to >= n) to = n - 1;
+  if (from > to) return nullptr;
+  Char *at = child(from);
+  if (font_attribute == 6) font_attribute = at->font;
+  if (text_colour == 255) text_colour = at->colour;
+  std::vector<CharPtr> items;
+  if (text) {
+    Nested nested(depth_of(this));
+    const char *p = text;
+    parse_elements(p, font_attribute, text_colour, items);
+  }
+  const int inserted = static_cast<int>(items.size());
+  std::vector<CharPtr> next;
+  next.reserve(static_cast<std::size_t>(n - (to - from) + inserted));
+  std::vector<CharPtr> taken;
+  bool cursor_taken = false;
+  for (int i = 0; i < n; ++i) {
+    CharPtr &c = children[static_cast<std::size_t>(i)];
+    if (i == from)
+      for (CharPtr &item : items) {
+        item->parent = this;
+        next.push_back(std::move(item));
+      }
+    if (i >= from && i < to) {
+      if (c.get() == cursor) cursor_taken = true;
+      taken.push_back(std::move(c));
+    } else {
+      next.push_back(std::move(c));
+    }
+  }
+  children = std::move(next);
+  layout_dirty = 1;
+  Char *after = child(from + inserted);
+  if (cursor_taken) cursor = after;
+  for (CharPtr &c : taken) {
+    if (removed) {
+      removed->push_back(std::move(c));
+    } else if (c->parent == this) {
+      c->parent = nullptr;  // a shared picture stays with its other holders
+    }
+  }
+  return after;
+}
+
+int color_to_text(char *buffer, std::uint32_t colour) {
+  if (colour < 256) return std::snprintf(buffer, 8, "%u", colour);
+  return std::snprintf(buffer, 8, "#%06x", (colour >> 8) & 0xFFFFFFu);
+}
+
+// Writers.
+
+namespace {
+
+// Characters that the reader would otherwise take for syntax, or skip (TAB, LF, CR).
+bool escaped_in_native_form(unsigned char code) {
+  switch (code) {
+    case '<':
+    case '[':
+    case '^':
+    case '_':
+    case '{':
+    case '}':
+    case '\\':
+    case '#':
+    case '\t':
+    case '\n':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool escaped_in_tagged_form(unsigned char code) { return code == ' ' || escaped_in_native_form(code); }
+
+// The terminator writes nothing; a code 10 elsewhere is an ordinary (escaped) character.
+bool is_line_end(const StdChar &c) {
+  if (c.code != 10) return false;
+  if (!c.parent || c.parent->kind() != kind_line) return true;
+  const Line *line = static_cast<const Line *>(c.parent);
+  return line->children.empty() || line->children.back().get() == &c;
+}
+
+// The tagged form goes into XML attribute values: markup characters and the blanks that attribute
+// normalisation would turn into spaces become references, which the XML reader resolves.
+void write_xml_text(std::FILE *file, const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  write_string(file, out);
+}
+
+void write_path(std::string &out, const std::string &path) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (c == ']' || c == '\\' || (i == 0 && is_field_blank(c))) out += '\\';
+    out += static_cast<char>(c);
+  }
+}
+
+void picture_form(Picture &p, std::string &out) {
+  char head[64];
+  std::snprintf(head, sizeof head, "[P%d %g %d ", p.align, static_cast<double>(p.width()), p.height());
+  out += head;
+  write_path(out, p.path);
+  out += ']';
+}
+
+}  // namespace
+
+void write_style_tags(std::string &out, std::uint32_t font, std::uint32_t colour, std::uint32_t &font_state,
+                      std::uint32_t &colour_state) {
+  if (font != font_state) {
+    out += '<';
+    out += std::to_string(font);
+    out += "F>";
+    font_state = font;
+  }
+  if (colour != colour_state) {
+    char text[8];
+    color_to_text(text, colour);
+    out += '<';
+    out += text;
+    out += "C>";
+    colour_state = colour;
+  }
+}
+
+void append_latin1(std::string &out, unsigned char code) {
+  if (code < 128) {
+    out += static_cast<char>(code);
+  } else {
+    out += static_cast<char>(code < 192 ? 0xC2 : 0xC3);
+    out += static_cast<char>(code < 192 ? code : code - 64);
+  }
+}
+
+void write_string(std::FILE *file, const std::string &text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file);
+}
+
+void StdChar::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
+                    float dy) {
+  if (is_line_end(*this)) return;
+  write_style_tags(out, font, colour, font_state, colour_state);
+  if (!subscript && !superscript) {
+    if (escaped_in_native_form(code)) out += '\\';
+    append_latin1(out, code);
+    return;
+  }
+  out += "[E";
+  if (escaped_in_native_form(code)) out += '\\';
+  out += static_cast<char>(code);
+  if (subscript)
+    subscript->write(out, font_state, colour_state, dx, dy);
+  else
+    out += '-';
+  if (superscript)
+    superscript->write(out, font_state, colour_state, dx, dy);
+  else
+    out += '-';
+  out += ']';
+}
+
+void StdChar::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int) {
+  std::string out;
+  write(out, font_state, colour_state, 0, 0);
+  write_string(file, out);
+}
+
+void StdChar::save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  if (is_line_end(*this)) return;
+  std::string out;
+  write_style_tags(out, font, colour, font_state, colour_state);
+  if (escaped_in_tagged_form(code)) out += '\\';
+  append_latin1(out, code);
+  write_xml_text(file, out);
+  // The reader gives each script a private font state in the script size; so does the writer.
+  if (subscript) {
+    std::uint32_t script_state = script_font(font_state);
+    std::fputs("_{", file);
+    subscript->save_tagged(file, script_state, colour_state);
+    std::fputc('}', file);
+  }
+  if (superscript) {
+    std::uint32_t script_state = script_font(font_state);
+    std::fputs("^{", file);
+    superscript->save_tagged(file, script_state, colour_state);
+    std::fputc('}', file);
+  }
+}
+
+void StdChar::text(std::string &out) {
+  if (is_line_end(*this)) {
+    out += '\0';
+    return;
+  }
+  if (code == '^' || code == '_' || code == ' ') out += '\\';
+  out += static_cast<char>(code);
+  if (subscript) {
+    out += "_{";
+    subscript->text(out);
+    out += '}';
+  }
+  if (superscript) {
+    out += "^{";
+    superscript->text(out);
+    out += '}';
+  }
+}
+
+void StdChar::save_text(std::FILE *file) {
+  if (is_line_end(*this)) return;
+  std::string out;
+  if (code == '^' || code == '_' || code == ' ') out += '\\';
+  append_latin1(out, code);
+  write_string(file, out);
+  if (subscript) {
+    std::fputs("_{", file);
+    subscript->save_text(file);
+    std::fputc('}', file);
+  }
+  if (superscript) {
+    std::fputs("^{", file);
+    superscript->save_text(file);
+    std::fputc('}', file);
+  }
+}
+
+void Picture::write(std::string &out, std::uint32_t &, std::uint32_t &, float, float) {
+  picture_form(*this, out);
+}
+
+void Picture::save(std::FILE *file, std::uint32_t &, std::uint32_t &, int) {
+  std::string out;
+  picture_form(*this, out);
+  write_string(file, out);
+}
+
+void Picture::save_tagged(std::FILE *file, std::uint32_t &, std::uint32_t &) {
+  std::string out;
+  picture_form(*this, out);
+  write_xml_text(file, out);
+}
+
+void Line::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
+                 float dy) {
+  out += '{';
+  for (int i = 0; i + 1 < count(); ++i) child(i)->write(out, font_state, colour_state, dx, dy);
+  out += '}';
+}
+
+void Line::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int) {
+  std::fputc('{', file);
+  for (int i = 0; i + 1 < count(); ++i) child(i)->save(file, font_state, colour_state, 0);
+  std::fputc('}', file);
+}
+
+void Line::text(std::string &out) {
+  for (int i = 0; i + 1 < count(); ++i) child(i)->text(out);
+}
+
+void Line::save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  // A group inside a line keeps its braces so that it reads back as a group; a label itself and a
+  // script (whose character writes the braces) go without.
+  const bool group = parent && parent->kind() == kind_line;
+  if (group) std::fputc('{', file);
+  for (int i = 0; i + 1 < count(); ++i) child(i)->save_tagged(file, font_state, colour_state);
+  if (group) std::fputc('}', file);
+}
+
+void Line::save_text(std::FILE *file) {
+  for (int i = 0; i + 1 < count(); ++i) child(i)->save_text(file);
+}

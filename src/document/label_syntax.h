@@ -1,0 +1,47 @@
+// The inline text form of labels: the reader that turns text into label items, and the helpers shared
+// by the writer forms (write/save, save_tagged, text/save_text of each item).
+//
+// The reader works on NUL-terminated text and never moves past the NUL. Running font and colour states
+// are passed by reference through every nested call, so a tag read inside a group stays in force after
+// it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/char.h"
+
+// Reads a number at the cursor and advances it: "#" with up to six hexadecimal digits gives the colour
+// value 0xRRGGBB00; otherwise an optional "-" and a decimal number (exponent included).
+float parse_number(const char *&cursor);
+
+// Reads one element (character, picture, group, embedded network); null at the end of the text.
+CharPtr parse_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state);
+
+// Reads elements into out until a "}" or the end of the text (neither consumed); answers their number.
+int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state,
+                   std::vector<CharPtr> &out);
+
+// Reader of an embedded network element, installed by the network code. It is called with the cursor
+// on the "N" of "[N", the running state and the file version of the current element, and answers the
+// network (null after an error it reported). Without one, "[N" reads as the characters "[" and "N".
+using NetworkElementReader = CharPtr (*)(const char *&cursor, std::uint32_t &font_state,
+                                         std::uint32_t &colour_state, float version);
+extern NetworkElementReader network_element_reader;
+
+// Writes the colour text ("%u" for a palette index, "#%06x" of the RGB value) into buffer (at least 8
+// bytes) and answers its length.
+int color_to_text(char *buffer, std::uint32_t colour);
+
+// Lines (a label, its groups and scripts) nested deeper than this are not made: the braces and script
+// marks beyond are read as plain characters.
+constexpr int kMaxLabelDepth = 64;
+
+// Writer helpers shared by the label items.
+// Font and colour tags where the values differ from the states.
+void write_style_tags(std::string &out, std::uint32_t font, std::uint32_t colour, std::uint32_t &font_state,
+                      std::uint32_t &colour_state);
+// A Latin-1 code as UTF-8.
+void append_latin1(std::string &out, unsigned char code);
+void write_string(std::FILE *file, const std::string &text);
