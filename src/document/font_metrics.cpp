@@ -1,10 +1,7 @@
 #include "document/font_metrics.h"
 
 #include <FL/Fl.H>
-#include <FL/fl_draw.H>
 #include <FL/fl_utf8.h>
-#include <FL/gl.h>
-#include <FL/x.H>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +14,7 @@
 
 #include "document/drawing.h"
 #include "document/pdf_device.h"
+#include "document/screen_font.h"
 #include "document/svg_device.h"
 
 std::int32_t font_sizes[kFontSizeCount];
@@ -58,26 +56,9 @@ unsigned symbol_code_point(int code) {
 
 bool measured_code(int c) { return (c >= 32 && c <= 127) || (c >= 129 && c <= 252); }
 
-// Text measuring needs a display. Without one (a headless run) the metrics are estimated from the
-// pixel size so that layout still works.
-bool have_display() {
-  static int state = -1;
-  if (state < 0) {
-    if (fl_display) {
-      state = 1;
-    } else if (Display *d = XOpenDisplay(nullptr)) {
-      fl_open_display(d);
-      state = 1;
-    } else {
-      state = 0;
-    }
-  }
-  return state == 1;
-}
-
 void look_up_faces() {
   faces_looked_up = true;
-  if (!have_display()) {
+  if (!open_screen_display()) {
     assign_face_ids(nullptr, 0);
     return;
   }
@@ -171,7 +152,10 @@ void load_font_metrics(FontMetrics *record, std::uint32_t attribute) {
   record->pixel_size = static_cast<std::uint32_t>(font_sizes[font_size_index(attribute)]);
   int size = static_cast<int>(record->pixel_size);
 
-  if (!have_display()) {
+  // Without a display (a command-line run) the metrics are estimated from the pixel size so that
+  // layout still works.
+  const ScreenFont *font = screen_font(id, size);
+  if (!font) {
     record->line_height = static_cast<int>(std::lround(size * 1.17));
     record->descent = static_cast<int>(std::lround(size * 0.23));
     record->ascent = record->line_height - record->descent;
@@ -180,12 +164,12 @@ void load_font_metrics(FontMetrics *record, std::uint32_t attribute) {
     return;
   }
 
-  fl_font(static_cast<Fl_Font>(id), size);
-  record->line_height = gl_height();
-  record->descent = gl_descent();
+  // Measured with the font the screen draws with, so that drawn text advances as measured.
+  record->line_height = font->ascent() + font->descent();
+  record->descent = font->descent();
   record->ascent = record->line_height - record->descent;
   for (int c = 0; c < 256; c++)
-    if (measured_code(c)) record->widths[c] = static_cast<float>(gl_width(static_cast<uchar>(c)));
+    if (measured_code(c)) record->widths[c] = static_cast<float>(font->advance(static_cast<unsigned>(c)));
 
   if (id != kSymbolId) return;
   bool greek_widths = symbol_is_greek;
@@ -195,8 +179,7 @@ void load_font_metrics(FontMetrics *record, std::uint32_t attribute) {
     for (int c = 64; c < 128; c++) {
       char utf8[8];
       int len = fl_utf8encode(symbol_code_point(c), utf8);
-      utf8[len] = 0;
-      greek += static_cast<float>(gl_width(utf8));
+      greek += static_cast<float>(font->width(utf8, len));
       plain += record->widths[c];
     }
     symbol_is_greek = greek > plain;
@@ -206,8 +189,7 @@ void load_font_metrics(FontMetrics *record, std::uint32_t attribute) {
   for (int c = 64; c < 128; c++) {
     char utf8[8];
     int len = fl_utf8encode(symbol_code_point(c), utf8);
-    utf8[len] = 0;
-    record->widths[c] = static_cast<float>(gl_width(utf8));
+    record->widths[c] = static_cast<float>(font->width(utf8, len));
   }
 }
 
@@ -260,11 +242,11 @@ void draw_text(const FontMetrics *metrics, const char *text, int n, float x, flo
     pdf_device->text(text, n, x, y, 0);
     return;
   }
-  if (!have_display()) return;
+  const int size = std::max(4, static_cast<int>(metrics->pixel_size * zoom));
+  const ScreenFont *font = screen_font(static_cast<int>(metrics->font_id), size);
+  if (!font) return;
   if (metrics->font_id != kSymbolId) text = as_utf8(text, n, buffer);
-  int size = std::max(4, static_cast<int>(metrics->pixel_size * zoom));
-  gl_font(static_cast<int>(metrics->font_id), size);
-  gl_draw(text, n, x * zoom, y * zoom);
+  font->draw(text, n, x * zoom, y * zoom);
 }
 
 void draw_textf(const FontMetrics *metrics, int x, int y, const char *format, ...) {
@@ -281,11 +263,13 @@ void draw_textf(const FontMetrics *metrics, int x, int y, const char *format, ..
     pdf_device->text(buffer, n, static_cast<float>(x), static_cast<float>(y), 0);
     return;
   }
-  if (svg_device || !have_display()) return;
+  if (svg_device) return;
+  const ScreenFont *font =
+      screen_font(static_cast<int>(metrics->font_id), static_cast<int>(metrics->pixel_size * zoom));
+  if (!font) return;
   std::string utf8;
   const char *text = as_utf8(buffer, n, utf8);
-  gl_font(static_cast<int>(metrics->font_id), std::max(1, static_cast<int>(metrics->pixel_size * zoom)));
-  gl_draw(text, n, x, y);
+  font->draw(text, n, static_cast<float>(x), static_cast<float>(y));
 }
 
 const char *toolkit_font_name(std::uint32_t attribute) { return font_metrics(attribute)->font_name; }

@@ -44,7 +44,9 @@ extern std::int32_t script_size[kFontSizeCount];      // size index of sub- and 
 // Toolkit font ids per face and variant (face * 4 + bold + 2 * italic); the Verdana and Comic Sans MS
 // entries are looked up on the first metrics built.
 extern int face_font_ids[8 * 4];
-// The Symbol font shows Greek letters at the Latin letter codes (decided on the first Symbol record).
+// Set when the Symbol font measures wider as the Greek letters' own code points than as the bytes
+// of the Latin letter codes, and the Greek widths are kept (decided on the first Symbol record). The
+// screen's Symbol font is addressed by byte, so there the byte widths are the Greek letters' widths.
 extern bool symbol_is_greek;
 
 void init_font_sizes();

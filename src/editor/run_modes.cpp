@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "simulation/simulator.h"
+
 void print_usage(const char *p) {
   std::fprintf(stderr,
                "Usage:\n 1. to run as Torvane:\t%s -a model\n\t\t\t    [-v(erbose)]\n\t\t\t    [-o(ut) "
@@ -26,7 +28,11 @@ int not_available(const char *what) {
 int viridane_main(int argc, char **argv) {
   const char *program = argc > 0 ? argv[0] : "viridane";
   if (argc > 1 && !std::strcmp(argv[1], "-v")) return not_available("curves viewer (-v)");
-  if (argc > 1 && !std::strcmp(argv[1], "-a")) return not_available("simulator (-a)");
+  if (argc > 1 && !std::strcmp(argv[1], "-a")) {
+    // The simulator sees the program path as its own first argument.
+    argv[1] = argv[0];
+    return simulator_main(argc - 1, argv + 1);
+  }
   for (int i = 1; i < argc; ++i) {
     if (!std::strncmp(argv[i], "-h", 2)) {
       print_usage(program);

@@ -114,6 +114,8 @@ bool sim_parse_file(std::FILE *file, SimModel &model) {
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  // A file that opens but cannot be read (a folder, an I/O error) is no model, not an empty one.
+  if (std::ferror(file)) return false;
   // The model is read as text: a line may end with a carriage return before its newline.
   std::string lines;
   lines.reserve(text.size());

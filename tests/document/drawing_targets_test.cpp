@@ -3,8 +3,6 @@
 // clang-format off
 // gtest before the toolkit: the X headers define macros (None) that gtest uses as names.
 #include <gtest/gtest.h>
-#include <FL/Fl.H>
-#include <FL/Fl_Gl_Window.H>
 #include <FL/gl.h>
 // clang-format on
 
@@ -19,6 +17,7 @@
 #include "document/svg_device.h"
 #include "drawing_scene.h"
 #include "output_checks.h"
+#include "screen_capture.h"
 
 using test_output::Image;
 using test_output::quote;
@@ -44,59 +43,17 @@ void check_probes(const Image &img, bool dark, bool screen, float z, const std::
   }
 }
 
-class SceneWindow : public Fl_Gl_Window {
- public:
-  SceneWindow(int w, int h) : Fl_Gl_Window(w, h, "scene") { mode(FL_RGB8 | FL_DOUBLE); }
-  bool dark = false;
-  float scale = 1;
-  bool drawn = false;
-  Image image;
-  void (*paint)() = nullptr;
-
-  void draw() override {
-    glViewport(0, 0, pixel_w(), pixel_h());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, w(), h(), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_BLEND);
-    glClearColor(0.5f, 0.5f, 0.5f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    zoom = scale;
-    canvas_height = h();
-    if (paint)
-      paint();
-    else
-      scene::draw(dark);
-    zoom = 1;
-    glFinish();
-    image.w = w();
-    image.h = h();
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w()) * h() * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w(), h(), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    image.rgb.resize(rows.size());
-    std::size_t stride = static_cast<std::size_t>(w()) * 3;
-    for (int y = 0; y < h(); y++)
-      std::copy(rows.begin() + (h() - 1 - y) * stride, rows.begin() + (h() - y) * stride,
-                image.rgb.begin() + y * stride);
-    drawn = true;
-  }
-};
-
-// Shows a GL window under the test display, draws once and answers the pixels.
+// Draws the scene (or paint) once in an OpenGL window under the test display and answers the pixels.
 Image screen_pixels(bool dark, float z, void (*paint)() = nullptr) {
-  SceneWindow win(2 * scene::kWidth, 2 * scene::kHeight);
-  win.dark = dark;
-  win.scale = z;
-  win.paint = paint;
-  win.show();
-  for (int i = 0; i < 200 && !win.drawn; i++) Fl::wait(0.05);
-  win.hide();
-  Fl::flush();
-  return win.image;
+  return test_output::capture_screen(
+      2 * scene::kWidth, 2 * scene::kHeight, z,
+      [dark, paint] {
+        if (paint)
+          paint();
+        else
+          scene::draw(dark);
+      },
+      0.5f);
 }
 
 Image render_svg(const std::string &svg, const std::string &png) {

@@ -4,17 +4,21 @@
 // gtest before the toolkit: the X headers define macros (None) that gtest uses as names.
 #include <gtest/gtest.h>
 #include <FL/Fl.H>
-#include <FL/fl_draw.H>
 // clang-format on
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "document/drawing.h"
 #include "document/pdf_device.h"
+#include "document/screen_font.h"
 #include "output_checks.h"
+#include "screen_capture.h"
 
 namespace {
 
@@ -46,6 +50,16 @@ class FaceTables {
  private:
   int screen_[32];
   int pdf_[8];
+};
+
+// The screen tests measure on the test display; without one they would compare estimates.
+class FontMetricsScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char *display = std::getenv("DISPLAY");
+    ASSERT_TRUE(open_screen_display())
+        << "no display to measure on (DISPLAY=" << (display ? display : "") << ")";
+  }
 };
 
 }  // namespace
@@ -80,10 +94,11 @@ TEST(FontAttribute, SizeIndexFaceAndNormalisation) {
   EXPECT_EQ(odd->attribute, 6u);
 }
 
-TEST(FontMetricsScreen, EveryFaceAndSizeIsMeasured) {
+TEST_F(FontMetricsScreen, EveryFaceAndSizeIsMeasured) {
   init_font_sizes();
+  const char *alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (int face : kFaces) {
-    float previous_n = 0;
+    float previous = 0;
     for (int index = 0; index < kFontSizeCount; index++) {
       for (std::uint32_t style : {0u, kFontBold, kFontItalic, kFontBold | kFontItalic}) {
         // Every size plain, the styled variants at every fifth size (each record measures 256 codes).
@@ -102,21 +117,93 @@ TEST(FontMetricsScreen, EveryFaceAndSizeIsMeasured) {
         EXPECT_EQ(m->ascent + m->descent, m->line_height);
         EXPECT_GT(m->ascent, m->descent);
         EXPECT_GE(m->line_height, static_cast<int>(m->pixel_size) * 3 / 4);
+        EXPECT_LE(m->line_height, static_cast<int>(m->pixel_size) * 5 / 4 + 2);
         EXPECT_GT(m->widths['n'], 0);
         EXPECT_LT(m->widths['n'], 1.5f * m->pixel_size);
         for (int c : {0, 9, 31, 128, 253, 255}) EXPECT_EQ(m->widths[c], 0) << "code " << c;
-        if (style == 0 && face != 7) {
-          fl_font(static_cast<Fl_Font>(m->font_id), static_cast<int>(m->pixel_size));
-          EXPECT_FLOAT_EQ(m->widths['W'], static_cast<float>(fl_width('W')));
-          EXPECT_GE(m->widths['n'], previous_n) << "widths grow with the size";
-          previous_n = m->widths['n'];
+        // Measured in the font that the screen draws with, which has the size asked for.
+        const ScreenFont *drawn = screen_font(static_cast<int>(m->font_id), static_cast<int>(m->pixel_size));
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->pixel_size(), static_cast<int>(m->pixel_size)) << drawn->name();
+        EXPECT_EQ(m->widths['W'], static_cast<float>(drawn->advance('W'))) << drawn->name();
+        if (style == 0) {
+          // Bitmap fonts are drawn for each size by hand: a single letter may lose a pixel from one
+          // size to the next, a whole alphabet does not.
+          EXPECT_GE(text_width(m, alphabet), previous) << "widths grow with the size";
+          previous = text_width(m, alphabet);
         }
       }
     }
   }
 }
 
-TEST(FontMetricsScreen, DefaultAttributeAndItsVariants) {
+// Text drawn in one run must put every letter where the measured widths put it: the same text drawn
+// letter by letter at the measured places gives the same pixels. Every face and style at four sizes.
+TEST_F(FontMetricsScreen, DrawnTextAdvancesAsMeasured) {
+  init_font_sizes();
+  // Capitals, a descender, thin and wide letters, punctuation, a space and a Latin-1 letter.
+  const char *sample = "AWg il.M,Hx \xE9q";
+  const int n = static_cast<int>(std::strlen(sample));
+  struct Row {
+    const FontMetrics *m;
+    float baseline;
+  };
+  for (int face : kFaces) {
+    SCOPED_TRACE("face " + std::to_string(face));
+    std::vector<Row> rows;
+    float y = 0, widest = 0;
+    for (int index : {0, 6, 13, 31}) {
+      for (std::uint32_t style : {0u, kFontBold, kFontItalic, kFontBold | kFontItalic}) {
+        const FontMetrics *m =
+            font_metrics(with_font_size_index(static_cast<std::uint32_t>(face) << 5 | style, index));
+        y += static_cast<float>(m->ascent + 2);
+        rows.push_back({m, y});
+        y += static_cast<float>(m->descent + 2);
+        widest = std::max(widest, text_width_n(m, sample, n));
+      }
+    }
+    const int w = static_cast<int>(widest) + 40, h = static_cast<int>(y) + 4;
+    const test_output::Image run = test_output::capture_screen(w, h, 1, [&] {
+      set_color(0);
+      for (const Row &r : rows) draw_text(r.m, sample, n, 10, r.baseline);
+    });
+    const test_output::Image walk = test_output::capture_screen(w, h, 1, [&] {
+      set_color(0);
+      for (const Row &r : rows)
+        for (int i = 0; i < n; i++)
+          draw_text(r.m, sample + i, 1, 10 + text_width_n(r.m, sample, i), r.baseline);
+    });
+    ASSERT_EQ(run.w, w);
+    ASSERT_EQ(walk.w, w);
+    int differing = 0;
+    for (std::size_t i = 0; i < run.rgb.size(); i++) differing += run.rgb[i] != walk.rgb[i];
+    EXPECT_EQ(differing, 0) << "the run and the letters drawn at their measured places differ";
+    // Each row is inked at about its pixel size, between its margin and its measured end.
+    for (const Row &r : rows) {
+      SCOPED_TRACE("attribute " + std::to_string(r.m->attribute));
+      const int top = static_cast<int>(r.baseline) - r.m->ascent,
+                bottom = static_cast<int>(r.baseline) + r.m->descent;
+      int ink_top = h, ink_bottom = -1, ink_left = w, ink_right = -1;
+      for (int py = top; py < bottom; py++)
+        for (int px = 0; px < w; px++)
+          if (!test_output::same_colour(run.pixel(px, py), 0xFFFFFF00u, 60)) {
+            ink_top = std::min(ink_top, py);
+            ink_bottom = std::max(ink_bottom, py);
+            ink_left = std::min(ink_left, px);
+            ink_right = std::max(ink_right, px);
+          }
+      ASSERT_GE(ink_bottom, 0) << "nothing drawn";
+      const int size = static_cast<int>(r.m->pixel_size);
+      EXPECT_GE(ink_bottom - ink_top + 1, size * 3 / 5);
+      EXPECT_LE(ink_bottom - ink_top + 1, size * 6 / 5 + 1);
+      EXPECT_GE(ink_left, 10 - size / 8);
+      EXPECT_LE(ink_right, 10 + static_cast<int>(text_width_n(r.m, sample, n)) + size / 8);
+      EXPECT_GT(ink_right, 10 + static_cast<int>(text_width_n(r.m, sample, n - 1)));
+    }
+  }
+}
+
+TEST_F(FontMetricsScreen, DefaultAttributeAndItsVariants) {
   init_font_sizes();
   bool verdana = system_has_face("Verdana");
   FontMetrics *plain = font_metrics(6);
@@ -134,7 +221,7 @@ TEST(FontMetricsScreen, DefaultAttributeAndItsVariants) {
   EXPECT_EQ(std::string(toolkit_font_name(6)), std::string(plain->font_name));
 }
 
-TEST(FontMetricsScreen, MissingFacesFallBackToTimesInBothTables) {
+TEST_F(FontMetricsScreen, MissingFacesFallBackToTimesInBothTables) {
   font_metrics(6);
   EXPECT_TRUE(face_ids_assigned());
   struct Face {
@@ -186,23 +273,25 @@ TEST(FaceLookup, PrefixMatchesAndPartialFamilies) {
   }
 }
 
-TEST(FontMetricsScreen, SymbolFaceMeasuresGreekLettersWhenItShowsThem) {
+// The screen's Symbol font is addressed by byte and shows the Greek letters at the Latin codes; the
+// Greek code points themselves have no glyph in it, so the codes 64-127 keep the widths of their
+// bytes, which are the widths of the Greek letters drawn there.
+TEST_F(FontMetricsScreen, SymbolFaceMeasuresTheGlyphsItDraws) {
   FontMetrics *sym = font_metrics(0xE6);
   EXPECT_EQ(sym->font_id, 12u);
-  fl_font(FL_SYMBOL, 20);
-  if (symbol_is_greek) {
-    EXPECT_FLOAT_EQ(sym->widths['a'], static_cast<float>(fl_width("\xCE\xB1")));  // alpha
-    EXPECT_FLOAT_EQ(sym->widths['W'], static_cast<float>(fl_width("\xCE\xA9")));  // Omega
-  } else {
-    EXPECT_FLOAT_EQ(sym->widths['a'], static_cast<float>(fl_width(static_cast<unsigned>('a'))));
-  }
-  // Brackets keep their own widths either way; a second Symbol size follows the same decision.
-  EXPECT_FLOAT_EQ(sym->widths['['], static_cast<float>(fl_width(static_cast<unsigned>('['))));
+  EXPECT_FALSE(symbol_is_greek);
+  const ScreenFont *font = screen_font(12, 20);
+  ASSERT_NE(font, nullptr);
+  std::string name = font->name();
+  for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(name.find("symbol"), std::string::npos) << name;
+  EXPECT_EQ(font->width("\xCE\xB1", 2), 0) << "alpha has no glyph of its own";
+  for (int c = 32; c < 128; c++)
+    EXPECT_EQ(sym->widths[c], static_cast<float>(font->advance(c))) << "code " << c;
+  // A second Symbol size follows the same decision.
   FontMetrics *big = font_metrics(0xE6 | 0x100);
-  fl_font(FL_SYMBOL, 36);
-  EXPECT_FLOAT_EQ(
-      big->widths['a'],
-      static_cast<float>(symbol_is_greek ? fl_width("\xCE\xB1") : fl_width(static_cast<unsigned>('a'))));
+  EXPECT_EQ(big->widths['a'], static_cast<float>(screen_font(12, 36)->advance('a')));
+  EXPECT_GT(big->widths['a'], sym->widths['a']);
 }
 
 TEST(TextWidth, SumsTheCodeWidths) {
@@ -237,6 +326,14 @@ TEST(FaceLookup, FindsInstalledFacesByName) {
     EXPECT_EQ(truetype_font_ids[0], face_font_ids[16]);
     EXPECT_EQ(font_metrics(6)->font_id, static_cast<std::uint32_t>(face_font_ids[0]));
     EXPECT_EQ(font_metrics(0x86 | kFontBold)->font_id, static_cast<std::uint32_t>(face_font_ids[17]));
+    // The X server has no bitmap font of that name: the screen draws and measures it as Helvetica.
+    const ScreenFont *screen = screen_font(face_font_ids[0], 20);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->pixel_size(), 20);
+    std::string name = screen->name();
+    for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(name.find("helvetica"), std::string::npos) << name;
+    EXPECT_EQ(font_metrics(6)->widths['W'], static_cast<float>(screen->advance('W')));
     return;
   }
   test_output::ScratchFolder dir;
@@ -266,10 +363,11 @@ TEST(FaceLookup, FindsInstalledFacesByName) {
 }
 
 // Without any display (a command-line run) metrics are estimated from the size and nothing is drawn
-// on the screen; the program neither stops nor crashes. Runs in a child process without DISPLAY.
+// on the screen; the program neither stops nor crashes. A display that is named but cannot be
+// reached is said so on standard error. Runs in child processes.
 TEST(FontMetricsHeadless, EstimatesWithoutADisplay) {
   if (std::getenv("VIRIDANE_HEADLESS_CHILD")) {
-    ASSERT_EQ(std::getenv("DISPLAY"), nullptr);
+    EXPECT_FALSE(open_screen_display());
     init_font_sizes();
     FontMetrics *m = font_metrics(6 | 0x100);
     EXPECT_EQ(m->pixel_size, 36u);
@@ -280,13 +378,22 @@ TEST(FontMetricsHeadless, EstimatesWithoutADisplay) {
     EXPECT_GT(text_width(m, "label"), 0);
     EXPECT_TRUE(face_ids_assigned());
     EXPECT_EQ(face_font_ids[0], 8);
+    EXPECT_EQ(screen_font(0, 20), nullptr);
     draw_text(m, "nothing to draw on", 18, 0, 0);
     return;
   }
+  const std::string self = "VIRIDANE_HEADLESS_CHILD=1 /proc/" + std::to_string(getpid()) +
+                           "/exe --gtest_filter=FontMetricsHeadless.EstimatesWithoutADisplay";
   std::string output;
-  int status = test_output::run("env -u DISPLAY VIRIDANE_HEADLESS_CHILD=1 /proc/" + std::to_string(getpid()) +
-                                    "/exe --gtest_filter=FontMetricsHeadless.EstimatesWithoutADisplay",
-                                &output);
+  int status = test_output::run("env -u DISPLAY " + self, &output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Cannot open display"), std::string::npos) << output;
+
+  // No server listens at this display number.
+  status = test_output::run("env DISPLAY=:59998 " + self, &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  EXPECT_NE(output.find("Cannot open display :59998: label text is measured by estimate"), std::string::npos)
+      << output;
 }

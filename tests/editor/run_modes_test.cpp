@@ -50,4 +50,9 @@ TEST(RunModes, ViewerAndSimulatorOnlyAsExactFirstArgument) {
   EXPECT_NE(run("-v -h").err, usage(VIRIDANE_BINARY));
   EXPECT_NE(run("-a -h").err, usage(VIRIDANE_BINARY));
   EXPECT_EQ(run("x.net -v -h").err, usage(VIRIDANE_BINARY));
+  // "-a" hands the rest to the simulator, which names the program by its own path.
+  Result a = run("-a");
+  EXPECT_EQ(a.code, 1);
+  EXPECT_EQ(a.err.rfind(std::string("usage: ") + VIRIDANE_BINARY + " model\t", 0), 0u) << a.err;
+  EXPECT_EQ(run("-a -h").err.rfind("unknown switch: '-h'\n", 0), 0u);
 }

@@ -1,0 +1,152 @@
+// Engine speed: elementary-reaction evaluations per second on one thread, and the speed-up of several
+// runs on the worker pool over one run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "simulation/sim_engine.h"
+#include "simulation/sim_model.h"
+#include "simulation/worker_pool.h"
+
+namespace {
+
+// A ring of species with as many elementary reactions as asked, half monomolecular
+// (X_i -> X_i+1) and half bimolecular (X_i + X_i+1 -> X_i+2 + X_i+3). Every reaction keeps the number
+// of molecules, so all of them keep firing for the whole run.
+std::unique_ptr<SimModel> ring_model(int reactions) {
+  auto m = std::make_unique<SimModel>();
+  const int species = reactions / 2 + 4;
+  for (int i = 0; i < species; ++i) {
+    SimSpecies s;
+    s.name = "X" + std::to_string(i);
+    s.copies[0] = 20000;
+    m->species.push_back(s);
+  }
+  auto at = [species](int i) { return static_cast<std::uint16_t>(i % species); };
+  for (int r = 0; r < reactions; ++r) {
+    SimReaction e;
+    const int i = r / 2;
+    e.r1 = at(i);
+    if (r % 2) {
+      e.r2 = at(i + 1);
+      e.p0 = at(i + 2);
+      e.p1 = at(i + 3);
+      e.rate = 0.0002f;
+    } else {
+      e.p0 = at(i + 1);
+      e.rate = 0.0003f;
+    }
+    m->reactions.push_back(e);
+  }
+  for (SimReaction &e : m->reactions) {
+    for (std::uint16_t *p : {&e.p1, &e.p2, &e.p3, &e.p4})
+      if (*p == kSimNone) *p = static_cast<std::uint16_t>(m->sink());
+  }
+  return m;
+}
+
+// A pathway of enzymatic reactions written in the reaction-model language, E_i : S_i -> S_i+1, each
+// compiled into three elementary reactions (binding, unbinding, catalysis).
+std::unique_ptr<SimModel> pathway_model(int enzymatic) {
+  std::string text;
+  for (int i = 0; i < enzymatic; ++i) {
+    text += "E" + std::to_string(i) + " : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) +
+            " | 1 mM - 100;\n[E" + std::to_string(i) + "] = 1 uM;\n[S" + std::to_string(i) + "] = 0.5 mM;\n";
+  }
+  auto m = std::make_unique<SimModel>();
+  sim_parse_text(text, *m);
+  return m;
+}
+
+struct RunArrays {
+  std::vector<std::uint32_t> counts, results;
+  SimRun run;
+  RunArrays(const EngineModel &engine, std::uint64_t seed) {
+    counts.assign(engine.species_count + 1, 20000);
+    results.assign(static_cast<std::size_t>(engine.species_count) * engine.point_count, 0);
+    run.counts = counts.data();
+    run.results = results.data();
+    run.rng[0] = seed * 0x9E3779B97F4A7C15ull + 1;
+    run.rng[1] = ~seed;
+  }
+};
+
+enum Engine { STOCHASTIC, STOCHASTIC_PAIR, DETERMINISTIC };
+
+// One recorded second (10000 steps) per iteration; every reaction of every step counts as one
+// evaluation, fired or not.
+void evaluations(benchmark::State &state, Engine kind, bool pathway = false) {
+  auto model = pathway ? pathway_model(static_cast<int>(state.range(0)) / 3)
+                       : ring_model(static_cast<int>(state.range(0)));
+  const int reactions = static_cast<int>(model->reactions.size());
+  EngineModel engine;
+  build_engine_model(*model, 1, engine);
+  RunArrays a(engine, 1), b(engine, 2);
+  if (pathway) {
+    for (RunArrays *r : {&a, &b}) {
+      for (std::uint32_t i = 0; i < model->sink(); ++i) r->counts[i] = model->species[i].copies[0];
+    }
+  }
+  for (auto _ : state) {
+    if (kind == STOCHASTIC)
+      sim_run_stochastic(engine, a.run, nullptr);
+    else if (kind == STOCHASTIC_PAIR)
+      sim_run_stochastic_pair(engine, a.run, b.run, nullptr);
+    else
+      sim_run_deterministic(engine, a.run, nullptr);
+    benchmark::DoNotOptimize(a.results.data());
+    benchmark::DoNotOptimize(b.results.data());
+  }
+  const double runs = kind == STOCHASTIC_PAIR ? 2 : 1;
+  const double evals = static_cast<double>(state.iterations()) * runs * STEPS_PER_POINT * reactions;
+  state.counters["evaluations/s"] = benchmark::Counter(evals, benchmark::Counter::kIsRate);
+}
+
+// One run alone on its thread.
+void BM_StochasticEvaluations(benchmark::State &state) { evaluations(state, STOCHASTIC); }
+// Two runs interleaved on one thread, as the pool does when there are at least twice as many runs as
+// processors.
+void BM_StochasticPairEvaluations(benchmark::State &state) { evaluations(state, STOCHASTIC_PAIR); }
+void BM_DeterministicEvaluations(benchmark::State &state) { evaluations(state, DETERMINISTIC); }
+// The same on enzymatic pathways of 9, 99 and 999 elementary reactions.
+void BM_StochasticPathwayEvaluations(benchmark::State &state) { evaluations(state, STOCHASTIC, true); }
+void BM_StochasticPathwayPairEvaluations(benchmark::State &state) {
+  evaluations(state, STOCHASTIC_PAIR, true);
+}
+BENCHMARK(BM_StochasticEvaluations)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StochasticPairEvaluations)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeterministicEvaluations)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StochasticPathwayEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StochasticPathwayPairEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
+
+// Wall-clock time of `runs` runs of 100 reactions over 4 points, on the pool when runs > 1.
+double pool_seconds(const EngineModel &engine, int runs) {
+  std::vector<std::unique_ptr<RunArrays>> arrays;
+  for (int r = 0; r < runs; ++r) arrays.push_back(std::make_unique<RunArrays>(engine, r + 1));
+  const auto start = std::chrono::steady_clock::now();
+  run_on_pool(arrays.size(), platform::processor_count(),
+              [&](std::size_t r) { sim_run_stochastic(engine, arrays[r]->run, nullptr); });
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PoolSpeedup(benchmark::State &state) {
+  const int runs = 8;
+  auto model = ring_model(100);
+  EngineModel engine;
+  build_engine_model(*model, 4, engine);
+  double one = 0, many = 0;
+  for (auto _ : state) {
+    one += pool_seconds(engine, 1);
+    many += pool_seconds(engine, runs);
+  }
+  // Speed-up: the work of 8 runs in the time of 8 runs, against 1 run in the time of 1 run.
+  state.counters["speedup_8_runs"] = runs * one / many;
+  state.counters["processors"] = platform::processor_count();
+}
+BENCHMARK(BM_PoolSpeedup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "simulation/results_file.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Formats into a block and hands whole blocks to gzwrite: one library call per number would make the
+// writer slower than the simulation of a short model.
+class BlockWriter {
+ public:
+  explicit BlockWriter(gzFile out) : out_(out) { buf_.resize(kBlock + 2 * kSlack); }
+
+  void text(const std::string &s) {
+    if (s.size() > kSlack) {
+      flush();
+      put(s.data(), s.size());
+      return;
+    }
+    std::memcpy(buf_.data() + used_, s.data(), s.size());
+    used_ += s.size();
+    maybe_flush();
+  }
+  void decimal(std::uint32_t v) {
+    char tmp[10];
+    int n = 0;
+    do {
+      tmp[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v);
+    char *p = buf_.data() + used_;
+    while (n) *p++ = tmp[--n];
+    used_ = static_cast<std::size_t>(p - buf_.data());
+  }
+  void hex(std::uint32_t v) {
+    static const char digits[] = "0123456789abcdef";
+    char tmp[8];
+    int n = 0;
+    do {
+      tmp[n++] = digits[v & 15];
+      v >>= 4;
+    } while (v);
+    char *p = buf_.data() + used_;
+    while (n) *p++ = tmp[--n];
+    used_ = static_cast<std::size_t>(p - buf_.data());
+  }
+  void ch(char c) {
+    buf_[used_++] = c;
+    maybe_flush();
+  }
+  // One number and its newline.
+  void line(std::uint32_t v) {
+    decimal(v);
+    ch('\n');
+  }
+  bool finish() {
+    flush();
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+  // Room past the block for one short text and the number before it (flushes follow every line end).
+  static constexpr std::size_t kSlack = 256;
+
+  void maybe_flush() {
+    if (used_ >= kBlock) flush();
+  }
+  void flush() {
+    put(buf_.data(), used_);
+    used_ = 0;
+  }
+  void put(const char *data, std::size_t size) {
+    while (ok_ && size) {
+      const unsigned chunk = size > (1u << 30) ? 1u << 30 : static_cast<unsigned>(size);
+      if (gzwrite(out_, data, chunk) != static_cast<int>(chunk)) ok_ = false;
+      data += chunk;
+      size -= chunk;
+    }
+  }
+
+  gzFile out_;
+  std::vector<char> buf_;
+  std::size_t used_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+bool sim_write_results(gzFile out, const ResultsLayout &l) {
+  BlockWriter w(out);
+  w.decimal(l.run_count);
+  w.ch(' ');
+  w.decimal(static_cast<std::uint32_t>(l.curves.size()));
+  w.ch(' ');
+  w.line(l.point_count);
+  for (const ResultsLayout::Curve &c : l.curves) {
+    w.text(c.name);
+    w.ch('\n');
+    w.hex(c.colour);
+    w.ch('\n');
+  }
+  w.line(static_cast<std::uint32_t>(l.groups.size()));
+  for (const ResultsLayout::Group &g : l.groups) {
+    w.text(g.name);
+    w.ch('\n');
+    w.line(static_cast<std::uint32_t>(g.copies.size()));
+    for (std::uint32_t v : g.copies) w.line(v);
+  }
+  const std::size_t block = static_cast<std::size_t>(l.species_count) * l.point_count;
+  for (std::uint32_t r = 0; r < l.run_count; ++r) {
+    for (const ResultsLayout::Curve &c : l.curves) {
+      const std::uint32_t *v = l.results + r * block + static_cast<std::size_t>(c.species) * l.point_count;
+      for (std::uint32_t p = 0; p < l.point_count; ++p) w.line(v[p]);
+    }
+  }
+  return w.finish();
+}
+
+bool write_results_file(const std::string &path, const ResultsLayout &layout) {
+  if (path == "-") {
+    std::fflush(stdout);
+    // A duplicate, so closing the gzip stream leaves standard output open.
+    const int fd = dup(fileno(stdout));
+    if (fd < 0) return false;
+    gzFile out = gzdopen(fd, "w");
+    if (!out) {
+      close(fd);
+      return false;
+    }
+    const bool written = sim_write_results(out, layout);
+    return gzclose(out) == Z_OK && written;
+  }
+  platform::SafeFile file(path);
+  if (!file.ok()) return false;
+  // The gzip stream writes through a duplicate of the temporary file's descriptor, so commit() still
+  // syncs the file before renaming it over the target.
+  const int fd = dup(fileno(file.file()));
+  if (fd < 0) return false;
+  gzFile out = gzdopen(fd, "w");
+  if (!out) {
+    close(fd);
+    return false;
+  }
+  const bool written = sim_write_results(out, layout);
+  if (gzclose(out) != Z_OK || !written) return false;
+  return file.commit();
+}

@@ -1,0 +1,315 @@
+#include "simulation/sim_engine.h"
+
+#include <algorithm>
+#include <cstring>
+
+bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t products[5], float rate) {
+  const std::uint32_t sink = species_count;
+  if (sink >= NO_SPECIES || r1 >= sink || (r2 != NO_SPECIES && r2 >= sink)) return false;
+  if (!(rate >= 0)) return false;  // negative or not a number; an infinite rate is clamped when used
+  for (int i = 0; i < 5; ++i) {
+    if (products[i] > sink) return false;
+  }
+  EngineReaction r;
+  r.r1 = static_cast<std::uint16_t>(r1);
+  r.r2 = static_cast<std::uint16_t>(r2);
+  r.p0 = static_cast<std::uint16_t>(products[0]);
+  r.p1 = static_cast<std::uint16_t>(products[1]);
+  r.extra = 0;
+  if (r2 == NO_SPECIES) {
+    r.k = rate;
+    r.kind = rate <= 1 ? ENGINE_MONO : ENGINE_MONO_LARGE;
+    if (products[2] != sink) {
+      if (extra_products.size() > NO_SPECIES - 3) return false;
+      r.kind = ENGINE_MONO_EXTRA;
+      r.extra = static_cast<std::uint16_t>(extra_products.size());
+      extra_products.insert(extra_products.end(),
+                            {static_cast<std::uint16_t>(products[2]), static_cast<std::uint16_t>(products[3]),
+                             static_cast<std::uint16_t>(products[4])});
+    }
+  } else {
+    r.k = rate * ALPHA;
+    r.kind = r1 == r2 ? ENGINE_BI_SAME : ENGINE_BI;
+  }
+  reactions.push_back(r);
+  return true;
+}
+
+bool build_engine_model(const SimModel &model, std::uint32_t point_count, EngineModel &out) {
+  out = EngineModel();
+  out.species_count = model.sink();
+  out.point_count = point_count;
+  out.reactions.reserve(model.reactions.size());
+  const std::uint32_t sink = model.sink();
+  auto product = [sink](std::uint16_t p) { return p < sink ? std::uint32_t{p} : sink; };
+  for (const SimReaction &r : model.reactions) {
+    const std::uint32_t products[5] = {product(r.p0), product(r.p1), product(r.p2), product(r.p3),
+                                       product(r.p4)};
+    if (!out.add(r.r1, r.r2 == kSimNone ? NO_SPECIES : r.r2, products, r.rate)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The generator's output rounded to single precision and scaled by 2^-64. The usual unsigned conversion
+// branches on the top bit, which is a coin toss here; both halves are converted and one is picked by
+// mask instead. Values from 2^63 up convert exactly through the halved value with its low bit kept as
+// a sticky bit.
+inline float unit_draw(std::uint64_t s[2]) {
+  const std::uint64_t out = xorshift128plus(s);
+  const float low = static_cast<float>(static_cast<std::int64_t>(out));
+  const float high = static_cast<float>(static_cast<std::int64_t>((out >> 1) | (out & 1))) * 2.0f;
+  std::uint32_t lo_bits, hi_bits;
+  std::memcpy(&lo_bits, &low, 4);
+  std::memcpy(&hi_bits, &high, 4);
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(out >> 63);
+  const std::uint32_t bits = (hi_bits & mask) | (lo_bits & ~mask);
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f * 0x1p-64f;
+}
+
+// trunc(pr), plus one when the fraction pr - trunc(pr) beats u. With SSE4.1 the whole part comes from
+// one rounding instruction instead of a conversion to integer and back, which shortens the chain from
+// one reaction's counts to the next; both forms give the same number.
+template <bool kRoundInstruction>
+inline std::int64_t draw_events(float pr, float u) {
+  if (kRoundInstruction) {
+    const float whole = __builtin_truncf(pr);
+    return static_cast<std::int64_t>(whole) + (pr - whole > u);
+  }
+  const std::int64_t n = static_cast<std::int64_t>(pr);
+  return n + (pr - static_cast<float>(n) > u);
+}
+
+// Number of events for an expected number pr. pr is clamped to the molecules available before any
+// integer conversion (it may be infinite when a constant was zero).
+template <bool kRoundInstruction>
+inline std::uint32_t event_count(float pr, float u, std::uint32_t available) {
+  const float cap = static_cast<float>(available);
+  if (!(pr < cap)) pr = cap;
+  const std::int64_t n = draw_events<kRoundInstruction>(pr, u);
+  return n > available ? available : static_cast<std::uint32_t>(n);
+}
+
+// The same for a rate of at most 1, where pr cannot exceed the count: only counts from 2^24 up, which
+// single precision may round upwards, need the limit.
+template <bool kRoundInstruction>
+inline std::uint32_t small_event_count(float pr, float u, std::uint32_t available) {
+  const std::int64_t n = draw_events<kRoundInstruction>(pr, u);
+  return n > available ? available : static_cast<std::uint32_t>(n);
+}
+
+// Counts are updated in place, one term after the other, so a species that appears twice in a reaction
+// (as both reactants, or as reactant and product) receives every one of its changes.
+template <bool kRoundInstruction>
+inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint64_t s[2],
+                            const std::uint16_t *extra) {
+  const std::uint32_t c1 = x[r.r1];
+  if (!c1) return;
+  const float u = unit_draw(s);
+  std::uint32_t n;
+  switch (r.kind) {
+    case ENGINE_MONO:
+      n = small_event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
+      x[r.r1] -= n;
+      break;
+    case ENGINE_MONO_EXTRA: {
+      n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
+      x[r.r1] -= n;
+      const std::uint16_t *e = extra + r.extra;
+      x[e[0]] += n;
+      x[e[1]] += n;
+      x[e[2]] += n;
+      break;
+    }
+    case ENGINE_BI: {
+      const std::uint32_t c2 = x[r.r2];
+      if (!c2) return;
+      n = event_count<kRoundInstruction>(r.k * static_cast<float>(c1) * static_cast<float>(c2), u,
+                                         std::min(c1, c2));
+      x[r.r1] -= n;
+      x[r.r2] -= n;
+      break;
+    }
+    case ENGINE_BI_SAME:  // c(c-1) ordered pairs, two molecules per event
+      n = event_count<kRoundInstruction>(r.k * static_cast<float>(c1) * static_cast<float>(c1 - 1), u,
+                                         c1 / 2);
+      x[r.r1] -= 2 * n;
+      break;
+    default:  // ENGINE_MONO_LARGE
+      n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
+      x[r.r1] -= n;
+      break;
+  }
+  x[r.p0] += n;
+  x[r.p1] += n;
+}
+
+inline void fire_deterministic(const EngineReaction &r, double *x, const std::uint16_t *extra) {
+  const double x1 = x[r.r1];
+  if (x1 < 1.0) return;
+  double f;
+  switch (r.kind) {
+    case ENGINE_MONO:
+    case ENGINE_MONO_LARGE:
+    case ENGINE_MONO_EXTRA:
+      f = static_cast<double>(r.k) * x1;
+      if (!(f < x1)) f = x1;
+      x[r.r1] -= f;
+      if (r.kind == ENGINE_MONO_EXTRA) {
+        const std::uint16_t *e = extra + r.extra;
+        x[e[0]] += f;
+        x[e[1]] += f;
+        x[e[2]] += f;
+      }
+      break;
+    case ENGINE_BI: {
+      const double x2 = x[r.r2];
+      if (x2 < 1.0) return;
+      f = static_cast<double>(r.k) * x1 * x2;
+      const double cap = std::min(x1, x2);
+      if (!(f < cap)) f = cap;
+      x[r.r1] -= f;
+      x[r.r2] -= f;
+      break;
+    }
+    default:  // ENGINE_BI_SAME
+      f = static_cast<double>(r.k) * x1 * (x1 - 1.0);
+      if (!(f < x1 / 2)) f = x1 / 2;
+      x[r.r1] -= 2 * f;
+      break;
+  }
+  x[r.p0] += f;
+  x[r.p1] += f;
+}
+
+inline std::uint32_t stored_amount(double a) {
+  if (!(a > 0)) return 0;
+  if (a >= 4294967295.0) return 4294967295u;
+  return static_cast<std::uint32_t>(a);
+}
+
+}  // namespace
+
+void sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint64_t rng[2], bool backward) {
+  const EngineReaction *first = model.reactions.data();
+  const EngineReaction *last = first + model.reactions.size();
+  const std::uint16_t *extra = model.extra_products.data();
+  if (backward) {
+    for (const EngineReaction *r = last; r != first;) fire_stochastic<false>(*--r, x, rng, extra);
+  } else {
+    for (const EngineReaction *r = first; r != last; ++r) fire_stochastic<false>(*r, x, rng, extra);
+  }
+}
+
+void sim_sweep_deterministic(const EngineModel &model, double *x, bool backward) {
+  const EngineReaction *first = model.reactions.data();
+  const EngineReaction *last = first + model.reactions.size();
+  const std::uint16_t *extra = model.extra_products.data();
+  if (backward) {
+    for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra);
+  } else {
+    for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra);
+  }
+}
+
+namespace {
+
+// N runs side by side on one thread. Each run is exactly what it would be alone; interleaving them
+// gives the processor independent work while one run waits on its chain of counts (a reaction reads
+// what the reaction before it wrote).
+template <int N, bool kRoundInstruction>
+__attribute__((always_inline)) inline void run_stochastic(const EngineModel &model, SimRun *const runs[N],
+                                                          ProgressCallback progress) {
+  const std::uint32_t species = model.species_count;
+  const std::uint32_t points = model.point_count;
+  std::vector<std::uint32_t> counts[N];
+  std::uint32_t *x[N];
+  std::uint64_t s[N][2];
+  for (int j = 0; j < N; ++j) {
+    counts[j].assign(runs[j]->counts, runs[j]->counts + species + 1);
+    x[j] = counts[j].data();
+    s[j][0] = runs[j]->rng[0];
+    s[j][1] = runs[j]->rng[1];
+  }
+  const EngineReaction *first = model.reactions.data();
+  const EngineReaction *last = first + model.reactions.size();
+  const std::uint16_t *extra = model.extra_products.data();
+  for (std::uint32_t p = 0; p < points; ++p) {
+    for (int j = 0; j < N; ++j) {
+      for (std::uint32_t i = 0; i < species; ++i)
+        runs[j]->results[static_cast<std::size_t>(i) * points + p] = x[j][i];
+      if (progress) progress(static_cast<float>(STEPS_PER_POINT));
+    }
+    for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT / 2; ++sweep) {
+      for (const EngineReaction *r = first; r != last; ++r) {
+        for (int j = 0; j < N; ++j) fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra);
+      }
+      for (const EngineReaction *r = last; r != first;) {
+        --r;
+        for (int j = 0; j < N; ++j) fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra);
+      }
+    }
+  }
+  for (int j = 0; j < N; ++j) {
+    runs[j]->rng[0] = s[j][0];
+    runs[j]->rng[1] = s[j][1];
+  }
+}
+
+template <int N>
+void run_stochastic_portable(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
+  run_stochastic<N, false>(model, runs, progress);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <int N>
+__attribute__((target("sse4.1"))) void run_stochastic_sse41(const EngineModel &model, SimRun *const runs[N],
+                                                            ProgressCallback progress) {
+  run_stochastic<N, true>(model, runs, progress);
+}
+#endif
+
+// The same runs, on the fastest form this processor has.
+template <int N>
+void run_stochastic_here(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool sse41 = __builtin_cpu_supports("sse4.1");
+  if (sse41) return run_stochastic_sse41<N>(model, runs, progress);
+#endif
+  run_stochastic_portable<N>(model, runs, progress);
+}
+
+}  // namespace
+
+void sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
+  SimRun *const runs[1] = {&run};
+  run_stochastic_here<1>(model, runs, progress);
+}
+
+void sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress) {
+  SimRun *const runs[2] = {&a, &b};
+  run_stochastic_here<2>(model, runs, progress);
+}
+
+void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
+  const std::uint32_t species = model.species_count;
+  const std::uint32_t points = model.point_count;
+  std::vector<double> amounts(run.counts, run.counts + species + 1);
+  double *x = amounts.data();
+  const EngineReaction *first = model.reactions.data();
+  const EngineReaction *last = first + model.reactions.size();
+  const std::uint16_t *extra = model.extra_products.data();
+  for (std::uint32_t p = 0; p < points; ++p) {
+    for (std::uint32_t i = 0; i < species; ++i) {
+      run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
+    }
+    if (progress) progress(static_cast<float>(STEPS_PER_POINT));
+    for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT / 2; ++sweep) {
+      for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra);
+      for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra);
+    }
+  }
+}

@@ -1,0 +1,72 @@
+// The stochastic and deterministic engines and the flat reaction table they sweep.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "simulation/sim_model.h"
+#include "simulation/sim_run.h"
+
+// Scale of bimolecular rates: rate x ALPHA x count1 x count2 is the expected number of events per step.
+constexpr float ALPHA = 7.4e-7f;
+constexpr std::uint32_t STEPS_PER_POINT = 10000;
+// Marks an absent second reactant in EngineReaction::r2.
+constexpr std::uint16_t NO_SPECIES = 0xFFFF;
+
+enum EngineKind : std::uint16_t {
+  ENGINE_MONO = 0,        // r1 -> p0 + p1, rate at most 1
+  ENGINE_MONO_EXTRA = 1,  // r1 -> p0 + p1 + three further products
+  ENGINE_BI = 2,          // r1 + r2 -> p0 + p1, two different species
+  ENGINE_BI_SAME = 3,     // r1 + r1 -> p0 + p1
+  ENGINE_MONO_LARGE = 4,  // r1 -> p0 + p1 at a rate above 1
+};
+
+// One elementary reaction as the engines see it: 16 bytes, laid out in one contiguous table.
+struct EngineReaction {
+  float k;  // the per-step rate; for bimolecular reactions already multiplied by ALPHA
+  std::uint16_t r1, r2, p0, p1;
+  std::uint16_t extra;  // index of the first of three further products in EngineModel::extra_products
+  std::uint16_t kind;   // EngineKind
+};
+
+struct EngineModel {
+  std::uint32_t species_count = 0;  // also the sink index
+  std::uint32_t point_count = 0;
+  std::vector<EngineReaction> reactions;
+  std::vector<std::uint16_t> extra_products;
+
+  // Appends one elementary reaction; absent products are given as species_count (the sink) and an
+  // absent second reactant as NO_SPECIES. Answers false when the species indexes do not fit or the rate
+  // is negative or not a number.
+  bool add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t products[5], float rate);
+};
+
+// The engines' table of a compiled model recorded over point_count points. False when a reaction names
+// a species that does not exist.
+bool build_engine_model(const SimModel &model, std::uint32_t point_count, EngineModel &out);
+
+// Called by the engines once per recorded point with the number of steps that point stands for.
+using ProgressCallback = void (*)(float steps);
+
+// One whole run: records point p at p seconds, point_count points, on private counts.
+void sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
+void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress);
+// Two stochastic runs interleaved on the calling thread: the same results as one after the other, in
+// less time.
+void sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress);
+
+// One step of each engine on counts (species count + 1 entries): one sweep over the reaction table,
+// first to last or last to first. The whole runs above are made of these.
+void sim_sweep_stochastic(const EngineModel &model, std::uint32_t *counts, std::uint64_t rng[2],
+                          bool backward);
+void sim_sweep_deterministic(const EngineModel &model, double *amounts, bool backward);
+
+// The xorshift128+ step: advances the state and answers the output.
+inline std::uint64_t xorshift128plus(std::uint64_t s[2]) {
+  std::uint64_t t = s[0];
+  const std::uint64_t v = s[1];
+  s[0] = v;
+  t ^= t << 23;
+  s[1] = t ^ v ^ (t >> 17) ^ (v >> 26);
+  return s[1] + v;
+}

@@ -1,0 +1,11 @@
+// The progress of the running simulation, written by every run worker and polled by the editor.
+#pragma once
+
+// Adds simulated steps to the progress counter; safe to call from any number of threads at once.
+void add_simulation_progress(float steps);
+
+// The progress counter divided by the total work: 0 before any simulation was prepared, 1 when done.
+float simulation_progress();
+
+// Starts a new simulation's count: the counter back to 0 and the total work set.
+void reset_simulation_progress(double total_work);

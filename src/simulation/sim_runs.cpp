@@ -1,0 +1,250 @@
+#include "simulation/sim_runs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <new>
+
+#include "document/status.h"
+#include "platform/platform.h"
+#include "simulation/results_file.h"
+#include "simulation/sim_engine.h"
+#include "simulation/sim_progress.h"
+#include "simulation/worker_pool.h"
+
+void SimSeeder::seed(std::uint64_t state[2]) {
+  if (!seeded_) {
+    state[0] = 0x0044E2068BF01FB7ull;
+    state[1] = 0x012BB113D13EAF7Full;
+    seeded_ = true;
+    return;
+  }
+  x_ = x_ * 1103515245u + 12345u;
+  x_ = x_ * 1103515245u + 12345u;
+  state[0] = x_;
+  x_ = x_ * 1103515245u + 12345u;
+  state[1] = x_;
+}
+
+SimSeeder &sim_seeder() {
+  static SimSeeder seeder;
+  return seeder;
+}
+
+std::uint32_t sim_hue_colour(float h) {
+  const float s = 0.95f, v = 0.9f;
+  const int sector = static_cast<int>(h);
+  const float f = h - static_cast<float>(sector);
+  const float p = (1 - s) * v;
+  const float q = (1 - s * f) * v;
+  const float t = (1 - s * (1 - f)) * v;
+  float r, g, b;
+  switch (sector) {
+    case 0:
+      r = v, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = v, b = p;
+      break;
+    case 2:
+      r = p, g = v, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = v;
+      break;
+    case 4:
+      r = t, g = p, b = v;
+      break;
+    default:
+      r = v, g = p, b = q;
+      break;
+  }
+  auto byte = [](float c) { return static_cast<std::uint32_t>(c * 255) & 0xFFu; };
+  return byte(r) << 24 | byte(g) << 16 | byte(b) << 8;
+}
+
+void sim_assign_colours(SimModel &model) {
+  std::uint32_t uncoloured = 0;
+  bool any = false;
+  for (const SimSpecies &s : model.species) {
+    if (!s.display) continue;
+    any = true;
+    if (s.colour == 0xFFFFFFFFu) ++uncoloured;
+  }
+  if (!any) return;
+  std::uint32_t k = 0;
+  for (SimSpecies &s : model.species) {
+    if (!s.display) {
+      s.colour = 0xFFFFFFFFu;
+    } else if (s.colour == 0xFFFFFFFFu) {
+      s.colour = sim_hue_colour(static_cast<float>(6.0 * k++ / uncoloured));
+    }
+  }
+}
+
+namespace {
+
+// a x b, or false when the product does not fit in a 64-bit number no larger than limit.
+bool multiply(std::uint64_t a, std::uint64_t b, std::uint64_t limit, std::uint64_t &out) {
+  if (a && b > limit / a) return false;
+  out = a * b;
+  return true;
+}
+
+}  // namespace
+
+bool sim_prepare_runs(SimModel &model, SimRuns &runs) {
+  runs = SimRuns();
+  std::vector<SimSpecies> &species = model.species;
+  const std::uint32_t n = static_cast<std::uint32_t>(species.size());
+  runs.point_count = model.steps / runs.steps_per_point;
+
+  // A group starts at a species that no other species links to, and walks the forward links. Starting
+  // anywhere else would count a list's tail twice when it was created before the list's head.
+  std::vector<bool> linked_to(n, false);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t next = species[i].next;
+    if (next < n && next != i) linked_to[next] = true;
+  }
+  for (SimSpecies &s : species) s.visited = 0;
+  std::vector<std::vector<std::uint32_t>> members;
+  auto walk = [&](std::uint32_t head) {
+    std::vector<std::uint32_t> group;
+    for (std::uint32_t m = head; m < n && !species[m].visited; m = species[m].next) {
+      species[m].visited = 1;
+      group.push_back(m);
+    }
+    members.push_back(std::move(group));
+  };
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (!species[i].visited && !linked_to[i]) walk(i);
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {  // only lists that loop back on themselves remain
+    if (!species[i].visited) walk(i);
+  }
+
+  std::vector<std::uint32_t> sizes;
+  std::uint64_t run_count = 1;
+  for (const std::vector<std::uint32_t> &group : members) {
+    std::uint32_t size = 1;
+    for (std::uint32_t m : group) {
+      if (species[m].count > size) size = species[m].count;
+    }
+    for (std::uint32_t m : group) {
+      SimSpecies &s = species[m];
+      const std::uint32_t last = s.copies[s.count ? s.count - 1 : 0];
+      for (std::uint32_t v = s.count; v < size; ++v) s.copies[v] = last;
+      s.count = size;
+    }
+    sizes.push_back(size);
+    if (!multiply(run_count, size, std::numeric_limits<std::uint32_t>::max(), run_count)) {
+      status_message("Too many runs: the initial values make more than %u combinations",
+                     std::numeric_limits<std::uint32_t>::max());
+      return false;
+    }
+  }
+
+  const std::uint64_t limit = std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t);
+  std::uint64_t block = 0, results = 0, counts = 0;
+  if (!multiply(n, runs.point_count, limit, block) || !multiply(block, run_count, limit, results) ||
+      !multiply(n + 1, run_count, limit, counts)) {
+    status_message("Simulation too large: %llu runs of %u species over %u points",
+                   static_cast<unsigned long long>(run_count), n, runs.point_count);
+    return false;
+  }
+  try {
+    runs.results.assign(results, 0);
+    runs.counts.assign(counts, 0);
+    runs.runs.resize(run_count);
+  } catch (const std::bad_alloc &) {
+    const std::uint32_t points = runs.point_count;
+    runs = SimRuns();
+    status_message("Simulation too large: %llu runs of %u species over %u points",
+                   static_cast<unsigned long long>(run_count), n, points);
+    return false;
+  }
+  runs.run_count = static_cast<std::uint32_t>(run_count);
+  reset_simulation_progress(static_cast<double>(run_count) * model.steps);
+
+  for (std::uint64_t r = 0; r < run_count; ++r) {
+    SimRun &run = runs.runs[r];
+    sim_seeder().seed(run.rng);
+    run.results = runs.results.data() + r * block;
+    run.counts = runs.counts.data() + r * (n + 1);
+  }
+
+  // The first group varies slowest: run r takes value (r / (B / S)) mod S of a group of size S, B being
+  // the product of the sizes of that group and all later ones.
+  std::uint64_t later = run_count;
+  for (std::size_t g = 0; g < members.size(); ++g) {
+    const std::uint64_t size = sizes[g];
+    const std::uint64_t stride = later / size;
+    for (std::uint64_t r = 0; r < run_count; ++r) {
+      const std::uint32_t v = static_cast<std::uint32_t>((r / stride) % size);
+      for (std::uint32_t m : members[g]) runs.runs[r].counts[m] = species[m].copies[v];
+    }
+    later = stride;
+    runs.groups.push_back(members[g].front());
+    if (size > 1) ++runs.variable_groups;
+    for (std::size_t i = 1; i < members[g].size(); ++i) species[members[g][i]].count = 1;
+  }
+  return true;
+}
+
+namespace {
+
+ResultsLayout results_layout(const SimModel &model, const SimRuns &runs) {
+  ResultsLayout l;
+  l.run_count = runs.run_count;
+  l.species_count = model.sink();
+  l.point_count = runs.point_count;
+  for (std::uint32_t i = 0; i < model.sink(); ++i) {
+    const SimSpecies &s = model.species[i];
+    if (s.display) l.curves.push_back({s.name, s.colour, i});
+  }
+  for (std::uint32_t head : runs.groups) {
+    const SimSpecies &s = model.species[head];
+    if (s.count != 1)
+      l.groups.push_back({s.name, std::vector<std::uint32_t>(s.copies.begin(), s.copies.begin() + s.count)});
+  }
+  l.results = runs.results.data();
+  return l;
+}
+
+}  // namespace
+
+void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
+                 const std::string &output) {
+  const auto start = std::chrono::steady_clock::now();
+  EngineModel engine;
+  if (!build_engine_model(model, runs.point_count, engine)) {
+    status_message("Cannot simulate: an elementary reaction names no species or has no valid rate");
+    return;
+  }
+  const std::size_t count = runs.runs.size();
+  const unsigned workers = sequential ? 1 : platform::processor_count();
+  // Two stochastic runs per task when there are enough runs to keep every worker busy anyway.
+  const bool pairs = stochastic && count >= 2u * workers;
+  auto task = [&](std::size_t t) {
+    if (!stochastic) {
+      sim_run_deterministic(engine, runs.runs[t], add_simulation_progress);
+    } else if (!pairs) {
+      sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
+    } else if (2 * t + 1 < count) {
+      sim_run_stochastic_pair(engine, runs.runs[2 * t], runs.runs[2 * t + 1], add_simulation_progress);
+    } else {
+      sim_run_stochastic(engine, runs.runs[2 * t], add_simulation_progress);
+    }
+  };
+  run_on_pool(pairs ? (count + 1) / 2 : count, workers, task);
+  if (verbose) {
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
+                 static_cast<int>(model.steps / kSimStepsPerSecond), elapsed.count());
+  }
+  if (!write_results_file(output, results_layout(model, runs)))
+    status_message("Cannot save '%s'", output.c_str());
+  runs.results = std::vector<std::uint32_t>();
+  runs.counts = std::vector<std::uint32_t>();
+  for (SimRun &run : runs.runs) run.results = run.counts = nullptr;
+}

@@ -1,0 +1,57 @@
+// The runs of one simulation: every combination of the model's initial values, their seeds, and
+// running them all with one of the engines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "simulation/sim_model.h"
+#include "simulation/sim_run.h"
+
+struct SimRuns {
+  std::uint32_t run_count = 1;
+  std::uint32_t point_count = 0;
+  std::uint32_t steps_per_point = kSimStepsPerSecond;
+  // First species of every group, in the order that numbers the runs (the first varies slowest).
+  std::vector<std::uint32_t> groups;
+  // Groups with more than one value.
+  std::uint32_t variable_groups = 0;
+  // run_count x species x points values, written by the engines only.
+  std::vector<std::uint32_t> results;
+  // run_count x (species + 1) initial counts.
+  std::vector<std::uint32_t> counts;
+  std::vector<SimRun> runs;
+};
+
+// The random seeds of the runs. Only the very first run of the process gets the fixed pair; every
+// later run, of this simulation or a later one, continues the sequence.
+class SimSeeder {
+ public:
+  void seed(std::uint64_t state[2]);
+
+ private:
+  bool seeded_ = false;
+  std::uint64_t x_ = 3;
+};
+// The process-wide seeder the run preparation uses.
+SimSeeder &sim_seeder();
+
+// Gives every displayed species without a colour one hue of an even spread; species not displayed get
+// 0xFFFFFFFF. Nothing changes when no species is displayed.
+void sim_assign_colours(SimModel &model);
+
+// The colour 0xRRGGBB00 of hue h (0 to 6) at saturation 0.95 and value 0.9.
+std::uint32_t sim_hue_colour(float h);
+
+// Groups the species (a linked list is one group; values padded to the group's largest count), counts
+// the runs, allocates the arrays, seeds every run and fills every run's initial counts. Afterwards only
+// a group's first species keeps more than one value. False, with a message, when the simulation is
+// too large to hold.
+bool sim_prepare_runs(SimModel &model, SimRuns &runs);
+
+// Runs every run with the chosen engine, one after the other or on a pool of one worker per processor
+// (the same results either way), prints the timing when verbose, writes the results file (output "-"
+// for standard output) and frees the arrays. A results file that cannot be written is reported.
+void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
+                 const std::string &output);

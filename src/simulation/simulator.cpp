@@ -1,0 +1,111 @@
+#include "simulation/simulator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/platform.h"
+#include "simulation/sim_model.h"
+#include "simulation/sim_runs.h"
+
+bool simulate_model(const std::string &model_path, const std::string &output_path, bool sequential,
+                    bool statistics, bool verbose, bool stochastic) {
+  auto model = std::make_unique<SimModel>();
+  if (!sim_load_model(model_path, *model)) return false;
+  sim_assign_colours(*model);
+  if (verbose) sim_dump_model(*model);
+  SimRuns runs;
+  if (!sim_prepare_runs(*model, runs)) return false;
+  if (verbose || statistics) {
+    std::fprintf(stderr, "#simulations = %u, #species = %u, #reactions = %u\n", runs.run_count, model->sink(),
+                 static_cast<unsigned>(model->reactions.size()));
+  }
+  sim_run_all(*model, runs, sequential, verbose || statistics, stochastic, output_path);
+  return true;
+}
+
+namespace {
+
+void usage(const char *program) {
+  std::fprintf(stderr,
+               "usage: %s model\t[-v(erbose)]\n\t\t\t[-o(ut) output-file]\n\t\t\t[-d(etrministic)]\n\t\t\t["
+               "-s(equential)]\n\t\t\t[-npt (number of cores)]\n",
+               program);
+}
+
+enum Switch { OUT, VERBOSE, COMPILE, DETERMINISTIC, NPT, SEQUENTIAL, NONE };
+
+// The first switch of which the whole argument is a prefix.
+Switch select_switch(const char *arg) {
+  static const char *const names[] = {"-out",           "-verbose", "-compile",
+                                      "-deterministic", "-npt",     "-sequential"};
+  const std::size_t length = std::strlen(arg);
+  for (int i = 0; i < NONE; ++i) {
+    if (length <= std::strlen(names[i]) && !std::strncmp(arg, names[i], length))
+      return static_cast<Switch>(i);
+  }
+  return NONE;
+}
+
+}  // namespace
+
+int simulator_main(int argc, char **argv) {
+  const unsigned processors = platform::processor_count();
+  const char *program = argc > 0 ? argv[0] : "viridane";
+  if (argc < 2) {
+    usage(program);
+    return 1;
+  }
+  std::string output = "data.gz";
+  const char *model = nullptr;
+  bool stochastic = true, sequential = false, verbose = false, compile = false, npt = false;
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    if (arg[0] != '-') {
+      model = arg;
+      continue;
+    }
+    switch (select_switch(arg)) {
+      case OUT:
+        if (i + 1 >= argc) {
+          usage(program);
+          return 1;
+        }
+        output = argv[++i];
+        break;
+      case VERBOSE:
+        verbose = true;
+        break;
+      case COMPILE:
+        compile = true;
+        break;
+      case DETERMINISTIC:
+        stochastic = false;
+        break;
+      case NPT:
+        npt = true;
+        break;
+      case SEQUENTIAL:
+        sequential = true;
+        break;
+      case NONE:
+        std::fprintf(stderr, "unknown switch: '%s'\n", arg);
+        usage(program);
+        return 1;
+    }
+  }
+  if (!model) {
+    usage(program);
+    return 1;
+  }
+  if (npt) std::fprintf(stderr, "%d parallel threads\n", static_cast<int>(processors));
+  if (compile) {
+    std::fprintf(stderr, "compile_model has been removed.\n");
+    return 1;
+  }
+  if (!simulate_model(model, output, sequential, false, verbose, stochastic)) {
+    std::fprintf(stderr, "Cannot open '%s'\n", model);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+// Small builders shared by the network tests.
+#pragma once
+
+#include <string>
+
+#include "document/line.h"
+#include "document/network.h"
+
+namespace network_test {
+
+// A node with a plain label (none for a null text) appended to the network.
+inline Node *add_node(Network &net, const char *label, std::uint32_t type = kNodeProtein | kNodeBorder,
+                      float x = 0, float y = 0) {
+  Node *node = new Node(type, 7);
+  if (label) node->set_label(label);
+  node->x = x;
+  node->y = y;
+  node->parent = &net;
+  net.add_node(node);
+  return node;
+}
+
+// A label line read from label syntax.
+inline CharPtr parse_line(const char *text, std::uint32_t font = 67, std::uint32_t colour = 0) {
+  Line *line = new Line();
+  const char *cursor = text;
+  line->parse(cursor, font, colour);
+  return CharPtr(line);
+}
+
+inline std::string plain(const CharPtr &label) { return label ? plain_text(*label) : std::string("<none>"); }
+
+}  // namespace network_test

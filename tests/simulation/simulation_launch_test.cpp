@@ -1,0 +1,145 @@
+// A simulation started as the editor starts it, with a stand-in viewer that records its arguments.
+#include "simulation/simulation_launch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "sim_test_util.h"
+
+namespace {
+
+// What the done callback saw. Its last act is one byte into a pipe: once the test thread has read that
+// byte, it sees everything the callback did and may destroy the record.
+struct DoneRecord {
+  std::atomic<int> calls{0};
+  std::string model_path;
+  std::atomic<bool> model_gone_at_call{false};
+  int pipe_fds[2] = {-1, -1};
+  DoneRecord() { EXPECT_EQ(pipe(pipe_fds), 0); }
+  ~DoneRecord() {
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+  }
+  // Waits for the first call; false after `seconds` without one.
+  bool wait(int seconds) {
+    pollfd p{pipe_fds[0], POLLIN, 0};
+    char byte;
+    return poll(&p, 1, seconds * 1000) == 1 && read(pipe_fds[0], &byte, 1) == 1;
+  }
+};
+
+void on_done(void *data) {
+  DoneRecord *d = static_cast<DoneRecord *>(data);
+  d->model_gone_at_call = !platform::file_status(d->model_path).exists;
+  d->calls.fetch_add(1);
+  const char byte = 1;
+  if (write(d->pipe_fds[1], &byte, 1) != 1) std::abort();
+}
+
+// Reads everything written into a FIFO by one writer, waiting at most `seconds` for it to appear and
+// finish. Answers false on timeout.
+bool read_fifo(const std::string &path, std::string &out, int seconds) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool writer_seen = false;
+  for (;;) {
+    const int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count());
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, left) <= 0) break;
+    char buf[4096];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<std::size_t>(n));
+      writer_seen = true;
+    } else if (n == 0 && (writer_seen || (p.revents & POLLHUP))) {
+      close(fd);
+      return true;
+    }
+  }
+  close(fd);
+  return false;
+}
+
+const char kModel[] = "A -> B | 0.001;\n[A] = 1 uM;\ndisplay (A, B);\nduration = 2;\n";
+
+}  // namespace
+
+TEST(SimulationLaunch, ViewerStartsWithTheWrittenArguments) {
+  ScratchFolder scratch;
+  const std::string dir = scratch.file("a folder with spaces");
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  const std::string fifo = dir + "/arguments fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The stand-in viewer writes its program path and every argument, one per line, into the FIFO.
+  const std::string viewer = dir + "/stand in viewer";
+  write_file(viewer,
+             "#!/bin/sh\n{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
+                 fifo + "'\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+
+  for (bool dark : {false, true}) {
+    DoneRecord done;
+    done.model_path = dir + "/my model.ssa";
+    const std::string data = dir + "/my data.gz";
+    write_file(done.model_path, kModel);
+    ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, true, dark), 0);
+    std::string arguments;
+    ASSERT_TRUE(read_fifo(fifo, arguments, 60)) << "the viewer was not started";
+    ASSERT_TRUE(done.wait(0));
+    std::vector<std::string> expected = {viewer, "-v", data, "-d"};
+    if (dark) expected.push_back("-r");
+    EXPECT_EQ(split_lines(arguments), expected);
+    EXPECT_EQ(viewer_arguments(viewer, data, dark), expected);
+    // Done was called once, after the model file was deleted and before the viewer started.
+    EXPECT_EQ(done.calls.load(), 1);
+    EXPECT_TRUE(done.model_gone_at_call.load());
+    EXPECT_FALSE(platform::file_status(done.model_path).exists);
+    // The stand-in does not delete the results as the real viewer would.
+    const ResultsData r = parse_results(read_gz(data));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.names, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(r.points, 2u);
+    platform::remove_file(data);
+  }
+}
+
+TEST(SimulationLaunch, FailedModelStillDeletesAndCallsDoneButStartsNoViewer) {
+  ScratchFolder scratch;
+  DoneRecord done;
+  done.model_path = scratch.file("bad model.ssa");
+  write_file(done.model_path, "A -> | 1;\n");
+  const std::string marker = scratch.file("viewer ran");
+  const std::string viewer = scratch.file("viewer");
+  write_file(viewer, "#!/bin/sh\ntouch '" + marker + "'\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+  ASSERT_EQ(
+      start_simulation_thread(done.model_path, scratch.file("data.gz"), viewer, on_done, &done, false, false),
+      0);
+  ASSERT_TRUE(done.wait(60));
+  EXPECT_EQ(done.calls.load(), 1);
+  EXPECT_TRUE(done.model_gone_at_call.load());
+  EXPECT_FALSE(platform::file_status(scratch.file("data.gz")).exists);
+  // A missing model file takes the same path.
+  DoneRecord missing;
+  missing.model_path = scratch.file("no such model.ssa");
+  ASSERT_EQ(start_simulation_thread(missing.model_path, scratch.file("data.gz"), viewer, on_done, &missing,
+                                    true, false),
+            0);
+  ASSERT_TRUE(missing.wait(60));
+  EXPECT_EQ(missing.calls.load(), 1);
+  EXPECT_FALSE(platform::file_status(marker).exists);
+}

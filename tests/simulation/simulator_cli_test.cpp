@@ -1,0 +1,183 @@
+// The simulator run mode of the real executable: every command-line case, its exit code and messages.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "sim_test_util.h"
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs the executable with the given arguments in folder, standard output and error to files.
+Outcome run_in(const std::string &folder, const std::vector<std::string> &args) {
+  std::vector<std::string> argv = {VIRIDANE_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char *> c;
+  for (std::string &a : argv) c.push_back(&a[0]);
+  c.push_back(nullptr);
+  const std::string out_path = folder + "/.stdout", err_path = folder + "/.stderr";
+  Outcome o;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(c[0], c.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return o;
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = read_file(out_path);
+  o.err = read_file(err_path);
+  platform::remove_file(out_path);
+  platform::remove_file(err_path);
+  return o;
+}
+
+std::string usage() {
+  return std::string("usage: ") + VIRIDANE_BINARY +
+         " model\t[-v(erbose)]\n\t\t\t[-o(ut) "
+         "output-file]\n\t\t\t[-d(etrministic)]\n\t\t\t[-s(equential)]\n\t\t\t"
+         "[-npt (number of cores)]\n";
+}
+
+const char kModel[] =
+    "A + B -> C | 0.5;\nC -> A + B | 0.001;\n[A] = 1 uM, 2 uM;\n[B] = 1 uM -> 3 uM : 1 uM;\n"
+    "display (A, C #ff8000);\nduration = 3;\n";
+
+}  // namespace
+
+TEST(SimulatorCommandLine, RefusalsGiveTheirMessageAndExitCodeOne) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), kModel);
+  const std::string threads = std::to_string(platform::processor_count()) + " parallel threads\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-a"}, usage()},
+      {{"-a", "m.ssa", "-o"}, usage()},
+      {{"-a", "m.ssa", "-"}, usage()},  // a lone "-" is the output switch, missing its file
+      {{"-a", "-v", "-s"}, usage()},    // no model
+      {{"-a", "m.ssa", "-x"}, "unknown switch: '-x'\n" + usage()},
+      {{"-a", "m.ssa", "-outfile", "f.gz"}, "unknown switch: '-outfile'\n" + usage()},
+      {{"-a", "m.ssa", "-n", "-c"}, threads + "compile_model has been removed.\n"},
+      {{"-a", "m.ssa", "-compile"}, "compile_model has been removed.\n"},
+      {{"-a", "missing.ssa"}, "Cannot open 'missing.ssa'\n"},
+      {{"-a", "."}, "Cannot open '.'\n"},  // opens, but reads as no model
+  };
+  for (const Case &c : cases) {
+    const Outcome o = run_in(dir.path(), c.args);
+    std::string joined;
+    for (const std::string &a : c.args) joined += a + " ";
+    EXPECT_EQ(o.code, 1) << joined;
+    EXPECT_EQ(o.err, c.err) << joined;
+    EXPECT_EQ(o.out, "") << joined;
+  }
+  EXPECT_FALSE(platform::file_status(dir.file("data.gz")).exists);
+}
+
+TEST(SimulatorCommandLine, SyntaxErrorShowsItsMessageThenCannotOpen) {
+  ScratchFolder dir;
+  write_file(dir.file("bad.ssa"), "A -> B | 0.5\n");
+  const Outcome o = run_in(dir.path(), {"-a", "bad.ssa"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "';' expected, got: 'EOF'\nCannot open 'bad.ssa'\n");
+}
+
+TEST(SimulatorCommandLine, DefaultRunWritesDataGz) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), kModel);
+  const Outcome o = run_in(dir.path(), {"-a", "m.ssa"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.err, "");
+  const ResultsData r = parse_results(read_gz(dir.file("data.gz")));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.runs, 6u);
+  EXPECT_EQ(r.points, 3u);
+  EXPECT_EQ(r.names, (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(r.colours, (std::vector<std::string>{"e50b0b00", "ff800000"}));
+  ASSERT_EQ(r.groups.size(), 2u);
+  EXPECT_EQ(r.groups[0].name, "A");
+  EXPECT_EQ(r.groups[0].copies, (std::vector<unsigned long>{602, 1204}));
+  EXPECT_EQ(r.groups[1].name, "B");
+  EXPECT_EQ(r.groups[1].copies.size(), 3u);
+  // Run r starts with A's value r / 3.
+  for (unsigned run = 0; run < r.runs; ++run) EXPECT_EQ(r.at(run, 0, 0), run < 3 ? 602u : 1204u);
+}
+
+TEST(SimulatorCommandLine, UnwritableOutputIsReportedButTheSimulationSucceeds) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), kModel);
+  const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", "no/such/folder.gz"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.err, "Cannot save 'no/such/folder.gz'\n");
+}
+
+TEST(SimulatorCommandLine, VerboseDumpsTheModelAndTimesTheRuns) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), kModel);
+  const Outcome o = run_in(dir.path(), {"-a", "-v", "m.ssa", "-npt"});
+  EXPECT_EQ(o.code, 0);
+  const std::string threads = std::to_string(platform::processor_count()) + " parallel threads\n";
+  EXPECT_EQ(o.err.rfind(threads, 0), 0u) << o.err;
+  EXPECT_NE(o.err.find("init (A) = 602, 1204\n"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("A + B -> C [0.5];\n"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("#simulations = 6, #species = 3, #reactions = 2\n"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("\nSimulated time: 3 s, Simulation time: "), std::string::npos) << o.err;
+  EXPECT_TRUE(platform::file_status(dir.file("data.gz")).exists);
+}
+
+TEST(SimulatorCommandLine, HyphenOutputIsTheGzipStreamOnStandardOutput) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), kModel);
+  const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-sequential", "-d", "-out", "-"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_FALSE(platform::file_status(dir.file("data.gz")).exists);
+  EXPECT_FALSE(platform::file_status(dir.file("-")).exists);
+  write_file(dir.file("captured.gz"), o.out);
+  ASSERT_GE(o.out.size(), 2u);
+  EXPECT_EQ(o.out.substr(0, 2), "\x1f\x8b");
+  const ResultsData r = parse_results(read_gz(dir.file("captured.gz")));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.runs, 6u);
+}
+
+TEST(SimulatorCommandLine, SequentialAndPoolGiveByteIdenticalFiles) {
+  // Each process starts the seed sequence afresh, so the two files must agree byte for byte: with few
+  // runs (one per worker) and with many (two interleaved per worker).
+  ScratchFolder dir;
+  const std::string many = std::string(kModel) + "[D] = 1 mM -> 20 mM : 1 mM;\n";
+  for (const std::string &model : {std::string(kModel), many}) {
+    write_file(dir.file("m.ssa"), model);
+    for (bool deterministic : {false, true}) {
+      std::vector<std::string> pool = {"-a", "m.ssa", "-o", "pool.gz"};
+      std::vector<std::string> sequential = {"-a", "m.ssa", "-s", "-o", "seq.gz"};
+      if (deterministic) {
+        pool.push_back("-d");
+        sequential.push_back("-d");
+      }
+      EXPECT_EQ(run_in(dir.path(), pool).code, 0);
+      EXPECT_EQ(run_in(dir.path(), sequential).code, 0);
+      const std::string a = read_file(dir.file("pool.gz"));
+      EXPECT_FALSE(a.empty());
+      EXPECT_EQ(a, read_file(dir.file("seq.gz"))) << deterministic << " " << model.size();
+    }
+  }
+  // A later model path replaces an earlier one.
+  EXPECT_EQ(run_in(dir.path(), {"-a", "missing.ssa", "m.ssa", "-o", "later.gz"}).code, 0);
+  EXPECT_TRUE(platform::file_status(dir.file("later.gz")).exists);
+}
