@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/line.h"
 #include "document/network.h"
+#include "document/std_char.h"
 
 namespace {
 thread_local ReadSession *active_session = nullptr;
@@ -135,4 +137,42 @@ void lay_out_read_network(Network &net) {
     for (Node *node : net.nodes())
       for (Arque *arc : node->arcs())
         if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
+}
+
+namespace {
+void lay_out_labels(Char *item) {
+  if (!item) return;
+  switch (item->kind()) {
+    case kind_network:
+      lay_out_nested(*static_cast<Network *>(item));
+      break;
+    case kind_line: {
+      Line *line = static_cast<Line *>(item);
+      for (int i = 0; i + 1 < line->count(); ++i) lay_out_labels(line->child(i));
+      break;
+    }
+    case kind_std_char: {
+      StdChar *c = static_cast<StdChar *>(item);
+      lay_out_labels(c->subscript.get());
+      lay_out_labels(c->superscript.get());
+      break;
+    }
+    default:
+      break;
+  }
+}
+}  // namespace
+
+void lay_out_nested(Network &net) {
+  for (Compart *compartment : net.compartments()) lay_out_labels(compartment->label.get());
+  for (Node *node : net.nodes()) {
+    lay_out_labels(node->label.get());
+    lay_out_labels(node->residue.get());
+    for (Arque *arc : node->arcs())
+      for (CharPtr *slot : {&arc->label, &arc->residue, &arc->src_stoichiometry, &arc->dst_stoichiometry})
+        lay_out_labels(slot->get());
+  }
+  lay_out_read_network(net);
+  for (Compart *compartment : net.compartments())
+    if (compartment->label) compartment->label->draw(0, 0, false);
 }

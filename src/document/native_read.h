@@ -91,3 +91,7 @@ void restore_arc_order(ReadSession &session);
 // The closing steps of a read: the height for bottom and centre alignment, then the layout of every
 // compartment, node and arc (reaction-like arcs first, since the others attach to them).
 void lay_out_read_network(Network &net);
+
+// The same for the network and, first, for every network that stands in its labels at any depth; the
+// compartments' labels are laid out too.
+void lay_out_nested(Network &net);

@@ -378,7 +378,12 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   // that stopped may have dropped nodes it listed: it keeps the order read.
   if (session.depth == 1 && !session.stopped) restore_arc_order(session);
   if (!complete) return net;
-  lay_out_read_network(*net);
+  // The arcs of networks in labels come after their records, with the outermost one: the outermost
+  // record lays out every network in its labels once more, innermost first.
+  if (session.depth == 1)
+    lay_out_nested(*net);
+  else
+    lay_out_read_network(*net);
   if (net->node_count() != nb_nodes)
     status_message("Wrong number of nodes: %d in header, %d specified.", nb_nodes, net->node_count());
   next_id = net->node_count() + net->comp_count() + reader.arcs_read() + 1;
