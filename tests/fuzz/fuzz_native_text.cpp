@@ -11,11 +11,13 @@
 
 #include "document/font_metrics.h"
 #include "document/import_globals.h"
+#include "document/line.h"
 #include "document/native_text.h"
 #include "document/network.h"
 #include "document/sbml_writer.h"
 #include "document/ssa_writer.h"
 #include "document/status.h"
+#include "document/std_char.h"
 
 // Allocations that the X, font and OpenGL libraries keep for the life of the process are not the
 // reader's.
@@ -57,6 +59,47 @@ void native(std::FILE *f, Network &net) { save_network_text(f, net); }
 void sbml(std::FILE *f, Network &net) { save_sbml(net, f, "fuzz"); }
 void ssa(std::FILE *f, Network &net) { save_ssa(net, f, 10, multi_conc_species); }
 
+// Whether "%g" writes the value so that it reads back exactly. Positions with more digits come back
+// rounded, and what the layout derives from them (the places of networks in labels, the widths of
+// compartments around them) may then differ in the last unit.
+bool exact(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return std::strtof(text, nullptr) == value;
+}
+
+bool exact_positions(Char *item);
+
+bool exact_positions(Network &net) {
+  for (Compart *c : net.compartments())
+    if (!exact(c->x) || !exact(c->y) || !exact(c->cached_width) || !exact_positions(c->label.get()))
+      return false;
+  for (Node *node : net.nodes()) {
+    if (!exact(node->x) || !exact(node->y)) return false;
+    if (!exact_positions(node->label.get()) || !exact_positions(node->residue.get())) return false;
+    for (Arque *arc : node->arcs())
+      for (CharPtr *slot : {&arc->label, &arc->residue, &arc->src_stoichiometry, &arc->dst_stoichiometry})
+        if (*slot && (!exact((*slot)->x) || !exact((*slot)->y) || !exact_positions(slot->get())))
+          return false;
+  }
+  return true;
+}
+
+bool exact_positions(Char *item) {
+  if (!item) return true;
+  if (item->kind() == kind_network) return exact_positions(*static_cast<Network *>(item));
+  if (item->kind() == kind_line) {
+    Line *line = static_cast<Line *>(item);
+    for (int i = 0; i + 1 < line->count(); ++i)
+      if (!exact_positions(line->child(i))) return false;
+  }
+  if (item->kind() == kind_std_char) {
+    StdChar *c = static_cast<StdChar *>(item);
+    return exact_positions(c->subscript.get()) && exact_positions(c->superscript.get());
+  }
+  return true;
+}
+
 std::unique_ptr<Network> read(const std::string &text) {
   multi_conc_species[0] = '\0';
   return read_network_text(text.c_str());
@@ -84,7 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   read_stopped = false;
   auto net = read(text);
   if (net) {
-    const bool complete = !read_stopped;
+    // A read that stopped skips its closing steps, and rounded positions change what the layout
+    // derives: then only the rounds after the first must agree.
+    const bool complete = !read_stopped && exact_positions(*net);
     const std::string first = written(*net, native);
     auto back = read(first);
     if (!back) fail("written text does not read back", first, "");
