@@ -262,7 +262,9 @@ CharPtr parse_element(const char *&cursor, std::uint32_t &font_state, std::uint3
     if (!*cursor) return make_char('\\', font_state, colour_state);
     return make_char(static_cast<unsigned char>(*cursor++), font_state, colour_state);
   }
-  if ((c == 0xC2 || c == 0xC3) && cursor[1]) {
+  // Only a continuation byte completes a pair: 0xC3 before 0xC0..0xFF would wrap to a code below 64,
+  // 0 among them, which ends any text the character is later written into.
+  if ((c == 0xC2 || c == 0xC3) && (static_cast<unsigned char>(cursor[1]) & 0xC0) == 0x80) {
     const unsigned char next = static_cast<unsigned char>(cursor[1]);
     cursor += 2;
     return make_char(static_cast<unsigned char>(c == 0xC2 ? next : next + 64), font_state, colour_state);
