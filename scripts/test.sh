@@ -9,7 +9,9 @@ dir=build/test
 flags=(-DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build/asan
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRIDANE_SANITIZE=ON -DVIRIDANE_BENCH=OFF)
+  # Light optimisation and line tables only: sanitizer reports keep their stacks, the build stays quick.
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRIDANE_SANITIZE=ON -DVIRIDANE_BENCH=OFF
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

@@ -9,7 +9,6 @@
 #include "document/network.h"
 #include "document/text_output.h"
 
-const char *const kPlexaNamespace = "http://www.viridane.org/plexa";
 
 namespace {
 

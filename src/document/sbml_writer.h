@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/xml_text.h"
+
 class Network;
 
-// The namespace of the editor's own elements in SBML files.
-extern const char *const kPlexaNamespace;
 
 // Writes the document to the open file. The model id (the file's base name) is made a valid SBML
 // identifier. Runs clone detection first; afterwards the elements' file ids are their SBML numbers.

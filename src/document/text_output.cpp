@@ -83,30 +83,6 @@ std::string colour_text(std::uint32_t colour) {
   return text;
 }
 
-std::string xml_escape(const std::string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 void write_xml_escaped(std::FILE *file, const std::string &text) { write_string(file, xml_escape(text)); }
 
 std::string capture_output(const std::function<void(std::FILE *)> &writer) {

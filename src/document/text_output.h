@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/xml_text.h"
+
 // While alive, this thread formats and reads numbers in the "C" locale, whatever the program's locale.
 class CLocaleScope {
  public:
@@ -45,8 +47,6 @@ double printable(float value);
 // "%u" for a palette index, "#%06x" of the RGB part otherwise.
 std::string colour_text(std::uint32_t colour);
 
-// The text with &, <, > and " replaced by their references.
-std::string xml_escape(const std::string &text);
 void write_xml_escaped(std::FILE *file, const std::string &text);
 
 // Everything that writer sends to the FILE it is given.

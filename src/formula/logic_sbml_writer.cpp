@@ -5,32 +5,8 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "platform/xml_text.h"
 
-const char *const kPlexaNamespace = "http://www.viridane.org/plexa";
-
-std::string xmlEscape(const std::string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += ch;
-    }
-  }
-  return out;
-}
 
 namespace {
 
@@ -57,7 +33,7 @@ void writeHead(std::ostream &out) {
 // A species' roles share one annotation under one element of the editor's namespace, as SBML allows
 // one annotation per element and one top-level element per namespace in it.
 void writeSpecies(std::ostream &out, const Implementation &impl, const std::string &name, int k) {
-  out << "<species id=\"s" << k << "\" name=\"" << xmlEscape(name)
+  out << "<species id=\"s" << k << "\" name=\"" << xml_escape(name)
       << "\" compartment=\"default\" initialAmount=\"0\">\n";
   const char *roles[4];
   int count = 0;
@@ -85,15 +61,15 @@ void writeReferences(std::ostream &out, const Reaction &r, const std::vector<std
     if (i == 0) out << mainAttribute << "=\"true\" ";
     auto c = r.coefficients.find(names[i]);
     out << ">\n<annotation>\n<plexa:kinetics cc=\""
-        << xmlEscape(c == r.coefficients.end() ? std::string() : c->second) << "\" />\n</annotation>\n"
+        << xml_escape(c == r.coefficients.end() ? std::string() : c->second) << "\" />\n</annotation>\n"
         << "</speciesReference>\n";
   }
 }
 
 void writeReaction(std::ostream &out, const Reaction &r, const std::map<std::string, std::string> &ids) {
-  out << "<reaction id=\"" << xmlEscape(r.name) << "\" reversible=\"" << (r.reversible ? "true" : "false")
+  out << "<reaction id=\"" << xml_escape(r.name) << "\" reversible=\"" << (r.reversible ? "true" : "false")
       << "\">\n"
-      << "<annotation>\n<plexa:reactionkinetics type=\"" << xmlEscape(r.kineticType)
+      << "<annotation>\n<plexa:reactionkinetics type=\"" << xml_escape(r.kineticType)
       << "\" />\n</annotation>\n";
   out << "<listOfReactants>\n";
   writeReferences(out, r, r.substrates, "mainsubstract", ids);

@@ -5,13 +5,9 @@
 #include <string>
 
 #include "formula/implementation.h"
+#include "platform/xml_text.h"
 
-// Namespace of the editor's annotation elements, declared on the root element.
-extern const char *const kPlexaNamespace;
 
 // Builds the text into the implementation (text and textPointer); with writeFile, also saves it as
 // "reseau_<index>.xml" in the working directory.
 void logicSbmlWriter(Implementation &implementation, int index, bool writeFile);
-
-// Text with &, <, > and " replaced by their entities.
-std::string xmlEscape(const std::string &text);

@@ -88,7 +88,7 @@ class ImportReader : public ReactionReader {
 
   void values(int slot, const std::vector<float> &millimolar) override {
     species(slot)->initial_values = millimolar;
-    multi_conc_species = species(slot)->name;
+    set_multi_conc_species(species(slot)->name);
   }
 
   bool after_statement() override {

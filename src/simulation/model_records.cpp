@@ -5,8 +5,6 @@
 #include "simulation/name_hash.h"
 
 ImportTables import_tables;
-int model_duration = 0;
-std::string multi_conc_species;
 
 void import_reset() { import_tables = ImportTables(); }
 

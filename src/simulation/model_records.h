@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "document/import_globals.h"
+
 constexpr std::uint32_t kImportNameSlots = 4096;
 constexpr std::uint32_t kImportMaxReactions = 4086;
 constexpr std::uint32_t kImportMaxInhibitions = 4096;
@@ -69,10 +71,6 @@ struct ImportTables {
 
 extern ImportTables import_tables;
 
-// Duration in whole seconds of the last imported model that had a duration statement.
-extern int model_duration;
-// The species of the last initial-value statement of the last import (empty when none).
-extern std::string multi_conc_species;
 
 // Frees every record and empties the tables.
 void import_reset();

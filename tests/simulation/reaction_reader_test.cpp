@@ -381,14 +381,14 @@ TEST(ReactionReaders, AbandonedReadLeavesNothingForTheNextOne) {
 TEST(ReactionReaders, ImportGlobalsOutliveTheRead) {
   StatusCapture status;
   import_reset();
-  multi_conc_species.clear();
+  multi_conc_species[0] = '\0';
   ASSERT_TRUE(import_parse_text("[A] = 1 mM; [B] = 1 mM, 2 mM; duration = 30.9;"));
-  EXPECT_EQ(multi_conc_species, "B");
-  EXPECT_EQ(model_duration, 30);
+  EXPECT_STREQ(multi_conc_species, "B");
+  EXPECT_EQ(model_duration, 30u);
   import_reset();
   ASSERT_TRUE(import_parse_text("[C] = 1 mM;"));
-  EXPECT_EQ(multi_conc_species, "C");
-  EXPECT_EQ(model_duration, 30);
+  EXPECT_STREQ(multi_conc_species, "C");
+  EXPECT_EQ(model_duration, 30u);
   import_reset();
 }
 

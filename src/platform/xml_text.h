@@ -1,0 +1,10 @@
+// XML text shared by every writer of the program's XML and SBML.
+#pragma once
+
+#include <string>
+
+// Namespace of the editor's own elements ("plexa:") in SBML and native XML.
+extern const char *const kPlexaNamespace;
+
+// The text with &, <, > and " replaced by their entity references.
+std::string xml_escape(const std::string &text);

@@ -1,0 +1,19 @@
+// The last step of the model import: the laid-out model as native network text. Every reaction
+// becomes a node for its first substrate and one for its first product (shared with the reactions
+// that continue or converge there), a node for its enzyme, the reaction arc with its constants as
+// labels, a catalysis arc onto it, and nodes and arcs for its inhibitors and further substrates and
+// products. Species are coloured by their role in the model; grouping reactions are not written.
+#pragma once
+
+#include <string>
+
+#include "simulation/layout.h"
+
+// Places the reactions and writes the network text between out and end, zero-terminated. False with
+// "Internal buffer overload" on the status line when it does not fit.
+bool write_native_network(ModelLayout &layout, char *out, char *end);
+
+// A species name as stored by the import reader (a backslash before each bracket of a quoted name),
+// in the label syntax of native text, so that the label reads back as the name was written in the
+// model: label-syntax characters are escaped and bytes from 0x80 up take their two-byte form.
+std::string native_label_text(const std::string &stored_name);

@@ -1,0 +1,40 @@
+#include "simulation/model_import.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "simulation/import_reader.h"
+#include "simulation/import_writer.h"
+#include "simulation/layout.h"
+#include "simulation/model_records.h"
+
+namespace {
+
+// Reading done: lays the model out and writes it; the tables are reset whatever the outcome.
+bool finish_import(bool read, char *out, int out_size) {
+  bool ok = false;
+  if (read) {
+    ModelLayout layout;
+    if (layout.layout_model()) ok = write_native_network(layout, out, out_size > 0 ? out + out_size : out);
+  }
+  import_reset();
+  return ok;
+}
+
+}  // namespace
+
+bool import_reaction_text(char *out, int out_size, const char *text) {
+  import_reset();
+  multi_conc_species[0] = '\0';
+  return finish_import(import_parse_text(text ? text : ""), out, out_size);
+}
+
+bool import_reaction_file(const char *path, char *out, int out_size) {
+  std::FILE *file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) return false;
+  import_reset();
+  multi_conc_species[0] = '\0';
+  bool read = import_parse_stream(file);
+  std::fclose(file);
+  return finish_import(read, out, out_size);
+}

@@ -1,0 +1,518 @@
+#include "simulation/sbml_to_reaction.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "simulation/name_hash.h"
+
+namespace {
+
+constexpr int kIdSlots = 2048;
+constexpr std::size_t kMaxToken = 4096;
+constexpr std::size_t kMaxReferences = 16;
+constexpr std::size_t kOutputReserve = 256;
+
+enum SbmlToken { kEnd = 0, kOpen, kClose, kSlash, kEquals, kString, kName };
+
+// Any failure of the conversion; caught at the entry point, which answers false.
+struct ConversionFailed {};
+
+struct SpeciesReference {
+  int slot = -1;
+  bool main = false;
+  bool catalyst = false;
+  bool inhibitor = false;
+};
+
+class SbmlConverter {
+ public:
+  SbmlConverter(const char *text, std::uint32_t capacity) : text_(text), capacity_(capacity) {}
+
+  // The whole document; the text goes to output().
+  void convert() { sbml_read_model(); }
+
+  const std::string &output() const { return out_; }
+
+ private:
+  // Scanner.
+
+  char at() const { return text_[pos_]; }
+
+  SbmlToken sbml_read_token() {
+    for (;;) {
+      char c = at();
+      if (c == ' ' || c == '\t') {
+        ++pos_;
+      } else if (c == '\n') {
+        ++pos_;
+        ++line_;
+      } else {
+        break;
+      }
+    }
+    token_.clear();
+    char c = at();
+    switch (c) {
+      case '\0':
+        return kEnd;
+      case '<':
+        ++pos_;
+        return kOpen;
+      case '>':
+        ++pos_;
+        return kClose;
+      case '/':
+        ++pos_;
+        return kSlash;
+      case '=':
+        ++pos_;
+        return kEquals;
+      case '"': {
+        const char *start = text_ + ++pos_;
+        const char *end = std::strchr(start, '"');
+        if (!end) throw ConversionFailed();
+        take_token(start, end);
+        return kString;
+      }
+      default: {
+        const char *start = text_ + pos_;
+        const char *end = start + std::strcspn(start, " \t\n/=>");
+        take_token(start, end);
+        return kName;
+      }
+    }
+  }
+
+  void take_token(const char *start, const char *end) {
+    if (static_cast<std::size_t>(end - start) > kMaxToken) throw ConversionFailed();
+    token_.assign(start, end);
+    pos_ = static_cast<std::size_t>(end - text_);
+    if (at() == '"') ++pos_;
+  }
+
+  SbmlToken sbml_next_token() {
+    if (pushed_ >= 0) {
+      SbmlToken t = static_cast<SbmlToken>(pushed_);
+      pushed_ = -1;
+      token_ = pushed_text_;
+      return t;
+    }
+    return sbml_read_token();
+  }
+
+  void sbml_push_token(SbmlToken kind) {
+    pushed_ = kind;
+    pushed_text_ = token_;
+  }
+
+  void expect(SbmlToken kind) {
+    if (sbml_next_token() != kind) throw ConversionFailed();
+  }
+
+  void expect_name(const char *name) {
+    if (sbml_next_token() != kName || token_ != name) throw ConversionFailed();
+  }
+
+  // Character-level skips, past the push-back slot (which is always empty where they are used).
+
+  // Up to the next '<', which stays for the next token.
+  void skip_to_open() {
+    const char *next = std::strchr(text_ + pos_, '<');
+    if (!next) throw ConversionFailed();
+    count_lines(next);
+  }
+
+  // Past the next '>'.
+  void skip_past_close() {
+    const char *next = std::strchr(text_ + pos_, '>');
+    if (!next) throw ConversionFailed();
+    count_lines(next + 1);
+  }
+
+  void count_lines(const char *to) {
+    for (const char *p = text_ + pos_; p < to; ++p) line_ += *p == '\n';
+    pos_ = static_cast<std::size_t>(to - text_);
+  }
+
+  // Reads attributes up to the end of a start tag; answers true for an empty element ("/>").
+  template <typename F>
+  bool read_attributes(F &&attribute) {
+    for (;;) {
+      switch (sbml_next_token()) {
+        case kEnd:
+          throw ConversionFailed();
+        case kClose:
+          return false;
+        case kSlash: {
+          SbmlToken t = sbml_next_token();
+          if (t == kClose) return true;
+          sbml_push_token(t);
+          break;
+        }
+        case kName: {
+          std::string name = token_;
+          SbmlToken t = sbml_next_token();
+          if (t != kEquals) {
+            sbml_push_token(t);
+            break;
+          }
+          t = sbml_next_token();
+          // A value not in double quotes is not read as a value.
+          if (t == kString)
+            attribute(name, token_);
+          else if (t == kClose || t == kSlash || t == kEnd)
+            sbml_push_token(t);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  // Id table.
+
+  static int sbml_id_hash(const std::string &s) { return name_hash(s.data(), s.size(), kIdSlots); }
+
+  // The slot holding s, or the free slot where it would go, or -2 when the probe sequence is full.
+  int sbml_id_lookup(const std::string &s) const {
+    int slot = sbml_id_hash(s);
+    for (int probe = 0; probe < kIdSlots; ++probe) {
+      if (!used_[slot] || ids_[slot] == s) return slot;
+      slot = (slot + kNameHashStep) % kIdSlots;
+    }
+    return -2;
+  }
+
+  int enter(const std::string &s) {
+    int slot = sbml_id_lookup(s);
+    if (slot < 0) throw ConversionFailed();
+    if (!used_[slot]) {
+      used_[slot] = true;
+      ids_[slot] = s;
+    }
+    return slot;
+  }
+
+  // Output.
+
+  void emit(const std::string &statement) {
+    out_ += statement;
+    if (out_.size() + kOutputReserve > capacity_) throw ConversionFailed();
+  }
+
+  static std::string quoted(const std::string &name) { return "\"" + name + "\""; }
+
+  // Document.
+
+  void sbml_read_model() {
+    for (const char *p = text_;; ++p) {
+      p = std::strstr(p, "<model");
+      if (!p) throw ConversionFailed();
+      char after = p[6];
+      if (after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '>' || after == '/') {
+        count_lines(p + 6);
+        break;
+      }
+    }
+    read_attributes([this](const std::string &name, const std::string &value) {
+      if (name == "id") enter(value);
+    });
+    for (;;) {
+      expect(kOpen);
+      SbmlToken t = sbml_next_token();
+      if (t == kSlash) {
+        if (sbml_next_token() == kName && token_ == "model") return;
+        skip_past_close();
+      } else if (t != kName) {
+        throw ConversionFailed();
+      } else if (token_ == "listOfCompartments") {
+        sbml_read_compartments();
+      } else if (token_ == "listOfSpecies") {
+        sbml_read_species_list();
+      } else if (token_ == "listOfReactions") {
+        sbml_read_reactions();
+      } else {
+        skip_to_open();
+      }
+    }
+  }
+
+  // After the name of a list's start tag: its attributes; false for an empty list element.
+  bool open_list() {
+    return !read_attributes([](const std::string &, const std::string &) {});
+  }
+
+  // After '<': true at the list's closing tag (consumed), false at a start tag whose name is in
+  // token_.
+  bool list_end(const char *list) {
+    SbmlToken t = sbml_next_token();
+    if (t == kSlash) {
+      expect_name(list);
+      expect(kClose);
+      return true;
+    }
+    if (t != kName) throw ConversionFailed();
+    return false;
+  }
+
+  void sbml_read_compartments() {
+    if (!open_list()) return;
+    for (;;) {
+      expect(kOpen);
+      if (list_end("listOfCompartments")) return;
+      if (token_ != "compartment") throw ConversionFailed();
+      sbml_read_compartment();
+    }
+  }
+
+  void sbml_read_compartment() {
+    bool empty = read_attributes([this](const std::string &name, const std::string &value) {
+      if (name == "id") enter(value);
+    });
+    if (empty) return;
+    pass_over_to_end_tag("compartment");
+  }
+
+  // Past the end tag "</name>" of the element whose content starts here.
+  void pass_over_to_end_tag(const char *name) {
+    const std::string end = std::string("</") + name;
+    for (;;) {
+      const char *p = std::strstr(text_ + pos_, end.c_str());
+      if (!p) throw ConversionFailed();
+      count_lines(p + end.size());
+      if (at() == '>' || at() == ' ' || at() == '\t' || at() == '\n') {
+        skip_past_close();
+        return;
+      }
+    }
+  }
+
+  void sbml_read_species_list() {
+    if (!open_list()) return;
+    for (;;) {
+      expect(kOpen);
+      if (list_end("listOfSpecies")) return;
+      if (token_ != "species") throw ConversionFailed();
+      sbml_read_species();
+    }
+  }
+
+  void sbml_read_species() {
+    std::string id, name;
+    bool has_id = false, has_name = false;
+    // "/>" is passed over like any attribute: a species always runs to its "</species>".
+    read_attributes([&](const std::string &attribute, const std::string &value) {
+      if (attribute == "id") {
+        id = value;
+        has_id = true;
+      } else if (attribute == "name") {
+        name = value;
+        has_name = true;
+      }
+    });
+    if (!has_id) throw ConversionFailed();
+    const int slot = enter(id);
+    if (has_name) enter(name);
+    names_[slot] = has_name ? name : id;
+    species_[slot] = true;
+    for (;;) {
+      skip_to_open();
+      expect(kOpen);
+      SbmlToken t = sbml_next_token();
+      if (t == kSlash) {
+        if (sbml_next_token() == kName && token_ == "species") {
+          expect(kClose);
+          return;
+        }
+        skip_past_close();
+      } else if (t == kName && token_ == "plexa:logic") {
+        read_logic_role(slot);
+      }
+    }
+  }
+
+  // A "plexa:logic" element whose first attribute is its type.
+  void read_logic_role(int slot) {
+    if (sbml_next_token() != kName || token_ != "type") return;
+    if (sbml_next_token() != kEquals || sbml_next_token() != kString) return;
+    const char *keyword = token_ == "INPUT"    ? "input"
+                          : token_ == "OUTPUT" ? "output"
+                          : token_ == "EXCESS" ? "excess"
+                                               : nullptr;
+    if (keyword) emit(std::string(keyword) + " [" + quoted(names_[slot]) + "] ;\n");
+  }
+
+  void sbml_read_reactions() {
+    if (!open_list()) return;
+    for (;;) {
+      expect(kOpen);
+      if (list_end("listOfReactions")) return;
+      if (token_ != "reaction") throw ConversionFailed();
+      sbml_write_reaction();
+    }
+  }
+
+  // Moves to just after "<list" when that start tag comes before the reaction's end tag; false
+  // (nothing moved) when the reaction has no such list.
+  bool find_list(const char *list) {
+    const std::string open = std::string("<") + list;
+    const char *end = std::strstr(text_ + pos_, "</reaction");
+    if (!end) throw ConversionFailed();
+    for (const char *p = text_ + pos_;; p += open.size()) {
+      p = std::search(p, end, open.begin(), open.end());
+      if (p == end) return false;
+      char after = p[open.size()];
+      if (after == ' ' || after == '\t' || after == '\n' || after == '>' || after == '/') {
+        count_lines(p + open.size());
+        return true;
+      }
+    }
+  }
+
+  void sbml_write_reaction() {
+    if (read_attributes([](const std::string &, const std::string &) {})) return;
+    std::vector<SpeciesReference> reactants, products, modifiers;
+    if (find_list("listOfReactants") && open_list()) sbml_read_species_refs("listOfReactants", reactants);
+    if (find_list("listOfProducts") && open_list()) sbml_read_species_refs("listOfProducts", products);
+    expect(kOpen);
+    SbmlToken t = sbml_next_token();
+    bool has_modifiers = false;
+    if (t == kName && token_ == "listOfModifiers") {
+      has_modifiers = true;
+      if (open_list()) sbml_read_species_refs("listOfModifiers", modifiers);
+      pass_over_to_end_tag("reaction");
+    } else if (t == kSlash) {
+      expect_name("reaction");
+      expect(kClose);
+    } else {
+      throw ConversionFailed();
+    }
+    put_main_first(reactants);
+    put_main_first(products);
+    // The language has no reaction without a substrate or without a product.
+    if (reactants.empty() || products.empty()) return;
+    if (!has_modifiers) {
+      emit(reaction_body("no-enz", reactants, products));
+      return;
+    }
+    for (const SpeciesReference &m : modifiers) {
+      if (!m.inhibitor) {
+        emit(reaction_body(names_[m.slot], reactants, products));
+        continue;
+      }
+      for (const SpeciesReference &e : modifiers)
+        if (!e.inhibitor) emit(quoted(names_[e.slot]) + " : " + quoted(names_[m.slot]) + " ;\n");
+    }
+  }
+
+  static void put_main_first(std::vector<SpeciesReference> &refs) {
+    if (refs.empty() || refs[0].main) return;
+    for (std::size_t i = 1; i < refs.size(); ++i) {
+      if (refs[i].main) {
+        std::swap(refs[0], refs[i]);
+        return;
+      }
+    }
+  }
+
+  std::string reaction_body(const std::string &enzyme, const std::vector<SpeciesReference> &reactants,
+                            const std::vector<SpeciesReference> &products) const {
+    std::string s = quoted(enzyme) + " : ";
+    for (std::size_t i = 0; i < reactants.size(); ++i)
+      s += (i ? " + " : "") + quoted(names_[reactants[i].slot]);
+    s += " -> ";
+    for (std::size_t i = 0; i < products.size(); ++i)
+      s += (i ? " + " : "") + quoted(names_[products[i].slot]);
+    return s + " ;\n";
+  }
+
+  void sbml_read_species_refs(const char *list, std::vector<SpeciesReference> &refs) {
+    for (;;) {
+      expect(kOpen);
+      SbmlToken t = sbml_next_token();
+      if (t == kSlash) {
+        if (sbml_next_token() == kName && token_ == list) {
+          expect(kClose);
+          return;
+        }
+        skip_past_close();
+        continue;
+      }
+      if (t != kName) throw ConversionFailed();
+      if (token_ != "speciesReference" && token_ != "modifierSpeciesReference") {
+        skip_to_open();
+        continue;
+      }
+      // The attributes of one element make one reference, in whatever order they stand.
+      SpeciesReference ref;
+      std::string species;
+      bool has_species = false;
+      read_attributes([&](const std::string &name, const std::string &value) {
+        if (name == "species") {
+          species = value;
+          has_species = true;
+        } else if (name == "mainsubstract" || name == "mainproduct") {
+          ref.main = true;
+        } else if (name == "sboTerm") {
+          ref.catalyst = value == "SBO:0000460";
+          ref.inhibitor = value == "SBO:0000020";
+        }
+      });
+      if (!has_species) throw ConversionFailed();
+      ref.slot = sbml_id_lookup(species);
+      // A reference to a species that no species element declared has no name to write.
+      if (ref.slot < 0 || !species_[ref.slot]) throw ConversionFailed();
+      if (refs.size() >= kMaxReferences) throw ConversionFailed();
+      refs.push_back(ref);
+    }
+  }
+
+  const char *text_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  int pushed_ = -1;
+  std::string pushed_text_;
+  std::string token_;
+  std::uint32_t capacity_;
+  std::string out_;
+  std::vector<bool> used_ = std::vector<bool>(kIdSlots, false);
+  std::vector<std::string> ids_ = std::vector<std::string>(kIdSlots);
+  std::vector<std::string> names_ = std::vector<std::string>(kIdSlots);
+  std::vector<bool> species_ = std::vector<bool>(kIdSlots, false);
+};
+
+}  // namespace
+
+bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml) {
+  if (!out || out_size == 0 || !sbml) return false;
+  SbmlConverter converter(sbml, out_size);
+  try {
+    converter.convert();
+  } catch (const ConversionFailed &) {
+    return false;
+  }
+  const std::string &text = converter.output();
+  if (text.size() + 1 > out_size) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool sbml_stream_to_reaction_text(std::FILE *file, char *out, std::uint32_t out_size) {
+  if (!file) return false;
+  std::string text;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  return sbml_to_reaction_text(out, out_size, text.c_str());
+}
+
+bool sbml_file_to_reaction_text(const char *path, char *out, std::uint32_t out_size) {
+  std::FILE *file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) return false;
+  bool ok = sbml_stream_to_reaction_text(file, out, out_size);
+  std::fclose(file);
+  return ok;
+}

@@ -1,0 +1,191 @@
+// The import entry points: the globals they leave for the editor, their failures and messages, the
+// limits they enforce, and names and values as the native text carries them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "import_native_check.h"
+#include "import_test_support.h"
+#include "platform/platform.h"
+#include "simulation/import_writer.h"
+#include "simulation/model_records.h"
+
+namespace {
+
+std::string enzymatic_chain(int reactions) {
+  std::string text;
+  for (int i = 0; i < reactions; ++i)
+    text += "E : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) + ";\n";
+  return text;
+}
+
+TEST(ImportModel, GlobalsForTheEditor) {
+  model_duration = 0;
+  ImportOutcome out = import_text("duration = 30.9; [A] = 1 mM; [B] = 1 mM, 2 mM; E : A -> B;");
+  ASSERT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(model_duration, 30u);
+  EXPECT_STREQ(multi_conc_species, "B");
+
+  // No duration statement: the last one stays. No initial values: the species is emptied.
+  out = import_text("E : A -> B;");
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(model_duration, 30u);
+  EXPECT_STREQ(multi_conc_species, "");
+
+  // A name that does not fit the buffer names no species rather than a prefix of it.
+  std::string longer(300, 'x');
+  out = import_text("[A] = 1 mM; [" + longer + "] = 2 mM;");
+  ASSERT_TRUE(out.ok);
+  EXPECT_STREQ(multi_conc_species, "");
+  std::string fits(255, 'y');
+  out = import_text("[" + fits + "] = 2 mM;");
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(std::string(multi_conc_species), fits);
+
+  // A file that cannot be opened: false, no message, nothing touched.
+  StatusCapture status;
+  char buffer[4096];
+  EXPECT_FALSE(import_reaction_file("/nonexistent/folder/model.ssa", buffer, sizeof buffer));
+  EXPECT_EQ(status.message(), "");
+  EXPECT_EQ(model_duration, 30u);
+  EXPECT_EQ(std::string(multi_conc_species), fits);
+}
+
+TEST(ImportModel, FailuresAndTheirMessages) {
+  struct Case {
+    std::string model;
+    int size;
+    std::string message;
+  };
+  std::string groups_past_the_limit =
+      "E : A -> B1; F : A -> B2; G : C -> D1; H : C -> D2;\n" + enzymatic_chain(4082);
+  // 4096 names in all, two reactions from the same species: the grouping reaction's own species
+  // find no slot.
+  std::string full_species_table;
+  for (int i = 0; i < 2047; ++i)
+    full_species_table += "X" + std::to_string(i) + " -> Y" + std::to_string(i) + " | 1;\n";
+  full_species_table += "X0 -> Z | 1; X1 -> W | 1;";
+  const Case cases[] = {
+      {"E : A -> B;\nF : B -> C;\nG : C ->;\n", 1 << 20, "3: '<ident>' expected, got: ';'"},
+      {enzymatic_chain(4087), 1 << 24, "Too many reactions."},
+      {groups_past_the_limit, 1 << 24, "Too many reactions"},
+      {"E : A -> B;", 2048, "Internal buffer overload"},
+      {enzymatic_chain(20), 4000, "Internal buffer overload"},
+      // One reaction's records longer than the reserve before it.
+      {"E : \"" + std::string(1000, 'a') + "\" -> \"" + std::string(1000, 'b') + "\";", 2100,
+       "Internal buffer overload"},
+      {"E : A -> B;", 0, "Internal buffer overload"},
+      {"", 10, "Internal buffer overload"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message + " / size " + std::to_string(c.size));
+    ImportOutcome out = import_text(c.model, c.size);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_TRUE(import_tables.reactions.empty());
+    EXPECT_TRUE(import_tables.species.empty());
+  }
+  {
+    ImportOutcome out = import_text(full_species_table);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "Species hashtable full");
+  }
+  // The reserve is 2048 bytes before each reaction: 2049 bytes take one small reaction.
+  EXPECT_TRUE(import_text("E : A -> B;", 2049).ok);
+  // After a failure the next import starts clean: the same ids as a first import.
+  EXPECT_EQ(import_text("E : A -> B | 0.5 mM - 10;").text, read_fixture("import_single.net"));
+}
+
+TEST(ImportModel, RolesColourTheNodes) {
+  ImportOutcome out = import_text(
+      "input [A] = 1 mM; input [B] = 1 mM; [B] = 2 mM; output [C]; excess [D] ;\n"
+      "E : A + D -> B + C;");
+  ASSERT_TRUE(out.ok) << out.message;
+  CheckedNetwork n = check_native_text(out.text);
+  ASSERT_EQ(n.error, "");
+  EXPECT_EQ(n.node_named("A")->background, "#7fffbf");
+  // A statement that begins with the bracket clears the role.
+  EXPECT_EQ(n.node_named("B")->background, "#ffff00");
+  EXPECT_EQ(n.node_named("C")->background, "#ffb67f");
+  EXPECT_EQ(n.node_named("D")->background, "#bf91bf");
+  EXPECT_EQ(n.node_named("B")->user_data, "2 mM");
+}
+
+TEST(ImportModel, ValueTexts) {
+  struct Case {
+    const char *values;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"1 mM, 2 mM, 3 mM", "1 mM -> 3 mM : 1 mM"},
+      {"1 mM -> 3 mM : 1 mM", "1 mM -> 3 mM : 1 mM"},
+      {"1 mM, 2 mM, 4 mM", "1 mM, 2 mM, 4 mM"},
+      {"1 mM, 2 mM", "1 mM, 2 mM"},
+      {"0.25 mM", "250 uM"},
+      {"1 mM", "1 mM"},
+      {"0 mM", "0 uM"},
+      {"10 uM, 20 uM, 30 uM", "10 uM -> 30 uM : 10 uM"},
+      {"100 uM -> 1 mM : 300 uM", "100 uM, 400 uM, 700 uM, 1 mM"},
+      // A descending series stays a list: a range with a negative step reads nowhere.
+      {"3 mM, 2 mM, 1 mM", "3 mM, 2 mM, 1 mM"},
+      // A zero inside the list does not end it.
+      {"1 mM, 0 mM, 3 mM", "1 mM, 0 uM, 3 mM"},
+  };
+  for (const Case &c : cases) {
+    ImportOutcome out = import_text(std::string("[A] = ") + c.values + "; E : A -> B;");
+    ASSERT_TRUE(out.ok) << out.message;
+    CheckedNetwork n = check_native_text(out.text);
+    ASSERT_EQ(n.error, "");
+    EXPECT_EQ(n.node_named("A")->user_data, c.text) << c.values;
+  }
+  ImportOutcome shown = import_text("display (B); E : A -> B;");
+  CheckedNetwork n = check_native_text(shown.text);
+  EXPECT_EQ(n.node_named("A")->flags, "");
+  EXPECT_EQ(n.node_named("B")->flags, "%");
+}
+
+TEST(ImportModel, NamesReadBackAsWritten) {
+  // Each name as the model writes it, and as the species is named.
+  struct Case {
+    const char *written;
+    const char *name;
+  };
+  const Case cases[] = {
+      {"a_b", "a_b"},
+      {"x^2", "x^2"},
+      {"\"{set}\"", "{set}"},
+      {"\"<12F>bold\"", "<12F>bold"},
+      {"h#sh", "h#sh"},
+      {"\"#hash\"", "#hash"},
+      {"\"A[1]\"", "A[1]"},
+      {"\"A\\\\[1]\"", "A\\\\[1]"},
+      {"back\\slash", "back\\slash"},
+      {"q\"uote", "q\"uote"},
+      {"\"tab\there\"", "tab\there"},
+      {"\"cr\rhere\"", "cr\rhere"},
+      {"\"close]\"", "close]"},
+      {"caf\xe9", "caf\xe9"},
+      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+      {"\"\xc3}\"", "\xc3}"},
+      {"%pct", "%pct"},
+      {"F.flag", "F.flag"},
+      {"\"[N1 0 2]\"", "[N1 0 2]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportOutcome out = import_text(std::string("E : ") + c.written + " -> B; E : B -> " + c.written + ";");
+    ASSERT_TRUE(out.ok) << out.message;
+    CheckedNetwork n = check_native_text(out.text);
+    ASSERT_EQ(n.error, "");
+    const CheckedNode *node = n.node_named(c.name);
+    ASSERT_NE(node, nullptr) << out.text;
+    EXPECT_TRUE(node->label.structure.empty()) << node->label.structure.front();
+  }
+  EXPECT_EQ(native_label_text("a\\[b\\]"), "a\\[b\\]");
+  EXPECT_EQ(native_label_text("a\\\\["), "a\\\\\\[");
+  EXPECT_EQ(native_label_text("<^_{}#>"), "\\<\\^\\_\\{\\}\\#>");
+  EXPECT_EQ(native_label_text("\xb5\xe9"), "\xc2\xb5\xc3\xa9");
+}
+
+}  // namespace

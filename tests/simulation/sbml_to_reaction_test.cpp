@@ -1,0 +1,269 @@
+// SBML documents into reaction-model text: the written cases, both modifier forms, the limits the
+// converter enforces, documents written by libSBML and by hand in CellDesigner's and the formula
+// builder's forms, and the import of what the conversion gives.
+#include "simulation/sbml_to_reaction.h"
+
+#include <gtest/gtest.h>
+#include <sbml/SBMLTypes.h>
+
+#include <memory>
+#include <string>
+
+#include "import_native_check.h"
+#include "import_test_support.h"
+
+namespace {
+
+// "" when the conversion fails.
+std::string convert(const std::string &sbml, std::uint32_t size = 1 << 20) {
+  std::string out(size + 16, '\x5a');
+  if (!sbml_to_reaction_text(&out[0], size, sbml.c_str())) {
+    EXPECT_EQ(out.substr(size), std::string(16, '\x5a'));
+    return "";
+  }
+  EXPECT_EQ(out.substr(size), std::string(16, '\x5a'));
+  return std::string(out.c_str());
+}
+
+const char *const kHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+    "<model id=\"m\">\n"
+    "<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n"
+    "</listOfCompartments>\n"
+    "<listOfSpecies>\n"
+    "<species id=\"s1\" name=\"A\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s2\" name=\"B\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s3\" name=\"E\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s4\" name=\"I\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s5\" compartment=\"default\">\n</species>\n"
+    "</listOfSpecies>\n";
+const char *const kTail = "</model>\n</sbml>\n";
+
+std::string ref(const char *species, const char *extra = "") {
+  return std::string("<speciesReference species=\"") + species + "\"" + extra + ">\n</speciesReference>\n";
+}
+
+std::string reaction(const std::string &reactants, const std::string &products, const std::string &rest) {
+  return "<reaction id=\"re1\" reversible=\"false\">\n<listOfReactants>\n" + reactants +
+         "</listOfReactants>\n<listOfProducts>\n" + products + "</listOfProducts>\n" + rest + "</reaction>\n";
+}
+
+std::string document(const std::string &reactions) {
+  return std::string(kHead) + "<listOfReactions>\n" + reactions + "</listOfReactions>\n" + kTail;
+}
+
+const std::string kCatalyst = "<speciesReference species=\"s3\" sboTerm=\"SBO:0000460\" />\n";
+const std::string kInhibitor = "<speciesReference species=\"s4\" sboTerm=\"SBO:0000020\" />\n";
+
+TEST(SbmlToReaction, WrittenCases) {
+  struct Case {
+    const char *what;
+    std::string sbml;
+    const char *text;  // nullptr: the conversion fails
+  };
+  const std::string a_to_b = ref("s1", " mainsubstract=\"true\"");
+  const std::string b_main = ref("s2", " mainproduct=\"true\"");
+  const Case cases[] = {
+      {"editor's export, main substrate and product first",
+       document(reaction(ref("s5") + a_to_b, ref("s4") + b_main,
+                         "<listOfModifiers>\n" + kCatalyst + "</listOfModifiers>\n")),
+       "\"E\" : \"A\" + \"s5\" -> \"B\" + \"I\" ;\n"},
+      {"catalyst and inhibitor",
+       document(
+           reaction(a_to_b, b_main, "<listOfModifiers>\n" + kCatalyst + kInhibitor + "</listOfModifiers>\n")),
+       "\"E\" : \"A\" -> \"B\" ;\n\"E\" : \"I\" ;\n"},
+      {"inhibitor before the catalyst",
+       document(
+           reaction(a_to_b, b_main, "<listOfModifiers>\n" + kInhibitor + kCatalyst + "</listOfModifiers>\n")),
+       "\"E\" : \"I\" ;\n\"E\" : \"A\" -> \"B\" ;\n"},
+      {"only an inhibitor",
+       document(reaction(a_to_b, b_main, "<listOfModifiers>\n" + kInhibitor + "</listOfModifiers>\n")), ""},
+      {"empty modifier list", document(reaction(a_to_b, b_main, "<listOfModifiers>\n</listOfModifiers>\n")),
+       ""},
+      {"no modifier list", document(reaction(a_to_b, b_main, "")), "\"no-enz\" : \"A\" -> \"B\" ;\n"},
+      {"untagged modifier is a catalyst",
+       document(reaction(a_to_b, b_main,
+                         "<listOfModifiers>\n<speciesReference species=\"s5\"/>\n</listOfModifiers>\n")),
+       "\"s5\" : \"A\" -> \"B\" ;\n"},
+      {"modifierSpeciesReference, sboTerm before species",
+       document(
+           reaction(a_to_b, b_main,
+                    "<listOfModifiers>\n<modifierSpeciesReference sboTerm=\"SBO:0000460\" species=\"s3\"/>\n"
+                    "<modifierSpeciesReference sboTerm=\"SBO:0000020\" species=\"s4\">\n"
+                    "</modifierSpeciesReference>\n</listOfModifiers>\n")),
+       "\"E\" : \"A\" -> \"B\" ;\n\"E\" : \"I\" ;\n"},
+      {"mainsubstrate is not the editor's attribute",
+       document(reaction(ref("s5") + ref("s1", " mainsubstrate=\"true\""), b_main, "")),
+       "\"no-enz\" : \"s5\" + \"A\" -> \"B\" ;\n"},
+      {"kinetic law after the products of a reaction without modifiers",
+       document(reaction(a_to_b, b_main, "<kineticLaw>\n</kineticLaw>\n")), nullptr},
+      {"kinetic law after the modifiers is passed over",
+       document(reaction(
+           a_to_b, b_main,
+           "<listOfModifiers>\n" + kCatalyst + "</listOfModifiers>\n<kineticLaw><math/></kineticLaw>\n")),
+       "\"E\" : \"A\" -> \"B\" ;\n"},
+      // Its following element counts as its content: the last one runs past the species list.
+      {"self-closing species",
+       std::string(kHead).replace(std::string(kHead).find("\">\n</species>\n</listOf"), 14, "\"/>\n") + kTail,
+       nullptr},
+      {"single-quoted value is no value",
+       std::string(kHead).replace(std::string(kHead).find("name=\"A\""), 8, "name='Alpha'") +
+           "<listOfReactions>\n" + reaction(a_to_b, b_main, "") + "</listOfReactions>\n" + kTail,
+       "\"no-enz\" : \"s1\" -> \"B\" ;\n"},
+      {"carriage returns",
+       std::string("<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n"), nullptr},
+      {"reference to an undeclared species", document(reaction(ref("s9"), b_main, "")), nullptr},
+      {"reference without species", document(reaction("<speciesReference/>\n", b_main, "")), nullptr},
+      {"element other than reaction in the list", document("<notes>\n</notes>\n"), nullptr},
+      {"end of text inside a reaction",
+       std::string(kHead) + "<listOfReactions>\n<reaction id=\"r\">\n<listOfReac", nullptr},
+      {"no model element", "<sbml>\n</sbml>\n", nullptr},
+      {"unclosed quoted value", std::string("<model id=\"m>\n</model>\n"), nullptr},
+      // A reaction without a product has no statement; the next reaction is read as itself.
+      {"reaction without products",
+       document("<reaction id=\"r0\">\n<listOfReactants>\n" + a_to_b + "</listOfReactants>\n</reaction>\n" +
+                reaction(ref("s2"), ref("s5"), "")),
+       "\"no-enz\" : \"B\" -> \"s5\" ;\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(convert(c.sbml), c.text ? c.text : "");
+    if (!c.text) {
+      char small[300];
+      EXPECT_FALSE(sbml_to_reaction_text(small, sizeof small, c.sbml.c_str()));
+    }
+  }
+}
+
+TEST(SbmlToReaction, RolesAndOtherElements) {
+  const std::string sbml =
+      "<?xml version=\"1.0\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"untitled\">\n"
+      "<notes><body><p>text with > and / in it</p></body></notes>\n"
+      "<listOfUnitDefinitions>\n<unitDefinition id=\"volume\" name=\"volume\">\n<listOfUnits>\n"
+      "<unit kind=\"litre\"/>\n</listOfUnits>\n</unitDefinition>\n</listOfUnitDefinitions>\n"
+      "<listOfCompartments>\n<compartment id=\"default\" size=\"1\"/>\n</listOfCompartments>\n"
+      "<listOfSpecies>\n"
+      "<species id=\"s1\" name=\"In[1]\" compartment=\"default\" initialAmount=\"0\">\n"
+      "<annotation>\n<plexa:logic type=\"INPUT\" />\n<plexa:thresholds s1=\"0\" s2=\"0\" />\n</annotation>\n"
+      "<annotation>\n<plexa:logic type=\"EXCESS\" />\n</annotation>\n</species>\n"
+      "<species id=\"s2\" name=\"Out\" compartment=\"default\">\n"
+      "<annotation>\n<plexa:logic type=\"OUTPUT\" />\n</annotation>\n</species>\n"
+      "<species id=\"s3\" name=\"No\" compartment=\"default\">\n"
+      "<annotation>\n<plexa:logic type=\"FORBIDDEN\" />\n<plexa:logic kind=\"INPUT\" />\n</annotation>\n"
+      "</species>\n</listOfSpecies>\n</model>\n</sbml>\n";
+  EXPECT_EQ(convert(sbml), "input [\"In[1]\"] ;\nexcess [\"In[1]\"] ;\noutput [\"Out\"] ;\n");
+}
+
+TEST(SbmlToReaction, OutputRoomAndTableLimits) {
+  const std::string sbml = document(reaction(ref("s1"), ref("s2"), ""));
+  const std::string text = "\"no-enz\" : \"A\" -> \"B\" ;\n";
+  // At least 256 bytes must stay free after every statement.
+  EXPECT_EQ(convert(sbml, static_cast<std::uint32_t>(text.size() + 256)), text);
+  EXPECT_EQ(convert(sbml, static_cast<std::uint32_t>(text.size() + 255)), "");
+  // A role statement is held to the same room.
+  std::string roles = std::string(kHead);
+  roles.replace(roles.find(">\n</species>"), 1, "><plexa:logic type=\"INPUT\"/>");
+  EXPECT_EQ(convert(roles + kTail, 13 + 256), "");
+  EXPECT_EQ(convert(roles + kTail, 14 + 256), "input [\"A\"] ;\n");
+
+  // Sixteen references in a list, but not seventeen.
+  std::string sixteen, seventeen;
+  for (int i = 0; i < 16; ++i) sixteen += "<speciesReference species=\"s1\"/>\n";
+  seventeen = sixteen + "<speciesReference species=\"s2\"/>\n";
+  EXPECT_NE(convert(document(reaction(sixteen, ref("s2"), ""))), "");
+  EXPECT_EQ(convert(document(reaction(seventeen, ref("s2"), ""))), "");
+
+  // 2048 ids fill the table; one more fails.
+  auto many = [](int n) {
+    std::string s = "<model id=\"m\">\n<listOfCompartments>\n";
+    for (int i = 1; i < n; ++i) s += "<compartment id=\"c" + std::to_string(i) + "\"/>\n";
+    return s + "</listOfCompartments>\n</model>\n";
+  };
+  char out[1024];
+  EXPECT_TRUE(sbml_to_reaction_text(out, sizeof out, many(2048).c_str()));
+  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, many(2049).c_str()));
+  // A token of 4096 bytes is read; a longer one is refused.
+  auto named = [](std::size_t n) { return "<model id=\"" + std::string(n, 'x') + "\">\n</model>\n"; };
+  EXPECT_TRUE(sbml_to_reaction_text(out, sizeof out, named(4096).c_str()));
+  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, named(4097).c_str()));
+  EXPECT_FALSE(sbml_to_reaction_text(out, 0, named(10).c_str()));
+}
+
+// A document written by libSBML: attributes in its own order, modifiers as
+// modifierSpeciesReference with the SBO term first, kinetic laws.
+TEST(SbmlToReaction, DocumentWrittenByLibsbml) {
+  SBMLDocument doc(2, 4);
+  Model *m = doc.createModel();
+  m->setId("lib");
+  Compartment *c = m->createCompartment();
+  c->setId("cell");
+  c->setSize(1);
+  const char *ids[] = {"glc", "g6p", "hk", "atp", "inh"};
+  const char *names[] = {"Glucose", "G6P", "Hexokinase", "ATP", "Inhibitor"};
+  for (int i = 0; i < 5; ++i) {
+    Species *s = m->createSpecies();
+    s->setId(ids[i]);
+    s->setName(names[i]);
+    s->setCompartment("cell");
+    s->setInitialConcentration(1);
+    // A species element needs content: an empty one would swallow what follows it.
+    s->setAnnotation("<x:note xmlns:x=\"urn:example:note\"/>");
+  }
+  Reaction *r = m->createReaction();
+  r->setId("r1");
+  r->setReversible(false);
+  r->createReactant()->setSpecies("atp");
+  r->createReactant()->setSpecies("glc");
+  r->createProduct()->setSpecies("g6p");
+  ModifierSpeciesReference *e = r->createModifier();
+  e->setSpecies("hk");
+  e->setSBOTerm(460);
+  ModifierSpeciesReference *i = r->createModifier();
+  i->setSpecies("inh");
+  i->setSBOTerm(20);
+  KineticLaw *k = r->createKineticLaw();
+  std::unique_ptr<ASTNode> math(SBML_parseFormula("hk * glc"));
+  k->setMath(math.get());
+  std::unique_ptr<char, void (*)(void *)> text(writeSBMLToString(&doc), free);
+  ASSERT_NE(text.get(), nullptr);
+  EXPECT_EQ(convert(text.get()),
+            "\"Hexokinase\" : \"ATP\" + \"Glucose\" -> \"G6P\" ;\n\"Hexokinase\" : \"Inhibitor\" ;\n");
+}
+
+TEST(SbmlToReaction, CellDesignerAndFormulaBuilderDocuments) {
+  EXPECT_EQ(convert(read_fixture("sbml_celldesigner.xml")),
+            "\"Kinase\" : \"Substrate\" -> \"Product\" ;\n"
+            "\"Kinase\" : \"Product\" -> \"Waste\" ;\n");
+  EXPECT_EQ(convert(read_fixture("sbml_formula_implementation.xml")),
+            "input [\"A\"] ;\ninput [\"B\"] ;\noutput [\"C\"] ;\n"
+            "\"E1\" : \"A\" + \"B\" -> \"C\" ;\n\"E1\" : \"B\" ;\n"
+            "\"E2\" : \"C\" -> \"A\" ;\n");
+  std::string path = std::string(TEST_DATA_DIR) + "/sbml_celldesigner.xml";
+  char out[4096];
+  ASSERT_TRUE(sbml_file_to_reaction_text(path.c_str(), out, sizeof out));
+  EXPECT_EQ(std::string(out), convert(read_fixture("sbml_celldesigner.xml")));
+  EXPECT_FALSE(sbml_file_to_reaction_text("/nonexistent/model.xml", out, sizeof out));
+}
+
+// What the conversion gives is a model that the import lays out: the species and reactions of
+// the document, with their roles.
+TEST(SbmlToReaction, ConvertedDocumentImports) {
+  std::string text = convert(read_fixture("sbml_formula_implementation.xml"));
+  ASSERT_NE(text, "");
+  ImportOutcome out = import_text(text);
+  ASSERT_TRUE(out.ok) << out.message;
+  CheckedNetwork n = check_native_text(out.text);
+  ASSERT_EQ(n.error, "");
+  EXPECT_EQ(n.node_named("A")->background, "#7fffbf");
+  EXPECT_EQ(n.node_named("C")->background, "#ffb67f");
+  int reactions = 0, inhibitions = 0;
+  for (const CheckedArc &a : n.arcs) {
+    reactions += a.type == 272;
+    inhibitions += a.type == 48;
+  }
+  EXPECT_EQ(reactions, 2);
+  EXPECT_EQ(inhibitions, 1);
+}
+
+}  // namespace
