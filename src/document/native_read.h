@@ -22,6 +22,7 @@ struct ReadSession {
   float version = 1.2f;
   int depth = 0;         // network records being read
   bool stopped = false;  // an error ended the read: every enclosing record stops too
+  int networks = 0;      // network records begun
   std::unordered_map<std::int32_t, Compart *> compartments;
   // Nodes that got an arc with a smaller id than their last one (see restore_arc_order).
   std::vector<Node *> disordered;

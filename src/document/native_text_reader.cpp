@@ -361,6 +361,7 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   CLocaleScope locale;
   SessionUse use(cursor, version);
   ReadSession &session = use.session();
+  ++session.networks;
   auto net = std::make_unique<Network>();
   net->current_hit = -1;
   layout_dirty = 1;
@@ -380,7 +381,7 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   if (!complete) return net;
   // The arcs of networks in labels come after their records, with the outermost one: the outermost
   // record lays out every network in its labels once more, innermost first.
-  if (session.depth == 1)
+  if (session.depth == 1 && session.networks > 1)
     lay_out_nested(*net);
   else
     lay_out_read_network(*net);

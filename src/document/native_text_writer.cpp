@@ -109,8 +109,10 @@ void write_arc_record(Arque &arc, const RecordForm &form) {
                   static_cast<int>(arc.thickness), arc.source() ? arc.source()->id() : 0,
                   destination ? destination->id() : 0);
   if (arc.foggy) form.out.put('F');
+  // "{}" stands for no label here: an empty label is written so, without its offset.
   for (CharPtr *slot : {&arc.label, &arc.residue}) {
-    if (*slot) {
+    const bool empty = !*slot || ((*slot)->kind() == kind_line && static_cast<Line &>(**slot).count() <= 1);
+    if (!empty) {
       write_label(form, **slot);
       write_offset(form.out, **slot);
     } else {

@@ -185,6 +185,28 @@ TEST(NativeText, ChainsOfArcsOntoLaterArcsReadBack) {
     for (Arque *arc : node->arcs()) EXPECT_EQ(arc->scratch, nullptr);
 }
 
+TEST(NativeText, EmptyArcLabelsAreWrittenAsNone) {
+  // "{}" is no label: an empty kinetic label with an offset must not leave its offset behind.
+  Network net;
+  Node *a = add_node(net, "A", kNodeProtein, 0, 0);
+  Node *b = add_node(net, "B", kNodeProtein, 0, 0);
+  Arque *arc = add_arc(a, b, kArcReaction);
+  set_arc_label(arc->label, arc, "", 3, 4);
+  set_arc_label(arc->residue, arc, "", 1, 1);
+  set_arc_label(arc->src_stoichiometry, arc, "", 2, 2);
+  const std::string text = native_text(net);
+  EXPECT_NE(text.find("[A3 0 272 2 1 2{}{}{}(2 2)]"), std::string::npos) << text;
+  Messages messages;
+  auto back = read_back(text);
+  EXPECT_TRUE(shown.empty());
+  Arque *read = back->nodes()[0]->arcs()[0];
+  EXPECT_FALSE(read->label);
+  EXPECT_FALSE(read->residue);
+  ASSERT_TRUE(read->src_stoichiometry);
+  EXPECT_EQ(read->src_stoichiometry->x, 2);
+  EXPECT_EQ(native_text(*back), text);
+}
+
 TEST(NativeText, CompartmentsWithoutLabelKeepAnEmptyOne) {
   Network net;
   Compart *c = net.add_compartment(kCompartRectangle, 0, 0, 50, 40);
