@@ -123,12 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   (void)ready;
   std::string text(reinterpret_cast<const char *>(data), size);
   text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-  // The label reader turns 0xC3 followed by a byte from 0xC0 into a code below 64, 0 included, and a
-  // character 0 ends any text it is written into: that belongs to the label reader (reported), so
-  // such pairs are read as 0xC2 pairs here.
-  for (std::size_t i = 0; i + 1 < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) == 0xC3 && static_cast<unsigned char>(text[i + 1]) >= 0xC0)
-      text[i] = static_cast<char>(0xC2);
   current_input = &text;
   read_stopped = false;
   auto net = read(text);
