@@ -178,7 +178,9 @@ void save_initial_concentration(std::FILE *f, const char *name, const char *text
   std::vector<float> values;
   if (comma && (!colon || comma < colon) && read_value_list(text, values)) {
     const float step = values[1] - values[0];
-    bool series = true;
+    // The model reader counts a range up from its smaller end by a positive step: a falling or
+    // constant series stays a list, which it reads as given.
+    bool series = step > 0;
     for (std::size_t i = 2; i < values.size() && series; ++i) series = values[i] - values[i - 1] == step;
     if (series) {
       const float a = values.front(), b = values.back();

@@ -30,7 +30,9 @@ TEST(SsaWriter, InitialConcentrationRanges) {
       {"1 uM, 2 uM, 3 uM", "[\"A\"] = 1 uM -> 3 uM : 1 uM;\n"},
       {"0.5 mM, 1 mM, 1.5 mM", "[\"A\"] = 0.5 mM -> 1.5 mM : 0.5 mM;\n"},
       {"100 uM, 0.4 mM, 0.7 mM", "[\"A\"] = 100 uM -> 700 uM : 300 uM;\n"},
-      {"500 uM, 400 uM, 300 uM", "[\"A\"] = 500 uM -> 300 uM : -100 uM;\n"},
+      // A range counts up by a positive step: falling and constant series stay lists.
+      {"500 uM, 400 uM, 300 uM", "[\"A\"] = 500 uM, 400 uM, 300 uM;\n"},
+      {"2 uM, 2 uM, 2 uM", "[\"A\"] = 2 uM, 2 uM, 2 uM;\n"},
       {"499 uM, 500 uM, 501 uM", "[\"A\"] = 499 uM -> 501 uM : 1 uM;\n"},
       {"500 uM, 501 uM, 502 uM", "[\"A\"] = 0.5 mM -> 0.502 mM : 0.001 mM;\n"},
       {"1 uM, 2 uM, 4 uM", "[\"A\"] = 1 uM, 2 uM, 4 uM;\n"},
