@@ -302,7 +302,8 @@ void Arque::write(std::string &out, std::uint32_t &font_state, std::uint32_t &co
 void write_selection(std::string &out, Network &net, Node *const *nodes, int count, std::uint32_t &font,
                      std::uint32_t &colour) {
   CLocaleScope locale;
-  // Networks in the labels of the selection put their arcs in this session, which is not written.
+  // Networks in the labels of the selection put their arcs in this session; they are written after the
+  // nodes, as a whole network writes them, so that a pasted label network keeps its arcs.
   WriteSessionScope scope;
   next_id = 1;
   std::vector<Node *> selected;
@@ -336,6 +337,7 @@ void write_selection(std::string &out, Network &net, Node *const *nodes, int cou
     write_arcs = 1;
     node->scratch = nullptr;
   }
+  write_arc_list(scope.session().arcs, [&form](Arque &arc) { write_arc_record(arc, form); });
   for (Arque *arc : arcs) {
     arc->set_id(next_id++);
     write_arc_record(*arc, form);

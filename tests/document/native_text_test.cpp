@@ -490,18 +490,40 @@ TEST(NativeText, SelectionMovesToTwentyAndKeepsArcsAmongTheNodes) {
   EXPECT_EQ(out, "[N0 0 2 0 0]");
 }
 
-TEST(NativeText, SelectionLeavesOutArcsOfLabelNetworks) {
+// A pasted label network keeps its arcs; a selection of a whole pasted network writes the same text.
+TEST(NativeText, SelectionKeepsArcsOfLabelNetworks) {
   auto net = corpus()[2].build();
+  lay_out(*net);
   Node *holder = net->nodes()[1];
-  Node *selection[] = {holder};
-  std::string out;
-  std::uint32_t font = 67, colour = 0;
-  write_selection(out, *net, selection, 1, font, colour);
-  EXPECT_EQ(out.find("[A"), std::string::npos) << out;
-  auto back = read_back(out + "\n");
-  ASSERT_TRUE(back);
-  ASSERT_EQ(back->node_count(), 1);
-  EXPECT_EQ(static_cast<Network *>(back->nodes()[0]->label.get())->node_count(), 4);
+  const Network &inner = static_cast<const Network &>(*holder->label);
+  int inner_arcs = 0;
+  for (const Node *node : inner.nodes()) inner_arcs += node->arc_count();
+  ASSERT_GT(inner_arcs, 0);
+  std::vector<Node *> all(net->nodes().begin(), net->nodes().end());
+  for (const std::vector<Node *> &selection : {std::vector<Node *>{holder}, all}) {
+    std::string out;
+    std::uint32_t font = 67, colour = 0;
+    write_selection(out, *net, selection.data(), static_cast<int>(selection.size()), font, colour);
+    Messages messages;
+    auto back = read_back(out + "\n");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    ASSERT_EQ(back->node_count(), static_cast<int>(selection.size()));
+    EXPECT_NETWORK_SOUND(*back);
+    const Network &pasted = static_cast<const Network &>(*back->nodes()[selection.size() == 1 ? 0 : 1]->label);
+    ASSERT_EQ(pasted.node_count(), 4);
+    int pasted_arcs = 0;
+    for (const Node *node : pasted.nodes()) pasted_arcs += node->arc_count();
+    EXPECT_EQ(pasted_arcs, inner_arcs);
+    if (selection.size() == 1) continue;  // the holder's own arc leaves the selection
+    lay_out(*back);
+    std::vector<Node *> again(back->nodes().begin(), back->nodes().end());
+    std::string second;
+    font = 67;
+    colour = 0;
+    write_selection(second, *back, again.data(), static_cast<int>(again.size()), font, colour);
+    EXPECT_EQ(second, out);
+  }
 }
 
 TEST(NativeText, MergeMovesThePastedElementsRightOfTheNetwork) {
