@@ -140,6 +140,52 @@ void BM_NativeTextRead(benchmark::State &state) {
                           static_cast<std::int64_t>(text.size()));
 }
 
+// One catalyst acting on every reaction, half of them written before it and half after: its arcs onto
+// the later reactions are written after theirs, so the reader must put its arcs back in order.
+std::unique_ptr<Network> generate_hub(int reactions) {
+  auto net = std::make_unique<Network>();
+  std::vector<Node *> nodes;
+  auto add = [&](int i) {
+    Node *node = new Node(kNodeMolecule | kNodeBorder, 7);
+    node->label = label_line("S" + std::to_string(i), node, 67, 0);
+    node->x = static_cast<float>((i % 100) * 80);
+    node->y = static_cast<float>((i / 100) * 90);
+    node->parent = net.get();
+    net->add_node(node);
+    nodes.push_back(node);
+    return node;
+  };
+  for (int i = 0; i < reactions; ++i) add(i);
+  Node *hub = add(reactions);
+  for (int i = 0; i < reactions; ++i) add(reactions + 1 + i);
+  std::vector<Arque *> made;
+  for (int i = 0; i + 1 < reactions; i += 2) {
+    made.push_back(nodes[static_cast<std::size_t>(i)]->add_arc(nodes[static_cast<std::size_t>(i + 1)], kArcReaction));
+    const std::size_t after = static_cast<std::size_t>(reactions + 1 + i);
+    made.push_back(nodes[after]->add_arc(nodes[after + 1], kArcReaction));
+  }
+  for (Arque *reaction : made) hub->add_arc(reaction, kArcCatalysis);
+  layout_dirty = 1;
+  net->draw(0, 0, false);
+  return net;
+}
+
+void BM_NativeTextReadHub(benchmark::State &state) {
+  set_up();
+  auto net = generate_hub(static_cast<int>(state.range(0)));
+  const std::string text = text_of(*net);
+  for (auto _ : state) {
+    flush_caches(state);
+    auto back = read_network_text(text.c_str());
+    benchmark::DoNotOptimize(back.get());
+    state.PauseTiming();
+    back.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+
 void BM_NativeXmlWrite(benchmark::State &state) {
   set_up();
   auto net = generate(static_cast<int>(state.range(0)));
@@ -196,6 +242,7 @@ void BM_SsaWrite(benchmark::State &state) {
 
 BENCHMARK(BM_NativeTextWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeTextRead)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeTextReadHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeXmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeXmlRead)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SbmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

@@ -110,7 +110,8 @@ bool arc_ends_valid(const GraphBase *source, const GraphBase *destination) {
 Arque *add_read_arc(ReadSession &session, std::int32_t id, GraphBase *source, GraphBase *destination,
                     std::uint32_t type) {
   Node *from = static_cast<Node *>(source);
-  if (!from->arcs().empty() && from->arcs().back()->id() > id) session.disordered.push_back(from);
+  if (!from->arcs().empty() && from->arcs().back()->id() > id && session.disordered_nodes.insert(from).second)
+    session.disordered.push_back(from);
   Arque *arc = new Arque(from, destination, type);
   arc->set_id(id);
   from->append_arc(arc);
@@ -118,15 +119,9 @@ Arque *add_read_arc(ReadSession &session, std::int32_t id, GraphBase *source, Gr
 }
 
 void restore_arc_order(ReadSession &session) {
-  for (Node *node : session.disordered) {
-    std::vector<Arque *> arcs(node->arcs().begin(), node->arcs().end());
-    auto by_id = [](const Arque *a, const Arque *b) { return a->id() < b->id(); };
-    if (std::is_sorted(arcs.begin(), arcs.end(), by_id)) continue;
-    std::stable_sort(arcs.begin(), arcs.end(), by_id);
-    for (Arque *arc : arcs) node->remove_arc(arc);
-    for (Arque *arc : arcs) node->append_arc(arc);
-  }
+  for (Node *node : session.disordered) node->sort_arcs_by_id();
   session.disordered.clear();
+  session.disordered_nodes.clear();
 }
 
 void lay_out_read_network(Network &net) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "document/char.h"
@@ -24,8 +25,10 @@ struct ReadSession {
   bool stopped = false;  // an error ended the read: every enclosing record stops too
   int networks = 0;      // network records begun
   std::unordered_map<std::int32_t, Compart *> compartments;
-  // Nodes that got an arc with a smaller id than their last one (see restore_arc_order).
+  // Nodes that got an arc with a smaller id than their last one (see restore_arc_order), each once,
+  // in the order they were met.
   std::vector<Node *> disordered;
+  std::unordered_set<const Node *> disordered_nodes;
 
   void add(GraphBase *element);
   void add(Compart *compartment);

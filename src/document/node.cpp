@@ -157,6 +157,14 @@ bool Node::remove_arc(Arque *arc) {
   return true;
 }
 
+void Node::sort_arcs_by_id() {
+  auto by_id = [](const Arque *a, const Arque *b) { return a->id() < b->id(); };
+  if (std::is_sorted(arcs_.begin(), arcs_.end(), by_id)) return;
+  std::vector<Arque *> arcs = release_arcs();
+  std::stable_sort(arcs.begin(), arcs.end(), by_id);
+  for (Arque *arc : arcs) insert_arc_at(arcs_.size(), arc);
+}
+
 bool Node::replace_arc(Arque *old_arc, Arque *new_arc) {
   int position = arc_position(old_arc);
   if (position < 0 || !new_arc || new_arc->in_array_) return false;

@@ -68,6 +68,9 @@ class Node : public GraphBase {
   bool remove_arc(Arque *arc);
   // Puts new_arc in old_arc's slot; the caller then owns old_arc.
   bool replace_arc(Arque *old_arc, Arque *new_arc);
+  // Puts the arcs in the order of their ids (the order a file wrote them in), in linear time after the
+  // sort whatever the number of arcs.
+  void sort_arcs_by_id();
 
   void set_foggy(bool flag) override;
   Char *clone(Char *new_parent) override;
