@@ -170,6 +170,26 @@ void write_reaction(std::FILE *f, Arque &reaction, Names &names) {
 
 }  // namespace
 
+namespace {
+
+float read_back_millimolar(const char *text) {
+  char *end = nullptr;
+  float value = static_cast<float>(std::strtod(text, &end));
+  while (*end == ' ') ++end;
+  return *end == 'u' ? value / 1000.0f : value;
+}
+
+}  // namespace
+
+std::size_t range_value_count(const char *first, const char *last, const char *step) {
+  CLocaleScope locale;
+  const float a = read_back_millimolar(first), b = read_back_millimolar(last), d = read_back_millimolar(step);
+  if (!(d > 0) || !(a <= b)) return 0;
+  std::size_t count = 1;
+  for (float v = a + d; v <= b && count < 17; v += d) ++count;
+  return count;
+}
+
 void save_initial_concentration(std::FILE *f, const char *name, const char *text) {
   CLocaleScope locale;
   std::fprintf(f, "[\"%s\"] = ", name);
@@ -184,13 +204,17 @@ void save_initial_concentration(std::FILE *f, const char *name, const char *text
     for (std::size_t i = 2; i < values.size() && series; ++i) series = values[i] - values[i - 1] == step;
     if (series) {
       const float a = values.front(), b = values.back();
-      if (a >= 500 && b >= 500)
-        std::fprintf(f, "%g mM -> %g mM : %g mM;\n", static_cast<double>(a / 1000),
-                     static_cast<double>(b / 1000), static_cast<double>(step / 1000));
-      else
-        std::fprintf(f, "%g uM -> %g uM : %g uM;\n", static_cast<double>(a), static_cast<double>(b),
-                     static_cast<double>(step));
-      return;
+      const bool millimolar = a >= 500 && b >= 500;
+      const float scale = millimolar ? 1000.0f : 1.0f;
+      const char *unit = millimolar ? "mM" : "uM";
+      char range[3][40];
+      std::snprintf(range[0], sizeof range[0], "%g %s", static_cast<double>(a / scale), unit);
+      std::snprintf(range[1], sizeof range[1], "%g %s", static_cast<double>(b / scale), unit);
+      std::snprintf(range[2], sizeof range[2], "%g %s", static_cast<double>(step / scale), unit);
+      if (range_value_count(range[0], range[1], range[2]) == values.size()) {
+        std::fprintf(f, "%s -> %s : %s;\n", range[0], range[1], range[2]);
+        return;
+      }
     }
   }
   std::fprintf(f, "%s;\n", text);

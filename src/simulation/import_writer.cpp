@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "document/ssa_writer.h"
 #include "document/status.h"
 #include "simulation/layout_placement.h"
 
@@ -56,7 +57,11 @@ std::string value_text(const ModelSpecies &s) {
   // A descending series would need a negative step, which no reader of the language accepts.
   bool range = v.size() >= 3 && step > 0.0f;
   for (std::size_t i = 2; range && i < v.size(); ++i) range = v[i] - v[i - 1] == step;
-  if (range) return out + " -> " + concentration_text(v.back()) + " : " + concentration_text(step);
+  if (range) {
+    const std::string last = concentration_text(v.back()), step_text = concentration_text(step);
+    if (range_value_count(out.c_str(), last.c_str(), step_text.c_str()) == v.size())
+      return out + " -> " + last + " : " + step_text;
+  }
   for (std::size_t i = 1; i < v.size(); ++i) out += ", " + concentration_text(v[i]);
   return out;
 }

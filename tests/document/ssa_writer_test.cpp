@@ -29,7 +29,11 @@ TEST(SsaWriter, InitialConcentrationRanges) {
       {"5 uM", "[\"A\"] = 5 uM;\n"},
       {"1 uM, 2 uM, 3 uM", "[\"A\"] = 1 uM -> 3 uM : 1 uM;\n"},
       {"0.5 mM, 1 mM, 1.5 mM", "[\"A\"] = 0.5 mM -> 1.5 mM : 0.5 mM;\n"},
-      {"100 uM, 0.4 mM, 0.7 mM", "[\"A\"] = 100 uM -> 700 uM : 300 uM;\n"},
+      // Read back in millimolar, 0.1 + 0.3 + 0.3 exceeds 0.7 in single precision: the range would lose
+      // its last value, so the list stays.
+      {"100 uM, 0.4 mM, 0.7 mM", "[\"A\"] = 100 uM, 0.4 mM, 0.7 mM;\n"},
+      {"100 uM, 0.2 mM, 0.3 mM", "[\"A\"] = 100 uM -> 300 uM : 100 uM;\n"},
+      {"1 uM, 5 uM, 9 uM", "[\"A\"] = 1 uM, 5 uM, 9 uM;\n"},
       // A range counts up by a positive step: falling and constant series stay lists.
       {"500 uM, 400 uM, 300 uM", "[\"A\"] = 500 uM, 400 uM, 300 uM;\n"},
       {"2 uM, 2 uM, 2 uM", "[\"A\"] = 2 uM, 2 uM, 2 uM;\n"},

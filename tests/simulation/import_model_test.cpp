@@ -127,6 +127,9 @@ TEST(ImportModel, ValueTexts) {
       {"0 mM", "0 uM"},
       {"10 uM, 20 uM, 30 uM", "10 uM -> 30 uM : 10 uM"},
       {"100 uM -> 1 mM : 300 uM", "100 uM, 400 uM, 700 uM, 1 mM"},
+      // Read back in millimolar, 0.001 + 0.004 + 0.004 exceeds 0.009 in single precision: the range
+      // would lose its last value, so the list stays.
+      {"1 uM, 5 uM, 9 uM", "1 uM, 5 uM, 9 uM"},
       // A descending series stays a list: a range with a negative step reads nowhere.
       {"3 mM, 2 mM, 1 mM", "3 mM, 2 mM, 1 mM"},
       // A zero inside the list does not end it.

@@ -1,0 +1,73 @@
+// The editor's reaction-model writer and the simulator's reader must agree: a concentration list the
+// writer turns into a range gives the simulator the same initial values, in the same order, as the
+// list itself.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "document/ssa_writer.h"
+#include "read_test_support.h"
+#include "simulation/sim_model.h"
+
+namespace {
+
+std::string written_statement(const char *values) {
+  char *data = nullptr;
+  std::size_t size = 0;
+  std::FILE *file = open_memstream(&data, &size);
+  save_initial_concentration(file, "A", values);
+  std::fclose(file);
+  std::string text(data, size);
+  std::free(data);
+  return text;
+}
+
+const char *kReaction = "\"E\" : \"A\" -> \"P\" | 1 mM - 1 ;\n";
+
+const SimSpecies &species_a(const SimModel &model) {
+  for (const SimSpecies &species : model.species)
+    if (species.name == "A") return species;
+  ADD_FAILURE() << "no species A";
+  return model.species.front();
+}
+
+}  // namespace
+
+TEST(WriterToSimulator, ConcentrationSeriesReadAsTheirList) {
+  const char *lists[] = {
+      "1 uM, 2 uM, 3 uM",
+      "0.5 mM, 1 mM, 1.5 mM",
+      "100 uM, 0.4 mM, 0.7 mM",
+      "100 uM, 0.2 mM, 0.3 mM",
+      "1 uM, 5 uM, 9 uM",
+      "1 uM, 65 uM, 129 uM",
+      "0.1 uM, 0.2 uM, 0.3 uM",
+      "10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM",
+      "500 uM, 501 uM, 502 uM",
+      "499 uM, 500 uM, 501 uM",
+      "500 uM, 400 uM, 300 uM",
+      "3 mM, 2 mM, 1 mM",
+      "2 uM, 2 uM, 2 uM",
+      "1 uM, 2 uM, 4 uM",
+      "1 uM,2 uM,3 uM,4 uM,5 uM,6 uM,7 uM,8 uM,9 uM,10 uM,11 uM,12 uM,13 uM,14 uM,15 uM,16 uM",
+  };
+  for (const char *list : lists) {
+    const std::string statement = written_statement(list);
+    SimModel from_writer, from_list;
+    {
+      StatusCapture status;
+      ASSERT_TRUE(sim_parse_text(std::string(kReaction) + statement, from_writer))
+          << statement << status.message();
+    }
+    ASSERT_TRUE(sim_parse_text(std::string(kReaction) + "[\"A\"] = " + list + ";\n", from_list)) << list;
+    const SimSpecies &a = species_a(from_writer), &expected = species_a(from_list);
+    ASSERT_EQ(a.count, expected.count) << statement;
+    for (std::uint32_t i = 0; i < a.count; ++i) {
+      // A range adds its step in floating point: a molecule either way is the same concentration.
+      EXPECT_NEAR(static_cast<double>(a.copies[i]), static_cast<double>(expected.copies[i]), 1.0)
+          << statement << " value " << i;
+    }
+  }
+}
