@@ -236,11 +236,12 @@ void save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_n
   }
   if (held) write_initial_concentration(f, species_name(*held), held->user_data);
 
+  // Displayed species are named as the statements name them: the reader knows a species by those
+  // bytes, and the escaped UTF-8 label form would name one that no statement makes.
   std::string display;
-  OutputCapture capture;
   for (Node *node : net.nodes()) {
-    if (node->leader() || !node->display || !node->label || node->label->kind() != kind_line) continue;
-    const std::string name = capture([node](std::FILE *file) { node->label->save_text(file); });
+    if (node->leader() || !node->display) continue;
+    const std::string name = species_name(*node);
     if (name.empty()) continue;
     display += display.empty() ? "\ndisplay (\"" : ", \"";
     display += name;

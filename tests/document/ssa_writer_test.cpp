@@ -81,7 +81,7 @@ TEST(SsaWriter, ConcentrationsDisplayAndDuration) {
             "[\"Y\"] = 0 mM;\n"
             "[\"B^{2}\"] = 1 mM;\n"
             "[\"M\"] = 7 uM;\n"
-            "\ndisplay (\"A\", \"\xc3\xa9\\ x\");\n"
+            "\ndisplay (\"A\", \"\xe9\\ x\");\n"
             "duration = 30;\n\n");
   // Without a name nothing is held back; a duration of 0 writes no statement.
   EXPECT_EQ(ssa_text(net, 0, ""),
@@ -90,7 +90,7 @@ TEST(SsaWriter, ConcentrationsDisplayAndDuration) {
             "[\"M\"] = 1 uM -> 3 uM : 1 uM;\n"
             "[\"M\"] = 7 uM;\n"
             "[\"B^{2}\"] = 1 mM;\n"
-            "\ndisplay (\"A\", \"\xc3\xa9\\ x\");\n");
+            "\ndisplay (\"A\", \"\xe9\\ x\");\n");
 }
 
 TEST(SsaWriter, EnzymaticReactionsAndInhibitions) {

@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "document/line.h"
+#include "document/network.h"
 #include "document/ssa_writer.h"
 #include "read_test_support.h"
 #include "simulation/sim_model.h"
@@ -33,7 +36,52 @@ const SimSpecies &species_a(const SimModel &model) {
   return model.species.front();
 }
 
+CharPtr label_line(const char *text, Char *owner) {
+  auto line = std::make_unique<Line>();
+  std::uint32_t font = 67, colour = 0;
+  line->parse(text, font, colour);
+  line->parent = owner;
+  return CharPtr(line.release());
+}
+
+Node *species(Network &net, const char *label) {
+  Node *node = new Node(kNodeProtein, 7);
+  node->label = label_line(label, node);
+  node->parent = &net;
+  net.add_node(node);
+  return node;
+}
+
 }  // namespace
+
+TEST(WriterToSimulator, DisplayedSpeciesAreTheReactingOnes) {
+  Network net;
+  Node *enzyme = species(net, "E");
+  Node *accented = species(net, "\xc3\xa9 x");
+  Node *scripted = species(net, "B^{2}_{n}");
+  Arque *reaction = accented->add_arc(scripted, kArcReaction);
+  enzyme->add_arc(reaction, kArcCatalysis);
+  reaction->label = label_line("0.1 mM", reaction);
+  reaction->residue = label_line("100", reaction);
+  accented->display = scripted->display = 1;
+  accented->user_data = "2 uM";
+  char *data = nullptr;
+  std::size_t size = 0;
+  std::FILE *file = open_memstream(&data, &size);
+  save_ssa(net, file, 10, "");
+  std::fclose(file);
+  const std::string text(data, size);
+  std::free(data);
+
+  SimModel model;
+  StatusCapture status;
+  ASSERT_TRUE(sim_parse_text(text, model)) << text << status.message();
+  // The display list names the species of the reaction, and none of its own.
+  std::string displayed;
+  for (const SimSpecies &s : model.species)
+    if (s.display) displayed += "[" + s.name + "]";
+  EXPECT_EQ(displayed, "[\xe9\\ x][B_{n}^{2}]") << text;
+}
 
 TEST(WriterToSimulator, ConcentrationSeriesReadAsTheirList) {
   const char *lists[] = {
