@@ -40,8 +40,10 @@ class XmlWriter {
  private:
   void attribute(const char *name, const std::string &value);
   // The tagged text of a label in the running state.
-  void tagged_label(const char *name, Line &line);
-  void label_element(const char *name, Char &label);
+  // node_label: the value is a node's label, which the reader takes for a whole network when it
+  // begins with "[N".
+  void tagged_label(const char *name, Line &line, bool node_label = false);
+  void label_element(const char *name, Char &label, bool node_label);
   // An arc label, read back through parse_label: its state mapping is mirrored here.
   void arc_label(const char *name, Line &line);
   void offset(const char *x_name, const char *y_name, const Char &label);
@@ -66,7 +68,7 @@ std::string XmlWriter::native_record(Network &net) {
   });
 }
 
-void XmlWriter::tagged_label(const char *name, Line &line) {
+void XmlWriter::tagged_label(const char *name, Line &line, bool node_label) {
   std::string value;
   if (!holds_network(line)) {
     value = capture_output([&](std::FILE *file) { line.save_tagged(file, font_, colour_); });
@@ -74,7 +76,11 @@ void XmlWriter::tagged_label(const char *name, Line &line) {
     // The tagged form has no place for a network: the elements go in their native form, which the
     // label reader reads the same way, networks included.
     std::string native;
+    const std::uint32_t font = font_;
     for (int i = 0; i + 1 < line.count(); ++i) line.child(i)->write(native, font_, colour_, 0, 0);
+    // A line that begins with a network would read back as a whole label network: a tag of the
+    // running font, which changes nothing, keeps it a line.
+    if (node_label && native.compare(0, 2, "[N") == 0) native.insert(0, "<" + std::to_string(font) + "F>");
     value = xml_escape(native);
   }
   std::fprintf(f_, " %s=\"", name);
@@ -82,11 +88,11 @@ void XmlWriter::tagged_label(const char *name, Line &line) {
   std::fputc('"', f_);
 }
 
-void XmlWriter::label_element(const char *name, Char &label) {
+void XmlWriter::label_element(const char *name, Char &label, bool node_label) {
   if (label.kind() == kind_network) {
     attribute(name, native_record(static_cast<Network &>(label)));
   } else if (label.kind() == kind_line && static_cast<Line &>(label).count() > 1) {
-    tagged_label(name, static_cast<Line &>(label));
+    tagged_label(name, static_cast<Line &>(label), node_label);
   } else if (label.kind() == kind_line) {
     // An empty value reads back as no label: an empty label is written as a tag of the running font,
     // which reads back as an empty label and leaves the running state as it was.
@@ -142,8 +148,8 @@ void XmlWriter::node(Node &node, int level) {
       f_, "<plexa:node id=\"%d\" nb_arcs=\"%d\" x=\"%g\" y=\"%g\" color=\"%s\" bg_color=\"%s\" type=\"%d\"",
       node.id(), node.arc_count(), printable(node.x), printable(node.y), colour_text(node.colour).c_str(),
       colour_text(node.bg_color).c_str(), static_cast<int>(node.type));
-  if (node.label) label_element("label", *node.label);
-  if (node.residue) label_element("residu", *node.residue);
+  if (node.label) label_element("label", *node.label, true);
+  if (node.residue) label_element("residu", *node.residue, false);
   if (node.foggy) std::fputs(" foggy=\"true\"", f_);
   if (!node.selectable) std::fputs(" selectable=\"false\"", f_);
   if (node.display) std::fputs(" quennel_display=\"true\"", f_);

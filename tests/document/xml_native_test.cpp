@@ -185,6 +185,24 @@ TEST(NativeXml, NetworksDeepInLabelsAreCarried) {
   EXPECT_EQ(native_xml(*back), text);
 }
 
+TEST(NativeXml, LabelLinesThatBeginWithANetworkStayLines) {
+  // The reader takes a node label value that begins with "[N" for a whole label network.
+  for (const char *label : {"[N1 0 2 0 0[S1 0 0 0 0 7 9{x}-]]y", "[N0 0 2 0 0]"}) {
+    Network net;
+    Node *node = add_node(net, nullptr, kNodeProtein, 0, 0);
+    node->set_label_element(label_line(label, node));
+    ASSERT_EQ(node->label->kind(), kind_line) << label;
+    const std::string text = native_xml(net);
+    auto back = load_xml(text.c_str());
+    ASSERT_TRUE(back);
+    const CharPtr &read = back->nodes()[0]->label;
+    ASSERT_EQ(read->kind(), kind_line) << text;
+    EXPECT_EQ(static_cast<Line &>(*read).count(), static_cast<Line &>(*node->label).count()) << text;
+    ASSERT_EQ(static_cast<Line &>(*read).child(0)->kind(), kind_network) << text;
+    EXPECT_EQ(native_xml(*back), text);
+  }
+}
+
 TEST(NativeXml, ReaderEdgeCases) {
   Messages messages;
   // Position, compartment width truncated, default compartment label, attributes tried in order.
