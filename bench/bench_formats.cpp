@@ -124,10 +124,8 @@ void BM_NativeTextWrite(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
-void BM_NativeTextRead(benchmark::State &state) {
-  set_up();
-  auto net = generate(static_cast<int>(state.range(0)));
-  const std::string text = text_of(*net);
+void time_text_read(benchmark::State &state, Network &net) {
+  const std::string text = text_of(net);
   for (auto _ : state) {
     flush_caches(state);
     auto back = read_network_text(text.c_str());
@@ -138,6 +136,11 @@ void BM_NativeTextRead(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
+}
+
+void BM_NativeTextRead(benchmark::State &state) {
+  set_up();
+  time_text_read(state, *generate(static_cast<int>(state.range(0))));
 }
 
 // One catalyst acting on every reaction, half of them written before it and half after: its arcs onto
@@ -160,8 +163,9 @@ std::unique_ptr<Network> generate_hub(int reactions) {
   for (int i = 0; i < reactions; ++i) add(reactions + 1 + i);
   std::vector<Arque *> made;
   for (int i = 0; i + 1 < reactions; i += 2) {
-    made.push_back(nodes[static_cast<std::size_t>(i)]->add_arc(nodes[static_cast<std::size_t>(i + 1)], kArcReaction));
-    const std::size_t after = static_cast<std::size_t>(reactions + 1 + i);
+    const std::size_t before = static_cast<std::size_t>(i),
+                      after = static_cast<std::size_t>(reactions + 1 + i);
+    made.push_back(nodes[before]->add_arc(nodes[before + 1], kArcReaction));
     made.push_back(nodes[after]->add_arc(nodes[after + 1], kArcReaction));
   }
   for (Arque *reaction : made) hub->add_arc(reaction, kArcCatalysis);
@@ -172,18 +176,7 @@ std::unique_ptr<Network> generate_hub(int reactions) {
 
 void BM_NativeTextReadHub(benchmark::State &state) {
   set_up();
-  auto net = generate_hub(static_cast<int>(state.range(0)));
-  const std::string text = text_of(*net);
-  for (auto _ : state) {
-    flush_caches(state);
-    auto back = read_network_text(text.c_str());
-    benchmark::DoNotOptimize(back.get());
-    state.PauseTiming();
-    back.reset();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(text.size()));
+  time_text_read(state, *generate_hub(static_cast<int>(state.range(0))));
 }
 
 void BM_NativeXmlWrite(benchmark::State &state) {

@@ -226,7 +226,6 @@ bool Node::move_to(float new_x, float new_y) {
   return true;
 }
 
-
 Fl_Menu_Item *Node::popup_menu(int index) { return index >= 0 && index < 4 ? menus[index] : nullptr; }
 
 void Node::anchor(float &left, float &top, int &half_width, int &half_height, std::uint32_t) {

@@ -96,7 +96,7 @@ TEST(LabelReader, EdgeCaseTable) {
       // A lead byte not followed by a continuation byte is a Latin-1 character of its own.
       {"\xC3\xC0z", "\xC3\xC0z", "{\xC3\x83\xC3\x80z}", nullptr},
       {"\xC3\xFF", "\xC3\xFF", "{\xC3\x83\xC3\xBF}", nullptr},
-      {"\xC2" "a", "\xC2" "a", "{\xC3\x82" "a}", nullptr},
+      {"\xC2\x61", "\xC2\x61", "{\xC3\x82\x61}", nullptr},  // 0xC2 then "a"
       {"a}b", "a", "{a}", nullptr},
       // Font attributes from the text are normalised: bits above 9 dropped, faces 5 and 6 made 0.
       {"<5000F>a", "a", "{<904F>a}", nullptr},

@@ -510,7 +510,8 @@ TEST(NativeText, SelectionKeepsArcsOfLabelNetworks) {
     EXPECT_TRUE(shown.empty()) << shown.front();
     ASSERT_EQ(back->node_count(), static_cast<int>(selection.size()));
     EXPECT_NETWORK_SOUND(*back);
-    const Network &pasted = static_cast<const Network &>(*back->nodes()[selection.size() == 1 ? 0 : 1]->label);
+    const Network &pasted =
+        static_cast<const Network &>(*back->nodes()[selection.size() == 1 ? 0 : 1]->label);
     ASSERT_EQ(pasted.node_count(), 4);
     int pasted_arcs = 0;
     for (const Node *node : pasted.nodes()) pasted_arcs += node->arc_count();
