@@ -128,10 +128,15 @@ void lay_out_read_network(Network &net) {
   if (net.align == 0 || net.align == 1) net.height();
   for (Compart *compartment : net.compartments()) compartment->draw(0, 0, false);
   for (Node *node : net.nodes()) node->draw(0, 0, false);
+  // Every node is measured now: the arcs read the sizes of their ends from the caches instead of
+  // measuring both labels again for each arc, which walked the whole network's labels once more.
+  const std::uint8_t dirty = layout_dirty;
+  layout_dirty = 0;
   for (bool reactions : {true, false})
     for (Node *node : net.nodes())
       for (Arque *arc : node->arcs())
         if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
+  layout_dirty = dirty;
 }
 
 namespace {

@@ -89,6 +89,42 @@ TEST(NativeText, LargeGeneratedNetworkRoundTrips) {
   EXPECT_EQ(native_text(*back), first);
 }
 
+namespace {
+
+std::vector<float> arc_geometry(Network &net) {
+  std::vector<float> out;
+  for (Node *node : net.nodes())
+    for (Arque *arc : node->arcs())
+      for (float v : {arc->start_x, arc->start_y, arc->end_x, arc->end_y, arc->x1, arc->y1, arc->x2, arc->y2,
+                      arc->base_x, arc->base_y, arc->tip_x, arc->tip_y, arc->label_x, arc->label_y,
+                      arc->residue_x, arc->residue_y, arc->angle})
+        out.push_back(v);
+  return out;
+}
+
+}  // namespace
+
+TEST(NativeText, ReadPlacesArcsAsAFullLayoutDoes) {
+  // The read measures every node once and then places the arcs from the cached sizes.
+  std::vector<std::unique_ptr<Network>> nets;
+  for (const CorpusEntry &entry : corpus()) nets.push_back(entry.build());
+  nets.push_back(generated_network(300));
+  for (auto &net : nets) {
+    lay_out(*net);
+    auto back = read_back(native_text(*net));
+    ASSERT_TRUE(back);
+    const std::vector<float> read = arc_geometry(*back);
+    layout_dirty = 1;
+    for (Node *node : back->nodes()) node->draw(0, 0, false);
+    for (bool reactions : {true, false})
+      for (Node *node : back->nodes())
+        for (Arque *arc : node->arcs())
+          if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
+    EXPECT_EQ(arc_geometry(*back), read);
+    EXPECT_EQ(layout_dirty, 1);
+  }
+}
+
 TEST(NativeText, WrittenLayout) {
   Network empty;
   empty.x = empty.y = 0;
