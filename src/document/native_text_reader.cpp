@@ -338,7 +338,9 @@ bool RecordReader::read_arc() {
     line->parent = arc;
     if (arc->foggy) line->set_foggy(true);
     Line *label = line.get();
-    slot.label->reset(line.release());
+    // "{}" stands for no kinetic label, and the writer writes an empty one so: one that reads empty
+    // ("{<}") is none as well, or the network would change on its next save.
+    if (!slot.empty_means_none || label->count() > 1) slot.label->reset(line.release());
     if (!read_offset(*label, slot.message, id)) return true;
   }
   arc->colour = colour;

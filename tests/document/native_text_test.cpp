@@ -241,6 +241,15 @@ TEST(NativeText, EmptyArcLabelsAreWrittenAsNone) {
   ASSERT_TRUE(read->src_stoichiometry);
   EXPECT_EQ(read->src_stoichiometry->x, 2);
   EXPECT_EQ(native_text(*back), text);
+  // A kinetic label that reads empty is none too, offset and all.
+  shown.clear();
+  auto empty =
+      read_back("[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 9 9 0 7 9{b}-][A3 0 272 2 1 2{<67F>}(5 5){<1C>}]]");
+  ASSERT_TRUE(empty);
+  const Arque *emptied = empty->nodes()[0]->arcs()[0];
+  EXPECT_FALSE(emptied->label);
+  EXPECT_FALSE(emptied->residue);
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST(NativeText, CompartmentsWithoutLabelKeepAnEmptyOne) {
