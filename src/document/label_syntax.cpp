@@ -13,6 +13,7 @@
 #include "document/picture.h"
 #include "document/status.h"
 #include "document/std_char.h"
+#include "platform/xml_text.h"
 
 NetworkElementReader network_element_reader = nullptr;
 
@@ -420,38 +421,7 @@ bool is_line_end(const StdChar &c) {
 
 // The tagged form goes into XML attribute values: markup characters and the blanks that attribute
 // normalisation would turn into spaces become references, which the XML reader resolves.
-void write_xml_text(std::FILE *file, const std::string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\t':
-        out += "&#9;";
-        break;
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  write_string(file, out);
-}
+void write_xml_text(std::FILE *file, const std::string &text) { write_string(file, xml_escape(text, true)); }
 
 void write_path(std::string &out, const std::string &path) {
   for (std::size_t i = 0; i < path.size(); ++i) {

@@ -2,7 +2,7 @@
 
 const char *const kPlexaNamespace = "http://www.viridane.org/plexa";
 
-std::string xml_escape(const std::string &text) {
+std::string xml_escape(const std::string &text, bool attribute_blanks) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -18,6 +18,14 @@ std::string xml_escape(const std::string &text) {
         break;
       case '"':
         out += "&quot;";
+        break;
+      case '\t':
+      case '\n':
+      case '\r':
+        if (attribute_blanks)
+          out += c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
+        else
+          out += c;
         break;
       default:
         out += c;

@@ -6,5 +6,6 @@
 // Namespace of the editor's own elements ("plexa:") in SBML and native XML.
 extern const char *const kPlexaNamespace;
 
-// The text with &, <, > and " replaced by their entity references.
-std::string xml_escape(const std::string &text);
+// The text with &, <, > and " replaced by their entity references; with attribute_blanks, TAB, LF
+// and CR too, which attribute normalisation would otherwise turn into spaces.
+std::string xml_escape(const std::string &text, bool attribute_blanks = false);

@@ -121,25 +121,11 @@ bool sim_write_results(gzFile out, const ResultsLayout &l) {
   return w.finish();
 }
 
-bool write_results_file(const std::string &path, const ResultsLayout &layout) {
-  if (path == "-") {
-    std::fflush(stdout);
-    // A duplicate, so closing the gzip stream leaves standard output open.
-    const int fd = dup(fileno(stdout));
-    if (fd < 0) return false;
-    gzFile out = gzdopen(fd, "w");
-    if (!out) {
-      close(fd);
-      return false;
-    }
-    const bool written = sim_write_results(out, layout);
-    return gzclose(out) == Z_OK && written;
-  }
-  platform::SafeFile file(path);
-  if (!file.ok()) return false;
-  // The gzip stream writes through a duplicate of the temporary file's descriptor, so commit() still
-  // syncs the file before renaming it over the target.
-  const int fd = dup(fileno(file.file()));
+namespace {
+
+// Writes the gzip stream through a duplicate of the descriptor, which stays open for its owner.
+bool write_gzip_to(std::FILE *file, const ResultsLayout &layout) {
+  const int fd = dup(fileno(file));
   if (fd < 0) return false;
   gzFile out = gzdopen(fd, "w");
   if (!out) {
@@ -147,6 +133,20 @@ bool write_results_file(const std::string &path, const ResultsLayout &layout) {
     return false;
   }
   const bool written = sim_write_results(out, layout);
-  if (gzclose(out) != Z_OK || !written) return false;
-  return file.commit();
+  return gzclose(out) == Z_OK && written;
+}
+
+}  // namespace
+
+bool write_results_file(const std::string &path, const ResultsLayout &layout) {
+  if (path == "-") {
+    std::fflush(stdout);
+    // Standard output stays open after the stream is closed.
+    return write_gzip_to(stdout, layout);
+  }
+  platform::SafeFile file(path);
+  if (!file.ok()) return false;
+  // Through a duplicate of the temporary file's descriptor, so commit() still syncs the file before
+  // renaming it over the target.
+  return write_gzip_to(file.file(), layout) && file.commit();
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,14 +16,7 @@
 namespace {
 
 std::string written_statement(const char *values) {
-  char *data = nullptr;
-  std::size_t size = 0;
-  std::FILE *file = open_memstream(&data, &size);
-  save_initial_concentration(file, "A", values);
-  std::fclose(file);
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  return written([values](std::FILE *file) { save_initial_concentration(file, "A", values); });
 }
 
 const char *kReaction = "\"E\" : \"A\" -> \"P\" | 1 mM - 1 ;\n";
@@ -65,13 +57,7 @@ TEST(WriterToSimulator, DisplayedSpeciesAreTheReactingOnes) {
   reaction->residue = label_line("100", reaction);
   accented->display = scripted->display = 1;
   accented->user_data = "2 uM";
-  char *data = nullptr;
-  std::size_t size = 0;
-  std::FILE *file = open_memstream(&data, &size);
-  save_ssa(net, file, 10, "");
-  std::fclose(file);
-  const std::string text(data, size);
-  std::free(data);
+  const std::string text = written([&net](std::FILE *file) { save_ssa(net, file, 10, ""); });
 
   SimModel model;
   StatusCapture status;
