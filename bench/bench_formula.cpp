@@ -63,52 +63,6 @@ BENCHMARK(BM_FormulaVariants)->ArgsProduct({{0, 1, 2}, {2, 3, 4, 5, 6, 7, 8}})->
 
 namespace {
 
-// The generated network as the editor's SBML and its kinetics file.
-std::string modelSbml(const GeneratedNetwork &net) {
-  std::map<std::string, int> species = net.elementTable;
-  for (const Reaction &r : net.reactions)
-    for (const std::string &e : r.enzymes) species.emplace(e, 0);
-  std::ostringstream out;
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
-      << "<model id=\"generated\">\n<listOfSpecies>\n";
-  for (const auto &sp : species)
-    out << "<species id=\"" << sp.first << "\" name=\"" << sp.first
-        << "\" compartment=\"default\">\n</species>\n";
-  out << "</listOfSpecies>\n<listOfReactions>\n";
-  for (const Reaction &r : net.reactions) {
-    out << "<reaction id=\"" << r.name << "\" reversible=\"false\">\n<listOfReactants>\n";
-    for (const std::string &x : r.substrates) out << "<speciesReference species=\"" << x << "\"/>\n";
-    out << "</listOfReactants>\n<listOfProducts>\n";
-    for (const std::string &x : r.products) out << "<speciesReference species=\"" << x << "\"/>\n";
-    out << "</listOfProducts>\n<listOfModifiers>\n";
-    for (const std::string &x : r.enzymes)
-      out << "<modifierSpeciesReference species=\"" << x << "\" sboTerm=\"SBO:0000460\"/>\n";
-    for (const std::string &x : r.inhibitors)
-      out << "<modifierSpeciesReference species=\"" << x << "\" sboTerm=\"SBO:0000020\"/>\n";
-    out << "</listOfModifiers>\n</reaction>\n";
-  }
-  out << "</listOfReactions>\n</model>\n</sbml>\n";
-  return out.str();
-}
-
-std::string kineticsText(const GeneratedNetwork &net) {
-  std::ostringstream out;
-  out << "LEGEND;Reseau Metabolique;generated\nLEGEND;Reversibilite;TypeCinetique;Nb Substrats;\n";
-  for (const Reaction &r : net.reactions) {
-    out << "REACBEGIN;0;RANDOM_SEQ;" << r.substrates.size() << ";";
-    for (std::size_t k = 0; k < 4; ++k)
-      out << (k < r.substrates.size() ? r.substrates[k] + ";2.5 mM;" : ";;");
-    out << r.products.size() << ";";
-    for (std::size_t k = 0; k < 4; ++k) out << (k < r.products.size() ? r.products[k] + ";100;" : ";;");
-    out << r.inhibitors.size() << ";";
-    for (const std::string &i : r.inhibitors) out << i << ";";
-    for (const std::string &e : r.enzymes) out << e << ";";
-    out << "\n";
-  }
-  return out.str();
-}
-
 // One gate database per network, extracted once as the editor does (8 runs, 3 reactions per gate).
 class Databases {
  public:
@@ -122,8 +76,8 @@ class Databases {
     const std::string base = folder_ + "/" + name;
     if (!done_.count(name)) {
       const GeneratedNetwork net = generateNetwork(shape, reactions);
-      std::ofstream(base + ".xml", std::ios::binary) << modelSbml(net);
-      std::ofstream(base + "_kinetics.csv", std::ios::binary) << kineticsText(net);
+      std::ofstream(base + ".xml", std::ios::binary) << editorSbml(net);
+      std::ofstream(base + "_kinetics.csv", std::ios::binary) << kineticsFile(net);
       buildGateDatabase((base + ".xml").c_str(), base.c_str(), 8, 3, (base + "_kinetics.csv").c_str(), false,
                         nullptr, true, true);
       files_.insert(files_.end(), {base + ".xml", base + "_kinetics.csv", base + "_gates.csv"});

@@ -142,49 +142,17 @@ void BM_FindId(benchmark::State &state) {
 
 double fastest(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
+void three_sizes(benchmark::internal::Benchmark *b) {
+  b->Arg(1000)->Arg(4000)->Arg(16000)->Complexity()->ComputeStatistics("min", fastest);
+}
+
 }  // namespace
 
 // Run with --benchmark_repetitions=N: the fastest repetition ("_min") is the least disturbed by other
 // work on the machine.
-BENCHMARK(BM_Build)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity()
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_Copy)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity()
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_Destroy)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity()
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_BuildCopyDestroy)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity()
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_DeleteNodes)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Complexity()
-    ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_FindId)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Complexity()
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Build)->Apply(three_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy)->Apply(three_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Destroy)->Apply(three_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCopyDestroy)->Apply(three_sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteNodes)->Apply(three_sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindId)->Apply(three_sizes)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,4 +70,52 @@ inline GeneratedNetwork generateNetwork(NetworkShape shape, int reactionCount) {
   int k = 0;
   for (auto &entry : net.elementTable) entry.second = k++;
   return net;
+}
+
+// The network as the editor's SBML.
+inline std::string editorSbml(const GeneratedNetwork &net) {
+  std::map<std::string, int> species = net.elementTable;
+  for (const Reaction &r : net.reactions)
+    for (const std::string &e : r.enzymes) species.emplace(e, 0);
+  std::ostringstream out;
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+      << "<model id=\"generated\">\n<listOfSpecies>\n";
+  for (const auto &s : species)
+    out << "<species id=\"" << s.first << "\" name=\"" << s.first
+        << "\" compartment=\"default\">\n</species>\n";
+  out << "</listOfSpecies>\n<listOfReactions>\n";
+  for (const Reaction &r : net.reactions) {
+    out << "<reaction id=\"" << r.name << "\" reversible=\"" << (r.reversible ? "true" : "false") << "\">\n";
+    out << "<listOfReactants>\n";
+    for (const std::string &s : r.substrates) out << "<speciesReference species=\"" << s << "\"/>\n";
+    out << "</listOfReactants>\n<listOfProducts>\n";
+    for (const std::string &s : r.products) out << "<speciesReference species=\"" << s << "\"/>\n";
+    out << "</listOfProducts>\n<listOfModifiers>\n";
+    for (const std::string &s : r.enzymes)
+      out << "<modifierSpeciesReference species=\"" << s << "\" sboTerm=\"SBO:0000460\"/>\n";
+    for (const std::string &s : r.inhibitors)
+      out << "<modifierSpeciesReference species=\"" << s << "\" sboTerm=\"SBO:0000020\"/>\n";
+    out << "</listOfModifiers>\n</reaction>\n";
+  }
+  out << "</listOfReactions>\n</model>\n</sbml>\n";
+  return out.str();
+}
+
+// The kinetics file in the layout the editor writes, with fixed coefficients.
+inline std::string kineticsFile(const GeneratedNetwork &net) {
+  std::ostringstream out;
+  out << "LEGEND;Reseau Metabolique;generated\nLEGEND;Reversibilite;TypeCinetique;Nb Substrats;\n";
+  for (const Reaction &r : net.reactions) {
+    out << "REACBEGIN;" << (r.reversible ? 1 : 0) << ";RANDOM_SEQ;" << r.substrates.size() << ";";
+    for (std::size_t k = 0; k < 4; ++k)
+      out << (k < r.substrates.size() ? r.substrates[k] + ";2.5 mM;" : ";;");
+    out << r.products.size() << ";";
+    for (std::size_t k = 0; k < 4; ++k) out << (k < r.products.size() ? r.products[k] + ";100;" : ";;");
+    out << r.inhibitors.size() << ";";
+    for (const std::string &i : r.inhibitors) out << i << ";";
+    for (const std::string &e : r.enzymes) out << e << ";";
+    out << "\n";
+  }
+  return out.str();
 }
