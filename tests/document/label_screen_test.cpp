@@ -1,8 +1,6 @@
 // Labels drawn on the OpenGL screen: text runs against character-by-character drawing, the cursor
 // box, the window tests and pictures.
 #include <FL/Fl.H>
-#include <FL/Fl_Gl_Window.H>
-#include <FL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "document/font_metrics.h"
 #include "label_support.h"
 #include "output_checks.h"
+#include "screen_capture.h"
 
 using namespace label_test;
 using test_output::Image;
@@ -23,55 +22,10 @@ namespace {
 constexpr int kWindowWidth = 480;
 constexpr int kWindowHeight = 160;
 
-class LabelWindow : public Fl_Gl_Window {
- public:
-  LabelWindow() : Fl_Gl_Window(kWindowWidth, kWindowHeight, "labels") { mode(FL_RGB8 | FL_DOUBLE); }
-  std::function<void()> paint;
-  float scale = 1;
-  bool drawn = false;
-  Image image;
-
-  void draw() override {
-    glViewport(0, 0, pixel_w(), pixel_h());
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, w(), h(), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_BLEND);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    zoom = scale;
-    canvas_height = h();
-    if (paint) paint();
-    zoom = 1;
-    glFinish();
-    image.w = w();
-    image.h = h();
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w()) * h() * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w(), h(), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    image.rgb.resize(rows.size());
-    const std::size_t stride = static_cast<std::size_t>(w()) * 3;
-    for (int y = 0; y < h(); ++y)
-      std::copy(rows.begin() + static_cast<std::ptrdiff_t>((h() - 1 - y) * stride),
-                rows.begin() + static_cast<std::ptrdiff_t>((h() - y) * stride),
-                image.rgb.begin() + static_cast<std::ptrdiff_t>(y * stride));
-    drawn = true;
-  }
-};
-
 Image screen(float scale, const std::function<void()> &paint) {
-  LabelWindow window;
-  window.scale = scale;
-  window.paint = paint;
-  window.show();
-  for (int i = 0; i < 200 && !window.drawn; ++i) Fl::wait(0.05);
-  window.hide();
-  Fl::flush();
-  EXPECT_TRUE(window.drawn);
-  return window.image;
+  Image image = test_output::capture_screen(kWindowWidth, kWindowHeight, scale, paint);
+  EXPECT_FALSE(image.rgb.empty()) << "nothing drawn";
+  return image;
 }
 
 bool ink(const Image &img, int x, int y) {
