@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "document/line.h"
 #include "document/network.h"
@@ -124,18 +125,65 @@ void restore_arc_order(ReadSession &session) {
   session.disordered_nodes.clear();
 }
 
-void lay_out_read_network(Network &net) {
+bool LayoutOnRead::active() {
+  if (active_ && session_.networks > 1) active_ = false;
+  return active_;
+}
+
+bool LayoutOnRead::complete() { return active(); }
+
+void LayoutOnRead::node_read(Node &node) {
+  if (!active()) return;
+  const std::uint8_t dirty = layout_dirty;
+  layout_dirty = 1;
+  node.draw(0, 0, false);
+  layout_dirty = dirty;
+}
+
+void LayoutOnRead::arc_read(Arque &arc) {
+  if (!active()) return;
+  // The pass places reaction-like arcs before the others: one onto an arc may meet it unplaced.
+  const GraphBase *destination = arc.destination();
+  if (arc_reaction_like(arc.type) && destination && destination->kind() == kind_arque) {
+    active_ = false;
+    return;
+  }
+  // Both ends are laid out: their sizes come from the caches, as in the pass.
+  const std::uint8_t dirty = layout_dirty;
+  layout_dirty = 0;
+  arc.place_labels(0, 0);
+  layout_dirty = dirty;
+  placed_ = true;
+  if (arc.parallel != 0) active_ = false;
+}
+
+void LayoutOnRead::undo(Network &net) {
+  if (!placed_ || complete()) return;
+  // What placing an arc reads of other arcs goes back to how a new arc has it: twin side and anchors.
+  for (Node *node : net.nodes())
+    for (Arque *arc : node->arcs()) {
+      arc->parallel = 0;
+      arc->x = arc->y = arc->start_x = arc->start_y = arc->end_y = 0;
+      arc->end_x = -1;
+    }
+  placed_ = false;
+}
+
+void lay_out_read_network(Network &net, bool elements_laid_out) {
   if (net.align == 0 || net.align == 1) net.height();
   for (Compart *compartment : net.compartments()) compartment->draw(0, 0, false);
+  if (elements_laid_out) return;
   for (Node *node : net.nodes()) node->draw(0, 0, false);
   // Every node is measured now: the arcs read the sizes of their ends from the caches instead of
   // measuring both labels again for each arc, which walked the whole network's labels once more.
+  // One walk of the arc tables sorts the arcs: walking them twice missed the caches twice.
+  std::vector<Arque *> order, others;
+  for (Node *node : net.nodes())
+    for (Arque *arc : node->arcs()) (arc_reaction_like(arc->type) ? order : others).push_back(arc);
+  order.insert(order.end(), others.begin(), others.end());
   const std::uint8_t dirty = layout_dirty;
   layout_dirty = 0;
-  for (bool reactions : {true, false})
-    for (Node *node : net.nodes())
-      for (Arque *arc : node->arcs())
-        if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
+  for (Arque *arc : order) arc->place_labels(0, 0);
   layout_dirty = dirty;
 }
 

@@ -92,9 +92,37 @@ Arque *add_read_arc(ReadSession &session, std::int32_t id, GraphBase *source, Gr
 // the others; the ids give the table order back.
 void restore_arc_order(ReadSession &session);
 
+// Lays out each node and places each arc of the outermost network as its record is read, while the
+// objects just made are still in the caches: once a network outgrows them, a layout pass after the
+// read misses them again on every element. It gives what that pass gives only where the order of
+// placing does not matter: it stops on a network in a label, on a reaction-like arc onto an arc, and
+// on twin arcs (the first of two placed takes the first side); the read then ends with the pass.
+class LayoutOnRead {
+ public:
+  explicit LayoutOnRead(ReadSession &session) : session_(session), active_(session.depth == 1) {}
+  LayoutOnRead(const LayoutOnRead &) = delete;
+  LayoutOnRead &operator=(const LayoutOnRead &) = delete;
+
+  void node_read(Node &node);
+  void arc_read(Arque &arc);
+  // Whether every node and arc read so far is laid out as the pass would lay it out.
+  bool complete();
+  // When it stopped part way: forgets what the arcs placed so far would show the pass (twin sides,
+  // anchors), so that the pass places them as if none had been.
+  void undo(Network &net);
+
+ private:
+  bool active();
+
+  ReadSession &session_;
+  bool active_;
+  bool placed_ = false;
+};
+
 // The closing steps of a read: the height for bottom and centre alignment, then the layout of every
-// compartment, node and arc (reaction-like arcs first, since the others attach to them).
-void lay_out_read_network(Network &net);
+// compartment, node and arc (reaction-like arcs first, since the others attach to them). Nodes and arcs
+// that a LayoutOnRead laid out completely are left as they are.
+void lay_out_read_network(Network &net, bool elements_laid_out = false);
 
 // The same for the network and, first, for every network that stands in its labels at any depth; the
 // compartments' labels are laid out too.

@@ -66,9 +66,9 @@ class SessionUse {
 
 class RecordReader {
  public:
-  RecordReader(Network &net, ReadSession &session, const char *&cursor, std::uint32_t &font,
-               std::uint32_t &colour)
-      : net_(net), s_(session), cursor_(cursor), font_(font), colour_(colour) {}
+  RecordReader(Network &net, ReadSession &session, LayoutOnRead &layout, const char *&cursor,
+               std::uint32_t &font, std::uint32_t &colour)
+      : net_(net), s_(session), layout_(layout), cursor_(cursor), font_(font), colour_(colour) {}
 
   // Reads the records up to the closing "]"; false when the read stopped on an error.
   bool read_records();
@@ -85,6 +85,7 @@ class RecordReader {
 
   Network &net_;
   ReadSession &s_;
+  LayoutOnRead &layout_;
   const char *&cursor_;
   std::uint32_t &font_;
   std::uint32_t &colour_;
@@ -258,6 +259,7 @@ bool RecordReader::read_node() {
   Node *node = add_read_node(net_, record);
   if (node->multi_conc) multi_conc_node_ = node;
   s_.add(node);
+  layout_.node_read(*node);
   return true;
 }
 
@@ -341,11 +343,15 @@ bool RecordReader::read_arc() {
     // "{}" stands for no kinetic label, and the writer writes an empty one so: one that reads empty
     // ("{<}") is none as well, or the network would change on its next save.
     if (!slot.empty_means_none || label->count() > 1) slot.label->reset(line.release());
-    if (!read_offset(*label, slot.message, id)) return true;
+    if (!read_offset(*label, slot.message, id)) {
+      layout_.arc_read(*arc);
+      return true;
+    }
   }
   arc->colour = colour;
   arc->thickness = static_cast<std::uint8_t>(thickness);
   pass_over_one(cursor_);
+  layout_.arc_read(*arc);
   return true;
 }
 
@@ -375,18 +381,20 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
     net->x = static_cast<float>(to_i32(clamp_coordinate(read_field(cursor))));
     net->y = static_cast<float>(to_i32(clamp_coordinate(read_field(cursor))));
   }
-  RecordReader reader(*net, session, cursor, font, colour);
+  LayoutOnRead layout(session);
+  RecordReader reader(*net, session, layout, cursor, font, colour);
   const bool complete = reader.read_records();
   // The arcs of nested networks come with the outermost record: it puts every table in order. A read
   // that stopped may have dropped nodes it listed: it keeps the order read.
   if (session.depth == 1 && !session.stopped) restore_arc_order(session);
+  layout.undo(*net);
   if (!complete) return net;
   // The arcs of networks in labels come after their records, with the outermost one: the outermost
   // record lays out every network in its labels once more, innermost first.
   if (session.depth == 1 && session.networks > 1)
     lay_out_nested(*net);
   else
-    lay_out_read_network(*net);
+    lay_out_read_network(*net, layout.complete());
   if (net->node_count() != nb_nodes)
     status_message("Wrong number of nodes: %d in header, %d specified.", nb_nodes, net->node_count());
   next_id = net->node_count() + net->comp_count() + reader.arcs_read() + 1;

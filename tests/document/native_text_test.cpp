@@ -17,6 +17,7 @@
 #include "document/network_file.h"
 #include "document/picture.h"
 #include "document/status.h"
+#include "document/std_char.h"
 #include "label_support.h"
 #include "native_corpus.h"
 #include "network_invariants.h"
@@ -91,37 +92,96 @@ TEST(NativeText, LargeGeneratedNetworkRoundTrips) {
 
 namespace {
 
-std::vector<float> arc_geometry(Network &net) {
+void label_layout(Char *item, std::vector<float> &out) {
+  if (!item) return;
+  for (float v : {item->x, item->y, item->cached_width, item->cached_height}) out.push_back(v);
+  if (item->kind() == kind_line) {
+    Line *line = static_cast<Line *>(item);
+    for (int i = 0; i < line->count(); ++i) label_layout(line->child(i), out);
+  } else if (item->kind() == kind_std_char) {
+    StdChar *c = static_cast<StdChar *>(item);
+    label_layout(c->subscript.get(), out);
+    label_layout(c->superscript.get(), out);
+  }
+}
+
+// Everything the layout derives: node sizes, arc geometry and twin sides, and where every character of
+// every label sits.
+std::vector<float> layout_state(Network &net) {
   std::vector<float> out;
-  for (Node *node : net.nodes())
-    for (Arque *arc : node->arcs())
-      for (float v : {arc->start_x, arc->start_y, arc->end_x, arc->end_y, arc->x1, arc->y1, arc->x2, arc->y2,
-                      arc->base_x, arc->base_y, arc->tip_x, arc->tip_y, arc->label_x, arc->label_y,
-                      arc->residue_x, arc->residue_y, arc->angle})
+  for (Node *node : net.nodes()) {
+    for (float v : {node->cached_width, node->cached_height}) out.push_back(v);
+    label_layout(node->label.get(), out);
+    label_layout(node->residue.get(), out);
+    for (Arque *arc : node->arcs()) {
+      for (float v : {arc->x, arc->y, arc->start_x, arc->start_y, arc->end_x, arc->end_y, arc->x1, arc->y1,
+                      arc->x2, arc->y2, arc->base_x, arc->base_y, arc->tip_x, arc->tip_y, arc->label_x,
+                      arc->label_y, arc->residue_x, arc->residue_y, arc->angle,
+                      static_cast<float>(arc->parallel)})
         out.push_back(v);
+      for (CharPtr *slot : {&arc->label, &arc->residue, &arc->src_stoichiometry, &arc->dst_stoichiometry})
+        label_layout(slot->get(), out);
+    }
+  }
   return out;
+}
+
+// Arcs whose places depend on the order of placing: twins between two nodes, both ways.
+std::unique_ptr<Network> twin_arcs() {
+  auto net = std::make_unique<Network>();
+  Node *a = add_node(*net, "A", kNodeMolecule | kNodeBorder, 60, 40);
+  Node *b = add_node(*net, "B", kNodeMolecule | kNodeBorder, 200, 160);
+  Arque *first = add_arc(a, b, kArcInhibition);
+  set_arc_label(first->label, first, "K_{i}");
+  add_arc(a, b, kArcActivation);
+  add_arc(b, a, kArcReaction);
+  return net;
+}
+
+// A reaction from the first node onto a reaction from a later one: the pass meets it first.
+std::unique_ptr<Network> reaction_onto_later_reaction() {
+  auto net = std::make_unique<Network>();
+  Node *e = add_node(*net, "E", kNodeMolecule | kNodeBorder, 60, 40);
+  Node *c = add_node(*net, "C", kNodeMolecule | kNodeBorder, 150, 160);
+  Node *d = add_node(*net, "D", kNodeMolecule | kNodeBorder, 300, 160);
+  Arque *later = add_arc(c, d, kArcReaction);
+  add_arc(e, later, kArcReaction);
+  return net;
 }
 
 }  // namespace
 
-TEST(NativeText, ReadPlacesArcsAsAFullLayoutDoes) {
-  // The read measures every node once and then places the arcs from the cached sizes.
+TEST(NativeText, ReadLaysOutAsAFullLayoutDoes) {
+  // Nodes and arcs are laid out as their records are read when the order of placing cannot matter; the
+  // result must be the pass's: every node measured, then reaction-like arcs, then the others.
   std::vector<std::unique_ptr<Network>> nets;
   for (const CorpusEntry &entry : corpus()) nets.push_back(entry.build());
   nets.push_back(generated_network(300));
-  for (auto &net : nets) {
+  nets.push_back(twin_arcs());
+  nets.push_back(reaction_onto_later_reaction());
+  for (std::size_t i = 0; i < nets.size(); ++i) {
+    SCOPED_TRACE(i);
+    Network *net = nets[i].get();
     lay_out(*net);
     auto back = read_back(native_text(*net));
     ASSERT_TRUE(back);
-    const std::vector<float> read = arc_geometry(*back);
-    layout_dirty = 1;
+    const std::vector<float> read = layout_state(*back);
+    EXPECT_EQ(layout_dirty, 1);
+    // What placing an arc reads of other arcs, back to how a new arc has it: twin side and anchors.
+    for (Node *node : back->nodes())
+      for (Arque *arc : node->arcs()) {
+        arc->parallel = 0;
+        arc->x = arc->y = arc->start_x = arc->start_y = arc->end_y = 0;
+        arc->end_x = -1;
+      }
     for (Node *node : back->nodes()) node->draw(0, 0, false);
+    layout_dirty = 0;
     for (bool reactions : {true, false})
       for (Node *node : back->nodes())
         for (Arque *arc : node->arcs())
           if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
-    EXPECT_EQ(arc_geometry(*back), read);
-    EXPECT_EQ(layout_dirty, 1);
+    layout_dirty = 1;
+    EXPECT_EQ(layout_state(*back), read);
   }
 }
 
