@@ -170,9 +170,17 @@ void LayoutOnRead::undo(Network &net) {
 }
 
 void lay_out_read_network(Network &net, bool elements_laid_out) {
+  const std::uint8_t dirty = layout_dirty;
+  layout_dirty = 1;
   if (net.align == 0 || net.align == 1) net.height();
-  for (Compart *compartment : net.compartments()) compartment->draw(0, 0, false);
-  if (elements_laid_out) return;
+  // A compartment is at least as wide as its label, which only a measure with the flag set applies:
+  // the arcs below measure with it clear, and a network in their labels would take its width from a
+  // compartment not widened yet.
+  for (Compart *compartment : net.compartments()) compartment->width();
+  if (elements_laid_out) {
+    layout_dirty = dirty;
+    return;
+  }
   for (Node *node : net.nodes()) node->draw(0, 0, false);
   // Every node is measured now: the arcs read the sizes of their ends from the caches instead of
   // measuring both labels again for each arc, which walked the whole network's labels once more.
@@ -181,7 +189,6 @@ void lay_out_read_network(Network &net, bool elements_laid_out) {
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs()) (arc_reaction_like(arc->type) ? order : others).push_back(arc);
   order.insert(order.end(), others.begin(), others.end());
-  const std::uint8_t dirty = layout_dirty;
   layout_dirty = 0;
   for (Arque *arc : order) arc->place_labels(0, 0);
   layout_dirty = dirty;

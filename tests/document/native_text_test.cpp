@@ -328,6 +328,20 @@ TEST(NativeText, CompartmentsWithoutLabelKeepAnEmptyOne) {
   EXPECT_EQ(label_text(bare->compartments()[1]->label), "Comp2");
 }
 
+TEST(NativeText, LabelNetworksAfterANarrowCompartmentStayInPlace) {
+  // An arc label holding two networks, the first with a compartment narrower than its empty label:
+  // the compartment is widened to 10 as any layout widens it, and the second network sits after it.
+  const std::string text =
+      "[N1 0 0 0 0\n[S1 1 0 0 0 0 0{}{}]\n[A2 0 0 0 1 1{[N0 1 0 0 0\n[C3 0 0 0 0 0 0{}]][N0 0 0 0 0]}{}]]";
+  auto net = read_back(text);
+  ASSERT_TRUE(net);
+  const std::string first = native_text(*net);
+  EXPECT_NE(first.find("[C3 0 0 0 10 0 0{}{80:40+0+0+0}]][N0 0 0 10 0]"), std::string::npos) << first;
+  auto back = read_back(first);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(native_text(*back), first);
+}
+
 TEST(NativeText, LabelNetworksKeepTheirElementsAndArcs) {
   auto net = corpus()[2].build();
   lay_out(*net);
