@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,7 +109,11 @@ void flush_caches(benchmark::State &state) {
   state.ResumeTiming();
 }
 
+// Each benchmark starts from a consolidated heap, as a fresh process would: the small blocks that
+// earlier benchmarks freed would otherwise scatter the network it builds over the whole heap, and its
+// timings would depend on which benchmarks ran before it.
 void set_up() {
+  malloc_trim(0);
   set_status_sink(quiet);
   install_network_reader();
 }
