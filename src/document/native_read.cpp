@@ -125,19 +125,31 @@ void restore_arc_order(ReadSession &session) {
   session.disordered_nodes.clear();
 }
 
+namespace {
+
+// Sets the layout flag for a scope and gives back the value it had.
+class LayoutFlag {
+ public:
+  explicit LayoutFlag(std::uint8_t value) : saved_(layout_dirty) { layout_dirty = value; }
+  ~LayoutFlag() { layout_dirty = saved_; }
+  LayoutFlag(const LayoutFlag &) = delete;
+  LayoutFlag &operator=(const LayoutFlag &) = delete;
+
+ private:
+  std::uint8_t saved_;
+};
+
+}  // namespace
+
 bool LayoutOnRead::active() {
   if (active_ && session_.networks > 1) active_ = false;
   return active_;
 }
 
-bool LayoutOnRead::complete() { return active(); }
-
 void LayoutOnRead::node_read(Node &node) {
   if (!active()) return;
-  const std::uint8_t dirty = layout_dirty;
-  layout_dirty = 1;
+  LayoutFlag measuring(1);
   node.draw(0, 0, false);
-  layout_dirty = dirty;
 }
 
 void LayoutOnRead::arc_read(Arque &arc) {
@@ -148,17 +160,17 @@ void LayoutOnRead::arc_read(Arque &arc) {
     active_ = false;
     return;
   }
-  // Both ends are laid out: their sizes come from the caches, as in the pass.
-  const std::uint8_t dirty = layout_dirty;
-  layout_dirty = 0;
-  arc.place_labels(0, 0);
-  layout_dirty = dirty;
+  {
+    // Both ends are laid out: their sizes come from the caches, as in the pass.
+    LayoutFlag cached(0);
+    arc.place_labels(0, 0);
+  }
   placed_ = true;
   if (arc.parallel != 0) active_ = false;
 }
 
 void LayoutOnRead::undo(Network &net) {
-  if (!placed_ || complete()) return;
+  if (!placed_ || active()) return;
   // What placing an arc reads of other arcs goes back to how a new arc has it: twin side and anchors.
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs()) {
@@ -170,17 +182,13 @@ void LayoutOnRead::undo(Network &net) {
 }
 
 void lay_out_read_network(Network &net, bool elements_laid_out) {
-  const std::uint8_t dirty = layout_dirty;
-  layout_dirty = 1;
+  LayoutFlag measuring(1);
   if (net.align == 0 || net.align == 1) net.height();
   // A compartment is at least as wide as its label, which only a measure with the flag set applies:
   // the arcs below measure with it clear, and a network in their labels would take its width from a
   // compartment not widened yet.
   for (Compart *compartment : net.compartments()) compartment->width();
-  if (elements_laid_out) {
-    layout_dirty = dirty;
-    return;
-  }
+  if (elements_laid_out) return;
   for (Node *node : net.nodes()) node->draw(0, 0, false);
   // Every node is measured now: the arcs read the sizes of their ends from the caches instead of
   // measuring both labels again for each arc, which walked the whole network's labels once more.
@@ -189,9 +197,8 @@ void lay_out_read_network(Network &net, bool elements_laid_out) {
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs()) (arc_reaction_like(arc->type) ? order : others).push_back(arc);
   order.insert(order.end(), others.begin(), others.end());
-  layout_dirty = 0;
+  LayoutFlag cached(0);
   for (Arque *arc : order) arc->place_labels(0, 0);
-  layout_dirty = dirty;
 }
 
 namespace {

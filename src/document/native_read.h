@@ -106,14 +106,12 @@ class LayoutOnRead {
   void node_read(Node &node);
   void arc_read(Arque &arc);
   // Whether every node and arc read so far is laid out as the pass would lay it out.
-  bool complete();
+  bool active();
   // When it stopped part way: forgets what the arcs placed so far would show the pass (twin sides,
   // anchors), so that the pass places them as if none had been.
   void undo(Network &net);
 
  private:
-  bool active();
-
   ReadSession &session_;
   bool active_;
   bool placed_ = false;

@@ -394,7 +394,7 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   if (session.depth == 1 && session.networks > 1)
     lay_out_nested(*net);
   else
-    lay_out_read_network(*net, layout.complete());
+    lay_out_read_network(*net, layout.active());
   if (net->node_count() != nb_nodes)
     status_message("Wrong number of nodes: %d in header, %d specified.", nb_nodes, net->node_count());
   next_id = net->node_count() + net->comp_count() + reader.arcs_read() + 1;
