@@ -1,0 +1,248 @@
+// The canvas of one tab: an OpenGL window that owns one Network and shows it scrolled and zoomed, with
+// its selection, its undo journal, its file and the callbacks into the main window.
+//
+// The operations are spread over files by concern:
+//   bio_network.cpp            construction, view and repaint
+//   canvas_scrollbars.cpp      the two fading scroll bars
+//   canvas_journal.cpp         the undo journal
+//   canvas_files.cpp           loading, saving, copy and paste
+//   canvas_pointer.cpp         handle, press, drag and release dispatch, the mouse-action table
+//   canvas_hover.cpp           hover highlight and mouse-help captions
+//   canvas_mouse_actions.cpp   the mouse-action handlers and link rules
+//   canvas_keys.cpp            keyboard commands
+//   canvas_popups.cpp          pop-up menus, type, colour and text style
+//   canvas_element_commands.cpp fog, role colours, alignment, clone sharing, deletion
+//   canvas_creation.cpp        the creation commands of the tool bar
+#pragma once
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Gl_Window.H>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Char;
+class Line;
+class Node;
+class Arque;
+class GraphBase;
+class Network;
+class Fl_Menu_Item;
+struct MainWindow;
+
+struct ScrollBarState {
+  std::uint8_t grabbed = 0;  // the thumb follows the pointer
+  std::uint8_t pressed = 0;  // the current button-1 press landed in the strip
+  std::uint8_t hidden = 0;   // the network fits the window along this axis
+  std::int32_t grab_offset = 0;
+  std::int32_t state = 1;  // 0 pointer in the strip, 1 elsewhere, 2 thumb dragged
+  std::int32_t last_state = 0;
+};
+
+class BioNetwork : public Fl_Gl_Window {
+ public:
+  // Mouse-action handler: press point in window pixels, the same in network units, the pointed element
+  // (null for none) and its kind code (7 for none), and the hit test's line and element outputs.
+  using MouseAction = void (BioNetwork::*)(int wx, int wy, float nx, float ny, Char *pointed, int kind,
+                                           Line *line_out, Char *element_out);
+  static constexpr int kNoKind = 7;
+  static constexpr int kNoPress = -123;
+  static constexpr std::int32_t kNoCentre = 123456;
+
+  // --- Journal (canvas_journal.cpp) ---
+  std::FILE *journal_file = nullptr;
+  std::uint32_t journal_end = 0;
+  std::uint32_t journal_position = 0;
+  std::uint32_t last_snapshot = 0xFFFFFFFF;
+
+  // --- Selection and editing state ---
+  std::vector<Char *> selection;  // selected elements, in selection order
+  std::int32_t reported_selection_count = 0;
+  Line *edited_line = nullptr;
+  Node *fuse_target = nullptr;
+  Node *fuse_highlight = nullptr;
+  std::int32_t press_offset_x = kNoPress;
+  std::int32_t press_offset_y = 0;
+  std::int32_t pointer_x = 0;
+  std::int32_t pointer_y = 0;
+  float press_x = 0;
+  float press_y = 0;
+  std::int32_t rubber_band[4] = {0, 0, 0, 0};  // x, y, w, h in window pixels; w + h = 0: none
+  std::uint32_t modifier_state = 0;             // FL_SHIFT and FL_CTRL bits of the last event
+  std::int32_t move_dx = 0;
+  std::int32_t move_dy = 0;
+  std::int32_t edit_mode = 1;  // button-1 drag: 0 move, 1 rubber band, 2 extend the text selection
+  std::uint8_t label_moving = 0;
+  std::uint8_t has_focus = 0;
+  std::uint8_t text_hover = 0;
+  GraphBase *hovered = nullptr;
+  Line *current_field = nullptr;
+
+  // --- Scroll bars (canvas_scrollbars.cpp) ---
+  std::int32_t vbar_glow = 0;
+  std::int32_t hbar_glow = 0;
+
+  std::string journal_path;
+  MainWindow *owner_window = nullptr;
+  std::unique_ptr<Network> network;
+  std::uint32_t duration = 0;  // simulation duration of the last imported model
+  std::string file_name;       // empty: none
+  std::uint8_t use_annotation = 1;
+  std::uint8_t modified = 0;
+  std::uint8_t show_boundary = 1;
+  std::uint8_t show_grid = 0;
+  std::uint8_t smart_move = 1;
+
+  // --- Callbacks into the main window (installed by attach_canvas) ---
+  void (*modified_callback)(BioNetwork *canvas, int modified) = nullptr;
+  void (*alert_callback)(BioNetwork *canvas, const char *message) = nullptr;
+  void (*style_callback)(BioNetwork *canvas, std::uint32_t font, std::uint32_t colour) = nullptr;
+  void (*node_selected_callback)(BioNetwork *canvas, Node *node) = nullptr;
+  void (*selection_callback)(BioNetwork *canvas, int count) = nullptr;
+  void (*concentration_callback)(BioNetwork *canvas, Node *node) = nullptr;
+  void (*display_molecule_callback)(BioNetwork *canvas, Node *node) = nullptr;
+  void (*mouse_help_callback)(BioNetwork *canvas, const char **captions, int state) = nullptr;
+  std::uint32_t (*colour_callback)(std::uint32_t colour) = nullptr;
+
+  std::uint8_t exporting = 0;
+  float zoom = 1.0f;
+  std::int32_t cached_centre[2] = {kNoCentre, kNoCentre};
+  std::int32_t cached_centre_network[2] = {0, 0};
+  std::int32_t fade_level = 0;
+  std::uint8_t bars_always_visible = 0;
+  std::uint8_t fading = 0;
+  std::uint32_t bar_track_colour = 0;  // 0xRRGGBB; 0 = no track
+  std::uint32_t bar_glow_colour = 0xF0101000;
+  std::uint32_t bar_hover_colour = 0x30FF3000;
+  std::uint32_t bar_drag_colour = 0x5050FF00;
+  std::int32_t bar_width = 12;
+  ScrollBarState vbar;
+  ScrollBarState hbar;
+
+  // --- Construction, view and repaint (bio_network.cpp) ---
+  BioNetwork(int x, int y, int w, int h);
+  ~BioNetwork() override;
+  void draw() override;
+  int selection_count() const { return static_cast<int>(selection.size()); }
+  void show_node(Node *node);
+  void centre_on(Char *element);
+  void centre_on_selection();
+  void keep_centre(int px, int py);
+  int search_reactants(const char *text);
+  void search_step(int key);
+  void set_cursor(Fl_Cursor shape);
+
+  // --- Scroll bars (canvas_scrollbars.cpp) ---
+  void draw_vscrollbar();
+  void draw_hscrollbar();
+  void push_vscrollbar(int x, int y);
+  void push_hscrollbar(int x, int y);
+  void drag_vscrollbar(int y);
+  void drag_hscrollbar(int x);
+  void start_fade();
+  static void fade_timeout(void *canvas);
+
+  // --- Pointer dispatch (canvas_pointer.cpp) and hover (canvas_hover.cpp) ---
+  int handle(int event) override;
+  void pointer_push(int button, int x, int y);
+  void pointer_release(int button, int x, int y);
+  void pointer_drag(int button, int x, int y);
+  void pointer_motion(int x, int y);
+
+  // --- Mouse actions and link rules (canvas_mouse_actions.cpp) ---
+  void select_pointed(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                      Char *element_out);
+  void add_to_selection(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                        Char *element_out);
+  void link_or_align(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                     Char *element_out);
+  void add_reactant(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                    Char *element_out);
+  void multiple_conc(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                     Char *element_out);
+  void duplicate_selection(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                           Char *element_out);
+  void set_concentration(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                         Char *element_out);
+  void detach_reactant(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                       Char *element_out);
+  void toggle_clones(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                     Char *element_out);
+  void select_connected(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                        Char *element_out);
+  void start_move_label(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                        Char *element_out);
+  void display_molecule(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                        Char *element_out);
+  void add_kinetics_fields(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                           Char *element_out);
+  void start_scroll(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                    Char *element_out);
+  void link_selection_to(Char *pointed, int kind, Line *line_out);
+  void duplicate_selection();
+  void select_all();
+  bool edited_label(Char **element, Line **line);
+
+  // --- Keyboard (canvas_keys.cpp) ---
+  int keyboard_command(int key, int x, int y);
+  int edit_label_key(int key);
+  bool delete_key();
+  bool selection_key(int key, int x, int y);
+  int scroll_to_beginning();
+  int scroll_to_end();
+  int page_up();
+  int page_down();
+  int line_up();
+  int line_down();
+  int scroll_left();
+  int scroll_right();
+  int next_tab();
+  int previous_tab();
+
+  // --- Pop-up menus and element commands (canvas_popups.cpp, canvas_element_commands.cpp) ---
+  void popup_menu(int wx, int wy, float nx, float ny, Char *pointed, int kind, Line *line_out,
+                  Char *element_out);
+  void apply_type(GraphBase *element, std::uint32_t value);
+  void apply_colour(GraphBase *element, std::uint32_t value);
+  static void set_colour_menu(const Fl_Menu_Item *items, int count);
+  void apply_text_style(std::uint32_t font, std::uint32_t colour);
+  void fog_selection(int fog);
+  void colour_reactants(std::uint32_t consumed, std::uint32_t produced, std::uint32_t both);
+  void delete_selection();
+  void align_nodes();
+  void share_clones();
+
+  // --- Creation commands (canvas_creation.cpp) ---
+  void new_reaction(const char *substrate, const char *product, const char *enzyme);
+  void new_complex(const char *first, const char *second);
+  void add_reaction_end(const char *text, std::uint32_t arc_type);
+  void new_node(const char *text, std::uint32_t type, std::uint32_t font, std::uint32_t colour);
+
+  // --- Undo journal (canvas_journal.cpp) ---
+  bool journal_snapshot();
+  bool journal_selection();
+  bool journal_begin(std::uint32_t kind, std::uint32_t length);
+  bool journal_move(std::int32_t dx, std::int32_t dy);
+  bool journal_value(std::uint32_t kind, GraphBase *element, std::uint32_t value);
+  bool journal_labels(GraphBase *element);
+  void undo();
+  void redo();
+  bool replay_record(std::uint32_t kind, std::uint32_t length);
+  void replay_selection(std::uint32_t length);
+  void replay_labels(std::uint32_t length);
+
+  // --- Files and clipboard (canvas_files.cpp) ---
+  bool open_file(const char *path);
+  bool insert_file(const char *path);
+  bool save_file(const char *path);
+  void load_text(const char *text, bool xml);
+  bool load_sbml_text(const char *sbml, const char *shown_name);
+  std::string copy_selection(std::uint32_t font, std::uint32_t colour);
+  void paste_text(const char *text);
+  std::string export_file_name(const char *extension);
+  void write_network_text(std::FILE *file);
+  void load_network_file(std::FILE *file, long length);
+};

@@ -1,0 +1,49 @@
+// The GUI test harness of the editor: real widgets in-process under the test display, events sent
+// through Fl::handle with positions, buttons, keys, modifiers and clicks set, time run on demand
+// through the manual clock, and pixels read back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Fl_Window;
+
+namespace gui {
+
+struct Image {
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint8_t> rgb;  // row-major, top row first
+  bool empty() const { return rgb.empty(); }
+  // {r, g, b} of the pixel at (x, y); {-1, -1, -1} outside.
+  std::vector<int> at(int x, int y) const;
+  bool write_png(const std::string &path) const;  // through ImageMagick's convert
+};
+
+// Opens the display once (false when there is none).
+bool open_display();
+// Lets the toolkit process what is pending (expose, redraw, layout) without waiting for time to pass.
+void pump();
+
+// Pointer events in window coordinates of w (which must be shown). state adds modifiers such as
+// FL_SHIFT, FL_CTRL, FL_ALT; the button bit is added by press and drag. clicks is Fl::event_clicks.
+void move(Fl_Window *w, int x, int y, int state = 0);
+void press(Fl_Window *w, int x, int y, int button = 1, int state = 0, int clicks = 0);
+void drag(Fl_Window *w, int x, int y, int button = 1, int state = 0);
+void release(Fl_Window *w, int x, int y, int button = 1, int state = 0);
+void click(Fl_Window *w, int x, int y, int button = 1, int state = 0, int clicks = 0);
+// Mouse wheel: dy > 0 scrolls down.
+void wheel(Fl_Window *w, int x, int y, int dx, int dy, int state = 0);
+// A key press (and its release): keysym such as 'a', FL_Left, FL_Escape; text the characters it types.
+int key(Fl_Window *w, int keysym, const std::string &text = "", int state = 0);
+// Text typed one key per character.
+void type(Fl_Window *w, const std::string &text);
+
+// Advances the editor's manual clock (widgets/timers.h), running the timeouts that fall due.
+void run_time(double seconds);
+
+// The pixels of a shown window as drawn now (redrawn first).
+Image capture(Fl_Window *w);
+
+}  // namespace gui
