@@ -18,7 +18,7 @@ fi
 # Mesa's software rasteriser without worker threads: same pixels, and LeakSanitizer's exit-time scan
 # never meets a rasteriser thread in the middle of exiting.
 export LP_NUM_THREADS=0
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
