@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/editor_start.h"
 #include "simulation/simulator.h"
 
 void print_usage(const char *p) {
@@ -39,5 +40,5 @@ int viridane_main(int argc, char **argv) {
       return 0;
     }
   }
-  return not_available("editor");
+  return editor_main(argc, argv);
 }
