@@ -5,10 +5,30 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "document/arc_geometry.h"
+#include "document/char.h"
+#include "document/drawing.h"
+#include "document/status.h"
+#include "editor/bio_network.h"
+#include "editor/editor_start.h"
+#include "editor/main_window.h"
+#include "editor/menu_table.h"
+#include "editor/preferences.h"
+#include "editor/status_line.h"
+#include "editor/tab_group.h"
+#include "editor/tool_bar.h"
+#include "platform/editor_session.h"
 #include "widgets/timers.h"
 
 namespace gui {
@@ -137,6 +157,183 @@ Image capture(Fl_Window *w) {
   image.rgb.assign(pixels, pixels + static_cast<std::size_t>(image.w) * image.h * 3);
   delete[] pixels;
   return image;
+}
+
+long count_differences(const Image &a, const Image &b, int tolerance, const int exclude[4]) {
+  if (a.w != b.w || a.h != b.h || a.empty() || b.empty()) return -1;
+  long count = 0;
+  for (int y = 0; y < a.h; ++y) {
+    for (int x = 0; x < a.w; ++x) {
+      if (exclude && exclude[2] > 0 && x >= exclude[0] && x < exclude[0] + exclude[2] && y >= exclude[1] &&
+          y < exclude[1] + exclude[3])
+        continue;
+      const std::size_t i = (static_cast<std::size_t>(y) * a.w + x) * 3;
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(a.rgb[i + c] - b.rgb[i + c]) > tolerance) {
+          ++count;
+          break;
+        }
+      }
+    }
+  }
+  return count;
+}
+
+Image read_png(const std::string &path) {
+  Image image;
+  FILE *p = popen(("identify -format '%w %h' '" + path + "' 2>/dev/null").c_str(), "r");
+  if (!p) return image;
+  int w = 0, h = 0;
+  const bool sized = std::fscanf(p, "%d %d", &w, &h) == 2;
+  pclose(p);
+  if (!sized || w <= 0 || h <= 0) return image;
+  p = popen(("convert '" + path + "' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
+  if (!p) return image;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+  const std::size_t got = std::fread(rgb.data(), 1, rgb.size(), p);
+  pclose(p);
+  if (got != rgb.size()) return image;
+  image.w = w;
+  image.h = h;
+  image.rgb = std::move(rgb);
+  return image;
+}
+
+namespace {
+int last_exit_code = -1;
+void record_exit(int code) { last_exit_code = code; }
+
+void remove_tree(const std::string &path) {
+  if (path.empty()) return;
+  const std::string command = "rm -rf '" + path + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", path.c_str());
+}
+
+// The editor's globals that outlive a main window, back to their values at the start of a run.
+void reset_editor_globals() {
+  emacs_state = 1;
+  current_size_index = 3;
+  current_font_attribute = default_font_attribute = 0x43;
+  current_colour = default_colour = 0;
+  dark_mode = 0;
+  show_kinetics = 1;
+  show_stoichiometry = 0;
+  layout_dirty = 1;
+  reset_preferences();
+}
+}  // namespace
+
+EditorSession::EditorSession(const std::vector<std::string> &arguments, const std::string &preferences_text,
+                             const std::string &profile) {
+  open_display();
+  launch_ = platform::current_directory();
+  if (profile.empty()) {
+    char pattern[] = "/tmp/viridane-profile-XXXXXX";
+    if (mkdtemp(pattern)) profile_ = pattern;
+    own_profile_ = true;
+  } else {
+    profile_ = profile;
+  }
+  if (!preferences_text.empty()) std::ofstream(profile_ + "/.plexa_rc") << preferences_text;
+  const char *env = std::getenv("USERPROFILE");
+  had_profile_env_ = env != nullptr;
+  if (env) saved_profile_env_ = env;
+  setenv("USERPROFILE", profile_.c_str(), 1);
+
+  reset_editor_globals();
+  set_manual_clock(true);
+  last_exit_code = -1;
+  editor_exit = record_exit;
+  std::vector<std::string> args = {"viridane"};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  record_ = start_editor(static_cast<int>(args.size()), argv.data());
+  pump();
+}
+
+EditorSession::~EditorSession() {
+  remove_status_line();
+  if (record_) {
+    for (BioNetwork *&slot : record_->canvas_slots) {
+      if (BioNetwork *c = slot) {
+        if (c->parent()) c->parent()->remove(c);
+        delete c;
+        slot = nullptr;
+      }
+    }
+    if (record_->window) {
+      record_->window->hide();
+      delete record_->window;
+    }
+    Fl::do_widget_deletion();
+    delete record_;
+  }
+  main_window = nullptr;
+  pump();
+  editor_exit = std::exit;
+  set_manual_clock(false);
+  reset_editor_globals();
+  platform::change_directory(launch_);
+  if (had_profile_env_)
+    setenv("USERPROFILE", saved_profile_env_.c_str(), 1);
+  else
+    unsetenv("USERPROFILE");
+  if (own_profile_) {
+    chmod(profile_.c_str(), 0700);
+    remove_tree(profile_);
+  }
+}
+
+Fl_Window *EditorSession::window() const { return record_ ? record_->window : nullptr; }
+
+BioNetwork *EditorSession::canvas() const { return record_ ? record_->current() : nullptr; }
+
+int EditorSession::exit_code() { return last_exit_code; }
+
+Fl_Widget *find_labelled(Fl_Widget *w, const std::string &label) {
+  if (!w) return nullptr;
+  if (w->label() && label == w->label()) return w;
+  if (Fl_Group *g = w->as_group()) {
+    for (int i = 0; i < g->children(); ++i)
+      if (Fl_Widget *found = find_labelled(g->child(i), label)) return found;
+  }
+  return nullptr;
+}
+
+namespace {
+void collect_labels(Fl_Widget *w, std::vector<std::string> &out) {
+  if (w->label() && *w->label()) out.push_back(w->label());
+  if (Fl_Group *g = w->as_group())
+    for (int i = 0; i < g->children(); ++i) collect_labels(g->child(i), out);
+}
+}  // namespace
+
+ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) {
+  Fl::add_timeout(0.01, poll, this);
+}
+
+ModalScript::~ModalScript() { Fl::remove_timeout(poll, this); }
+
+ModalScript::Step ModalScript::press(const std::string &label) {
+  return [label](Fl_Window *w) {
+    if (Fl_Widget *b = find_labelled(w, label)) b->do_callback();
+  };
+}
+
+void ModalScript::poll(void *data) {
+  auto *self = static_cast<ModalScript *>(data);
+  Fl_Window *modal = Fl::modal();
+  // The toolkit reuses its question window: a step runs once per showing.
+  if (!modal) self->last_ = nullptr;
+  if (modal && modal != self->last_ && self->handled_ < static_cast<int>(self->steps_.size())) {
+    self->last_ = modal;
+    collect_labels(modal, self->texts_);
+    self->steps_[self->handled_++](modal);
+    if (!modal->shown()) self->last_ = nullptr;
+  }
+  Fl::repeat_timeout(0.01, poll, data);
 }
 
 }  // namespace gui
