@@ -23,6 +23,7 @@
 #include "editor/bio_network.h"
 #include "editor/editor_start.h"
 #include "editor/main_window.h"
+#include "editor/paths.h"
 #include "editor/menu_table.h"
 #include "editor/preferences.h"
 #include "editor/status_line.h"
@@ -241,6 +242,8 @@ EditorSession::EditorSession(const std::vector<std::string> &arguments, const st
   setenv("USERPROFILE", profile_.c_str(), 1);
 
   reset_editor_globals();
+  // As in a fresh process, the dialogs start in the directory the program was started from.
+  remember_directory((launch_ + "/xxx").c_str());
   set_manual_clock(true);
   last_exit_code = -1;
   editor_exit = record_exit;
