@@ -5,7 +5,11 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <FL/Fl_Device.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Gl_Window.H>
+#include <FL/Fl_Image_Surface.H>
+#include <FL/gl.h>
 #include <FL/Fl_Group.H>
 
 #include <algorithm>
@@ -141,22 +145,83 @@ void type(Fl_Window *w, const std::string &text) {
 
 void run_time(double seconds) { advance_clock(seconds); }
 
-Image capture(Fl_Window *w) {
+namespace {
+// A GL window's picture from its own back buffer, drawn afresh: private to the window, so windows
+// of other test processes lying over it on the shared display change nothing.
+Image read_gl(Fl_Gl_Window *gl) {
   Image image;
-  if (!w || !w->shown()) return image;
-  w->redraw();
+  gl->make_current();
+  static_cast<Fl_Widget *>(gl)->draw();  // public through the base
+  glFinish();
+  image.w = gl->w();
+  image.h = gl->h();
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.w) * image.h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, image.w, image.h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  image.rgb.resize(rows.size());
+  const std::size_t stride = static_cast<std::size_t>(image.w) * 3;
+  for (int y = 0; y < image.h; ++y)
+    std::copy(rows.begin() + static_cast<std::ptrdiff_t>((image.h - 1 - y) * stride),
+              rows.begin() + static_cast<std::ptrdiff_t>((image.h - y) * stride),
+              image.rgb.begin() + static_cast<std::ptrdiff_t>(y * stride));
+  return image;
+}
+
+// Copies the pictures of the visible GL windows inside group into image, whose origin is at
+// (ox, oy) in group's window coordinates.
+void paste_gl_windows(Fl_Group *group, Image &image, int ox, int oy) {
+  for (int i = 0; i < group->children(); ++i) {
+    Fl_Widget *child = group->child(i);
+    if (!child->visible()) continue;
+    if (Fl_Gl_Window *gl = child->as_gl_window()) {
+      if (!gl->shown()) continue;
+      const Image part = read_gl(gl);
+      for (int y = 0; y < part.h; ++y)
+        for (int x = 0; x < part.w; ++x) {
+          const int tx = gl->x() - ox + x, ty = gl->y() - oy + y;
+          if (tx < 0 || ty < 0 || tx >= image.w || ty >= image.h) continue;
+          for (int c = 0; c < 3; ++c)
+            image.rgb[(static_cast<std::size_t>(ty) * image.w + tx) * 3 + c] =
+                part.rgb[(static_cast<std::size_t>(y) * part.w + x) * 3 + c];
+        }
+    } else if (Fl_Group *inner = child->as_group()) {
+      // A subwindow has coordinates of its own.
+      if (inner->as_window())
+        paste_gl_windows(inner, image, ox - inner->x(), oy - inner->y());
+      else
+        paste_gl_windows(inner, image, ox, oy);
+    }
+  }
+}
+}  // namespace
+
+Image capture(Fl_Window *w) {
+  if (!w || !w->shown()) return Image();
   pump();
-  image.w = w->w();
-  image.h = w->h();
-  // What the display shows of the window: the X server holds every window's pixels, OpenGL ones
-  // included, once the toolkit has flushed them.
-  Fl_Window *top = w->top_window();
-  top->make_current();
-  uchar *pixels = fl_read_image(nullptr, w->x_root() - top->x_root(), w->y_root() - top->y_root(), image.w,
-                                image.h);
-  if (!pixels) return Image();
-  image.rgb.assign(pixels, pixels + static_cast<std::size_t>(image.w) * image.h * 3);
-  delete[] pixels;
+  if (Fl_Gl_Window *gl = w->as_gl_window()) return read_gl(gl);
+  // The widgets drawn into an image of their own rather than read from the screen, where windows
+  // of tests running beside this one may lie over them.
+  Image image;
+  Fl_Image_Surface surface(w->w(), w->h());
+  surface.set_current();
+  surface.draw(w);
+  Fl_RGB_Image *rgb = surface.image();
+  Fl_Display_Device::display_device()->set_current();
+  if (!rgb) return image;
+  image.w = rgb->w();
+  image.h = rgb->h();
+  image.rgb.resize(static_cast<std::size_t>(image.w) * image.h * 3);
+  const int depth = rgb->d();
+  const int line = rgb->ld() ? rgb->ld() : image.w * depth;
+  const auto *data = reinterpret_cast<const std::uint8_t *>(rgb->data()[0]);
+  for (int y = 0; y < image.h; ++y)
+    for (int x = 0; x < image.w; ++x)
+      for (int c = 0; c < 3; ++c)
+        image.rgb[(static_cast<std::size_t>(y) * image.w + x) * 3 + c] =
+            data[static_cast<std::size_t>(y) * line + x * depth + (depth >= 3 ? c : 0)];
+  delete rgb;
+  paste_gl_windows(w, image, 0, 0);
   return image;
 }
 
