@@ -6,6 +6,8 @@
 #include <FL/fl_ask.H>
 
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "document/arc_geometry.h"
@@ -110,6 +112,16 @@ std::uint32_t choose_colour(std::uint32_t colour) {
   uchar red = (rgb >> 16) & 255, green = (rgb >> 8) & 255, blue = rgb & 255;
   if (!fl_color_chooser("Color Selection", red, green, blue, 2)) return colour;
   return palette_colour((static_cast<std::uint32_t>(red) << 16) | (static_cast<std::uint32_t>(green) << 8) | blue);
+}
+
+bool concentration_accepted(const char *text) {
+  if (!text) return false;
+  char *end = nullptr;
+  std::strtod(text, &end);
+  if (end == text) return false;
+  while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+  if (!*end) return true;
+  return end[0] == 'm' || end[0] == 'u' || (end[1] == 'M');
 }
 
 void new_tab_cb(Fl_Widget *button, void *) {

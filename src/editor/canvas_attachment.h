@@ -28,5 +28,9 @@ std::uint32_t choose_colour(std::uint32_t colour);
 // The colour value of an RGB (0xRRGGBB): the lowest palette index with that RGB, else 0xRRGGBB00.
 std::uint32_t palette_colour(std::uint32_t rgb);
 
+// Whether the concentration form takes a text: a number alone, or a number followed by a unit whose
+// first letter is 'm' or 'u' or whose second letter is 'M' (mM, uM, nM...).
+bool concentration_accepted(const char *text);
+
 // The "+" button of the tab bar: a new empty tab.
 void new_tab_cb(Fl_Widget *button, void *);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -19,16 +20,33 @@
 #include "network_files.h"
 #include "platform/platform.h"
 
+extern "C" const char *__lsan_default_suppressions();
+
 namespace {
 
 using namespace std::chrono_literals;
+
+// In sanitizer builds the program checks for leaks at exit; the libraries' own are not its.
+std::string leak_suppressions_file() {
+  static const gui::TempFolder folder;
+  static const std::string path = folder.write("lsan.supp", __lsan_default_suppressions());
+  return path;
+}
 
 // A private Xvfb: the tests' pointer moves reach no other test's windows.
 class PrivateDisplay {
  public:
   PrivateDisplay() {
+    // A server that died before taking connections is started once more.
+    for (int attempt = 0; attempt < 2 && !start(); ++attempt) stop();
+  }
+  ~PrivateDisplay() { stop(); }
+  const std::string &name() const { return name_; }
+
+ private:
+  bool start() {
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) return false;
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
@@ -45,17 +63,24 @@ class PrivateDisplay {
     ssize_t n;
     while (got < sizeof buffer - 1 && (n = read(fds[0], buffer + got, 1)) > 0 && buffer[got] != '\n') ++got;
     close(fds[0]);
-    if (got > 0) name_ = ":" + std::string(buffer, got);
+    if (got == 0) return false;
+    name_ = ":" + std::string(buffer, got);
+    for (int i = 0; i < 100; ++i) {
+      if (std::system(("DISPLAY=" + name_ + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0)
+        return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
   }
-  ~PrivateDisplay() {
+  void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
+    name_.clear();
   }
-  const std::string &name() const { return name_; }
 
- private:
   pid_t pid_ = -1;
   std::string name_;
 };
@@ -64,10 +89,12 @@ class PrivateDisplay {
 class Program {
  public:
   Program(const std::string &display, const std::string &profile, const std::vector<std::string> &args) {
+    const std::string suppressions = "suppressions=" + leak_suppressions_file();
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", display.c_str(), 1);
       setenv("USERPROFILE", profile.c_str(), 1);
+      setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
       std::vector<std::string> all = {VIRIDANE_BINARY};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char *> argv;
