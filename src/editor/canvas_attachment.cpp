@@ -111,7 +111,8 @@ std::uint32_t choose_colour(std::uint32_t colour) {
   const std::uint32_t rgb = colour < 256 ? table[colour] : colour >> 8;
   uchar red = (rgb >> 16) & 255, green = (rgb >> 8) & 255, blue = rgb & 255;
   if (!fl_color_chooser("Color Selection", red, green, blue, 2)) return colour;
-  return palette_colour((static_cast<std::uint32_t>(red) << 16) | (static_cast<std::uint32_t>(green) << 8) | blue);
+  return palette_colour((static_cast<std::uint32_t>(red) << 16) | (static_cast<std::uint32_t>(green) << 8) |
+                        blue);
 }
 
 bool concentration_accepted(const char *text) {

@@ -74,12 +74,12 @@ Fl_Menu_Item menu_table[kMenuItemCount] = {
 
 // In the dispatcher's order; null where the command is not built yet.
 MenuCallback menu_callbacks[kMenuCallbackCount] = {
-    nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr,          nullptr, save_settings_cb, nullptr,
-    nullptr,  nullptr, quit_cb, nullptr, nullptr, nullptr,          nullptr, nullptr,          nullptr,
-    nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr,          nullptr, nullptr,          nullptr,
-    nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr,          nullptr, nullptr,          nullptr,
-    nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr,          nullptr, nullptr,          nullptr,
-    nullptr,  nullptr, nullptr, nullptr, emacs_keys_cb, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,       nullptr, nullptr, save_settings_cb, nullptr,
+    nullptr, nullptr, quit_cb, nullptr, nullptr,       nullptr, nullptr, nullptr,          nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,       nullptr, nullptr, nullptr,          nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,       nullptr, nullptr, nullptr,          nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,       nullptr, nullptr, nullptr,          nullptr,
+    nullptr, nullptr, nullptr, nullptr, emacs_keys_cb, nullptr,
 };
 
 namespace {
@@ -120,17 +120,10 @@ constexpr Shortcut kStandardSet[] = {
 };
 
 constexpr Shortcut kEmacsSet[] = {
-    {15, FL_COMMAND | '-'},
-    {16, FL_COMMAND | '+'},
-    {17, FL_COMMAND | 's'},
-    {18, FL_COMMAND | 'a'},
-    {19, FL_COMMAND | 'w'},
-    {21, FL_COMMAND | 'y'},
-    {23, FL_COMMAND | 'j'},
-    {24, FL_COMMAND | 'c'},
-    {33, FL_COMMAND | FL_SHIFT | 'b'},
-    {49, FL_Tab},
-    {50, FL_COMMAND | 'd'},
+    {15, FL_COMMAND | '-'}, {16, FL_COMMAND | '+'}, {17, FL_COMMAND | 's'},
+    {18, FL_COMMAND | 'a'}, {19, FL_COMMAND | 'w'}, {21, FL_COMMAND | 'y'},
+    {23, FL_COMMAND | 'j'}, {24, FL_COMMAND | 'c'}, {33, FL_COMMAND | FL_SHIFT | 'b'},
+    {49, FL_Tab},           {50, FL_COMMAND | 'd'},
 };
 
 template <std::size_t N>

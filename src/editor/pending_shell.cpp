@@ -84,7 +84,9 @@ void BioNetwork::set_colour_menu(const Fl_Menu_Item *, int) {}
 
 bool BioNetwork::journal_snapshot() { return false; }
 
-void BioNetwork::new_node(const char *, std::uint32_t, std::uint32_t, std::uint32_t) { report_missing("new node"); }
+void BioNetwork::new_node(const char *, std::uint32_t, std::uint32_t, std::uint32_t) {
+  report_missing("new node");
+}
 
 void BioNetwork::new_complex(const char *, const char *) { report_missing("new complex"); }
 

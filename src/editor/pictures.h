@@ -1,9 +1,9 @@
 // The pictures built into the editor, decoded from memory on first use and kept for the whole run.
 #pragma once
 
-#include <cstddef>
-
 #include <FL/Fl_PNG_Image.H>
+
+#include <cstddef>
 
 struct BuiltinPicture {
   const char *name;

@@ -20,24 +20,15 @@
 
 namespace {
 const Preference kDefaults[kPrefCount] = {
-    {"boundary", kPrefBoolean, 1, ""},
-    {"kinetics", kPrefBoolean, 1, ""},
-    {"mousehelp", kPrefBoolean, 1, ""},
-    {"grid", kPrefBoolean, 0, ""},
-    {"smart_move", kPrefBoolean, 1, ""},
-    {"zoom", kPrefUnsigned, 100, ""},
-    {"simulation", kPrefString, 0, "SSA"},
-    {"stoichiometry", kPrefBoolean, 0, ""},
-    {"smart_dialog", kPrefBoolean, 0, ""},
-    {"use_annotation", kPrefBoolean, 1, ""},
-    {"dark_mode", kPrefBoolean, 0, ""},
-    {"lift_always_visible", kPrefBoolean, 0, ""},
-    {"lift_background", kPrefUnsigned, 0, ""},
-    {"default_yes", kPrefBoolean, 0, ""},
-    {"emacs_keys", kPrefBoolean, 0, ""},
-    {"background", kPrefUnsigned, 0xF0F0F0, ""},
-    {"face", kPrefString, 0, "Arial"},
-    {"size", kPrefString, 0, "14"},
+    {"boundary", kPrefBoolean, 1, ""},         {"kinetics", kPrefBoolean, 1, ""},
+    {"mousehelp", kPrefBoolean, 1, ""},        {"grid", kPrefBoolean, 0, ""},
+    {"smart_move", kPrefBoolean, 1, ""},       {"zoom", kPrefUnsigned, 100, ""},
+    {"simulation", kPrefString, 0, "SSA"},     {"stoichiometry", kPrefBoolean, 0, ""},
+    {"smart_dialog", kPrefBoolean, 0, ""},     {"use_annotation", kPrefBoolean, 1, ""},
+    {"dark_mode", kPrefBoolean, 0, ""},        {"lift_always_visible", kPrefBoolean, 0, ""},
+    {"lift_background", kPrefUnsigned, 0, ""}, {"default_yes", kPrefBoolean, 0, ""},
+    {"emacs_keys", kPrefBoolean, 0, ""},       {"background", kPrefUnsigned, 0xF0F0F0, ""},
+    {"face", kPrefString, 0, "Arial"},         {"size", kPrefString, 0, "14"},
     {"colour", kPrefString, 0, "Black"},
 };
 

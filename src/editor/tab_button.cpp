@@ -139,7 +139,8 @@ void TabBtn::close_cb(Fl_Widget *, void *data) {
     if (ask_yes_no("Really quit", "[y/n]: ", "?", r)) quit_editor(t->canvas);
     return;
   }
-  if (t->canvas && t->canvas->modified && !ask_yes_no("Modified network, still close", "[y/n]: ", "?", r)) return;
+  if (t->canvas && t->canvas->modified && !ask_yes_no("Modified network, still close", "[y/n]: ", "?", r))
+    return;
   if (t == b->current_tab) {
     const int i = b->index_of(t);
     TabBtn *next = i + 1 < count ? b->tab(i + 1) : b->tab(i - 1);

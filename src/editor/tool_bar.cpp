@@ -23,7 +23,9 @@
 
 namespace {
 void *value_data(std::uintptr_t v) { return reinterpret_cast<void *>(v); }
-std::uint32_t data_value(void *data) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data)); }
+std::uint32_t data_value(void *data) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+}
 
 // The text of the "Custom" item while it shows an RGB colour.
 char custom_text[16] = "Custom";
@@ -84,7 +86,8 @@ Fl_Choice *choice(int w, const char *tooltip, Fl_Menu_Item *items) {
   return c;
 }
 
-Fl_Toggle_Button *style_toggle(MainWindow *r, const char *picture, const char *tooltip, Fl_Callback *callback) {
+Fl_Toggle_Button *style_toggle(MainWindow *r, const char *picture, const char *tooltip,
+                               Fl_Callback *callback) {
   auto *b = new Fl_Toggle_Button(0, 0, 25, 25);
   b->image(builtin_picture(picture));
   b->tooltip(tooltip);
@@ -229,7 +232,8 @@ void sync_style_toolbar(BioNetwork *, std::uint32_t font, std::uint32_t colour) 
 
 void set_zoom_slider(BioNetwork *, float zoom) {
   // The slider steps by whole percents: rounding keeps 0.95 from showing, and saving, as 94.
-  if (main_window && main_window->zoom_slider) main_window->zoom_slider->value(std::floor(zoom * 100.0 + 0.5));
+  if (main_window && main_window->zoom_slider)
+    main_window->zoom_slider->value(std::floor(zoom * 100.0 + 0.5));
 }
 
 void new_protein_cb(Fl_Widget *, void *data) { new_node(data, "protein", 8); }
@@ -275,9 +279,7 @@ void colour_menu_cb(Fl_Widget *, void *data) {
   default_colour = c;
 }
 
-void pick_colour_cb(Fl_Widget *w, void *) {
-  colour_menu_cb(w, value_data(choose_colour(default_colour)));
-}
+void pick_colour_cb(Fl_Widget *w, void *) { colour_menu_cb(w, value_data(choose_colour(default_colour))); }
 
 void new_round_compartment_cb(Fl_Widget *, void *data) { new_compartment(data, 12); }
 void new_oval_compartment_cb(Fl_Widget *, void *data) { new_compartment(data, 8); }

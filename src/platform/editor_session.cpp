@@ -1,9 +1,10 @@
 #include "platform/editor_session.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {

@@ -23,9 +23,9 @@ TEST(CanvasAttachment, ConcentrationFormTakesANumberAndAMolarUnit) {
     const char *text;
     bool accepted;
   } cases[] = {
-      {"5", true},       {"2.5e-3", true}, {"  7 ", true},   {"5mM", true},   {"5 mM", true},
-      {"0.1 uM", true},  {"3 nM", true},   {"3 pM", true},   {"4 mol", true}, {"4 g", false},
-      {"4 M", false},    {"abc", false},   {"", false},      {"mM", false},   {"1e3 units", true},
+      {"5", true},      {"2.5e-3", true}, {"  7 ", true}, {"5mM", true},   {"5 mM", true},
+      {"0.1 uM", true}, {"3 nM", true},   {"3 pM", true}, {"4 mol", true}, {"4 g", false},
+      {"4 M", false},   {"abc", false},   {"", false},    {"mM", false},   {"1e3 units", true},
   };
   for (const auto &c : cases) EXPECT_EQ(concentration_accepted(c.text), c.accepted) << '"' << c.text << '"';
   EXPECT_FALSE(concentration_accepted(nullptr));

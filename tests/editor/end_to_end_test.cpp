@@ -5,15 +5,15 @@
 #include <FL/Enumerations.H>
 #include <FL/fl_draw.H>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "harness.h"
@@ -153,7 +153,8 @@ std::string wait_for_window(const std::string &display, const std::string &title
 }
 
 // Polls the window's title until it is expected (or the time is up); answers the last title seen.
-std::string wait_for_title(const std::string &display, const std::string &window, const std::string &expected) {
+std::string wait_for_title(const std::string &display, const std::string &window,
+                           const std::string &expected) {
   std::string title;
   for (int i = 0; i < 100; ++i) {
     title = xdotool(display, "getwindowname " + window);

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
-#include <string>
-#include <vector>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/editor_session.h"
 #include "platform/platform.h"
@@ -41,8 +41,8 @@ TEST(FaultTrap, ReportsAndEndsByTheSignalWithoutLooping) {
   std::string self = platform::executable_path();
   std::string filter = "--gtest_filter=FaultTrap.ChildFaultsWithTheTrapInstalled";
   char *argv[] = {&self[0], &filter[0], nullptr};
-  std::vector<std::string> variables = {"VIRIDANE_FAULT_CHILD=1",
-                                        "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"};
+  std::vector<std::string> variables = {
+      "VIRIDANE_FAULT_CHILD=1", "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"};
   std::vector<char *> envp;
   for (std::string &v : variables) envp.push_back(&v[0]);
   for (char **e = environ; *e; ++e)
@@ -55,7 +55,8 @@ TEST(FaultTrap, ReportsAndEndsByTheSignalWithoutLooping) {
   std::string text;
   char buffer[256];
   ssize_t n;
-  while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
   close(pipe_ends[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

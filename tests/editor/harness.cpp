@@ -8,17 +8,17 @@
 #include <FL/Fl_Device.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Gl_Window.H>
+#include <FL/Fl_Group.H>
 #include <FL/Fl_Image_Surface.H>
 #include <FL/gl.h>
-#include <FL/Fl_Group.H>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "document/arc_geometry.h"
 #include "document/char.h"
@@ -27,8 +27,8 @@
 #include "editor/bio_network.h"
 #include "editor/editor_start.h"
 #include "editor/main_window.h"
-#include "editor/paths.h"
 #include "editor/menu_table.h"
+#include "editor/paths.h"
 #include "editor/preferences.h"
 #include "editor/status_line.h"
 #include "editor/tab_group.h"
@@ -46,8 +46,8 @@ std::vector<int> Image::at(int x, int y) const {
 
 bool Image::write_png(const std::string &path) const {
   if (empty()) return false;
-  const std::string cmd = "convert -size " + std::to_string(w) + "x" + std::to_string(h) + " -depth 8 rgb:- '" +
-                          path + "'";
+  const std::string cmd =
+      "convert -size " + std::to_string(w) + "x" + std::to_string(h) + " -depth 8 rgb:- '" + path + "'";
   FILE *p = popen(cmd.c_str(), "w");
   if (!p) return false;
   const bool ok = std::fwrite(rgb.data(), 1, rgb.size(), p) == rgb.size();

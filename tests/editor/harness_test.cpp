@@ -60,11 +60,16 @@ TEST(Harness, ManualClockRunsTimeoutsInOrder) {
   set_manual_clock(true);
   static std::vector<int> ran;
   ran.clear();
-  add_timeout(0.5, [](void *) { ran.push_back(1); }, nullptr);
-  add_timeout(0.1, [](void *) {
-    ran.push_back(2);
-    repeat_timeout(0.1, [](void *) { ran.push_back(3); }, nullptr);
-  }, nullptr);
+  add_timeout(
+      0.5, [](void *) { ran.push_back(1); }, nullptr);
+  add_timeout(
+      0.1,
+      [](void *) {
+        ran.push_back(2);
+        repeat_timeout(
+            0.1, [](void *) { ran.push_back(3); }, nullptr);
+      },
+      nullptr);
   gui::run_time(0.15);
   EXPECT_EQ(ran, (std::vector<int>{2}));
   gui::run_time(0.5);

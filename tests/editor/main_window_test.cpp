@@ -75,13 +75,20 @@ TEST(MainWindow, EveryWidgetInItsPlace) {
     const char *label;
   };
   const ToolRow tools[] = {
-      {0, 25, "new protein", nullptr},          {25, 25, "new molecule", nullptr},
-      {50, 25, "new gene", nullptr},            {75, 25, "new membrane receptor", nullptr},
-      {100, 25, "new complex", nullptr},        {125, 180, "Font face", nullptr},
-      {305, 50, "Font size", nullptr},          {355, 25, "Bold", nullptr},
-      {380, 25, "Italic", nullptr},             {405, 100, "Colour", nullptr},
-      {505, 25, "new round compartment", nullptr}, {530, 25, "new oval compartment", nullptr},
-      {555, 25, "new reaction", nullptr},       {580, 25, "add substrate", "s"},
+      {0, 25, "new protein", nullptr},
+      {25, 25, "new molecule", nullptr},
+      {50, 25, "new gene", nullptr},
+      {75, 25, "new membrane receptor", nullptr},
+      {100, 25, "new complex", nullptr},
+      {125, 180, "Font face", nullptr},
+      {305, 50, "Font size", nullptr},
+      {355, 25, "Bold", nullptr},
+      {380, 25, "Italic", nullptr},
+      {405, 100, "Colour", nullptr},
+      {505, 25, "new round compartment", nullptr},
+      {530, 25, "new oval compartment", nullptr},
+      {555, 25, "new reaction", nullptr},
+      {580, 25, "add substrate", "s"},
       {605, 25, "add product", "p"},
   };
   auto *row = column_group->child(1)->as_group();

@@ -9,9 +9,9 @@
 
 #include "editor/editor_start.h"
 #include "editor/main_window.h"
-#include "editor/mouse_help.h"
 #include "editor/menu_callbacks.h"
 #include "editor/menu_table.h"
+#include "editor/mouse_help.h"
 #include "editor/preferences.h"
 #include "harness.h"
 
@@ -103,10 +103,9 @@ const Row kTable[kMenuItemCount] = {
 };
 
 // The callbacks the Emacs dispatcher reaches by index, by their menu position (gui_background last).
-const int kDispatchOrder[kMenuCallbackCount] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 15,
-                                                16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 30,
-                                                31, 32, 34, 35, 36, 37, 38, 39, 40, 42, 43, 44, 47,
-                                                48, 49, 50, 53, 54, 55, 56, 57, 60, 61, 41, 33};
+const int kDispatchOrder[kMenuCallbackCount] = {
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 30,
+    31, 32, 34, 35, 36, 37, 38, 39, 40, 42, 43, 44, 47, 48, 49, 50, 53, 54, 55, 56, 57, 60, 61, 41, 33};
 
 TEST(MenuTable, ItemsFlagsCallbacksAndBothShortcutSets) {
   gui::EditorSession editor;
@@ -177,11 +176,13 @@ TEST(MenuTable, EmacsKeysMoveCtrlSWAndF) {
       {'y', "&Redo", "&Paste"},
   };
   auto label = [](const Fl_Menu_Item *m) { return std::string(m ? m->label() : "(none)"); };
-  for (const Case &c : cases) EXPECT_EQ(label(holder_of(FL_COMMAND | c.key)), c.standard ? c.standard : "(none)");
+  for (const Case &c : cases)
+    EXPECT_EQ(label(holder_of(FL_COMMAND | c.key)), c.standard ? c.standard : "(none)");
   emacs_keys_cb(nullptr, nullptr);
   for (const Case &c : cases) EXPECT_EQ(label(holder_of(FL_COMMAND | c.key)), c.emacs ? c.emacs : "(none)");
   emacs_keys_cb(nullptr, nullptr);
-  for (const Case &c : cases) EXPECT_EQ(label(holder_of(FL_COMMAND | c.key)), c.standard ? c.standard : "(none)");
+  for (const Case &c : cases)
+    EXPECT_EQ(label(holder_of(FL_COMMAND | c.key)), c.standard ? c.standard : "(none)");
 }
 
 TEST(MenuTable, PreferencesCheckTheViewItemsAtStart) {
@@ -200,13 +201,14 @@ TEST(MenuTable, PreferencesCheckTheViewItemsAtStart) {
     bool on;
   };
   const Check checks[] = {
-      {kMenuSbmlAnnotation, false}, {kMenuDarkMode, true},         {kMenuShowBoundary, false},
-      {kMenuShowMouseHelp, false},  {kMenuShowKinetics, false},    {kMenuShowStoichiometry, true},
-      {kMenuDefaultYes, true},      {kMenuEmacsKeys, true},        {kMenuShowGrid, true},
-      {kMenuSmartMove, false},      {kMenuSmartDialog, true},      {kMenuStochastic, false},
+      {kMenuSbmlAnnotation, false}, {kMenuDarkMode, true},      {kMenuShowBoundary, false},
+      {kMenuShowMouseHelp, false},  {kMenuShowKinetics, false}, {kMenuShowStoichiometry, true},
+      {kMenuDefaultYes, true},      {kMenuEmacsKeys, true},     {kMenuShowGrid, true},
+      {kMenuSmartMove, false},      {kMenuSmartDialog, true},   {kMenuStochastic, false},
       {kMenuDeterministic, true},
   };
-  for (const Check &c : checks) EXPECT_EQ(menu_table[c.position].value() != 0, c.on) << menu_table[c.position].label();
+  for (const Check &c : checks)
+    EXPECT_EQ(menu_table[c.position].value() != 0, c.on) << menu_table[c.position].label();
   EXPECT_EQ(r->deterministic, 1);
   EXPECT_EQ(r->stochastic, 0);
   EXPECT_EQ(r->emacs_keys, 1);

@@ -64,7 +64,8 @@ TEST(MouseHelp, PicturesAndHighlightedRowFollowTheCodes) {
     EXPECT_EQ(reddish(shot.at(kx + 5, ky + 25)), s.ctrl);
     for (int button = 0; button < 3; ++button)
       for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(red_in_row(shot, panel, button, row) > 0, row == s.row) << "button " << button << " row " << row;
+        EXPECT_EQ(red_in_row(shot, panel, button, row) > 0, row == s.row)
+            << "button " << button << " row " << row;
   }
 }
 

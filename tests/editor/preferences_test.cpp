@@ -3,14 +3,14 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "document/arc_geometry.h"
 #include "document/drawing.h"
@@ -59,15 +59,24 @@ TEST(Preferences, DefaultsWhenThereIsNoFile) {
     std::uint32_t number;
     const char *text;
   } defaults[] = {
-      {kPrefBoundary, "boundary", 1, ""},        {kPrefKinetics, "kinetics", 1, ""},
-      {kPrefMouseHelp, "mousehelp", 1, ""},      {kPrefGrid, "grid", 0, ""},
-      {kPrefSmartMove, "smart_move", 1, ""},     {kPrefZoom, "zoom", 100, ""},
-      {kPrefSimulation, "simulation", 0, "SSA"}, {kPrefStoichiometry, "stoichiometry", 0, ""},
-      {kPrefSmartDialog, "smart_dialog", 0, ""}, {kPrefUseAnnotation, "use_annotation", 1, ""},
-      {kPrefDarkMode, "dark_mode", 0, ""},       {kPrefLiftAlwaysVisible, "lift_always_visible", 0, ""},
-      {kPrefLiftBackground, "lift_background", 0, ""}, {kPrefDefaultYes, "default_yes", 0, ""},
-      {kPrefEmacsKeys, "emacs_keys", 0, ""},     {kPrefBackground, "background", 0xF0F0F0, ""},
-      {kPrefFace, "face", 0, "Arial"},           {kPrefSize, "size", 0, "14"},
+      {kPrefBoundary, "boundary", 1, ""},
+      {kPrefKinetics, "kinetics", 1, ""},
+      {kPrefMouseHelp, "mousehelp", 1, ""},
+      {kPrefGrid, "grid", 0, ""},
+      {kPrefSmartMove, "smart_move", 1, ""},
+      {kPrefZoom, "zoom", 100, ""},
+      {kPrefSimulation, "simulation", 0, "SSA"},
+      {kPrefStoichiometry, "stoichiometry", 0, ""},
+      {kPrefSmartDialog, "smart_dialog", 0, ""},
+      {kPrefUseAnnotation, "use_annotation", 1, ""},
+      {kPrefDarkMode, "dark_mode", 0, ""},
+      {kPrefLiftAlwaysVisible, "lift_always_visible", 0, ""},
+      {kPrefLiftBackground, "lift_background", 0, ""},
+      {kPrefDefaultYes, "default_yes", 0, ""},
+      {kPrefEmacsKeys, "emacs_keys", 0, ""},
+      {kPrefBackground, "background", 0xF0F0F0, ""},
+      {kPrefFace, "face", 0, "Arial"},
+      {kPrefSize, "size", 0, "14"},
       {kPrefColour, "colour", 0, "Black"},
   };
   for (const auto &d : defaults) {
@@ -127,15 +136,24 @@ TEST(Preferences, SavedSettingsComeBackAtTheNextStart) {
   EXPECT_EQ(line.rfind("<plexaprefs xmlns=\"", 0), 0u) << line;
   EXPECT_NE(line.find("\" lastupdate=\""), std::string::npos) << line;
   const char *const body[] = {
-      "<pref boundary=\"false\">",        "<pref kinetics=\"false\">",
-      "<pref mousehelp=\"false\">",       "<pref grid=\"true\">",
-      "<pref smart_move=\"false\">",      "<pref zoom=\"150\">",
-      "<pref simulation=\"ODE\">",        "<pref stoichiometry=\"true\">",
-      "<pref smart_dialog=\"true\">",     "<pref use_annotation=\"false\">",
-      "<pref dark_mode=\"true\">",        "<pref lift_always_visible=\"true\">",
-      "<pref lift_background=\"#c0ffee\">", "<pref default_yes=\"true\">",
-      "<pref emacs_keys=\"true\">",       "<pref background=\"#202020\">",
-      "<font face=\"Courier New\" size=\"20\" colour=\"Red\">", "</plexaprefs>",
+      "<pref boundary=\"false\">",
+      "<pref kinetics=\"false\">",
+      "<pref mousehelp=\"false\">",
+      "<pref grid=\"true\">",
+      "<pref smart_move=\"false\">",
+      "<pref zoom=\"150\">",
+      "<pref simulation=\"ODE\">",
+      "<pref stoichiometry=\"true\">",
+      "<pref smart_dialog=\"true\">",
+      "<pref use_annotation=\"false\">",
+      "<pref dark_mode=\"true\">",
+      "<pref lift_always_visible=\"true\">",
+      "<pref lift_background=\"#c0ffee\">",
+      "<pref default_yes=\"true\">",
+      "<pref emacs_keys=\"true\">",
+      "<pref background=\"#202020\">",
+      "<font face=\"Courier New\" size=\"20\" colour=\"Red\">",
+      "</plexaprefs>",
   };
   for (const char *expected : body) {
     ASSERT_TRUE(std::getline(lines, line));
@@ -179,14 +197,18 @@ TEST(Preferences, LinesAsTheyMayBeFound) {
   const Case cases[] = {
       {"zoom in decimal", head + "<pref zoom=\"150\">\n</plexaprefs>\n", kPrefZoom, 150, nullptr},
       {"colour in hexadecimal", head + "<pref background=\"#202020\">\n", kPrefBackground, 0x202020, nullptr},
-      {"neither true nor false keeps the default", head + "<pref boundary=\"yes\">\n", kPrefBoundary, 1, nullptr},
+      {"neither true nor false keeps the default", head + "<pref boundary=\"yes\">\n", kPrefBoundary, 1,
+       nullptr},
       {"false", head + "<pref boundary=\"false\">\n", kPrefBoundary, 0, nullptr},
       {"blanks before the name and the value", head + "<pref  grid=\" true\">\n", kPrefGrid, 1, nullptr},
       {"a blank before the equals sign is part of the name", head + "<pref grid =\"true\">\n", kPrefGrid, 0,
        nullptr},
-      {"unknown name beside a known one", head + "<pref colours=\"x\" grid=\"true\">\n", kPrefGrid, 1, nullptr},
-      {"a name without a value after a known one", head + "<pref grid=\"true\" zoom>\n", kPrefGrid, 1, nullptr},
-      {"the name without a value is left alone", head + "<pref grid=\"true\" zoom>\n", kPrefZoom, 100, nullptr},
+      {"unknown name beside a known one", head + "<pref colours=\"x\" grid=\"true\">\n", kPrefGrid, 1,
+       nullptr},
+      {"a name without a value after a known one", head + "<pref grid=\"true\" zoom>\n", kPrefGrid, 1,
+       nullptr},
+      {"the name without a value is left alone", head + "<pref grid=\"true\" zoom>\n", kPrefZoom, 100,
+       nullptr},
       {"no digits keep the number", head + "<pref zoom=\"#zz\">\n", kPrefZoom, 100, nullptr},
       {"font line in another order", head + "<font colour=\"Red\" size=\"20\" face=\"Times New Roman\">\n",
        kPrefFace, 0, "Times New Roman"},
@@ -197,15 +219,16 @@ TEST(Preferences, LinesAsTheyMayBeFound) {
       {"a font entry on a pref line is not read", head + "<pref face=\"Symbol\">\n", kPrefFace, 0, "Arial"},
       {"nothing after the end tag is read", head + "</plexaprefs>\n<pref zoom=\"150\">\n", kPrefZoom, 100,
        nullptr},
-      {"first line not the XML declaration", std::string("<plexaprefs a=\"\">\n<pref zoom=\"150\">\n"), kPrefZoom,
-       100, nullptr},
-      {"second line not the root element", std::string("<?xml version=\"1.0\"?>\n<prefs>\n<pref zoom=\"150\">\n"),
+      {"first line not the XML declaration", std::string("<plexaprefs a=\"\">\n<pref zoom=\"150\">\n"),
        kPrefZoom, 100, nullptr},
-      {"lines of other kinds are skipped", head + "<!-- zoom=\"50\" -->\n<pref zoom=\"150\">\n", kPrefZoom, 150,
-       nullptr},
+      {"second line not the root element",
+       std::string("<?xml version=\"1.0\"?>\n<prefs>\n<pref zoom=\"150\">\n"), kPrefZoom, 100, nullptr},
+      {"lines of other kinds are skipped", head + "<!-- zoom=\"50\" -->\n<pref zoom=\"150\">\n", kPrefZoom,
+       150, nullptr},
       {"an empty file", std::string(), kPrefZoom, 100, nullptr},
-      {"a line longer than the reader's limit", head + "<pref grid=\"true\" " + std::string(2000, 'x') +
-       "=\"1\">\n<pref zoom=\"150\">\n", kPrefZoom, 150, nullptr},
+      {"a line longer than the reader's limit",
+       head + "<pref grid=\"true\" " + std::string(2000, 'x') + "=\"1\">\n<pref zoom=\"150\">\n", kPrefZoom,
+       150, nullptr},
   };
   char folder[] = "/tmp/viridane-prefs-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -271,8 +294,8 @@ TEST(Preferences, SaveKilledMidwayLeavesAWholeFile) {
   ASSERT_TRUE(save_preferences());
   const std::size_t old_size = read_file(path).size();
   auto whole = [](const std::string &text) {
-    return text.rfind("<?xml version=\"1.0\"?>\n<plexaprefs ", 0) == 0 &&
-           text.size() > 14 && text.compare(text.size() - 14, 14, "</plexaprefs>\n") == 0;
+    return text.rfind("<?xml version=\"1.0\"?>\n<plexaprefs ", 0) == 0 && text.size() > 14 &&
+           text.compare(text.size() - 14, 14, "</plexaprefs>\n") == 0;
   };
   for (int round = 0; round < 12; ++round) {
     const pid_t child = fork();

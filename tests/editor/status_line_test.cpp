@@ -19,7 +19,8 @@ TEST(StatusLine, AMessageFromAWorkerThreadReachesTheLine) {
   std::thread worker([] { status_message("simulation %d%% done", 42); });
   worker.join();
   // The box changes on the event loop's thread, once the loop wakes up.
-  for (int i = 0; i < 100 && std::string(r->status_box->label()) != "simulation 42% done"; ++i) Fl::wait(0.01);
+  for (int i = 0; i < 100 && std::string(r->status_box->label()) != "simulation 42% done"; ++i)
+    Fl::wait(0.01);
   EXPECT_STREQ(r->status_box->label(), "simulation 42% done");
 }
 

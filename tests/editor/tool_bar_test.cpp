@@ -102,7 +102,8 @@ TEST(ToolBar, PickColorAsksTheChooser) {
   auto choose = [](uchar red, uchar green, uchar blue) {
     return [=](Fl_Window *w) {
       for (int i = 0; i < w->children(); ++i)
-        if (auto *chooser = dynamic_cast<Fl_Color_Chooser *>(w->child(i))) chooser->rgb(red / 255.0, green / 255.0, blue / 255.0);
+        if (auto *chooser = dynamic_cast<Fl_Color_Chooser *>(w->child(i)))
+          chooser->rgb(red / 255.0, green / 255.0, blue / 255.0);
       gui::ModalScript::press("OK")(w);
     };
   };
@@ -111,7 +112,8 @@ TEST(ToolBar, PickColorAsksTheChooser) {
     gui::ModalScript answers({choose(255, 0, 0)});
     pick_colour_cb(r->colour_choice, as_data(255));
     ASSERT_EQ(answers.handled(), 1);
-    EXPECT_NE(std::find(answers.texts().begin(), answers.texts().end(), "Color Selection"), answers.texts().end());
+    EXPECT_NE(std::find(answers.texts().begin(), answers.texts().end(), "Color Selection"),
+              answers.texts().end());
   }
   EXPECT_EQ(current_colour, 1u);
   EXPECT_EQ(default_colour, 1u);
