@@ -1,5 +1,6 @@
 #include "simulation/sim_runs.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "simulation/worker_pool.h"
 
 void SimSeeder::seed(std::uint64_t state[2]) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!seeded_) {
     state[0] = 0x0044E2068BF01FB7ull;
     state[1] = 0x012BB113D13EAF7Full;
@@ -225,16 +227,20 @@ void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   const unsigned workers = sequential ? 1 : platform::processor_count();
   // Two stochastic runs per task when there are enough runs to keep every worker busy anyway.
   const bool pairs = stochastic && count >= 2u * workers;
+  std::atomic<std::uint32_t> held_runs{0};
   auto task = [&](std::size_t t) {
+    unsigned held = 0;
     if (!stochastic) {
       sim_run_deterministic(engine, runs.runs[t], add_simulation_progress);
     } else if (!pairs) {
-      sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
+      held = sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
     } else if (2 * t + 1 < count) {
-      sim_run_stochastic_pair(engine, runs.runs[2 * t], runs.runs[2 * t + 1], add_simulation_progress);
+      held = sim_run_stochastic_pair(engine, runs.runs[2 * t], runs.runs[2 * t + 1], add_simulation_progress);
     } else {
-      sim_run_stochastic(engine, runs.runs[2 * t], add_simulation_progress);
+      held = sim_run_stochastic(engine, runs.runs[2 * t], add_simulation_progress);
     }
+    if (held)
+      held_runs.fetch_add(static_cast<std::uint32_t>(__builtin_popcount(held)), std::memory_order_relaxed);
   };
   run_on_pool(pairs ? (count + 1) / 2 : count, workers, task);
   if (verbose) {
@@ -242,6 +248,10 @@ void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
                  static_cast<int>(model.steps / kSimStepsPerSecond), elapsed.count());
   }
+  // Once per simulation: the status line shows one message, and every held run is counted in it.
+  if (const std::uint32_t held = held_runs.load())
+    status_message("Molecule counts reached %u in %u of %u runs and were held there", kMaxCount, held,
+                   runs.run_count);
   if (!write_results_file(output, results_layout(model, runs)))
     status_message("Cannot save '%s'", output.c_str());
   runs.results = std::vector<std::uint32_t>();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,14 @@ struct SimRuns {
 };
 
 // The random seeds of the runs. Only the very first run of the process gets the fixed pair; every
-// later run, of this simulation or a later one, continues the sequence.
+// later run, of this simulation or a later one, continues the sequence. Simulations prepared on several
+// threads at once each get seeds of their own.
 class SimSeeder {
  public:
   void seed(std::uint64_t state[2]);
 
  private:
+  std::mutex mutex_;
   bool seeded_ = false;
   std::uint64_t x_ = 3;
 };
@@ -52,6 +55,7 @@ bool sim_prepare_runs(SimModel &model, SimRuns &runs);
 
 // Runs every run with the chosen engine, one after the other or on a pool of one worker per processor
 // (the same results either way), prints the timing when verbose, writes the results file (output "-"
-// for standard output) and frees the arrays. A results file that cannot be written is reported.
+// for standard output) and frees the arrays. A results file that cannot be written is reported, and so,
+// once, are stochastic runs whose counts were held at the largest u32.
 void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
                  const std::string &output);

@@ -11,12 +11,17 @@
 namespace {
 
 std::string last_status;
-void capture_status(const char *text) { last_status = text ? text : ""; }
+int status_count = 0;
+void capture_status(const char *text) {
+  last_status = text ? text : "";
+  ++status_count;
+}
 
 // Captures status messages for the lifetime of the object.
 struct StatusCapture {
   StatusCapture() {
     last_status.clear();
+    status_count = 0;
     set_status_sink(capture_status);
   }
   ~StatusCapture() { set_status_sink(nullptr); }
@@ -206,4 +211,43 @@ TEST(Runs, SequentialAndPoolResultsAreByteIdentical) {
     EXPECT_EQ(lines[0], "12 3 3");
     EXPECT_EQ(lines.size(), 1 + 6 + 1 + 2 * 2 + 4 + 3 + 12u * 3 * 3);
   }
+}
+
+TEST(Runs, HeldCountsAreReportedOnceOnTheStatusLine) {
+  ScratchFolder dir;
+  StatusCapture status;
+  // A -> A + A: the runs that start with molecules pass 2^32 within two seconds; the run without any
+  // stays at 0.
+  SimModel m;
+  const auto a = add_species(m, "A", {0, 602, 6022});
+  m.species[a].display = 1;
+  SimReaction grow;
+  grow.r1 = grow.p0 = grow.p1 = a;
+  grow.rate = 0.001f;
+  for (std::uint16_t *p : {&grow.p2, &grow.p3, &grow.p4}) *p = static_cast<std::uint16_t>(m.sink());
+  m.reactions = {grow};
+  m.steps = 4 * kSimStepsPerSecond;
+  sim_assign_colours(m);
+  for (bool sequential : {false, true}) {
+    SimRuns runs;
+    ASSERT_TRUE(sim_prepare_runs(m, runs));
+    status_count = 0;
+    sim_run_all(m, runs, sequential, false, true, dir.file("held.gz"));
+    EXPECT_EQ(status_count, 1) << sequential;
+    EXPECT_NE(last_status.find("4294967295"), std::string::npos) << last_status;
+    EXPECT_NE(last_status.find("2 of 3 runs"), std::string::npos) << last_status;
+    const ResultsData r = parse_results(read_gz(dir.file("held.gz")));
+    ASSERT_TRUE(r.ok);
+    for (unsigned p = 0; p < 4; ++p) EXPECT_EQ(r.at(0, 0, p), 0u);
+    for (unsigned run = 1; run < 3; ++run) {
+      for (unsigned p = 1; p < 4; ++p) EXPECT_GE(r.at(run, 0, p), r.at(run, 0, p - 1));
+      EXPECT_EQ(r.at(run, 0, 3), 4294967295ul);
+    }
+  }
+  // The deterministic engine holds its stored amounts without a message.
+  SimRuns runs;
+  ASSERT_TRUE(sim_prepare_runs(m, runs));
+  status_count = 0;
+  sim_run_all(m, runs, false, false, false, dir.file("held.gz"));
+  EXPECT_EQ(status_count, 0);
 }
