@@ -52,23 +52,7 @@ bool build_engine_model(const SimModel &model, std::uint32_t point_count, Engine
 
 namespace {
 
-// The generator's output rounded to single precision and scaled by 2^-64. The usual unsigned conversion
-// branches on the top bit, which is a coin toss here; both halves are converted and one is picked by
-// mask instead. Values from 2^63 up convert exactly through the halved value with its low bit kept as
-// a sticky bit.
-inline float unit_draw(std::uint64_t s[2]) {
-  const std::uint64_t out = xorshift128plus(s);
-  const float low = static_cast<float>(static_cast<std::int64_t>(out));
-  const float high = static_cast<float>(static_cast<std::int64_t>((out >> 1) | (out & 1))) * 2.0f;
-  std::uint32_t lo_bits, hi_bits;
-  std::memcpy(&lo_bits, &low, 4);
-  std::memcpy(&hi_bits, &high, 4);
-  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(out >> 63);
-  const std::uint32_t bits = (hi_bits & mask) | (lo_bits & ~mask);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f * 0x1p-64f;
-}
+inline float unit_draw(std::uint64_t s[2]) { return unit_float(xorshift128plus(s)); }
 
 // trunc(pr), plus one when the fraction pr - trunc(pr) beats u. With SSE4.1 the whole part comes from
 // one rounding instruction instead of a conversion to integer and back, which shortens the chain from

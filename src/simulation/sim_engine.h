@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "simulation/sim_model.h"
@@ -64,6 +65,23 @@ unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b,
 bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *counts, std::uint64_t rng[2],
                           bool backward);
 void sim_sweep_deterministic(const EngineModel &model, double *amounts, bool backward);
+
+// A generator output as the engines draw it: rounded to single precision and scaled by 2^-64. The usual
+// unsigned conversion branches on the top bit, which is a coin toss here; both halves are converted and
+// one is picked by mask instead. Values from 2^63 up convert exactly through the halved value with its
+// low bit kept as a sticky bit.
+inline float unit_float(std::uint64_t out) {
+  const float low = static_cast<float>(static_cast<std::int64_t>(out));
+  const float high = static_cast<float>(static_cast<std::int64_t>((out >> 1) | (out & 1))) * 2.0f;
+  std::uint32_t lo_bits, hi_bits;
+  std::memcpy(&lo_bits, &low, 4);
+  std::memcpy(&hi_bits, &high, 4);
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(out >> 63);
+  const std::uint32_t bits = (hi_bits & mask) | (lo_bits & ~mask);
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f * 0x1p-64f;
+}
 
 // The xorshift128+ step: advances the state and answers the output.
 inline std::uint64_t xorshift128plus(std::uint64_t s[2]) {

@@ -7,6 +7,7 @@
 #include "sim_test_util.h"
 #include "simulation/sim_progress.h"
 #include "simulation/sim_runs.h"
+#include "simulation/worker_pool.h"
 
 namespace {
 
@@ -250,4 +251,94 @@ TEST(Runs, HeldCountsAreReportedOnceOnTheStatusLine) {
   status_count = 0;
   sim_run_all(m, runs, false, false, false, dir.file("held.gz"));
   EXPECT_EQ(status_count, 0);
+}
+
+TEST(Runs, LaneUnitsThreadsAndOneRunEngineGiveByteIdenticalFiles) {
+  ScratchFolder dir;
+  StatusCapture status;
+  // 21 runs, a multiple of no lane count; every reaction kind; A + B empties B in some runs; G -> G + G
+  // passes 2^32 in the runs that start with G.
+  SimModel m;
+  const auto a = add_species(m, "A", {2000, 30000, 400000});
+  const auto b = add_species(m, "B", {0, 50, 600, 7000, 80000, 900000, 5});
+  const auto c = add_species(m, "C", {0});
+  const auto g = add_species(m, "G", {0});
+  const auto e = add_species(m, "E", {0});
+  for (std::uint16_t s : {a, b, c, g, e}) m.species[s].display = 1;
+  auto reaction = [&](std::uint16_t r1, std::uint16_t r2, std::vector<std::uint16_t> products, float rate) {
+    SimReaction r;
+    r.r1 = r1;
+    r.r2 = r2;
+    r.rate = rate;
+    std::uint16_t *slots[5] = {&r.p0, &r.p1, &r.p2, &r.p3, &r.p4};
+    for (std::size_t i = 0; i < 5; ++i)
+      *slots[i] = i < products.size() ? products[i] : static_cast<std::uint16_t>(m.sink());
+    m.reactions.push_back(r);
+  };
+  reaction(a, b, {c}, 0.5f);
+  reaction(c, kSimNone, {a, g, e, b}, 0.0003f);
+  reaction(b, b, {e}, 0.01f);
+  reaction(e, kSimNone, {b}, 1.5f);
+  reaction(g, kSimNone, {g, g}, 0.0012f);
+  m.steps = 3 * kSimStepsPerSecond;
+  sim_assign_colours(m);
+  SimRuns prepared;
+  ASSERT_TRUE(sim_prepare_runs(m, prepared));
+  ASSERT_EQ(prepared.run_count, 21u);
+
+  SimRuns reference = clone_runs(prepared);
+  StochasticLanes one_run;
+  one_run.enabled = false;
+  sim_run_all(m, reference, true, false, true, dir.file("reference.gz"), one_run);
+  const std::string expected = read_gz(dir.file("reference.gz"));
+  const std::string message = last_status;
+  ASSERT_TRUE(parse_results(expected).ok);
+  EXPECT_NE(message.find("of 21 runs"), std::string::npos) << message;
+
+  std::vector<StochasticLanes> choices = {one_run, StochasticLanes()};
+  for (LaneUnit unit : kLaneUnits) {
+    if (!lane_unit_supported(unit)) continue;
+    StochasticLanes forced;
+    forced.unit = unit;
+    choices.push_back(forced);
+  }
+  for (const StochasticLanes &choice : choices) {
+    for (bool sequential : {true, false}) {
+      SimRuns runs = clone_runs(prepared);
+      last_status.clear();
+      sim_run_all(m, runs, sequential, false, true, dir.file("lanes.gz"), choice);
+      const std::string what =
+          std::string(choice.enabled ? lane_unit_name(choice.unit.value_or(widest_lane_unit())) : "one run") +
+          (sequential ? ", sequential" : ", pool");
+      EXPECT_EQ(read_gz(dir.file("lanes.gz")), expected) << what;
+      EXPECT_EQ(last_status, message) << what;
+    }
+  }
+}
+
+TEST(Runs, ChunksKeepEveryWorkerBusyInTheFewestRounds) {
+  struct Case {
+    std::size_t count, max_chunk;
+    unsigned workers;
+    std::size_t chunks;
+  } cases[] = {
+      {0, 16, 8, 0},    {1, 16, 8, 1},       {5, 16, 8, 5}, {20, 16, 8, 8}, {128, 16, 8, 8},
+      {132, 16, 8, 16}, {10000, 16, 8, 632}, {21, 4, 1, 6}, {7, 16, 1, 1},  {3, 1, 2, 3},
+  };
+  for (const Case &c : cases) {
+    const std::vector<TaskChunk> chunks = split_into_chunks(c.count, c.max_chunk, c.workers);
+    EXPECT_EQ(chunks.size(), c.chunks) << c.count << " tasks";
+    std::size_t next = 0, smallest = c.max_chunk, largest = 0;
+    for (const TaskChunk &chunk : chunks) {
+      EXPECT_EQ(chunk.first, next);
+      next += chunk.count;
+      smallest = std::min(smallest, chunk.count);
+      largest = std::max(largest, chunk.count);
+    }
+    EXPECT_EQ(next, c.count);
+    if (!chunks.empty()) {
+      EXPECT_LE(largest, c.max_chunk) << c.count << " tasks";
+      EXPECT_LE(largest - smallest, 1u) << c.count << " tasks";
+    }
+  }
 }
