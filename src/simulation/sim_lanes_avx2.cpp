@@ -9,9 +9,15 @@
 
 #if defined(__x86_64__)
 
+#include <immintrin.h>
+
+// Everything from here on is compiled for the unit; nothing of the libraries is.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
-#include <immintrin.h>
+#endif
 
 #include "simulation/sim_lanes_kernel.h"
 
@@ -130,7 +136,11 @@ struct Avx2 {
 
 unsigned run_lanes_avx2(LaneWork &work) { return run_lanes<Avx2>(work); }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #else
 

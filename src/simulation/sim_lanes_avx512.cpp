@@ -8,12 +8,18 @@
 
 #if defined(__x86_64__)
 
+#include <immintrin.h>
+
+// Everything from here on is compiled for the unit; nothing of the libraries is.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512dq,avx512vl"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512vl")
 // GCC 12's AVX-512 intrinsics start some results from a deliberately undefined vector and warn about it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
+#endif
 
 #include "simulation/sim_lanes_kernel.h"
 
@@ -103,8 +109,12 @@ struct Avx512 {
 
 unsigned run_lanes_avx512(LaneWork &work) { return run_lanes<Avx512>(work); }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+#endif
 
 #else
 

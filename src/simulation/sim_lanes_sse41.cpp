@@ -8,9 +8,15 @@
 
 #if defined(__x86_64__)
 
+#include <immintrin.h>
+
+// Everything from here on is compiled for the unit; nothing of the libraries is.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse4.1"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("sse4.1")
-#include <immintrin.h>
+#endif
 
 #include "simulation/sim_lanes_kernel.h"
 
@@ -121,7 +127,11 @@ struct Sse41 {
 
 unsigned run_lanes_sse41(LaneWork &work) { return run_lanes<Sse41>(work); }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #else
 
