@@ -1,5 +1,6 @@
-// Engine speed: elementary-reaction evaluations per second on one thread, and the speed-up of several
-// runs on the worker pool over one run.
+// Engine speed: elementary-reaction evaluations per second on one thread, for one run, two interleaved
+// and a group of lanes on every vector unit; the speed-up of several runs on the worker pool over one
+// run; and a whole 10,000-run simulation with lanes against the one-run engine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "document/status.h"
@@ -135,6 +138,32 @@ TEST(Runs, SeedsContinueOneSequence) {
     EXPECT_FALSE(ra.rng[0] == b.runs[0].rng[0]);
   }
   EXPECT_NE(b.runs[0].rng[0], 0x0044E2068BF01FB7ull);
+}
+
+TEST(Runs, SeedsTakenOnSeveralThreadsAreTheSequenceOnce) {
+  // Eight threads preparing runs at once share one sequence: together they get its first 8 x 5000 seeds,
+  // each exactly once.
+  SimSeeder shared, alone;
+  std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> taken(8);
+  std::vector<std::thread> threads;
+  for (auto &seeds : taken) {
+    threads.emplace_back([&shared, &seeds] {
+      for (int i = 0; i < 5000; ++i) {
+        std::uint64_t s[2];
+        shared.seed(s);
+        seeds.emplace_back(s[0], s[1]);
+      }
+    });
+  }
+  for (std::thread &t : threads) t.join();
+  std::set<std::pair<std::uint64_t, std::uint64_t>> got, expected;
+  for (const auto &seeds : taken) got.insert(seeds.begin(), seeds.end());
+  for (int i = 0; i < 8 * 5000; ++i) {
+    std::uint64_t s[2];
+    alone.seed(s);
+    expected.emplace(s[0], s[1]);
+  }
+  EXPECT_EQ(got, expected);
 }
 
 TEST(Runs, ColoursSpreadOverTheHues) {
