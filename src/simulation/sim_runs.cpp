@@ -214,10 +214,6 @@ ResultsLayout results_layout(const SimModel &model, const SimRuns &runs) {
   return l;
 }
 
-}  // namespace
-
-namespace {
-
 // The stochastic runs in groups of lanes. A group of one takes the one-run engine, which is quicker
 // alone; every other group costs about the same whatever its size, so the pool's chunks keep every
 // worker busy in as few rounds as the lane count allows.
