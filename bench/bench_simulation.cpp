@@ -127,15 +127,16 @@ BENCHMARK(BM_DeterministicEvaluations)->Arg(10)->Arg(100)->Arg(1000)->Unit(bench
 BENCHMARK(BM_StochasticPathwayEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StochasticPathwayPairEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
 
-// A full group of runs on one lane unit (range 0: the unit, range 1: the reactions of the ring). Every
-// reaction of every step of every run counts as one evaluation.
-void BM_LaneEvaluations(benchmark::State &state) {
+// A full group of runs on one lane unit (range 0: the unit, range 1: the reactions). Every reaction of
+// every step of every run counts as one evaluation.
+void lane_evaluations(benchmark::State &state, bool pathway) {
   const LaneUnit unit = kLaneUnits[state.range(0)];
   if (!lane_unit_supported(unit)) {
     state.SkipWithError("unit not on this processor");
     return;
   }
-  auto model = ring_model(static_cast<int>(state.range(1)));
+  auto model = pathway ? pathway_model(static_cast<int>(state.range(1)) / 3)
+                       : ring_model(static_cast<int>(state.range(1)));
   EngineModel engine;
   build_engine_model(*model, 1, engine);
   const LaneModel lanes = build_lane_model(engine);
@@ -144,6 +145,10 @@ void BM_LaneEvaluations(benchmark::State &state) {
   std::vector<SimRun *> group;
   for (unsigned j = 0; j < width; ++j) {
     arrays.push_back(std::make_unique<RunArrays>(engine, j + 1));
+    if (pathway) {
+      for (std::uint32_t i = 0; i < model->sink(); ++i)
+        arrays.back()->counts[i] = model->species[i].copies[0];
+    }
     group.push_back(&arrays.back()->run);
   }
   for (auto _ : state) {
@@ -155,8 +160,14 @@ void BM_LaneEvaluations(benchmark::State &state) {
   state.counters["evaluations/s"] = benchmark::Counter(evals, benchmark::Counter::kIsRate);
   state.SetLabel(std::string(lane_unit_name(unit)) + " x" + std::to_string(width));
 }
+void BM_LaneEvaluations(benchmark::State &state) { lane_evaluations(state, false); }
+void BM_LanePathwayEvaluations(benchmark::State &state) { lane_evaluations(state, true); }
 BENCHMARK(BM_LaneEvaluations)
     ->ArgsProduct({{0, 1, 2, 3}, {10, 100, 1000}})
+    ->ArgNames({"unit", "reactions"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LanePathwayEvaluations)
+    ->ArgsProduct({{0, 1, 2, 3}, {9, 99, 999}})
     ->ArgNames({"unit", "reactions"})
     ->Unit(benchmark::kMillisecond);
 
