@@ -177,6 +177,8 @@ class Reader {
   }
 
   bool values() {
+    // Without curves or points no run holds a value, however many runs the header names.
+    if (!d_.curve_count || !d_.point_count) return true;
     std::uint32_t largest = 0;
     for (std::uint32_t r = 0; r < d_.run_count; ++r) {
       for (std::uint32_t c = 0; c < d_.curve_count; ++c) {

@@ -203,12 +203,15 @@ TEST(CurveData, CaptionsInMillimolarAndMicromolar) {
 }
 
 TEST(CurveData, EmptyPartsReadAsEmpty) {
-  // No displayed species, no duration: a header and a group count only.
-  const CurveData d = read_bytes("3 0 0\n0\n");
-  EXPECT_FALSE(d.error) << d.message;
-  EXPECT_EQ(d.run_count, 3u);
-  EXPECT_FALSE(d.has_values());
-  EXPECT_EQ(d.largest, 0u);
+  // No displayed species or no duration: a header and a group count only, read at once however many
+  // runs the header names.
+  for (const char *text : {"3 0 0\n0\n", "4294967295 0 4294967295\n0\n", "4294967295 1 0\nA\nff\n0\n"}) {
+    const CurveData d = read_bytes(text);
+    EXPECT_FALSE(d.error) << d.message;
+    EXPECT_NE(d.run_count, 0u);
+    EXPECT_FALSE(d.has_values());
+    EXPECT_EQ(d.largest, 0u);
+  }
 }
 
 }  // namespace
