@@ -209,6 +209,11 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
   }
 
   glLineWidth(2.5f);
+  // On a multisampled surface the samples smooth the lines and the colours are opaque, so blending
+  // changes no pixel; it only costs the software renderer a quarter of its time.
+  GLint sample_buffers = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+  if (sample_buffers) glDisable(GL_BLEND);
   const std::uint32_t points = data_.point_count;
   strip_.resize(static_cast<std::size_t>(points) * 3);
   for (std::uint32_t i = 0; i < points; ++i) strip_[3 * static_cast<std::size_t>(i)] = L + i * xstep;
@@ -232,6 +237,7 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
     }
   }
   glDisableClientState(GL_VERTEX_ARRAY);
+  glEnable(GL_BLEND);
 }
 
 void CurveWidget::draw_2d(int W, int H) {
