@@ -18,16 +18,23 @@ watch() {
 }
 
 # Waits until a picture of the window differs from the given one (or, with none, shows the view's
-# frame colour, which only the OpenGL drawing puts there).
+# frame colour, which only the OpenGL drawing puts there) and has stopped changing: a change of view
+# may lay the window out again and draw twice.
 picture() {
-  local name=$1 before=${2:-}
+  local name=$1 before=${2:-} ready=""
   for _ in $(seq 100); do
-    import -window "$wid" "$out/$name" 2>/dev/null || true
+    import -window "$wid" "$out/next.png" 2>/dev/null || true
+    n=$(compare -metric AE "$out/$name" "$out/next.png" null: 2>&1 || true)
+    if [ -n "$ready" ] && [ "${n%% *}" = "0" ]; then
+      rm -f "$out/next.png"
+      return 0
+    fi
+    mv -f "$out/next.png" "$out/$name"
     if [ -z "$before" ]; then
-      [ "$(convert "$out/$name" -format '%[pixel:p{1,300}]' info: 2>/dev/null)" = "srgb(0,75,75)" ] && return 0
+      [ "$(convert "$out/$name" -format '%[pixel:p{1,300}]' info: 2>/dev/null)" = "srgb(0,75,75)" ] && ready=1
     else
       n=$(compare -metric AE "$out/$before" "$out/$name" null: 2>&1 || true)
-      [ "${n%% *}" != "0" ] && return 0
+      [ "${n%% *}" != "0" ] && ready=1
     fi
     sleep 0.1
   done
