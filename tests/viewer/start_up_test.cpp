@@ -22,7 +22,7 @@ const std::string kBinary = VIRIDANE_BINARY;
 const std::string kData = TEST_DATA_DIR;
 
 // Leaks of the X, font and OpenGL libraries are theirs, not the viewer's.
-std::string environment() { return "LSAN_OPTIONS=suppressions=" + kData + "/lsan_x_libraries.supp "; }
+std::string environment() { return "LSAN_OPTIONS=suppressions=" + kData + "/lsan_x_libraries.supp:print_suppressions=0 "; }
 
 struct Result {
   int code = -1;
