@@ -11,7 +11,7 @@ namespace {
 // Everything the simulator's writer puts in a results file comes back from the viewer's reader.
 TEST(CurveData, ReadsWhatTheSimulatorWrites) {
   ScratchFolder dir;
-  // Three runs of three species over four points; species 0 and 2 displayed; two groups.
+  // Three runs of three species over four points; species 0 and 2 displayed; one group.
   std::vector<std::uint32_t> results;
   for (std::uint32_t i = 0; i < 3 * 3 * 4; ++i) results.push_back(i * 1000 + 7);
   results[5] = 4294967295u;  // run 0, species 1: not displayed
@@ -53,15 +53,15 @@ TEST(CurveData, ReadsWhatTheSimulatorWrites) {
 }
 
 TEST(CurveData, PlainTextReadsAsWellAsGzip) {
-  ResultsSpec spec;
-  spec.runs = 2;
-  spec.points = 3;
-  spec.names = {"A", "B b"};
-  spec.colours = {0xff000000, 0xff00};
-  spec.groups = {{"A", {602252, 1204504}}};
-  spec.value = [](std::uint32_t r, std::uint32_t c, std::uint32_t p) { return r * 100 + c * 10 + p; };
-  const CurveData plain = read_bytes(spec.text());
-  const CurveData packed = read_bytes(gzip(spec.text()));
+  SampleResults sample;
+  sample.runs = 2;
+  sample.points = 3;
+  sample.names = {"A", "B b"};
+  sample.colours = {0xff000000, 0xff00};
+  sample.groups = {{"A", {602252, 1204504}}};
+  sample.value = [](std::uint32_t r, std::uint32_t c, std::uint32_t p) { return r * 100 + c * 10 + p; };
+  const CurveData plain = read_bytes(sample.text());
+  const CurveData packed = read_bytes(gzip(sample.text()));
   for (const CurveData *d : {&plain, &packed}) {
     EXPECT_FALSE(d->error) << d->message;
     EXPECT_EQ(d->names, (std::vector<std::string>{"A", "B b"}));
@@ -138,11 +138,11 @@ TEST(CurveData, CountsFarLargerThanTheData) {
 }
 
 TEST(CurveData, TruncatedGzipFailsWithTheMissingValue) {
-  ResultsSpec spec;
-  spec.runs = 4;
-  spec.points = 2000;
-  spec.value = [](std::uint32_t r, std::uint32_t, std::uint32_t p) { return (r * 7919 + p * 104729) % 100003; };
-  const std::string whole = gzip(spec.text());
+  SampleResults sample;
+  sample.runs = 4;
+  sample.points = 2000;
+  sample.value = [](std::uint32_t r, std::uint32_t, std::uint32_t p) { return (r * 7919 + p * 104729) % 100003; };
+  const std::string whole = gzip(sample.text());
   ASSERT_FALSE(read_bytes(whole).error);
   for (std::size_t keep : {whole.size() / 2, whole.size() / 5, std::size_t{30}, std::size_t{12}}) {
     const CurveData d = read_bytes(whole.substr(0, keep));
@@ -160,13 +160,13 @@ TEST(CurveData, TruncatedGzipFailsWithTheMissingValue) {
 TEST(CurveData, NamesLongerThanTheLineBuffer) {
   const std::string longest(254, 'n');
   const std::string longer(300, 'x');
-  ResultsSpec spec;
-  spec.names = {longest, longer, longest + "y"};
-  spec.colours = {0xabc00, 0xff000000, 0x100};
-  spec.groups = {{longer + "G", {602252, 301}}};
-  spec.runs = 2;
-  spec.points = 2;
-  const CurveData d = spec.read();
+  SampleResults sample;
+  sample.names = {longest, longer, longest + "y"};
+  sample.colours = {0xabc00, 0xff000000, 0x100};
+  sample.groups = {{longer + "G", {602252, 301}}};
+  sample.runs = 2;
+  sample.points = 2;
+  const CurveData d = sample.read();
   ASSERT_FALSE(d.error) << d.message;
   EXPECT_EQ(d.names, (std::vector<std::string>{longest, std::string(254, 'x'), longest}));
   EXPECT_EQ(d.colours, (std::vector<std::uint32_t>{0xabc00, 0xff000000, 0x100}));
@@ -192,10 +192,10 @@ TEST(CurveData, CaptionsInMillimolarAndMicromolar) {
       {0, "  [G] = 0 uM"},
       {4294967295u, "  [G] = 7.1e+03 mM"},
   };
-  ResultsSpec spec;
-  spec.groups = {{"G", {}}};
-  for (const Case &c : cases) spec.groups[0].copies.push_back(c.copies);
-  const CurveData d = spec.read();
+  SampleResults sample;
+  sample.groups = {{"G", {}}};
+  for (const Case &c : cases) sample.groups[0].copies.push_back(c.copies);
+  const CurveData d = sample.read();
   ASSERT_FALSE(d.error) << d.message;
   ASSERT_EQ(d.groups[0].labels.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i)

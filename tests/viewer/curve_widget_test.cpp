@@ -21,15 +21,15 @@ const std::vector<int> kBlue = {0, 0, 255};
 // Two flat curves, red at the largest count and blue at half of it, over ten points; the last group's
 // values make the planes, and run r lifts both curves by r steps of 40.
 CurveData flat_curves(std::vector<std::uint32_t> last_group = {}) {
-  ResultsSpec spec;
-  spec.names = {"red", "blue"};
-  spec.colours = {0xff000000, 0x0000ff00};
+  SampleResults sample;
+  sample.names = {"red", "blue"};
+  sample.colours = {0xff000000, 0x0000ff00};
   if (!last_group.empty()) {
-    spec.groups = {{"G", last_group}};
-    spec.runs = static_cast<std::uint32_t>(last_group.size());
+    sample.groups = {{"G", last_group}};
+    sample.runs = static_cast<std::uint32_t>(last_group.size());
   }
-  spec.value = [](std::uint32_t r, std::uint32_t c, std::uint32_t) { return (c == 0 ? 1000 : 500) - 40 * r; };
-  return spec.read();
+  sample.value = [](std::uint32_t r, std::uint32_t c, std::uint32_t) { return (c == 0 ? 1000 : 500) - 40 * r; };
+  return sample.read();
 }
 
 // Looks for each curve along its length, away from its ends.
@@ -187,11 +187,11 @@ TEST(CurveWidget, ReverseVideoBlackBackgroundWhiteText) {
 }
 
 TEST(CurveWidget, KeysChangeTheView) {
-  ResultsSpec spec;
-  spec.names = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10"};
-  spec.colours.assign(11, 0x80808000);
-  spec.value = [](std::uint32_t, std::uint32_t c, std::uint32_t) { return 100 + c; };
-  CurveData data = spec.read();
+  SampleResults sample;
+  sample.names = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10"};
+  sample.colours.assign(11, 0x80808000);
+  sample.value = [](std::uint32_t, std::uint32_t c, std::uint32_t) { return 100 + c; };
+  CurveData data = sample.read();
   auto v = show_viewer(data);
   ASSERT_TRUE(v);
   CurveWidget &view = *v->widget;

@@ -45,13 +45,13 @@ Result run(const std::string &command) {
 const std::string kUsage = "Usage: Vistrel [- / data_file] [-d][-r]\n";
 
 std::string valid_results() {
-  ResultsSpec spec;
-  spec.names = {"A", "B"};
-  spec.colours = {0xff000000, 0x0000ff00};
-  spec.groups = {{"A", {602252, 1204504}}};
-  spec.runs = 2;
-  spec.value = [](std::uint32_t r, std::uint32_t c, std::uint32_t p) { return 100 * (r + 1) + 10 * c + p; };
-  return gzip(spec.text());
+  SampleResults sample;
+  sample.names = {"A", "B"};
+  sample.colours = {0xff000000, 0x0000ff00};
+  sample.groups = {{"A", {602252, 1204504}}};
+  sample.runs = 2;
+  sample.value = [](std::uint32_t r, std::uint32_t c, std::uint32_t p) { return 100 * (r + 1) + 10 * c + p; };
+  return gzip(sample.text());
 }
 
 TEST(StartUp, BadCommandLinesPrintTheUsage) {

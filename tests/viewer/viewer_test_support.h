@@ -85,7 +85,7 @@ inline CurveData read_bytes(const std::string &bytes, std::string *written = nul
 }
 
 // A results text of the layout that the simulator writes.
-struct ResultsSpec {
+struct SampleResults {
   std::uint32_t runs = 1;
   std::uint32_t points = 10;
   std::vector<std::string> names = {"A"};

@@ -18,19 +18,19 @@ namespace {
 // Curves whose flat counts name their run: run r draws at 100 + 10 r for curve 0 and half of it for
 // curve 1.
 CurveData groups_of(const std::vector<std::uint32_t> &sizes) {
-  ResultsSpec spec;
-  spec.names = {"A", "B"};
-  spec.colours = {0xff000000, 0x0000ff00};
-  spec.points = 5;
-  spec.runs = 1;
+  SampleResults sample;
+  sample.names = {"A", "B"};
+  sample.colours = {0xff000000, 0x0000ff00};
+  sample.points = 5;
+  sample.runs = 1;
   for (std::size_t g = 0; g < sizes.size(); ++g) {
-    ResultsSpec::Group group{"G" + std::to_string(g), {}};
+    SampleResults::Group group{"G" + std::to_string(g), {}};
     for (std::uint32_t i = 0; i < sizes[g]; ++i) group.copies.push_back(602252 * (i + 1));
-    spec.groups.push_back(group);
-    spec.runs *= sizes[g];
+    sample.groups.push_back(group);
+    sample.runs *= sizes[g];
   }
-  spec.value = [](std::uint32_t r, std::uint32_t c, std::uint32_t) { return (100 + 10 * r) / (c + 1); };
-  return spec.read();
+  sample.value = [](std::uint32_t r, std::uint32_t c, std::uint32_t) { return (100 + 10 * r) / (c + 1); };
+  return sample.read();
 }
 
 TEST(ViewerWindow, GeometryByGroupCount) {
