@@ -14,6 +14,7 @@
 #include "editor/mouse_help.h"
 #include "editor/tab_group.h"
 #include "editor/tool_bar.h"
+#include "editor_fixture.h"
 #include "harness.h"
 
 namespace {

@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-class BioNetwork;
 class Fl_Widget;
 class Fl_Window;
-struct MainWindow;
 
 namespace gui {
 
@@ -55,39 +53,6 @@ Image capture(Fl_Window *w);
 long count_differences(const Image &a, const Image &b, int tolerance, const int exclude[4] = nullptr);
 // Reads a PNG (through ImageMagick's convert) into an image; empty on failure.
 Image read_png(const std::string &path);
-
-// The real editor in-process: the main window built by the same start-up as the program, with a
-// fresh private profile folder as USERPROFILE (and working directory) and the given file arguments,
-// shown, with the manual clock on. The destructor deletes the canvases and the window, puts the
-// process's working directory, environment and the editor's globals back, and removes the folder.
-// quit_editor does not end the test process: it records the exit code instead.
-class EditorSession {
- public:
-  // preferences_text, when not empty, is written as the profile's preferences file first.
-  explicit EditorSession(const std::vector<std::string> &arguments = {},
-                         const std::string &preferences_text = std::string(),
-                         const std::string &profile = std::string());
-  ~EditorSession();
-  EditorSession(const EditorSession &) = delete;
-  EditorSession &operator=(const EditorSession &) = delete;
-
-  MainWindow *record() const { return record_; }
-  Fl_Window *window() const;
-  BioNetwork *canvas() const;  // the current canvas
-  const std::string &profile() const { return profile_; }
-  // The directory the test ran in, against which relative file arguments resolve.
-  const std::string &launch_directory() const { return launch_; }
-  // The code quit_editor ended with, or -1 when it did not end the editor.
-  static int exit_code();
-
- private:
-  MainWindow *record_ = nullptr;
-  std::string profile_;
-  std::string launch_;
-  std::string saved_profile_env_;
-  bool had_profile_env_ = false;
-  bool own_profile_ = false;
-};
 
 // Answers the modal windows that the code under test opens (questions, alerts, the colour chooser):
 // each step runs on the next modal window shown, in order, and acts on it (presses one of its

@@ -18,6 +18,7 @@
 #include "editor/status_line.h"
 #include "editor/tab_button.h"
 #include "editor/tab_group.h"
+#include "editor_fixture.h"
 #include "harness.h"
 #include "widgets/my_pack.h"
 

@@ -13,6 +13,7 @@
 #include "editor/menu_table.h"
 #include "editor/mouse_help.h"
 #include "editor/preferences.h"
+#include "editor_fixture.h"
 #include "harness.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "editor/main_window.h"
 #include "editor/mouse_help.h"
+#include "editor_fixture.h"
 #include "harness.h"
 
 namespace {

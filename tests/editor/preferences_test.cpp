@@ -19,6 +19,7 @@
 #include "editor/main_window.h"
 #include "editor/preferences.h"
 #include "editor/status_line.h"
+#include "editor_fixture.h"
 #include "harness.h"
 
 namespace {

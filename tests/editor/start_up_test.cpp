@@ -16,6 +16,7 @@
 #include "editor/menu_callbacks.h"
 #include "editor/tab_button.h"
 #include "editor/tab_group.h"
+#include "editor_fixture.h"
 #include "harness.h"
 #include "network_files.h"
 #include "platform/editor_session.h"

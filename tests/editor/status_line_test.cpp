@@ -9,6 +9,7 @@
 
 #include "document/status.h"
 #include "editor/main_window.h"
+#include "editor_fixture.h"
 #include "harness.h"
 
 namespace {
