@@ -269,8 +269,8 @@ TEST(Preferences, SaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
     // A profile folder that does not exist.
     gui::EditorSession editor({}, "", "/nonexistent/viridane/profile");
     save_settings_cb(nullptr, &editor.record()->current_slot);
-    EXPECT_STREQ(status_text(), "Cannot save '/nonexistent/viridane/profile/.plexa_rc'");
-    EXPECT_STREQ(editor.record()->status_box->label(), status_text());
+    EXPECT_EQ(std::string(status_text()), "Cannot save '/nonexistent/viridane/profile/.plexa_rc'");
+    EXPECT_EQ(editor.record()->status_box->label(), std::string(status_text()));
   }
   {
     // A preferences "file" that is a folder: the save is refused and the folder stays.

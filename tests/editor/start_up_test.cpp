@@ -71,7 +71,7 @@ TEST(StartUp, ThirtyThreeArgumentsGiveThirtyTwoTabs) {
   MainWindow *r = editor.record();
   EXPECT_EQ(r->tab_bar->tab_count(), 32);
   EXPECT_EQ(canvas_files(r).back(), args[31]);
-  EXPECT_STREQ(status_text(), "no more than 32 tabs");
+  EXPECT_EQ(std::string(status_text()), "no more than 32 tabs");
   EXPECT_STREQ(r->status_box->label(), "no more than 32 tabs");
 }
 

@@ -90,7 +90,7 @@ TEST(TabBar, NoMoreThan32Tabs) {
   status_message(nullptr);
   click_plus(r);
   EXPECT_EQ(r->tab_bar->tab_count(), 32);
-  EXPECT_STREQ(status_text(), "no more than 32 tabs");
+  EXPECT_EQ(std::string(status_text()), "no more than 32 tabs");
   EXPECT_STREQ(r->status_box->label(), "no more than 32 tabs");
   EXPECT_EQ(r->tab_bar->new_tab(nullptr), -1);
   // Closing one frees its slot for the next.
