@@ -144,10 +144,13 @@ void HTML::relayout() {
 void HTML::build_plain_text() {
   plain_text.clear();
   int lowest = INT_MIN;
+  // A line feed takes the place of a blank written by a blank or a picture, never of a character of a
+  // word's text (a non-breaking space), so that every word stays where its position says.
+  std::size_t text_end = 0;
   for (auto &b : blocks) {
     if (b->placed && b->y > lowest) {
       if (lowest != INT_MIN) {
-        if (!plain_text.empty() && plain_text.back() == ' ')
+        if (plain_text.size() > text_end && plain_text.back() == ' ')
           plain_text.back() = '\n';
         else
           plain_text += '\n';
@@ -155,5 +158,6 @@ void HTML::build_plain_text() {
       lowest = b->y;
     }
     b->to_text(plain_text);
+    if (b->kind == kBlockWord || b->kind == kBlockPreformat) text_end = plain_text.size();
   }
 }
