@@ -4,6 +4,10 @@
 #pragma once
 
 #include "editor/html_measure.h"
+#include "harness.h"
+
+class Fl_Widget;
+class Fl_Window;
 
 class FixedMeasure : public HtmlMeasure {
  public:
@@ -15,3 +19,7 @@ class FixedMeasure : public HtmlMeasure {
  private:
   int size_ = 16;
 };
+
+// The widget drawn into an image of its own (its window shown): windows of tests running at the same
+// time on the display may cover its window, so reading the screen would not do.
+gui::Image render_offscreen(Fl_Window *window, Fl_Widget *widget);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "html_test_support.h"
 #include "widgets/timers.h"
 
 namespace {
@@ -56,8 +57,11 @@ class HtmlView : public testing::Test {
     window->show();
     gui::pump();
     html->take_focus();
-    gui::capture(window.get());  // drawn once, so that the first visible block is known
+    render();  // drawn once, so that the first visible block is known
   }
+  // The viewer drawn into an image of its own: windows of tests running at the same time on the
+  // display may cover this one.
+  gui::Image render() { return render_offscreen(window.get(), html); }
   // The pointer moves in twice: the first motion only enters the widget.
   void hover(int x, int y) {
     gui::move(window.get(), x, y);
@@ -131,10 +135,10 @@ TEST_F(HtmlView, FlashLastsHalfASecondAfterTheLastScroll) {
   const Rgb white = {255, 255, 255};
   // The thumb at the top of the strip, where the pointer is far away.
   const int thumb_x = kW - 10, thumb_y = 20;
-  EXPECT_EQ(gui::capture(window.get()).at(thumb_x, thumb_y), white);
+  EXPECT_EQ(render().at(thumb_x, thumb_y), white);
   gui::key(window.get(), FL_Down);
   EXPECT_TRUE(html->flashing);
-  EXPECT_EQ(gui::capture(window.get()).at(thumb_x, thumb_y), rgb(html->thumb_colour_outside));
+  EXPECT_EQ(render().at(thumb_x, thumb_y), rgb(html->thumb_colour_outside));
   gui::run_time(0.3);
   gui::key(window.get(), FL_Down);  // restarts the flash
   gui::run_time(0.3);
@@ -143,7 +147,7 @@ TEST_F(HtmlView, FlashLastsHalfASecondAfterTheLastScroll) {
   EXPECT_TRUE(html->flashing);
   gui::run_time(0.02);
   EXPECT_FALSE(html->flashing);
-  EXPECT_EQ(gui::capture(window.get()).at(thumb_x, thumb_y), white);
+  EXPECT_EQ(render().at(thumb_x, thumb_y), white);
 }
 
 TEST_F(HtmlView, ScrollBarGlowsAsThePointerNearsTheEdge) {
@@ -162,7 +166,7 @@ TEST_F(HtmlView, ScrollBarGlowsAsThePointerNearsTheEdge) {
   for (const auto &c : cases) {
     hover(c.pointer_x, 150);
     EXPECT_EQ(html->bar_proximity, c.proximity) << c.pointer_x;
-    EXPECT_EQ(gui::capture(window.get()).at(thumb_x, thumb_y), c.thumb) << c.pointer_x;
+    EXPECT_EQ(render().at(thumb_x, thumb_y), c.thumb) << c.pointer_x;
   }
   gui::move(window.get(), kW - 5, 150);
   Fl::handle(FL_LEAVE, window.get());
@@ -192,7 +196,7 @@ TEST_F(HtmlView, PressingTheBarJumpsOrHoldsTheThumb) {
   gui::drag(window.get(), kW - 5, 130);
   EXPECT_EQ(html->scroll_y, (130 - 29) * html->page_height / track);
   int position = html->scroll_y * track / html->page_height;
-  EXPECT_EQ(gui::capture(window.get()).at(kW - 10, position + 7 + 10), rgb(html->thumb_colour_grabbed));
+  EXPECT_EQ(render().at(kW - 10, position + 7 + 10), rgb(html->thumb_colour_grabbed));
   gui::drag(window.get(), kW - 5, 5000);
   EXPECT_EQ(html->scroll_y, html->page_height - track);
   gui::release(window.get(), kW - 5, 5000);
@@ -211,7 +215,7 @@ TEST_F(HtmlView, FollowingALinkMovesToItsAnchor) {
   ASSERT_EQ(link.target, destination);
   ASSERT_TRUE(link.is_link);
   // Link words take the link colour, underlined 3 pixels below the baseline.
-  const gui::Image shot = gui::capture(window.get());
+  const gui::Image shot = render();
   EXPECT_EQ(shot.at(link.x + 1, link.y + 3), (Rgb{0, 0, 208}));
 
   hover(link.x + 2, link.y - 4);
@@ -228,7 +232,7 @@ TEST_F(HtmlView, FollowingALinkMovesToItsAnchor) {
   // A link to a missing anchor does nothing.
   gui::key(window.get(), FL_Home);
   gui::run_time(1);
-  gui::capture(window.get());
+  render();
   const Block &nothing = *html->blocks[word_index("nothing")];
   hover(nothing.x + 2, nothing.y - 4);
   EXPECT_EQ(html->hovered_link, word_index("nothing"));
@@ -240,7 +244,7 @@ TEST_F(HtmlView, FollowingALinkMovesToItsAnchor) {
 TEST_F(HtmlView, SearchHighlightsMatchesAndTheCurrentOne) {
   show(long_page(40, {{1, "enzyme kinetics"}, {3, "enzyme kinetics"}, {60, "enzyme"}}));
   ASSERT_EQ(html->search("enzyme kinetics"), 2);
-  const gui::Image shot = gui::capture(window.get());
+  const gui::Image shot = render();
   const auto pixel_below = [&](int index) {
     const Block &b = *html->blocks[index];
     return shot.at(b.x + 1, b.y - html->scroll_y + b.descent - 1);
@@ -253,9 +257,8 @@ TEST_F(HtmlView, SearchHighlightsMatchesAndTheCurrentOne) {
   EXPECT_EQ(pixel_below(other.first + 1), rgb(html->match_colour));
   // No match: every highlight goes.
   EXPECT_EQ(html->search("zymogen"), 0);
-  EXPECT_EQ(gui::capture(window.get())
-                .at(html->blocks[current.first]->x + 1,
-                    html->blocks[current.first]->y + html->blocks[current.first]->descent - 1),
+  EXPECT_EQ(render().at(html->blocks[current.first]->x + 1,
+                        html->blocks[current.first]->y + html->blocks[current.first]->descent - 1),
             (Rgb{255, 255, 255}));
 }
 
@@ -263,18 +266,18 @@ TEST_F(HtmlView, ResizingKeepsTheTopBlockInPlace) {
   show(long_page(200,
                  {{30, "a long line of words that will wrap once the window is narrower than it is now"}}));
   html->scroll_to(700);
-  gui::capture(window.get());
+  render();
   const int top = html->first_visible;
   ASSERT_GE(top, 0);
   window->size(200, kH);
-  gui::capture(window.get());
+  render();
   EXPECT_EQ(html->layout_width, 200);
   EXPECT_EQ(html->scroll_y, html->blocks[top]->y);
   // Near the top, the page goes back to its start.
   html->scroll_to(0);
-  gui::capture(window.get());
+  render();
   window->size(kW, kH);
-  gui::capture(window.get());
+  render();
   EXPECT_EQ(html->scroll_y, 0);
 }
 
@@ -282,7 +285,7 @@ TEST_F(HtmlView, DarkPageColours) {
   show(
       "<html><head><title>t</title></head><body text=#ffffff bgcolor=#000000><br>"
       "<a href=#x>link</a> plain <a name=x></a></body></html>");
-  const gui::Image shot = gui::capture(window.get());
+  const gui::Image shot = render();
   EXPECT_EQ(shot.at(5, 150), (Rgb{0, 0, 0}));
   const Block &link = *html->blocks[word_index("link")];
   EXPECT_EQ(shot.at(link.x + 1, link.y + 3), (Rgb{112, 240, 240}));
