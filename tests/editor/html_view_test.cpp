@@ -43,7 +43,9 @@ class HtmlView : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gui::open_display());
     set_manual_clock(true);
-    window = std::make_unique<Fl_Double_Window>(kW, kH, "html");
+    // Away from the corner where other tests' windows appear, so as not to cover them while they read
+    // the screen.
+    window = std::make_unique<Fl_Double_Window>(760, 620, kW, kH, "html");
     html = new HTML(0, 0, kW, kH);
     window->end();
     window->resizable(html);
