@@ -65,6 +65,13 @@ int Operator::maxArity() const {
   return m;
 }
 
+bool Operator::hasWideNode() const {
+  if (children.size() >= 3) return true;
+  for (const auto &c : children)
+    if (c->hasWideNode()) return true;
+  return false;
+}
+
 void Operator::deleteChildren() { children.clear(); }
 
 void Operator::adoptChildrenOf(Operator &from) {
