@@ -22,6 +22,7 @@ std::unique_ptr<Operator> Operator::clone(const Operator *chosen, Operator **out
   auto copy = std::make_unique<Operator>(type);
   copy->name = name;
   if (this == chosen && out) *out = copy.get();
+  copy->children.reserve(children.size());
   for (const auto &c : children) copy->addChild(c->clone(chosen, out));
   return copy;
 }
