@@ -28,6 +28,7 @@ Fl_Menu_Item *Arque::menus[4] = {nullptr, nullptr, nullptr, nullptr};
 
 Arque::Arque(Node *source, GraphBase *destination, std::uint32_t arc_type)
     : type(arc_type), source_(source), destination_(destination) {
+  graph_kind_ = kind_arque;
   colour = default_colour;
   font = 6;
 }

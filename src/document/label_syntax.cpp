@@ -367,7 +367,7 @@ Char *Line::replace(int from, int to, const char *text, std::uint32_t font_attri
     }
   }
   children = std::move(next);
-  layout_dirty = 1;
+  set_layout_dirty();
   Char *after = child(from + inserted);
   if (cursor_taken) cursor = after;
   for (CharPtr &c : taken) {

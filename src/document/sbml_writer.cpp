@@ -123,7 +123,7 @@ void save_sbml(Network &net, std::FILE *f, const char *model_id) {
   write_unit(f, "time", "second");
   std::fputs("</listOfUnitDefinitions>\n", f);
 
-  next_id = 1;
+  std::int32_t next_id = 1;
   OutputCapture capture;
   std::fputs(
       "<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n", f);

@@ -293,5 +293,5 @@ void label_distances(Network &net, Node *start) {
     const std::string text = std::to_string(distance[node]);
     node->residue = make_plain_label(text.c_str(), 107, 4, node);
   }
-  layout_dirty = 1;
+  net.set_layout_dirty();
 }

@@ -20,36 +20,44 @@ std::string enzymatic_chain(int reactions) {
   return text;
 }
 
-TEST(ImportModel, GlobalsForTheEditor) {
-  model_duration = 0;
-  ImportOutcome out = import_text("duration = 30.9; [A] = 1 mM; [B] = 1 mM, 2 mM; E : A -> B;");
+TEST(ImportModel, WhatTheImportFindsForItsCanvas) {
+  ImportedModel canvas;
+  ImportOutcome out = import_text("duration = 30.9; [A] = 1 mM; [B] = 1 mM, 2 mM; E : A -> B;", 1 << 22, canvas);
   ASSERT_TRUE(out.ok) << out.message;
-  EXPECT_EQ(model_duration, 30u);
-  EXPECT_STREQ(multi_conc_species, "B");
+  EXPECT_EQ(canvas.duration, 30u);
+  EXPECT_EQ(canvas.multi_conc_species, "B");
 
-  // No duration statement: the last one stays. No initial values: the species is emptied.
-  out = import_text("E : A -> B;");
+  // No duration statement: the canvas's last one stays. No initial values: the species is emptied.
+  out = import_text("E : A -> B;", 1 << 22, canvas);
   ASSERT_TRUE(out.ok);
-  EXPECT_EQ(model_duration, 30u);
-  EXPECT_STREQ(multi_conc_species, "");
+  EXPECT_EQ(canvas.duration, 30u);
+  EXPECT_EQ(canvas.multi_conc_species, "");
 
-  // A name that does not fit the buffer names no species rather than a prefix of it.
+  // Another canvas's imports leave this one alone.
+  ImportedModel other;
+  ASSERT_TRUE(import_text("duration = 7; [C] = 1 mM, 2 mM; E : C -> D;", 1 << 22, other).ok);
+  EXPECT_EQ(other.duration, 7u);
+  EXPECT_EQ(other.multi_conc_species, "C");
+  EXPECT_EQ(canvas.duration, 30u);
+  EXPECT_EQ(canvas.multi_conc_species, "");
+
+  // A name longer than 255 bytes names no species rather than a prefix of it.
   std::string longer(300, 'x');
-  out = import_text("[A] = 1 mM; [" + longer + "] = 2 mM;");
+  out = import_text("[A] = 1 mM; [" + longer + "] = 2 mM;", 1 << 22, canvas);
   ASSERT_TRUE(out.ok);
-  EXPECT_STREQ(multi_conc_species, "");
+  EXPECT_EQ(canvas.multi_conc_species, "");
   std::string fits(255, 'y');
-  out = import_text("[" + fits + "] = 2 mM;");
+  out = import_text("[" + fits + "] = 2 mM;", 1 << 22, canvas);
   ASSERT_TRUE(out.ok);
-  EXPECT_EQ(std::string(multi_conc_species), fits);
+  EXPECT_EQ(canvas.multi_conc_species, fits);
 
   // A file that cannot be opened: false, no message, nothing touched.
   StatusCapture status;
   char buffer[4096];
-  EXPECT_FALSE(import_reaction_file("/nonexistent/folder/model.ssa", buffer, sizeof buffer));
+  EXPECT_FALSE(import_reaction_file("/nonexistent/folder/model.ssa", buffer, sizeof buffer, canvas));
   EXPECT_EQ(status.message(), "");
-  EXPECT_EQ(model_duration, 30u);
-  EXPECT_EQ(std::string(multi_conc_species), fits);
+  EXPECT_EQ(canvas.duration, 30u);
+  EXPECT_EQ(canvas.multi_conc_species, fits);
 }
 
 TEST(ImportModel, FailuresAndTheirMessages) {

@@ -16,12 +16,13 @@ struct ImportOutcome {
   std::string message;
 };
 
-inline ImportOutcome import_text(const std::string &model, int size = 1 << 22) {
+// Imports into a string; found receives what the import found for its canvas.
+inline ImportOutcome import_text(const std::string &model, int size, ImportedModel &found) {
   StatusCapture status;
   // Bytes past the capacity must stay untouched.
   std::vector<char> buffer(static_cast<std::size_t>(size) + 64, '\x5a');
   ImportOutcome out;
-  out.ok = import_reaction_text(buffer.data(), size, model.c_str());
+  out.ok = import_reaction_text(buffer.data(), size, model.c_str(), found);
   out.message = status.message();
   for (std::size_t i = static_cast<std::size_t>(size); i < buffer.size(); ++i) {
     if (buffer[i] != '\x5a') {
@@ -32,6 +33,11 @@ inline ImportOutcome import_text(const std::string &model, int size = 1 << 22) {
   }
   if (out.ok) out.text.assign(buffer.data());
   return out;
+}
+
+inline ImportOutcome import_text(const std::string &model, int size = 1 << 22) {
+  ImportedModel found;
+  return import_text(model, size, found);
 }
 
 inline std::string read_fixture(const std::string &name) {
