@@ -365,7 +365,7 @@ void install_network_reader() { network_element_reader = read_network_element; }
 std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, std::uint32_t &colour,
                                       float version) {
   install_network_reader();
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   SessionUse use(cursor, version);
   ReadSession &session = use.session();
   ++session.networks;

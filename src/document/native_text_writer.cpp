@@ -230,7 +230,7 @@ void write_arc_list(std::vector<Arque *> &arcs, const std::function<void(Arque &
 
 void write_network_record(Network &net, TextSink &out, std::uint32_t &font, std::uint32_t &colour, int level,
                           float dx, float dy, bool outermost) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   std::unique_ptr<WriteSessionScope> own;
   if (outermost || !active_session) own = std::make_unique<WriteSessionScope>();
   WriteSession &session = *active_session;
@@ -274,47 +274,47 @@ void Network::write(std::string &out, std::uint32_t &font_state, std::uint32_t &
 }
 
 void Compart::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink out(file);
   write_compartment_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
 }
 
 void Compart::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
                     float dy) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink sink(out);
   write_compartment_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
 }
 
 void Node::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink out(file);
   write_node_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
 }
 
 void Node::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
                  float dy) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink sink(out);
   write_node_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
 }
 
 void Arque::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink out(file);
   write_arc_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
 }
 
 void Arque::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
                   float dy) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink sink(out);
   write_arc_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
 }
 
 void write_selection(std::string &out, Network &net, Node *const *nodes, int count, std::uint32_t &font,
                      std::uint32_t &colour) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   // Networks in the labels of the selection put their arcs in this session; they are written after the
   // nodes, as a whole network writes them, so that a pasted label network keeps its arcs.
   WriteSessionScope scope;
@@ -357,7 +357,7 @@ void write_selection(std::string &out, Network &net, Node *const *nodes, int cou
 }
 
 void save_network_text(std::FILE *file, Network &net) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   std::fprintf(file, "# Plexa: %g\n", static_cast<double>(kNativeVersion));
   WriteIds ids;
   std::uint32_t font = 67, colour = 0;

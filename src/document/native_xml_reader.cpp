@@ -332,7 +332,7 @@ bool XmlReader::arc(const char *&cursor) {
 std::unique_ptr<Network> load_xml(const char *text) {
   if (!text) return nullptr;
   install_network_reader();
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   ReadSessionScope scope(text);
   auto net = std::make_unique<Network>();
   net->current_hit = -1;

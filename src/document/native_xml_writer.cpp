@@ -185,7 +185,7 @@ void XmlWriter::arc(Arque &arc, int level) {
 }  // namespace
 
 void save_xml(Network &net, std::FILE *file, std::uint32_t &font, std::uint32_t &colour, int level) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   if (level >= 0) TextSink(file).new_line(level);
   std::fprintf(file,
                "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",

@@ -103,7 +103,7 @@ std::string sbml_identifier(const std::string &text) {
 }
 
 void save_sbml(Network &net, std::FILE *f, const char *model_id) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   net.detect_clones();
   std::fprintf(f,
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -37,11 +37,10 @@ std::string constant_text(const CharPtr &label) {
 
 // "%g %cM%c" repeated: the values in micromolar, or false when the text is no such list.
 bool read_value_list(const char *text, std::vector<float> &values) {
-  locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
   const char *p = text;
   for (;;) {
     char *end = nullptr;
-    const double value = strtod_l(p, &end, c);
+    const double value = platform::c_strtod(p, &end);
     if (end == p) break;
     p = end;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
@@ -56,7 +55,6 @@ bool read_value_list(const char *text, std::vector<float> &values) {
     if (!*p) break;
     ++p;  // the separator
   }
-  freelocale(c);
   return values.size() >= 3 && values.size() <= 16;
 }
 
@@ -182,7 +180,7 @@ float read_back_millimolar(const char *text) {
 }  // namespace
 
 std::size_t range_value_count(const char *first, const char *last, const char *step) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   const float a = read_back_millimolar(first), b = read_back_millimolar(last), d = read_back_millimolar(step);
   if (!(d > 0) || !(a <= b)) return 0;
   std::size_t count = 1;
@@ -191,7 +189,7 @@ std::size_t range_value_count(const char *first, const char *last, const char *s
 }
 
 void save_initial_concentration(std::FILE *f, const char *name, const char *text) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   std::fprintf(f, "[\"%s\"] = ", name);
   const char *comma = std::strchr(text, ',');
   const char *colon = std::strchr(text, ':');
@@ -221,7 +219,7 @@ void save_initial_concentration(std::FILE *f, const char *name, const char *text
 }
 
 void save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_name) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   const std::string multi = multi_conc_name ? multi_conc_name : "";
   Node *held = nullptr;
   for (Node *node : net.nodes()) {
