@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/concentration_range.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/network.h"
@@ -167,26 +168,6 @@ void write_reaction(std::FILE *f, Arque &reaction, Names &names) {
 }
 
 }  // namespace
-
-namespace {
-
-float read_back_millimolar(const char *text) {
-  char *end = nullptr;
-  float value = static_cast<float>(std::strtod(text, &end));
-  while (*end == ' ') ++end;
-  return *end == 'u' ? value / 1000.0f : value;
-}
-
-}  // namespace
-
-std::size_t range_value_count(const char *first, const char *last, const char *step) {
-  platform::CLocaleScope locale;
-  const float a = read_back_millimolar(first), b = read_back_millimolar(last), d = read_back_millimolar(step);
-  if (!(d > 0) || !(a <= b)) return 0;
-  std::size_t count = 1;
-  for (float v = a + d; v <= b && count < 17; v += d) ++count;
-  return count;
-}
 
 void save_initial_concentration(std::FILE *f, const char *name, const char *text) {
   platform::CLocaleScope locale;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "document/ssa_writer.h"
-#include "document/status.h"
+#include "common/concentration_range.h"
+#include "common/status_line.h"
 #include "simulation/layout_placement.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Helpers of the model import tests: an import into a string with its status message, and the
-// fixtures folder.
+// fixtures of the simulation tests' data folder.
 #pragma once
 
 #include <fstream>
@@ -40,8 +40,9 @@ inline ImportOutcome import_text(const std::string &model, int size = 1 << 22) {
   return import_text(model, size, found);
 }
 
+// A fixture of the simulation tests' data folder (the round-trip tests read them too).
 inline std::string read_fixture(const std::string &name) {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(TESTS_DIR) + "/simulation/data/" + name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "document/status.h"
+#include "common/status_line.h"
 #include "sim_test_util.h"
 #include "simulation/sim_progress.h"
 #include "simulation/sim_runs.h"

@@ -12,8 +12,8 @@
 #include "document/native_text.h"
 #include "document/network.h"
 #include "document/node.h"
-#include "import_native_check.h"
-#include "import_test_support.h"
+#include "simulation/import_native_check.h"
+#include "simulation/import_test_support.h"
 
 namespace {
 
