@@ -14,7 +14,8 @@ namespace {
 // reset whatever the outcome.
 bool finish_import(bool read, char *out, int out_size, ImportedModel &model) {
   if (import_tables.duration_read) model.duration = import_tables.duration;
-  const std::string &name = import_tables.multi_conc_species;
+  // As the label of the species' node reads back, which the writers compare with.
+  const std::string name = stored_name_text(import_tables.multi_conc_species);
   model.multi_conc_species = name.size() <= kMultiConcNameMax ? name : std::string();
   bool ok = false;
   if (read) {

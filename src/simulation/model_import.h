@@ -17,9 +17,9 @@ struct ImportedModel {
   // Whole seconds of the model's last "duration" statement; a model without one leaves the value of
   // the canvas's previous import.
   std::uint32_t duration = 0;
-  // The species of the model's last initial-value statement, whatever the number of its values:
-  // emptied by every import, and left empty for a name longer than kMultiConcNameMax bytes rather
-  // than naming some other species by a prefix.
+  // The species of the model's last initial-value statement, whatever the number of its values, as
+  // label text (the text of its node's label): emptied by every import, and left empty for a name
+  // longer than kMultiConcNameMax bytes rather than naming some other species by a prefix.
   std::string multi_conc_species;
 };
 
