@@ -2,11 +2,11 @@
 // reader and writer must scale linearly (time per x4 in size at most x5); the native text reader
 // reports its throughput.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -139,7 +139,6 @@ float Arque::width() { return arc_reaction_like(type) ? 14.0f : 0.0f; }
 
 int Arque::height() { return arc_reaction_like(type) ? 14 : 0; }
 
-
 Fl_Menu_Item *Arque::popup_menu(int index) { return index >= 0 && index < 4 ? menus[index] : nullptr; }
 
 void Arque::anchor(float &left, float &top, int &half_width, int &half_height, std::uint32_t arc_type) {

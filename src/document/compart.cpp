@@ -64,7 +64,6 @@ bool Compart::move_to(float new_x, float new_y) {
   return true;
 }
 
-
 Fl_Menu_Item *Compart::popup_menu(int index) { return index >= 0 && index < 4 ? menus[index] : nullptr; }
 
 void Compart::anchor(float &left, float &top, int &half_width, int &half_height, std::uint32_t) {

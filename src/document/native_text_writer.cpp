@@ -257,8 +257,7 @@ void write_network_record(Network &net, TextSink &out, std::uint32_t &font, std:
   }
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs()) session.arcs.push_back(arc);
-  if (own)
-    write_arc_list(session.arcs, [&form](Arque &arc) { write_arc_record(arc, form); });
+  if (own) write_arc_list(session.arcs, [&form](Arque &arc) { write_arc_record(arc, form); });
   out.put(']');
 }
 

@@ -64,8 +64,8 @@ class WriteSessionScope {
   WriteSession *previous_;
 };
 
-// Numbers the arcs from the ids of the write in progress (one must be open) in list order and writes them so that every arc comes after the arc it
-// ends on. Uses the arcs' scratch fields.
+// Numbers the arcs from the ids of the write in progress (one must be open) in list order and writes them so
+// that every arc comes after the arc it ends on. Uses the arcs' scratch fields.
 void write_arc_list(std::vector<Arque *> &arcs, const std::function<void(Arque &)> &write_one);
 
 // A network record in file form (the sink is a file; level as for save) or buffer form (shifted by dx,

@@ -489,7 +489,6 @@ bool Network::equals(Char *other) {
   return true;
 }
 
-
 // Fog.
 
 void Network::set_foggy(bool flag) {

@@ -9,7 +9,6 @@
 #include "document/network.h"
 #include "document/text_output.h"
 
-
 namespace {
 
 // The node that stands for the species of a node: its clone leader when that is a node of the same

@@ -1,6 +1,6 @@
 // The model import's records and tables: species, reactions and inhibitions as the import reader
-// leaves them for the layout and the native-text writer, and what it found for the caller. One set of tables serves the whole program;
-// only the editor thread imports, one model at a time.
+// leaves them for the layout and the native-text writer, and what it found for the caller. One set of tables
+// serves the whole program; only the editor thread imports, one model at a time.
 #pragma once
 
 #include <array>
@@ -74,7 +74,6 @@ struct ImportTables {
 };
 
 extern ImportTables import_tables;
-
 
 // Frees every record and empties the tables.
 void import_reset();

@@ -54,9 +54,7 @@ class HitTest : public ::testing::Test {
     net.set_layout_dirty(false);
     net.draw(0, 0, false);
   }
-  void TearDown() override {
-    show_kinetics = show_stoichiometry = 0;
-  }
+  void TearDown() override { show_kinetics = show_stoichiometry = 0; }
 
   struct Result {
     Char *found = nullptr;

@@ -112,10 +112,11 @@ std::vector<float> layout_state(Network &net) {
     label_layout(node->label.get(), out);
     label_layout(node->residue.get(), out);
     for (Arque *arc : node->arcs()) {
-      for (float v : {arc->x, arc->y, arc->start_x, arc->start_y, arc->end_x, arc->end_y, arc->x1, arc->y1,
-                      arc->x2, arc->y2, arc->base_x, arc->base_y, arc->tip_x, arc->tip_y, arc->label_x,
-                      arc->label_y, arc->residue_x, arc->residue_y, arc->angle,
-                      static_cast<float>(arc->parallel)})
+      for (float v :
+           {arc->x,       arc->y,         arc->start_x,   arc->start_y, arc->end_x,
+            arc->end_y,   arc->x1,        arc->y1,        arc->x2,      arc->y2,
+            arc->base_x,  arc->base_y,    arc->tip_x,     arc->tip_y,   arc->label_x,
+            arc->label_y, arc->residue_x, arc->residue_y, arc->angle,   static_cast<float>(arc->parallel)})
         out.push_back(v);
       for (CharPtr *slot : {&arc->label, &arc->residue, &arc->src_stoichiometry, &arc->dst_stoichiometry})
         label_layout(slot->get(), out);

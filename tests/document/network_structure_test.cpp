@@ -467,8 +467,10 @@ TEST(LayoutFlag, EachNetworkKeepsItsOwn) {
   const Case cases[] = {
       {"a node moves", [](TwoNetworks &t) { t.one_node->move_to(150, 120); }},
       {"a node is added", [](TwoNetworks &t) { add_node(t.one, "D"); }},
-      {"a label is edited", [](TwoNetworks &t) { static_cast<Line &>(*t.one_node->label).replace(0, 0, "xy", 6, 255); }},
-      {"a compartment is added", [](TwoNetworks &t) { t.one.add_compartment(kCompartRectangle, 0, 0, 50, 50); }},
+      {"a label is edited",
+       [](TwoNetworks &t) { static_cast<Line &>(*t.one_node->label).replace(0, 0, "xy", 6, 255); }},
+      {"a compartment is added",
+       [](TwoNetworks &t) { t.one.add_compartment(kCompartRectangle, 0, 0, 50, 50); }},
       {"the network is translated", [](TwoNetworks &t) { t.one.translate(5, 5); }},
   };
   for (const Case &c : cases) {
