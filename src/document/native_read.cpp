@@ -174,15 +174,23 @@ void LayoutOnRead::arc_read(Arque &arc) {
   if (arc.parallel != 0) active_ = false;
 }
 
-void LayoutOnRead::undo(Network &net) {
-  if (!placed_ || active()) return;
-  // What placing an arc reads of other arcs goes back to how a new arc has it: twin side and anchors.
+namespace {
+
+// What placing an arc reads of other arcs goes back to how a new arc has it: twin side and anchors.
+void forget_arc_places(Network &net) {
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs()) {
       arc->parallel = 0;
       arc->x = arc->y = arc->start_x = arc->start_y = arc->end_y = 0;
       arc->end_x = -1;
     }
+}
+
+}  // namespace
+
+void LayoutOnRead::undo(Network &net) {
+  if (!placed_ || active()) return;
+  forget_arc_places(net);
   placed_ = false;
 }
 
@@ -240,6 +248,10 @@ void lay_out_nested(Network &net) {
       for (CharPtr *slot : {&arc->label, &arc->residue, &arc->src_stoichiometry, &arc->dst_stoichiometry})
         lay_out_labels(slot->get());
   }
+  // A network in a label was laid out at the end of its record, before the arcs that the outermost
+  // record gives it afterwards: all of them are placed anew, as a text that gives them all at once
+  // would place them.
+  forget_arc_places(net);
   lay_out_read_network(net);
   for (Compart *compartment : net.compartments())
     if (compartment->label) compartment->label->draw(0, 0, false);
