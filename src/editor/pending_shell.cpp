@@ -73,7 +73,7 @@ bool BioNetwork::open_file(const char *path) {
   network->y = 8;
   file_name = path;
   modified = 0;
-  layout_dirty = 1;
+  network->set_layout_dirty();
   redraw();
   return true;
 }

@@ -3,9 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "document/status.h"
 #include "editor/main_window.h"
@@ -22,28 +20,18 @@ void StatusBox::draw() {
 }
 
 namespace {
-std::thread::id widget_thread;
-
+// On the event-loop thread only: the status library hands messages of other threads over through wake.
 void show_status(const char *text) {
   if (!main_window || !main_window->status_box) return;
-  main_window->status_box->copy_label(text);
+  const std::string line = text ? std::string(text).substr(0, kStatusLength) : std::string();
+  main_window->status_box->copy_label(line.c_str());
   main_window->status_box->redraw();
 }
 
-void show_status_later(void *data) {
-  std::unique_ptr<std::string> text(static_cast<std::string *>(data));
-  show_status(text->c_str());
-}
+void deliver_on_loop(void *) { deliver_status(); }
 
-void status_sink(const char *text) {
-  std::string line = text ? std::string(text).substr(0, kStatusLength) : std::string();
-  if (std::this_thread::get_id() == widget_thread) {
-    show_status(line.c_str());
-    return;
-  }
-  auto copy = std::make_unique<std::string>(std::move(line));
-  if (Fl::awake(show_status_later, copy.get()) == 0) copy.release();
-}
+// Called on the thread that showed the message.
+void wake_loop() { Fl::awake(deliver_on_loop, nullptr); }
 }  // namespace
 
 void install_status_line() {
@@ -53,8 +41,7 @@ void install_status_line() {
     Fl::lock();
     locked = true;
   }
-  widget_thread = std::this_thread::get_id();
-  set_status_sink(status_sink);
+  set_status_sink(show_status, wake_loop);
 }
 
 void remove_status_line() { set_status_sink(nullptr); }

@@ -16,8 +16,8 @@ class StatusBox : public Fl_Box {
 constexpr int kStatusLength = 127;
 
 // Makes the calling thread the one that owns the widgets and installs the status line as the sink of
-// status_message. A message from another thread is copied and shown on the owning thread (through
-// Fl::awake), so no widget is touched off that thread.
+// status_message. A message from another thread is shown on the owning thread, woken through
+// Fl::awake, so no widget is touched off that thread.
 void install_status_line();
 // Uninstalls the sink: messages go to standard error again.
 void remove_status_line();

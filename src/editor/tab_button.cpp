@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "document/char.h"
+#include "document/network.h"
 #include "editor/bio_network.h"
 #include "editor/dialog.h"
 #include "editor/editor_start.h"
@@ -116,7 +116,7 @@ void TabBtn::select() {
       break;
     }
   }
-  layout_dirty = 1;
+  if (canvas->network) canvas->network->set_layout_dirty();
   canvas->show();
   canvas->take_focus();
   set_zoom_slider(canvas, canvas->zoom);

@@ -117,6 +117,12 @@ void show_item(Fl_Choice *c, const Fl_Menu_Item *menu, const std::string &text, 
   c->value(i < 0 ? 0 : i);
 }
 
+// The current canvas's network lays itself out again at the next repaint.
+void mark_layout() {
+  BioNetwork *canvas = main_window ? main_window->current() : nullptr;
+  if (canvas && canvas->network) canvas->network->set_layout_dirty();
+}
+
 // Applies the tool bar's style to the selected characters of the label being edited.
 void apply_style(std::uint32_t colour) {
   if (!main_window) return;
@@ -210,7 +216,7 @@ void sync_style_toolbar(BioNetwork *, std::uint32_t font, std::uint32_t colour) 
       r->size_choice->value(static_cast<int>(current_size_index));
     if (r->bold_button) r->bold_button->value((font & kFontBold) ? 1 : 0);
     if (r->italic_button) r->italic_button->value((font & kFontItalic) ? 1 : 0);
-    layout_dirty = 1;
+    mark_layout();
   }
   if (colour != previous_colour && r->colour_choice) {
     if (colour > 255) {
@@ -246,27 +252,27 @@ void new_complex_cb(Fl_Widget *, void *data) {
 }
 
 void font_face_cb(Fl_Widget *, void *data) {
-  layout_dirty = 1;
+  mark_layout();
   current_font_attribute = (current_font_attribute & ~0xE0u) | ((data_value(data) & 7) << 5);
   apply_style(current_colour);
 }
 
 void font_size_cb(Fl_Widget *, void *data) {
-  layout_dirty = 1;
+  mark_layout();
   current_size_index = data_value(data);
   current_font_attribute = with_font_size_index(current_font_attribute, static_cast<int>(current_size_index));
   apply_style(current_colour);
 }
 
 void bold_cb(Fl_Widget *w, void *) {
-  layout_dirty = 1;
+  mark_layout();
   const bool on = static_cast<Fl_Button *>(w)->value() != 0;
   current_font_attribute = on ? current_font_attribute | kFontBold : current_font_attribute & ~kFontBold;
   apply_style(current_colour);
 }
 
 void italic_cb(Fl_Widget *w, void *) {
-  layout_dirty = 1;
+  mark_layout();
   const bool on = static_cast<Fl_Button *>(w)->value() != 0;
   current_font_attribute = on ? current_font_attribute | kFontItalic : current_font_attribute & ~kFontItalic;
   apply_style(current_colour);

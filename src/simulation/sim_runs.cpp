@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "document/status.h"
+#include "common/status_line.h"
 #include "platform/platform.h"
 #include "simulation/results_file.h"
 #include "simulation/sim_engine.h"

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "document/arc_geometry.h"
-#include "document/char.h"
 #include "document/drawing.h"
 #include "document/status.h"
 #include "editor/bio_network.h"
@@ -46,7 +45,6 @@ void reset_editor_globals() {
   dark_mode = 0;
   show_kinetics = 1;
   show_stoichiometry = 0;
-  layout_dirty = 1;
   reset_preferences();
 }
 }  // namespace

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/status.h"
+#include "common/status_line.h"
 #include "sim_test_util.h"
 #include "simulation/sim_progress.h"
 #include "simulation/sim_runs.h"
