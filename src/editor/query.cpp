@@ -60,7 +60,8 @@ int Query::list_directory(const std::string &directory, std::string &prefix) {
   const int count = list_folder_entries(folder, prefix, has_patterns ? patterns.c_str() : nullptr,
                                         max_entries, found, longest, &error);
   if (count < 0) {
-    status_message("Cannot read folder %s: %s", folder.c_str(), error.c_str());
+    // The reason first: a long path is cut at the end of the status line.
+    status_message("Cannot read folder (%s) %s", error.c_str(), folder.c_str());
     return -1;
   }
   entries.swap(found);
@@ -92,15 +93,19 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
 
   auto_accept = accept_single;
   current_query = this;
-  show();
-  if (window) window->redraw();
-
-  const Fl_Event_Dispatch previous = Fl::event_dispatch();
-  Fl::event_dispatch(query_event_handler);
-  // A line outside any shown window can never be answered.
-  while (running && this->window() && this->window()->shown()) Fl::wait();
-  Fl::event_dispatch(previous);
-  if (running) cancel();
+  // A line outside any shown window can never be answered (and giving its field the focus would map
+  // that window again on some displays).
+  if (this->window() && this->window()->shown()) {
+    show();
+    if (window) window->redraw();
+    const Fl_Event_Dispatch previous = Fl::event_dispatch();
+    Fl::event_dispatch(query_event_handler);
+    while (running && this->window()->shown()) Fl::wait();
+    Fl::event_dispatch(previous);
+    if (running) cancel();
+  } else {
+    cancel();
+  }
 
   if (record && record->current()) record->current()->take_focus();
 

@@ -35,6 +35,7 @@ struct QueryWindow {
     record.smart_dialog = 1;
     query->link(list, &record);
     window->show();
+    window->wait_for_expose();
     gui::pump();
   }
   ~QueryWindow() { window->hide(); }
