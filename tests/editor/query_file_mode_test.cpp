@@ -1,5 +1,4 @@
 #include <FL/Fl.H>
-#include <FL/fl_draw.H>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +8,9 @@
 #include "query_folder.h"
 #include "query_script.h"
 #include "query_window.h"
+
+// After the test framework: the drawing header brings the X11 macros in.
+#include <FL/fl_draw.H>
 
 namespace {
 
