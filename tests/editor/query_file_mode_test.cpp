@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/text_input.h"
+#include "query_capture.h"
 #include "query_folder.h"
 #include "query_script.h"
 #include "query_window.h"
@@ -116,7 +117,7 @@ TEST_F(QueryFileMode, ListLayoutInColumns) {
          gui::pump();
          EXPECT_EQ(ui->canvas->y(), ui->list->y() + ui->list->h());  // the canvas gives way to the list
          // The panel: centred, framed in blue, filled in its paper colour.
-         gui::Image shot = gui::capture(ui->win());
+         gui::Image shot = draw_offscreen(ui->win());
          const int x0 = (700 - q->panel_width) / 2;
          EXPECT_EQ(shot.at(x0 + 5, ui->list->y() + ui->list->h() - 5), (std::vector<int>{245, 240, 233}));
          EXPECT_EQ(shot.at(x0, ui->list->y() + 20), (std::vector<int>{0, 0, 255}));
@@ -227,7 +228,7 @@ TEST_F(QueryFileMode, PointerHoversAndPicks) {
                    ui->list->entry_origin(index, x, y);
                    gui::move(w, x + 3, y + 6);
                    EXPECT_EQ(ui->list->hovered_entry(), index);
-                   gui::Image shot = gui::capture(w);
+                   gui::Image shot = draw_offscreen(w);
                    EXPECT_EQ(shot.at(x - 1, y + 1), (std::vector<int>{0, 0, 0}));  // the hover box
                    gui::move(w, 1, ui->list->y() + 3);
                    EXPECT_EQ(ui->list->hovered_entry(), -1);

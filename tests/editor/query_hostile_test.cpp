@@ -11,6 +11,7 @@
 #include "document/status.h"
 #include "editor/text_input.h"
 #include "platform/directory.h"
+#include "query_capture.h"
 #include "query_folder.h"
 #include "query_script.h"
 #include "query_window.h"
@@ -110,7 +111,7 @@ TEST_F(QueryHostile, NamesWithNewlinesAndHighBytes) {
                             EXPECT_EQ(names(), (std::vector<std::string>{"..", "line\nbreak.net", "plain.net",
                                                                          "with space.net", "\xe9t\xe9.net",
                                                                          "\xff\xfe.xml"}));
-                            EXPECT_FALSE(gui::capture(w).empty());  // drawn without harm
+                            EXPECT_FALSE(draw_offscreen(w).empty());  // drawn without harm
                           },
                           script::key(w, 0xe9, "\xe9"), [&] { EXPECT_EQ(shown(), "\xe9t\xe9.net"); },
                           script::enter(w)}),
@@ -147,7 +148,7 @@ TEST_F(QueryHostile, SevenHundredMatchesListTheFirst512Found) {
                             // Every match shortens the shared prefix, also those past the 512 listed.
                             EXPECT_EQ(shown(), "k");
                             EXPECT_TRUE(ui->list->visible());
-                            EXPECT_FALSE(gui::capture(w).empty());
+                            EXPECT_FALSE(draw_offscreen(w).empty());
                           },
                           script::ctrl_g(w)}),
             "(null)");

@@ -15,7 +15,8 @@
 
 struct QueryWindow {
   QueryWindow() {
-    window = std::make_unique<Fl_Double_Window>(700, 520, "dialogs");
+    // Away from the corner where most test windows open, on the display the tests share.
+    window = std::make_unique<Fl_Double_Window>(560, 480, 700, 520, "dialogs");
     Fl_Pack *pack = new Fl_Pack(0, 0, 700, 520);
     pack->type(Fl_Pack::VERTICAL);
     tabs = new Fl_Box(0, 0, 700, 20, "tabs");
