@@ -42,5 +42,5 @@ void BioNetwork::draw() {
   ::zoom = zoom;
   network->draw(0, 0, true);
   ::zoom = 1.0f;
-  layout_dirty = 0;
+  network->set_layout_dirty(false);
 }
