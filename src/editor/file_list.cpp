@@ -116,6 +116,8 @@ void FileList::layout(std::size_t longest) {
 int FileList::panel_left() const { return x() + (w() - (query ? query->panel_width : 0)) / 2; }
 
 void FileList::entry_origin(int index, int &ex, int &ey) const {
+  ex = ey = 0;
+  if (!query) return;
   fl_font(kFont, kFontSize);
   const int rows = std::max(1, query->rows);
   ex = panel_left() + 4 + (index / rows) * query->cell_width;
@@ -139,6 +141,7 @@ void FileList::draw() {
   fl_line_style(FL_SOLID, 2);
   fl_rect(x0, y() + 2, query->panel_width, h() - 4);
   fl_line_style(0);
+  if (query->rows <= 0) return;
   fl_font(kFont, kFontSize);
   const int line = fl_height();
   const int descent = fl_descent();

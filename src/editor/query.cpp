@@ -107,7 +107,7 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
     cancel();
   }
 
-  if (record && record->current()) record->current()->take_focus();
+  if (record && record->current()) Fl::focus(record->current());
 
   if (confirm_overwrite && !answer.empty()) {
     // The name as the caller will use it: relative names are taken in the dialog directory.

@@ -77,7 +77,7 @@ int TextInput::text_input(int deleted) {
     fl_beep();
     return 1;
   }
-  const char *text = Fl::event_text();
+  const char *text = Fl::event_text() ? Fl::event_text() : "";
   const int length = Fl::event_length();
   if (numeric()) {
     const char c = text[0];
@@ -124,7 +124,7 @@ int TextInput::handle_key() {
   const bool shift = (state & FL_SHIFT) != 0;
   const int mods = state & kMods;
   const int key = Fl::event_key();
-  const char *text = Fl::event_text();
+  const char *text = Fl::event_text() ? Fl::event_text() : "";
   const int character = text[0] ? static_cast<signed char>(text[0]) : key;
 
   int deleted = 0;

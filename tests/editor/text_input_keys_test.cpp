@@ -52,6 +52,7 @@ class TextInputKeys : public ::testing::Test {
     field = new TextInput(60, 10, 340, 25, "Value");
     window->end();
     window->show();
+    window->wait_for_expose();
     gui::pump();
     calls.clear();
   }
