@@ -11,13 +11,18 @@
 #include <string>
 
 #include "document/arc_geometry.h"
+#include "document/arque.h"
+#include "document/node.h"
 #include "document/status.h"
 #include "editor/bio_network.h"
+#include "editor/dialog.h"
 #include "editor/main_window.h"
 #include "editor/menu_table.h"
 #include "editor/mouse_help.h"
 #include "editor/preferences.h"
+#include "editor/query.h"
 #include "editor/tab_group.h"
+#include "editor/text_input.h"
 #include "editor/tool_bar.h"
 
 void attach_canvas(BioNetwork *c, MainWindow *r) {
@@ -33,6 +38,7 @@ void attach_canvas(BioNetwork *c, MainWindow *r) {
   c->alert_callback = alert_cb;
   c->style_callback = sync_style_toolbar;
   c->selection_callback = selection_menu_state_cb;
+  c->concentration_callback = concentration_dialog_cb;
   c->mouse_help_callback = mouse_help_caption_cb;
   c->colour_callback = choose_colour;
 
@@ -113,6 +119,43 @@ std::uint32_t choose_colour(std::uint32_t colour) {
   if (!fl_color_chooser("Color Selection", red, green, blue, 2)) return colour;
   return palette_colour((static_cast<std::uint32_t>(red) << 16) | (static_cast<std::uint32_t>(green) << 8) |
                         blue);
+}
+
+namespace {
+// The node's concentration becomes text: the canvas is modified, and the change journalled.
+void set_concentration_text(BioNetwork *c, Node *node, const char *text) {
+  node->user_data = text;
+  c->modified = 1;
+  if (c->modified_callback) c->modified_callback(c, 1);
+  c->journal_snapshot();
+}
+}  // namespace
+
+void concentration_dialog_cb(BioNetwork *c, Node *node) {
+  MainWindow *r = c && c->owner_window ? c->owner_window : main_window;
+  if (!r || !node) return;
+  const std::string text = node->user_data;
+  if (r->smart_dialog && r->dialog_line) {
+    Query *line = r->dialog_line;
+    line->change_callback = nullptr;
+    line->input->navigation_hook = nullptr;
+    const char *answer =
+        line->ask(r->window, "Concentration: ", Query::text_mode, nullptr, text.c_str(), false, false);
+    if (answer) set_concentration_text(c, node, answer);
+    return;
+  }
+  if (!r->form) r->form = new Dialog(500, 1, nullptr);
+  r->form->user_data(node);
+  r->form->ok_callback = concentration_value_cb;
+  r->form->set_input_type(0);
+  r->form->show_form("Init. Concentration", text.c_str());
+}
+
+void concentration_value_cb(Dialog *form, const char *const *values, int count) {
+  BioNetwork *c = main_window ? main_window->current() : nullptr;
+  auto *node = static_cast<Node *>(form->user_data());
+  if (!c || !node || count < 1 || !concentration_accepted(values[0])) return;
+  set_concentration_text(c, node, values[0]);
 }
 
 bool concentration_accepted(const char *text) {

@@ -13,6 +13,7 @@
 #include "editor/bio_network.h"
 #include "editor/canvas_attachment.h"
 #include "editor/dialog.h"
+#include "editor/file_list.h"
 #include "editor/main_window.h"
 #include "editor/menu_callbacks.h"
 #include "editor/menu_table.h"
@@ -20,6 +21,7 @@
 #include "editor/paths.h"
 #include "editor/pictures.h"
 #include "editor/preferences.h"
+#include "editor/query.h"
 #include "editor/status_line.h"
 #include "editor/tab_button.h"
 #include "editor/tab_group.h"
@@ -96,6 +98,13 @@ void build_widgets(MainWindow *r) {
   plus->callback(new_tab_cb);
   r->plus_button = plus;
   tabs->end();
+
+  auto *line = new Query(0, 0, 1031, 25);
+  line->hide();
+  auto *list = new FileList(0, 0, 1031, 350);
+  list->hide();
+  line->link(list, r);
+  r->dialog_line = line;
 
   auto *canvases = new My_Pack(0, 26, 1031, 0);
   canvases->type(My_Pack::HORIZONTAL);
@@ -182,6 +191,7 @@ void open_file_arguments(MainWindow *r, int argc, char **argv) {
 
 MainWindow *start_editor(int argc, char **argv) {
   launch_directory = expand_path(nullptr);
+  if (launch_directory.empty() || launch_directory.back() != '/') launch_directory += '/';
   program_path = platform::executable_path();
   if (program_path.empty() && argc > 0) program_path = expand_path(argv[0]);
 

@@ -1,7 +1,5 @@
 // Temporary stand-ins for operations that other parts of the editor are building now. Each keeps the
 // declared signature and does only what it says; each goes when the real one is merged.
-#include <FL/fl_ask.H>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,45 +9,13 @@
 #include "document/network.h"
 #include "document/status.h"
 #include "editor/bio_network.h"
-#include "editor/dialog.h"
-#include "editor/main_window.h"
 #include "editor/menu_table.h"
-#include "editor/paths.h"
-#include "platform/editor_session.h"
 
 std::int32_t emacs_state = 1;
 
 namespace {
-std::string dialog_folder;  // with its trailing '/'
-std::string expanded;
-
 void report_missing(const char *what) { status_message("%s: not available in this build yet", what); }
 }  // namespace
-
-// Relative paths against the dialog directory; no "~", no clean-up of "." and "..".
-const char *expand_path(const char *path) {
-  if (dialog_folder.empty()) {
-    dialog_folder = platform::current_directory();
-    if (dialog_folder.empty() || dialog_folder.back() != '/') dialog_folder += '/';
-  }
-  if (!path)
-    expanded = dialog_folder;
-  else if (path[0] == '/')
-    expanded = path;
-  else
-    expanded = dialog_folder + path;
-  return expanded.c_str();
-}
-
-void remember_directory(const char *path) {
-  const char *slash = path ? std::strrchr(path, '/') : nullptr;
-  if (slash) dialog_folder.assign(path, static_cast<std::size_t>(slash - path + 1));
-}
-
-// The choice box only: the keyboard dialog line is not built yet.
-bool ask_yes_no(const char *question, const char *, const char *box_suffix, MainWindow *) {
-  return fl_choice("%s %s", "Cancel", "OK", nullptr, question, box_suffix) == 1;
-}
 
 // Native text files only (".net", ".kvt").
 bool BioNetwork::open_file(const char *path) {

@@ -2,22 +2,86 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Value_Slider.H>
 
 #include <algorithm>
 #include <string>
 
+#include "document/arque.h"
+#include "document/network.h"
+#include "document/node.h"
 #include "editor/bio_network.h"
 #include "editor/canvas_attachment.h"
+#include "editor/dialog.h"
 #include "editor/main_window.h"
 #include "editor/menu_table.h"
 #include "editor/mouse_help.h"
 #include "editor/tab_group.h"
+#include "editor/text_input.h"
 #include "editor/tool_bar.h"
 #include "editor_fixture.h"
 #include "harness.h"
+#include "network_files.h"
+#include "query_script.h"
 
 namespace {
+
+TEST(CanvasAttachment, ConcentrationInThePopUpForm) {
+  gui::TempFolder files;
+  gui::EditorSession editor({files.network("two.net", "S")});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  ASSERT_GE(c->network->node_count(), 1);
+  Node *node = c->network->nodes()[0];
+  node->user_data = "1 mM";
+  const struct {
+    const char *typed;
+    const char *kept;
+  } cases[] = {{"5 uM", "5 uM"}, {"2.5", "2.5"}, {"4 g", "2.5"}, {"3 nM", "3 nM"}, {"none", "3 nM"}};
+  std::string shown = "1 mM";
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.typed);
+    c->modified = 0;
+    c->concentration_callback(c, node);
+    Dialog *form = r->form;
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->shown());
+    EXPECT_STREQ(form->fields[0]->label(), "Init. Concentration");
+    EXPECT_STREQ(form->fields[0]->value(), shown.c_str());  // the node's text is offered
+    form->fields[0]->value(k.typed);
+    Dialog::ok_cb(form->ok_button, form);
+    EXPECT_FALSE(form->shown());
+    EXPECT_EQ(node->user_data, k.kept);
+    EXPECT_EQ(c->modified, std::string(k.typed) == k.kept ? 1 : 0);
+    shown = k.kept;
+  }
+  EXPECT_EQ(r->window->label(), std::string("two.net*"));
+}
+
+TEST(CanvasAttachment, ConcentrationOnTheDialogLineTakesAnyText) {
+  gui::TempFolder files;
+  gui::EditorSession editor({files.network("two.net", "S")});
+  MainWindow *r = editor.record();
+  r->smart_dialog = 1;
+  BioNetwork *c = editor.canvas();
+  Node *node = c->network->nodes()[0];
+  {
+    ModalScript answer({script::type(r->window, "about 7"), script::enter(r->window)});
+    c->concentration_callback(c, node);
+  }
+  EXPECT_EQ(node->user_data, "about 7");
+  EXPECT_EQ(c->modified, 1);
+  c->modified = 0;
+  {
+    // Cancelled with Ctrl+G: nothing changes.
+    ModalScript answer({script::type(r->window, "9"), script::ctrl_g(r->window)});
+    c->concentration_callback(c, node);
+  }
+  EXPECT_EQ(node->user_data, "about 7");
+  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(r->form, nullptr);
+}
 
 TEST(CanvasAttachment, ConcentrationFormTakesANumberAndAMolarUnit) {
   const struct {

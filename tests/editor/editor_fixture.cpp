@@ -3,16 +3,17 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "document/arc_geometry.h"
 #include "document/drawing.h"
 #include "document/status.h"
 #include "editor/bio_network.h"
+#include "editor/dialog.h"
 #include "editor/editor_start.h"
 #include "editor/main_window.h"
 #include "editor/menu_table.h"
@@ -92,6 +93,7 @@ EditorSession::~EditorSession() {
         slot = nullptr;
       }
     }
+    delete record_->form;
     if (record_->window) {
       record_->window->hide();
       delete record_->window;

@@ -13,8 +13,10 @@
 #include <string>
 
 #include "editor/bio_network.h"
+#include "editor/file_list.h"
 #include "editor/main_window.h"
 #include "editor/mouse_help.h"
+#include "editor/query.h"
 #include "editor/status_line.h"
 #include "editor/tab_button.h"
 #include "editor/tab_group.h"
@@ -134,6 +136,20 @@ TEST(MainWindow, EveryWidgetInItsPlace) {
   EXPECT_EQ(box_of(first), (Box{0, 81, label_w + 21, 18}));
   EXPECT_EQ(r->tab_bar->child(1), r->plus_button);
   EXPECT_EQ(box_of(r->plus_button), (Box{label_w + 19, 81, 22, 18}));
+  // The keyboard dialog line and its directory list wait hidden between the tab bar and the canvases.
+  ASSERT_EQ(r->outer_pack->children(), 6);
+  EXPECT_EQ(r->outer_pack->child(2), r->dialog_line);
+  EXPECT_FALSE(r->dialog_line->visible());
+  EXPECT_EQ(r->dialog_line->w(), 1031);
+  EXPECT_EQ(r->dialog_line->h(), 25);
+  EXPECT_EQ(r->outer_pack->child(3), r->dialog_line->file_list);
+  EXPECT_FALSE(r->dialog_line->file_list->visible());
+  EXPECT_EQ(r->dialog_line->file_list->w(), 1031);
+  EXPECT_EQ(r->dialog_line->file_list->h(), 350);
+  EXPECT_EQ(r->dialog_line->file_list->query, r->dialog_line);
+  EXPECT_EQ(r->dialog_line->user_data(), &r->current_slot);
+  EXPECT_EQ(r->outer_pack->child(4), r->canvas_pack);
+  EXPECT_EQ(r->outer_pack->child(5), r->status_box);
   EXPECT_EQ(r->canvas_slots[0], r->current());
   EXPECT_EQ(r->current_slot, &r->canvas_slots[0]);
   EXPECT_EQ(r->canvas_pack->resizable(), r->current());

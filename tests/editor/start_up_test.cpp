@@ -14,13 +14,16 @@
 #include "editor/editor_start.h"
 #include "editor/main_window.h"
 #include "editor/menu_callbacks.h"
+#include "editor/query.h"
 #include "editor/tab_button.h"
 #include "editor/tab_group.h"
+#include "editor/text_input.h"
 #include "editor_fixture.h"
 #include "harness.h"
 #include "network_files.h"
 #include "platform/editor_session.h"
 #include "platform/platform.h"
+#include "query_script.h"
 
 namespace {
 
@@ -148,6 +151,26 @@ TEST(StartUp, QuitAsksOnlyWhenANetworkIsModified) {
     // No working file is left in the profile folder.
     EXPECT_EQ(platform::list_folder(editor.profile(), ".kill_stack_*"), std::vector<std::string>{});
   }
+}
+
+TEST(StartUp, QuitAsksOnTheDialogLineInSmartDialogMode) {
+  gui::EditorSession editor;
+  MainWindow *r = editor.record();
+  r->smart_dialog = 1;
+  r->current()->modified = 1;
+  std::string prompt;
+  {
+    ModalScript answer({[&] { prompt = r->dialog_line->input->label(); }, script::type(r->window, "n"),
+                        script::enter(r->window)});
+    quit_cb(nullptr, &r->current_slot);
+  }
+  EXPECT_EQ(prompt, "Modified network, still quit [y/n]: ");
+  EXPECT_EQ(gui::EditorSession::exit_code(), -1);
+  {
+    ModalScript answer({script::type(r->window, "y"), script::enter(r->window)});
+    quit_cb(nullptr, &r->current_slot);
+  }
+  EXPECT_EQ(gui::EditorSession::exit_code(), 0);
 }
 
 }  // namespace
