@@ -206,14 +206,12 @@ Image capture(Fl_Window *w) {
   return image;
 }
 
-long count_differences(const Image &a, const Image &b, int tolerance, const int exclude[4]) {
+long count_differences(const Image &a, const Image &b, int tolerance, const std::vector<Area> &excluded) {
   if (a.w != b.w || a.h != b.h || a.empty() || b.empty()) return -1;
   long count = 0;
   for (int y = 0; y < a.h; ++y) {
     for (int x = 0; x < a.w; ++x) {
-      if (exclude && exclude[2] > 0 && x >= exclude[0] && x < exclude[0] + exclude[2] && y >= exclude[1] &&
-          y < exclude[1] + exclude[3])
-        continue;
+      if (std::any_of(excluded.begin(), excluded.end(), [&](const Area &e) { return e.holds(x, y); })) continue;
       const std::size_t i = (static_cast<std::size_t>(y) * a.w + x) * 3;
       for (int c = 0; c < 3; ++c) {
         if (std::abs(a.rgb[i + c] - b.rgb[i + c]) > tolerance) {

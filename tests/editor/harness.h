@@ -48,9 +48,14 @@ void run_time(double seconds);
 
 // The pixels of a shown window as drawn now (redrawn first).
 Image capture(Fl_Window *w);
-// Pixels whose channels differ by more than tolerance, counted outside the excluded rectangle
-// (x, y, w, h; none when its width is 0); -1 when the sizes differ.
-long count_differences(const Image &a, const Image &b, int tolerance, const int exclude[4] = nullptr);
+// A rectangle of pixels: x, y, w, h.
+struct Area {
+  int x, y, w, h;
+  bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+// Pixels whose channels differ by more than tolerance, counted outside the excluded areas; -1 when
+// the sizes differ.
+long count_differences(const Image &a, const Image &b, int tolerance, const std::vector<Area> &excluded = {});
 // Reads a PNG (through ImageMagick's convert) into an image; empty on failure.
 Image read_png(const std::string &path);
 

@@ -157,8 +157,9 @@ TEST(MainWindow, EveryWidgetInItsPlace) {
   EXPECT_EQ(r->window->resizable(), r->outer_pack);
 }
 
-// The started window against a reviewed picture of it. The canvas's inside is left out: what an
-// empty network looks like is the canvas's own business.
+// The started window against a reviewed picture of it. Left out: the canvas, whose drawing of an empty
+// network is the canvas's own business, and the status line's text, which depends on what ran before
+// in the process (the canvas reports its first OpenGL set-up there).
 TEST(MainWindow, LooksAsReviewed) {
   gui::EditorSession editor;
   MainWindow *r = editor.record();
@@ -171,8 +172,9 @@ TEST(MainWindow, LooksAsReviewed) {
   gui::Image reviewed = gui::read_png(golden);
   ASSERT_FALSE(reviewed.empty()) << golden;
   const BioNetwork *c = r->current();
-  const int canvas_inside[4] = {c->x() + 2, c->y() + 2, c->w() - 4, c->h() - 4};
-  const long differing = gui::count_differences(shot, reviewed, 48, canvas_inside);
+  const Fl_Widget *s = r->status_box;
+  const std::vector<gui::Area> excluded = {{c->x(), c->y(), c->w(), c->h()}, {s->x(), s->y(), s->w(), s->h()}};
+  const long differing = gui::count_differences(shot, reviewed, 48, excluded);
   if (differing != 0) shot.write_png(::testing::TempDir() + "main_window_actual.png");
   EXPECT_GE(differing, 0);
   EXPECT_LE(differing, 40) << "differing pixels; the window as drawn is in " << ::testing::TempDir();
