@@ -276,6 +276,8 @@ class BioNetwork : public Fl_Gl_Window {
   };
   bool read_record_header(std::uint32_t at, RecordHeader &header);
   bool load_snapshot(const RecordHeader &snapshot);
+  // The view the record was written from, and what the repaint after it did to the origin.
+  void settle_after(const RecordHeader &record);
   // Rebuilds the network at the journal's current point: from the last snapshot, or an empty network
   // without one, replaying the records up to journal_position.
   bool rebuild_from_journal();

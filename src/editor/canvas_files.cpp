@@ -26,6 +26,9 @@ namespace {
 constexpr std::uint32_t kMemoryDocumentCapacity = 0x80000;
 // Capacity of the import of a reaction model: bytes per line of the model.
 constexpr std::uint64_t kImportBytesPerLine = 800;
+// Room added to the file size for the conversion of an SBML file: the import keeps 2,048 bytes in
+// reserve before each reaction, which a small document's own size would not leave.
+constexpr std::uint64_t kConversionRoom = 8000;
 
 bool ends_with(const std::string &path, const char *extension) {
   const std::size_t n = std::strlen(extension);
@@ -60,6 +63,10 @@ bool find_annotation(const std::string &document, std::string &element) {
       return true;
     }
   return false;
+}
+
+std::uint32_t conversion_capacity(const std::string &document) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(document.size() + kConversionRoom, INT_MAX));
 }
 
 // SBML to laid-out native text through the reaction-model language, each step with the given capacity.
@@ -119,8 +126,7 @@ bool BioNetwork::open_file(const char *path) {
       load_text(element.c_str(), true);
     } else {
       std::string native;
-      const auto capacity = static_cast<std::uint32_t>(std::min<std::size_t>(document.size(), INT_MAX));
-      if (!convert_sbml(document, capacity, native)) return false;
+      if (!convert_sbml(document, conversion_capacity(document), native)) return false;
       duration = model_duration;
       load_text(native.c_str(), false);
       network->align_all();
@@ -164,8 +170,7 @@ bool BioNetwork::insert_file(const char *path) {
       merged = merge_network(*network, element.c_str(), true);
     } else {
       std::string native;
-      const auto capacity = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), INT_MAX));
-      if (!convert_sbml(text, capacity, native)) return false;
+      if (!convert_sbml(text, conversion_capacity(text), native)) return false;
       merged = merge_network(*network, native.c_str(), false);
     }
   } else {

@@ -82,6 +82,14 @@ void for_each_element(Network &net, Visit visit) {
   }
 }
 
+// A coordinate as the native text writes it and reads it back.
+float as_written(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", printable(value));
+  const char *cursor = text;
+  return parse_number(cursor);
+}
+
 bool empty_line(Char &label) { return label.kind() == kind_line && static_cast<Line &>(label).count() <= 1; }
 
 // A label slot of a labels record: native label text in braces and its offset, "{}" when absent. An
@@ -211,6 +219,14 @@ bool BioNetwork::journal_snapshot() {
   last_snapshot = start;
   journal_position = journal_end = static_cast<std::uint32_t>(end);
   record_journal_ids();
+  // The positions as the text gives them back: the records that follow replay onto a reload of
+  // this text, and must find the very numbers the network holds now.
+  CLocaleScope locale;
+  for_each_element(*network, [](GraphBase *element) {
+    if (element->kind() == kind_arque) return;
+    element->x = as_written(element->x);
+    element->y = as_written(element->y);
+  });
   return true;
 }
 
@@ -311,6 +327,13 @@ bool BioNetwork::load_snapshot(const RecordHeader &snapshot) {
   return true;
 }
 
+void BioNetwork::settle_after(const RecordHeader &record) {
+  network->x = record.view_x;
+  network->y = record.view_y;
+  // What the repaint after the record did: the network's top-left element back at its origin.
+  network->normalise_origin();
+}
+
 bool BioNetwork::rebuild_from_journal() {
   std::uint32_t at = 0;
   if (last_snapshot == kNoSnapshot) {
@@ -318,6 +341,7 @@ bool BioNetwork::rebuild_from_journal() {
   } else {
     RecordHeader snapshot;
     if (!read_record_header(last_snapshot, snapshot) || !load_snapshot(snapshot)) return false;
+    settle_after(snapshot);
     at = snapshot.end;
   }
   while (at < journal_position) {
@@ -325,6 +349,7 @@ bool BioNetwork::rebuild_from_journal() {
     if (!read_record_header(at, record) || record.end > journal_position) break;
     std::fseek(journal_file, static_cast<long>(record.start + kHeaderSize), SEEK_SET);
     if (!replay_record(record.kind, record.length)) break;
+    settle_after(record);
     at = record.end;
   }
   edited_line = nullptr;
@@ -359,7 +384,6 @@ void BioNetwork::undo() {
   RecordHeader snapshot;
   if (!read_record_header(last_snapshot, snapshot) || snapshot.kind != kSnapshotKind) return;
   layout_dirty = 1;
-  float view_x = snapshot.view_x, view_y = snapshot.view_y;
   std::uint32_t at;
   if (journal_position == snapshot.end) {
     // The record to undo is this snapshot: rebuild from the one before it, or from nothing.
@@ -371,29 +395,27 @@ void BioNetwork::undo() {
     } else {
       if (!read_record_header(previous, snapshot) || !load_snapshot(snapshot)) return;
       last_snapshot = previous;
-      view_x = snapshot.view_x;
-      view_y = snapshot.view_y;
+      settle_after(snapshot);
       at = snapshot.end;
     }
   } else {
     if (!load_snapshot(snapshot)) return;
+    settle_after(snapshot);
     at = snapshot.end;
   }
-  network->x = view_x;
-  network->y = view_y;
   while (at < journal_position) {
     RecordHeader record;
     if (!read_record_header(at, record)) break;
-    network->x = record.view_x;
-    network->y = record.view_y;
     if (record.end == journal_position) {
+      // The view where the undone record was written.
+      network->x = record.view_x;
+      network->y = record.view_y;
       journal_position = record.start;
       break;
     }
     std::fseek(journal_file, static_cast<long>(record.start + kHeaderSize), SEEK_SET);
     if (!replay_record(record.kind, record.length)) break;
-    network->x = record.view_x;
-    network->y = record.view_y;
+    settle_after(record);
     at = record.end;
   }
   update_modified_from_journal();
@@ -413,8 +435,7 @@ void BioNetwork::redo() {
   }
   edited_line = nullptr;
   journal_position = record.end;
-  network->x = record.view_x;
-  network->y = record.view_y;
+  settle_after(record);
   update_modified_from_journal();
 }
 

@@ -88,7 +88,8 @@ std::vector<Record> journal_records(const std::string &path, std::uint32_t end) 
 struct State {
   std::string text;
   std::vector<std::string> selection;
-  float view_x = 0, view_y = 0;  // of the record that led here
+  float view_x = 0, view_y = 0;                // after the repaint that followed the record
+  float record_view_x = 0, record_view_y = 0;  // when the record was written
 };
 
 State state_of(BioNetwork &canvas) { return {content_text(canvas), selection_places(canvas), 0, 0}; }
@@ -156,8 +157,10 @@ class Editor {
   bool add_node() {
     static const std::uint32_t types[] = {kNodeProtein | kNodeBorder, kNodeMolecule | kNodeBorder, kNodeGene,
                                           kNodeReceptor | kNodeBorder, kNodeProtein};
+    // Positions that the native text rounds, as imported networks have them.
     canvas_test::add_node(*canvas_.network, "n" + std::to_string(counter_++), types[pick(5)],
-                          static_cast<float>(20 + pick(600)), static_cast<float>(20 + pick(400)));
+                          static_cast<float>(pick(600)) + static_cast<float>(pick(1000)) / 997.0f,
+                          static_cast<float>(pick(400)) + static_cast<float>(pick(1000)) / 991.0f);
     return canvas_.journal_snapshot();
   }
 
@@ -308,6 +311,7 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
     canvas_test::build_sample(sample);
     ASSERT_TRUE(save_native_file(sample, folder.file("sample.net")));
     ASSERT_TRUE(canvas.open_file(folder.file("sample.net").c_str()));
+    canvas.network->normalise_origin();  // the repaint after the load
 
     std::vector<State> states{state_of(canvas)};
     states.front().view_x = canvas.network->x;
@@ -317,9 +321,14 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
       const std::uint32_t before = canvas.journal_end;
       if (!editor.edit()) continue;
       ASSERT_GT(canvas.journal_end, before);
+      const float record_x = canvas.network->x, record_y = canvas.network->y;
+      // The repaint after an edit puts the network's top-left element at its origin.
+      canvas.network->normalise_origin();
       State s = state_of(canvas);
       s.view_x = canvas.network->x;
       s.view_y = canvas.network->y;
+      s.record_view_x = record_x;
+      s.record_view_y = record_y;
       states.push_back(s);
     }
     // Every kind of record is in the sequence.
@@ -333,8 +342,8 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
       ASSERT_EQ(now.text, states[k - 1].text) << "undo of edit " << k;
       ASSERT_EQ(now.selection, states[k - 1].selection) << "undo of edit " << k;
       // The view comes back to where the undone record was written.
-      ASSERT_EQ(canvas.network->x, states[k].view_x) << "undo of edit " << k;
-      ASSERT_EQ(canvas.network->y, states[k].view_y) << "undo of edit " << k;
+      ASSERT_EQ(canvas.network->x, states[k].record_view_x) << "undo of edit " << k;
+      ASSERT_EQ(canvas.network->y, states[k].record_view_y) << "undo of edit " << k;
     }
     // Back before the load: the empty canvas, its file name kept.
     canvas.undo();
@@ -385,6 +394,7 @@ struct LoadedCanvas {
     };
     canvas().user_data(this);
     EXPECT_TRUE(canvas().open_file(folder.file(name).c_str()));
+    canvas().network->normalise_origin();  // the repaint after the load
   }
   BioNetwork &canvas() { return win.canvas(); }
   Node *node(const char *label) {
