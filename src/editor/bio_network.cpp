@@ -20,7 +20,7 @@ bool antialiasing_reported = false;
 
 constexpr int kGridStep = 24;
 // At small zooms only every n-th grid line is drawn, so that lines stay this far apart on screen.
-constexpr float kGridMinSpacing = 6.0f;
+constexpr float kGridMinSpacing = 12.0f;
 
 // Window positions (pixel columns or rows) of the grid lines along one axis: network coordinates
 // 24k - 4 from the view origin, drawn while inside the window.
@@ -86,6 +86,20 @@ void BioNetwork::forget_element_pointers() {
 
 void BioNetwork::draw() {
   ::zoom = 1.0f;
+  canvas_height = h();
+  // An export draws the network alone on the installed file device, in the light scheme; it makes
+  // no OpenGL call, so that the export may call draw outside a repaint.
+  if (exporting) {
+    const std::uint8_t dark = dark_mode;
+    dark_mode = 0;
+    network->view[0] = network->view[1] = 0;
+    network->view[2] = static_cast<std::int32_t>(network->width() + 100);
+    network->view[3] = network->height() + 100;
+    network->draw(0, 0, true);
+    dark_mode = dark;
+    layout_dirty = 0;
+    return;
+  }
   if (!valid()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -103,19 +117,6 @@ void BioNetwork::draw() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (bars_always_visible) vbar_glow = hbar_glow = 255;
-  }
-  canvas_height = h();
-
-  if (exporting) {
-    const std::uint8_t dark = dark_mode;
-    dark_mode = 0;
-    network->view[0] = network->view[1] = 0;
-    network->view[2] = static_cast<std::int32_t>(network->width() + 100);
-    network->view[3] = network->height() + 100;
-    network->draw(0, 0, true);
-    dark_mode = dark;
-    layout_dirty = 0;
-    return;
   }
 
   if (dark_mode)
@@ -135,6 +136,9 @@ void BioNetwork::draw() {
 
   push_clip(1, 1, static_cast<float>(w() - 2), static_cast<float>(h() - 2));
   ::zoom = zoom;
+  // Settled before the origin is kept in range and the grid placed, so that both see the origin the
+  // network is drawn at.
+  if (layout_dirty) network->normalise_origin();
 
   // At least 50 pixels of the network stay inside the window on each axis.
   const float nw = network->width();
@@ -159,16 +163,18 @@ void BioNetwork::draw() {
   network->view[0] = network->view[1] = 0;
   network->view[2] = static_cast<std::int32_t>(static_cast<float>(w()) / zoom);
   network->view[3] = static_cast<std::int32_t>(static_cast<float>(h()) / zoom);
-  if (layout_dirty) network->normalise_origin();
   network->draw(0, 0, true);
 
   if (show_boundary) {
+    // A margin of 4 pixels around the network at every zoom; sides beyond the window stay just
+    // outside it.
     set_color(1);
     set_line_style(2 / zoom, true);
-    float left = (network->x * zoom - 4) / zoom;
-    float top = (network->y * zoom - 4) / zoom;
-    float bw = network->width() + 8;
-    float bh = static_cast<float>(network->height() + 8);
+    const float margin = 4 / zoom;
+    float left = network->x - margin;
+    float top = network->y - margin;
+    float bw = network->width() + 2 * margin;
+    float bh = static_cast<float>(network->height()) + 2 * margin;
     if (left < 0) {
       bw += left;
       left = -1;
