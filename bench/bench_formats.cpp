@@ -2,11 +2,11 @@
 // reader and writer must scale linearly (time per x4 in size at most x5); the native text reader
 // reports its throughput.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +63,7 @@ std::unique_ptr<Network> generate(int count) {
       nodes[static_cast<std::size_t>(i + 2)]->add_arc(reaction, i % 4 == 0 ? kArcCatalysis : kArcSubstrate);
     if (i >= 3) nodes[static_cast<std::size_t>(i - 3)]->add_arc(reaction, kArcInhibition);
   }
-  layout_dirty = 1;
+  net->set_layout_dirty();
   net->draw(0, 0, false);
   return net;
 }
@@ -174,7 +174,7 @@ std::unique_ptr<Network> generate_hub(int reactions) {
     made.push_back(nodes[after]->add_arc(nodes[after + 1], kArcReaction));
   }
   for (Arque *reaction : made) hub->add_arc(reaction, kArcCatalysis);
-  layout_dirty = 1;
+  net->set_layout_dirty();
   net->draw(0, 0, false);
   return net;
 }

@@ -61,9 +61,9 @@ std::unique_ptr<Network> generate(int nodes) {
     previous = b;
   }
   net->view[2] = net->view[3] = 1 << 30;
-  layout_dirty = 1;
+  net->set_layout_dirty();
   net->draw(0, 0, false);
-  layout_dirty = 0;  // as the canvas leaves it after a repaint
+  net->set_layout_dirty(false);  // as the canvas leaves it after a repaint
   return net;
 }
 
@@ -72,7 +72,7 @@ void BM_LayoutAndDrawSvg(benchmark::State &state) {
   const std::string folder = platform::private_temp_folder("/tmp/viridane-bench-");
   const std::string path = folder + "/bench.svg";
   for (auto _ : state) {
-    layout_dirty = 1;
+    net->set_layout_dirty();
     net->draw(0, 0, false);
     SvgDevice device(10000, 10000);
     device.open(path.c_str());
@@ -80,7 +80,7 @@ void BM_LayoutAndDrawSvg(benchmark::State &state) {
     net->draw(0, 0, true);
     svg_device = nullptr;
     device.close();
-    layout_dirty = 0;
+    net->set_layout_dirty(false);
   }
   platform::remove_file(path);
   std::remove(folder.c_str());
@@ -122,12 +122,12 @@ void BM_LayoutAndDrawScreen(benchmark::State &state) {
   net->view[2] = window->w();
   net->view[3] = window->h();
   for (auto _ : state) {
-    layout_dirty = 1;
+    net->set_layout_dirty();
     net->draw(0, 0, false);
     glClear(GL_COLOR_BUFFER_BIT);
     net->draw(0, 0, true);
     glFinish();
-    layout_dirty = 0;
+    net->set_layout_dirty(false);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

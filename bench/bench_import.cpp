@@ -95,8 +95,9 @@ static void BM_ImportModel(benchmark::State &state) {
   set_status_sink(quiet);
   const std::string model = generated_model(static_cast<int>(state.range(0)));
   std::vector<char> out(static_cast<std::size_t>(editor_buffer_size(model)));
+  ImportedModel found;
   for (auto _ : state) {
-    if (!import_reaction_text(out.data(), static_cast<int>(out.size()), model.c_str())) {
+    if (!import_reaction_text(out.data(), static_cast<int>(out.size()), model.c_str(), found)) {
       state.SkipWithError("import failed");
       break;
     }

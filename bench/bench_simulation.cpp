@@ -1,15 +1,19 @@
-// Engine speed: elementary-reaction evaluations per second on one thread, and the speed-up of several
-// runs on the worker pool over one run.
+// Engine speed: elementary-reaction evaluations per second on one thread, for one run, two interleaved
+// and a group of lanes on every vector unit; the speed-up of several runs on the worker pool over one
+// run; and a whole 10,000-run simulation with lanes against the one-run engine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "simulation/sim_engine.h"
+#include "simulation/sim_lanes.h"
 #include "simulation/sim_model.h"
+#include "simulation/sim_runs.h"
 #include "simulation/worker_pool.h"
 
 namespace {
@@ -123,6 +127,50 @@ BENCHMARK(BM_DeterministicEvaluations)->Arg(10)->Arg(100)->Arg(1000)->Unit(bench
 BENCHMARK(BM_StochasticPathwayEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StochasticPathwayPairEvaluations)->Arg(9)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
 
+// A full group of runs on one lane unit (range 0: the unit, range 1: the reactions). Every reaction of
+// every step of every run counts as one evaluation.
+void lane_evaluations(benchmark::State &state, bool pathway) {
+  const LaneUnit unit = kLaneUnits[state.range(0)];
+  if (!lane_unit_supported(unit)) {
+    state.SkipWithError("unit not on this processor");
+    return;
+  }
+  auto model = pathway ? pathway_model(static_cast<int>(state.range(1)) / 3)
+                       : ring_model(static_cast<int>(state.range(1)));
+  EngineModel engine;
+  build_engine_model(*model, 1, engine);
+  const LaneModel lanes = build_lane_model(engine);
+  const unsigned width = lane_count(unit);
+  std::vector<std::unique_ptr<RunArrays>> arrays;
+  std::vector<SimRun *> group;
+  for (unsigned j = 0; j < width; ++j) {
+    arrays.push_back(std::make_unique<RunArrays>(engine, j + 1));
+    if (pathway) {
+      for (std::uint32_t i = 0; i < model->sink(); ++i)
+        arrays.back()->counts[i] = model->species[i].copies[0];
+    }
+    group.push_back(&arrays.back()->run);
+  }
+  for (auto _ : state) {
+    sim_run_stochastic_lanes(lanes, unit, group.data(), width, nullptr);
+    benchmark::DoNotOptimize(arrays[0]->results.data());
+  }
+  const double evals =
+      static_cast<double>(state.iterations()) * width * STEPS_PER_POINT * engine.reactions.size();
+  state.counters["evaluations/s"] = benchmark::Counter(evals, benchmark::Counter::kIsRate);
+  state.SetLabel(std::string(lane_unit_name(unit)) + " x" + std::to_string(width));
+}
+void BM_LaneEvaluations(benchmark::State &state) { lane_evaluations(state, false); }
+void BM_LanePathwayEvaluations(benchmark::State &state) { lane_evaluations(state, true); }
+BENCHMARK(BM_LaneEvaluations)
+    ->ArgsProduct({{0, 1, 2, 3}, {10, 100, 1000}})
+    ->ArgNames({"unit", "reactions"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LanePathwayEvaluations)
+    ->ArgsProduct({{0, 1, 2, 3}, {9, 99, 999}})
+    ->ArgNames({"unit", "reactions"})
+    ->Unit(benchmark::kMillisecond);
+
 // Wall-clock time of `runs` runs of 100 reactions over 4 points, on the pool when runs > 1.
 double pool_seconds(const EngineModel &engine, int runs) {
   std::vector<std::unique_ptr<RunArrays>> arrays;
@@ -148,5 +196,68 @@ void BM_PoolSpeedup(benchmark::State &state) {
   state.counters["processors"] = platform::processor_count();
 }
 BENCHMARK(BM_PoolSpeedup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// A model of 10,000 runs: a cycle of ten enzymatic steps (31 elementary reactions) whose substrate and
+// first enzyme each take 100 initial values.
+std::string ten_thousand_run_model() {
+  std::string text;
+  for (int i = 0; i < 10; ++i) {
+    text += "E" + std::to_string(i) + " : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) +
+            " | 0.5 mM - 100;\n";
+    if (i) text += "[E" + std::to_string(i) + "] = 0.1 uM;\n";
+  }
+  text += "S10 -> S0 | 0.01;\n[S0] = ";
+  for (int v = 1; v <= 100; ++v) text += std::to_string(v) + (v < 100 ? " uM, " : " uM;\n[E0] = ");
+  for (int v = 1; v <= 100; ++v) text += std::to_string(v * 0.01) + (v < 100 ? " uM, " : " uM;\n");
+  text += "display (S0, S5, S10);\nduration = 3;\n";
+  return text;
+}
+
+// What `viridane -a model -o out` does after reading its arguments (simulate_model), with the
+// stochastic runs in lanes or each on its own. Answers the wall-clock seconds.
+double whole_simulation(const std::string &model_path, const std::string &out, bool lanes) {
+  const auto start = std::chrono::steady_clock::now();
+  auto model = std::make_unique<SimModel>();
+  if (!sim_load_model(model_path, *model)) return 0;
+  sim_assign_colours(*model);
+  SimRuns runs;
+  if (!sim_prepare_runs(*model, runs)) return 0;
+  StochasticLanes choice;
+  choice.enabled = lanes;
+  sim_run_all(*model, runs, false, false, true, out, choice);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both engines on the same model in the same process. The seeds continue the process's sequence, so
+// the two simulations differ; each is byte-identical to its own runs done one by one.
+void BM_TenThousandRuns(benchmark::State &state) {
+  std::string model;
+  std::FILE *f = platform::private_temp_file("/tmp/viridane_bench_model_", model);
+  if (!f) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  const std::string text = ten_thousand_run_model(), out = model + ".gz";
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  double one_run = 0, lanes = 0;
+  for (auto _ : state) {
+    one_run += whole_simulation(model, out, false);
+    lanes += whole_simulation(model, out, true);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["one_run_engine_s"] = one_run / n;
+  state.counters["lanes_s"] = lanes / n;
+  state.counters["speedup"] = lanes > 0 ? one_run / lanes : 0;
+  state.SetLabel(std::string(lane_unit_name(widest_lane_unit())) + ", " +
+                 std::to_string(platform::processor_count()) + " workers");
+  platform::remove_file(model);
+  platform::remove_file(out);
+}
+BENCHMARK(BM_TenThousandRuns)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

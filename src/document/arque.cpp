@@ -28,6 +28,7 @@ Fl_Menu_Item *Arque::menus[4] = {nullptr, nullptr, nullptr, nullptr};
 
 Arque::Arque(Node *source, GraphBase *destination, std::uint32_t arc_type)
     : type(arc_type), source_(source), destination_(destination) {
+  graph_kind_ = kind_arque;
   colour = default_colour;
   font = 6;
 }
@@ -137,7 +138,6 @@ Char *Arque::clone(Char *new_parent) {
 float Arque::width() { return arc_reaction_like(type) ? 14.0f : 0.0f; }
 
 int Arque::height() { return arc_reaction_like(type) ? 14 : 0; }
-
 
 Fl_Menu_Item *Arque::popup_menu(int index) { return index >= 0 && index < 4 ? menus[index] : nullptr; }
 

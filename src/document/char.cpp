@@ -3,9 +3,42 @@
 #include <cmath>
 #include <cstring>
 
+#include "document/network.h"
 #include "document/picture.h"
 
-std::uint8_t layout_dirty = 0;
+namespace layout_detail {
+thread_local Char *pass_top = nullptr;
+}
+
+LayoutPass::LayoutPass(const Char &item) : previous_(layout_detail::pass_top) {
+  layout_detail::pass_top = item.layout_top();
+}
+
+LayoutPass::~LayoutPass() { layout_detail::pass_top = previous_; }
+
+Char *Char::layout_top() const {
+  Char *item = const_cast<Char *>(this);
+  for (;;) {
+    Char *up = item->parent;
+    // An element's network is the one whose arrays hold it, whatever its parent field says; an arc
+    // goes through its source, which is its parent.
+    switch (item->graph_kind_) {
+      case kind_node:
+        if (Network *home = static_cast<Node *>(item)->Node::home()) up = home;
+        break;
+      case kind_compart:
+        if (Network *home = static_cast<Compart *>(item)->Compart::home()) up = home;
+        break;
+      case kind_arque:
+        if (!up) up = static_cast<Arque *>(item)->Arque::home();
+        break;
+      default:
+        break;
+    }
+    if (!up) return item;
+    item = up;
+  }
+}
 
 void Char::set_foggy(bool flag) { foggy = flag; }
 

@@ -20,13 +20,10 @@ enum CharKind : int {
   kind_network = 6,
 };
 
-// Set by edits, moves, loads and font changes; makes every cached size recompute. The canvas clears it
-// at the end of each complete repaint.
-extern std::uint8_t layout_dirty;
-
 class Char {
  public:
-  // Caches: a cached metric of 0 means "not yet computed"; any cache is stale while layout_dirty is set.
+  // Caches: a cached metric of 0 means "not yet computed"; any cache is stale while the layout flag of
+  // the item's tree is set (see layout_dirty).
   float cached_width = 0;
   float cached_height = 0;
   std::int32_t cached_ascent = 0;
@@ -38,6 +35,16 @@ class Char {
   std::uint32_t font = 6;    // font attribute
   std::uint8_t selected = 0;
   std::uint8_t foggy = 0;
+
+ private:
+  std::uint8_t layout_flag_ = 0;  // of a top item only (beside the bytes above, in their padding)
+
+ protected:
+  // kind_node, kind_arque or kind_compart for a graph element, else 0: the walk of layout_top asks
+  // it for every cached size, where a virtual kind() would cost as much as the cache saves.
+  std::uint8_t graph_kind_ = 0;
+
+ public:
   Char *parent = nullptr;  // enclosing item; null at the top
 
   Char() = default;
@@ -80,7 +87,40 @@ class Char {
   virtual Char *find(float x, float y, Line **line_out, Char **element_out, float *x_out);
   virtual bool is_separator();
   virtual ~Char();
+
+  // The layout flag. Edits, moves, loads and font changes set it; while it is set every cached size of
+  // the tree recomputes; the canvas clears it at the end of each complete repaint. Each tree of items
+  // has its own, held by its top item (for a canvas, its network), so that what is done to one network
+  // leaves the caches of every other alone. Both calls act on the flag of the tree this item is in.
+  bool layout_dirty() const;
+  void set_layout_dirty(bool dirty = true) { layout_top()->layout_flag_ = dirty ? 1 : 0; }
+  // The top item of this item's tree: up through the parents, and from a graph element that sits in a
+  // network's arrays to that network.
+  Char *layout_top() const;
 };
+
+// Through a whole-tree operation (drawing a network, aligning it, laying out what was read) every cached
+// size asked for is of the one tree: the sizes ask its top's flag directly instead of each walking up to
+// it. Passes nest; the innermost holds.
+class LayoutPass {
+ public:
+  explicit LayoutPass(const Char &item);
+  ~LayoutPass();
+  LayoutPass(const LayoutPass &) = delete;
+  LayoutPass &operator=(const LayoutPass &) = delete;
+
+ private:
+  Char *previous_;
+};
+
+namespace layout_detail {
+extern thread_local Char *pass_top;
+}
+
+inline bool Char::layout_dirty() const {
+  const Char *top = layout_detail::pass_top ? layout_detail::pass_top : layout_top();
+  return top->layout_flag_ != 0;
+}
 
 // Frees an item held by a line or a character. A picture is shared by the copies of its label and only
 // goes when the last holder lets it go; everything else is deleted.

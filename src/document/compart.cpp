@@ -14,6 +14,7 @@ Fl_Menu_Item *Compart::menus[4] = {nullptr, nullptr, nullptr, nullptr};
 
 Compart::Compart(Network *net, std::uint32_t shape_code, float left, float top, float w, float h)
     : shape(shape_code), network_(net) {
+  graph_kind_ = kind_compart;
   x = left;
   y = top;
   cached_width = w;
@@ -47,7 +48,7 @@ Char *Compart::clone(Char *new_parent) {
 }
 
 float Compart::width() {
-  if (layout_dirty && label) {
+  if (layout_dirty() && label) {
     float least = label->width() + 10;
     if (cached_width < least) cached_width = least;
   }
@@ -59,10 +60,9 @@ int Compart::height() { return static_cast<int>(cached_height); }
 bool Compart::move_to(float new_x, float new_y) {
   x = new_x;
   y = new_y;
-  layout_dirty = 1;
+  set_layout_dirty();
   return true;
 }
-
 
 Fl_Menu_Item *Compart::popup_menu(int index) { return index >= 0 && index < 4 ? menus[index] : nullptr; }
 
@@ -219,7 +219,7 @@ bool Compart::drag_handle(float dx, float dy) {
     default:
       return false;
   }
-  layout_dirty = 1;
+  set_layout_dirty();
   return true;
 }
 

@@ -1,8 +1,8 @@
 // Boxes of a network's elements, left by each layout or drawing and bucketed on a grid, so that a hit
 // test looks at the few elements near the point instead of visiting every element: the boxes hold
 // every point where an element can be hit, and only the elements whose box holds the point are tested
-// in full, in the order of the full visit. While layout_dirty is set (an element moved, was added or
-// removed, or a label changed since) the hit test visits the elements themselves.
+// in full, in the order of the full visit. While the network's layout flag is set (an element moved, was
+// added or removed, or a label changed since) the hit test visits the elements themselves.
 #pragma once
 
 #include <cmath>

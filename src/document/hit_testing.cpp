@@ -228,7 +228,7 @@ Char *Network::find(float px, float py, Line **line_out, Char **element_out, flo
   Char *found = nullptr;
   // The boxes stand for the elements only while nothing changed since they were taken.
   const HitIndex *index = hit_index.get();
-  if (index && (layout_dirty || index->nodes.size() != nodes_.size())) index = nullptr;
+  if (index && (layout_dirty() || index->nodes.size() != nodes_.size())) index = nullptr;
 
   // The nodes whose box holds the point, then the arcs likewise, each in the order of the full visit.
   const bool node_hit =

@@ -12,7 +12,7 @@ void Line::insert_before(Char *before, CharPtr item) {
   item->parent = this;
   children.insert(children.begin() + index, std::move(item));
   last_edit = edit_insertion;
-  layout_dirty = 1;
+  set_layout_dirty();
 }
 
 Char *Line::insert_text(const char *text) {
@@ -142,7 +142,7 @@ void Line::set_selection_style(std::uint32_t font_attribute, std::uint32_t text_
     static_cast<StdChar *>(c)->set_font(font_attribute);
     c->colour = text_colour;
   }
-  layout_dirty = 1;
+  set_layout_dirty();
   draw(0, 0, false);
 }
 
@@ -304,7 +304,7 @@ Char *Line::handle_key(int key, Char *current, Line **line_out) {
     if (!c || c->kind() != kind_std_char) return current;
     StdChar *character = static_cast<StdChar *>(c);
     drop_selection();
-    layout_dirty = 1;
+    set_layout_dirty();
     std::unique_ptr<Line> &slot = base == kKeyUp ? character->superscript : character->subscript;
     int kind_of_edit = edit_movement;
     if (!slot) {
@@ -329,7 +329,7 @@ Char *Line::handle_key(int key, Char *current, Line **line_out) {
   }
   if (base == 8 || base == kKeyBackSpace || base == 127 || base == kKeyDelete || base == 4) {
     const bool backwards = base == 8 || base == kKeyBackSpace;
-    layout_dirty = 1;
+    set_layout_dirty();
     if (has_selection) {
       const int lo = std::min(select_anchor, select_end);
       const int hi = std::max(select_anchor, select_end);
@@ -350,7 +350,7 @@ Char *Line::handle_key(int key, Char *current, Line **line_out) {
     return move_cursor_to(index);
   }
   if (base >= 32 && base <= 126) {
-    layout_dirty = 1;
+    set_layout_dirty();
     const Char *source = index > 0 ? child(index - 1) : current;
     const std::uint32_t style_font = source->font;
     const std::uint32_t style_colour = source->colour;

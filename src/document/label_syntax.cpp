@@ -1,8 +1,5 @@
 #include "document/label_syntax.h"
 
-#include <locale.h>
-
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +10,7 @@
 #include "document/picture.h"
 #include "document/status.h"
 #include "document/std_char.h"
+#include "platform/c_locale.h"
 #include "platform/xml_text.h"
 
 NetworkElementReader network_element_reader = nullptr;
@@ -51,14 +49,9 @@ bool too_deep() {
   return true;
 }
 
-locale_t c_locale() {
-  static locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return locale;
-}
-
 double read_decimal(const char *begin, const char *end) {
   std::string copy(begin, end);
-  return strtod_l(copy.c_str(), nullptr, c_locale());
+  return platform::c_strtod(copy.c_str());
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -124,7 +117,7 @@ bool read_version_line(const char *begin, const char *end, float &version) {
   p += 6;
   skip_space();
   char *stop = nullptr;
-  double v = strtod_l(p, &stop, c_locale());
+  double v = platform::c_strtod(p, &stop);
   if (stop == p || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
   version = static_cast<float>(v);
   return true;
@@ -367,7 +360,7 @@ Char *Line::replace(int from, int to, const char *text, std::uint32_t font_attri
     }
   }
   children = std::move(next);
-  layout_dirty = 1;
+  set_layout_dirty();
   Char *after = child(from + inserted);
   if (cursor_taken) cursor = after;
   for (CharPtr &c : taken) {

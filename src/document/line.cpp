@@ -78,7 +78,7 @@ Char *Line::clone(Char *new_parent) {
 }
 
 float Line::width() {
-  if (cached_width != 0 && !layout_dirty) return cached_width;
+  if (cached_width != 0 && !layout_dirty()) return cached_width;
   float sum = 0;
   for (int i = 0; i + 1 < count(); ++i) sum += child(i)->width();
   cached_width = sum;
@@ -86,7 +86,7 @@ float Line::width() {
 }
 
 int Line::ascent() {
-  if (cached_ascent != 0 && !layout_dirty) return cached_ascent;
+  if (cached_ascent != 0 && !layout_dirty()) return cached_ascent;
   if (children.empty()) return cached_ascent = 6;
   int a = 0;
   for (const CharPtr &c : children) a = std::max(a, c->ascent());
@@ -94,7 +94,7 @@ int Line::ascent() {
 }
 
 int Line::descent() {
-  if (cached_descent != 0 && !layout_dirty) return cached_descent;
+  if (cached_descent != 0 && !layout_dirty()) return cached_descent;
   if (children.empty()) return cached_descent = 6;
   int d = 0;
   for (const CharPtr &c : children) d = std::max(d, c->descent());

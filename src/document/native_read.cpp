@@ -127,16 +127,19 @@ void restore_arc_order(ReadSession &session) {
 
 namespace {
 
-// Sets the layout flag for a scope and gives back the value it had.
+// Sets the layout flag of the item's tree for a scope and gives back the value it had.
 class LayoutFlag {
  public:
-  explicit LayoutFlag(std::uint8_t value) : saved_(layout_dirty) { layout_dirty = value; }
-  ~LayoutFlag() { layout_dirty = saved_; }
+  LayoutFlag(Char &item, bool value) : top_(*item.layout_top()), saved_(top_.layout_dirty()) {
+    top_.set_layout_dirty(value);
+  }
+  ~LayoutFlag() { top_.set_layout_dirty(saved_); }
   LayoutFlag(const LayoutFlag &) = delete;
   LayoutFlag &operator=(const LayoutFlag &) = delete;
 
  private:
-  std::uint8_t saved_;
+  Char &top_;
+  bool saved_;
 };
 
 }  // namespace
@@ -148,7 +151,8 @@ bool LayoutOnRead::active() {
 
 void LayoutOnRead::node_read(Node &node) {
   if (!active()) return;
-  LayoutFlag measuring(1);
+  LayoutFlag measuring(node, true);
+  LayoutPass pass(node);
   node.draw(0, 0, false);
 }
 
@@ -162,27 +166,37 @@ void LayoutOnRead::arc_read(Arque &arc) {
   }
   {
     // Both ends are laid out: their sizes come from the caches, as in the pass.
-    LayoutFlag cached(0);
+    LayoutFlag cached(arc, false);
+    LayoutPass pass(arc);
     arc.place_labels(0, 0);
   }
   placed_ = true;
   if (arc.parallel != 0) active_ = false;
 }
 
-void LayoutOnRead::undo(Network &net) {
-  if (!placed_ || active()) return;
-  // What placing an arc reads of other arcs goes back to how a new arc has it: twin side and anchors.
+namespace {
+
+// What placing an arc reads of other arcs goes back to how a new arc has it: twin side and anchors.
+void forget_arc_places(Network &net) {
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs()) {
       arc->parallel = 0;
       arc->x = arc->y = arc->start_x = arc->start_y = arc->end_y = 0;
       arc->end_x = -1;
     }
+}
+
+}  // namespace
+
+void LayoutOnRead::undo(Network &net) {
+  if (!placed_ || active()) return;
+  forget_arc_places(net);
   placed_ = false;
 }
 
 void lay_out_read_network(Network &net, bool elements_laid_out) {
-  LayoutFlag measuring(1);
+  LayoutFlag measuring(net, true);
+  LayoutPass pass(net);
   if (net.align == 0 || net.align == 1) net.height();
   // A compartment is at least as wide as its label, which only a measure with the flag set applies:
   // the arcs below measure with it clear, and a network in their labels would take its width from a
@@ -197,7 +211,7 @@ void lay_out_read_network(Network &net, bool elements_laid_out) {
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs()) (arc_reaction_like(arc->type) ? order : others).push_back(arc);
   order.insert(order.end(), others.begin(), others.end());
-  LayoutFlag cached(0);
+  LayoutFlag cached(net, false);
   for (Arque *arc : order) arc->place_labels(0, 0);
 }
 
@@ -234,6 +248,10 @@ void lay_out_nested(Network &net) {
       for (CharPtr *slot : {&arc->label, &arc->residue, &arc->src_stoichiometry, &arc->dst_stoichiometry})
         lay_out_labels(slot->get());
   }
+  // A network in a label was laid out at the end of its record, before the arcs that the outermost
+  // record gives it afterwards: all of them are placed anew, as a text that gives them all at once
+  // would place them.
+  forget_arc_places(net);
   lay_out_read_network(net);
   for (Compart *compartment : net.compartments())
     if (compartment->label) compartment->label->draw(0, 0, false);

@@ -25,6 +25,10 @@ struct ReadSession {
   bool stopped = false;  // an error ended the read: every enclosing record stops too
   int networks = 0;      // network records begun
   std::unordered_map<std::int32_t, Compart *> compartments;
+  // The label text of the last node read with the multiple-concentration flag, at any depth: it
+  // becomes the outermost network's multiple-concentration species.
+  bool multi_conc_read = false;
+  std::string multi_conc_species;
   // Nodes that got an arc with a smaller id than their last one (see restore_arc_order), each once,
   // in the order they were met.
   std::vector<Node *> disordered;

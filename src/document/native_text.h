@@ -16,14 +16,6 @@ class Node;
 // The version written in the header line "# Plexa: %g".
 constexpr float kNativeVersion = 1.2f;
 
-// Ids given to elements while they are written: the caller of a whole write sets it to 1 first; a
-// read leaves it just above the ids it read.
-extern std::int32_t next_id;
-
-// While clear, the buffer form of a network record leaves its arcs out (the selection writer clears it
-// around a node whose label is a network).
-extern std::uint8_t write_arcs;
-
 // Makes the label reader hand "[N" elements to the network reader. Every reader entry point below
 // does it; code that calls parse_element on network text itself calls it once first.
 void install_network_reader();

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "document/import_globals.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/native_read.h"
@@ -12,9 +11,6 @@
 #include "document/network.h"
 #include "document/status.h"
 #include "document/text_output.h"
-
-std::int32_t next_id = 1;
-std::uint8_t write_arcs = 1;
 
 namespace {
 
@@ -237,7 +233,10 @@ bool RecordReader::read_node() {
   if (*cursor_ == ';') {
     record.multi_conc = true;
     ++cursor_;
-    if (record.label) set_multi_conc_species(plain_text(*record.label));
+    if (record.label) {
+      s_.multi_conc_read = true;
+      s_.multi_conc_species = plain_text(*record.label);
+    }
   }
   while (*cursor_ == '$') skip_past(cursor_, '}');
   // The writer escapes "]", the backslash, and a first character that would pass for a flag.
@@ -254,7 +253,7 @@ bool RecordReader::read_node() {
     status_message("Node with duplicated: %d.", record.id);
     record.id = duplicate_node_id++;
   }
-  // One multiple-concentration species per network: the last one read, as multi_conc_species says.
+  // One multiple-concentration species per network: the last one read, which names it.
   if (record.multi_conc && multi_conc_node_) multi_conc_node_->multi_conc = 0;
   Node *node = add_read_node(net_, record);
   if (node->multi_conc) multi_conc_node_ = node;
@@ -366,13 +365,15 @@ void install_network_reader() { network_element_reader = read_network_element; }
 std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, std::uint32_t &colour,
                                       float version) {
   install_network_reader();
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   SessionUse use(cursor, version);
   ReadSession &session = use.session();
   ++session.networks;
   auto net = std::make_unique<Network>();
   net->current_hit = -1;
-  layout_dirty = 1;
+  net->set_layout_dirty();
+  // Labels parsed for the network measure as its own elements do.
+  LayoutPass pass(*net);
   if (*cursor == 'N') ++cursor;
   const int nb_nodes = to_i32(read_field(cursor));
   read_field(cursor);  // the compartment count: the table grows as records come
@@ -387,6 +388,7 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   // The arcs of nested networks come with the outermost record: it puts every table in order. A read
   // that stopped may have dropped nodes it listed: it keeps the order read.
   if (session.depth == 1 && !session.stopped) restore_arc_order(session);
+  if (session.depth == 1 && session.multi_conc_read) net->set_multi_conc_species(session.multi_conc_species);
   layout.undo(*net);
   if (!complete) return net;
   // The arcs of networks in labels come after their records, with the outermost one: the outermost
@@ -397,7 +399,7 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
     lay_out_read_network(*net, layout.active());
   if (net->node_count() != nb_nodes)
     status_message("Wrong number of nodes: %d in header, %d specified.", nb_nodes, net->node_count());
-  next_id = net->node_count() + net->comp_count() + reader.arcs_read() + 1;
+  net->next_id = net->node_count() + net->comp_count() + reader.arcs_read() + 1;
   return net;
 }
 
@@ -417,7 +419,7 @@ MergedElements merge_network(Network &into, const char *text, bool xml) {
   std::unique_ptr<Network> parsed = xml ? load_xml(text) : read_network_text(text);
   if (!parsed) return merged;
   merged.parsed = true;
-  layout_dirty = 1;
+  parsed->set_layout_dirty();
   parsed->draw(0, 0, false);
   const float offset = static_cast<float>(to_i32(into.width() + 20));
   for (Compart *compartment : parsed->compartments()) {
@@ -428,7 +430,8 @@ MergedElements merge_network(Network &into, const char *text, bool xml) {
     node->x += offset;
     merged.nodes.push_back(node);
   }
-  layout_dirty = 1;
+  into.set_layout_dirty();
+  if (!parsed->multi_conc_species().empty()) into.set_multi_conc_species(parsed->multi_conc_species());
   into.take_elements(*parsed);
   for (Node *node : merged.nodes)
     if (node->label && node->label->parent == parsed.get()) node->label->parent = &into;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "document/import_globals.h"
 #include "document/line.h"
 #include "document/native_text.h"
 #include "document/native_write.h"
@@ -16,6 +15,7 @@
 namespace {
 
 thread_local WriteSession *active_session = nullptr;
+thread_local WriteIds *active_ids = nullptr;
 
 // How one record is written: into a file at a nesting level, or into a buffer with a shift.
 struct RecordForm {
@@ -137,16 +137,20 @@ void write_arc_record(Arque &arc, const RecordForm &form) {
 }  // namespace
 
 bool WriteSession::marks_multi_conc(Node &node) {
-  if (!multi_conc_species[0] || !node.label || node.label->kind() != kind_line) return false;
+  if (!node.label || node.label->kind() != kind_line) return false;
   const Network *net = node.owner();
   if (!net) return false;
+  const Char *top = node.layout_top();
+  if (top->kind() != kind_network) return false;
+  const std::string &name = static_cast<const Network *>(top)->multi_conc_species();
+  if (name.empty()) return false;
   auto open = multi_conc_open.find(net);
   if (open == multi_conc_open.end()) {
     bool any = false;
     for (const Node *other : net->nodes()) any = any || other->multi_conc;
     open = multi_conc_open.emplace(net, !any).first;
   }
-  if (!open->second || plain_text(*node.label) != multi_conc_species) return false;
+  if (!open->second || plain_text(*node.label) != name) return false;
   open->second = false;
   return true;
 }
@@ -176,6 +180,12 @@ WriteSessionScope::WriteSessionScope() : previous_(active_session) { active_sess
 
 WriteSessionScope::~WriteSessionScope() { active_session = previous_; }
 
+WriteIds::WriteIds() : previous_(active_ids) { active_ids = this; }
+
+WriteIds::~WriteIds() { active_ids = previous_; }
+
+WriteIds *active_write_ids() { return active_ids; }
+
 void write_arc_list(std::vector<Arque *> &arcs, const std::function<void(Arque &)> &write_one) {
   std::size_t done = 0;
   while (done < arcs.size()) {
@@ -186,7 +196,7 @@ void write_arc_list(std::vector<Arque *> &arcs, const std::function<void(Arque &
                                arcs.begin() + static_cast<std::ptrdiff_t>(end));
     // Numbered in list order; scratch marks the arcs not written yet.
     for (Arque *arc : batch) {
-      arc->set_id(next_id++);
+      arc->set_id(active_ids->take());
       arc->scratch = arc;
     }
     // An arc is written once the arc it ends on is, so that the reader knows every destination when
@@ -220,10 +230,13 @@ void write_arc_list(std::vector<Arque *> &arcs, const std::function<void(Arque &
 
 void write_network_record(Network &net, TextSink &out, std::uint32_t &font, std::uint32_t &colour, int level,
                           float dx, float dy, bool outermost) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   std::unique_ptr<WriteSessionScope> own;
   if (outermost || !active_session) own = std::make_unique<WriteSessionScope>();
   WriteSession &session = *active_session;
+  std::unique_ptr<WriteIds> own_ids;
+  if (!active_ids) own_ids = std::make_unique<WriteIds>();
+  WriteIds &ids = *active_ids;
   const bool in_file = out.file() != nullptr;
   int inner = level;
   if (in_file && level > 0) {
@@ -235,17 +248,16 @@ void write_network_record(Network &net, TextSink &out, std::uint32_t &font, std:
              to_i32(net.x), to_i32(net.y));
   RecordForm form{out, font, colour, inner, dx, dy};
   for (Compart *compartment : net.compartments()) {
-    compartment->set_id(next_id++);
+    compartment->set_id(ids.take());
     write_compartment_record(*compartment, form);
   }
   for (Node *node : net.nodes()) {
-    node->set_id(next_id++);
+    node->set_id(ids.take());
     write_node_record(*node, form);
   }
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs()) session.arcs.push_back(arc);
-  if (own && (in_file || write_arcs))
-    write_arc_list(session.arcs, [&form](Arque &arc) { write_arc_record(arc, form); });
+  if (own) write_arc_list(session.arcs, [&form](Arque &arc) { write_arc_record(arc, form); });
   out.put(']');
 }
 
@@ -261,51 +273,51 @@ void Network::write(std::string &out, std::uint32_t &font_state, std::uint32_t &
 }
 
 void Compart::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink out(file);
   write_compartment_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
 }
 
 void Compart::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
                     float dy) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink sink(out);
   write_compartment_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
 }
 
 void Node::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink out(file);
   write_node_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
 }
 
 void Node::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
                  float dy) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink sink(out);
   write_node_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
 }
 
 void Arque::save(std::FILE *file, std::uint32_t &font_state, std::uint32_t &colour_state, int level) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink out(file);
   write_arc_record(*this, RecordForm{out, font_state, colour_state, level, 0, 0});
 }
 
 void Arque::write(std::string &out, std::uint32_t &font_state, std::uint32_t &colour_state, float dx,
                   float dy) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   TextSink sink(out);
   write_arc_record(*this, RecordForm{sink, font_state, colour_state, 0, dx, dy});
 }
 
 void write_selection(std::string &out, Network &net, Node *const *nodes, int count, std::uint32_t &font,
                      std::uint32_t &colour) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   // Networks in the labels of the selection put their arcs in this session; they are written after the
   // nodes, as a whole network writes them, so that a pasted label network keeps its arcs.
   WriteSessionScope scope;
-  next_id = 1;
+  WriteIds ids;
   std::vector<Node *> selected;
   for (int i = 0; i < count; ++i)
     if (nodes[i]) selected.push_back(nodes[i]);
@@ -330,16 +342,13 @@ void write_selection(std::string &out, Network &net, Node *const *nodes, int cou
   sink.format("[N%d 0 %d 0 0", static_cast<int>(selected.size()), static_cast<int>(net.align));
   RecordForm form{sink, font, colour, 0, dx, dy};
   for (Node *node : selected) {
-    node->set_id(next_id++);
-    const bool network_label = node->label && node->label->kind() == kind_network;
-    if (network_label) write_arcs = 0;
+    node->set_id(ids.take());
     write_node_record(*node, form);
-    write_arcs = 1;
     node->scratch = nullptr;
   }
   write_arc_list(scope.session().arcs, [&form](Arque &arc) { write_arc_record(arc, form); });
   for (Arque *arc : arcs) {
-    arc->set_id(next_id++);
+    arc->set_id(ids.take());
     write_arc_record(*arc, form);
     arc->scratch = nullptr;
   }
@@ -347,9 +356,9 @@ void write_selection(std::string &out, Network &net, Node *const *nodes, int cou
 }
 
 void save_network_text(std::FILE *file, Network &net) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   std::fprintf(file, "# Plexa: %g\n", static_cast<double>(kNativeVersion));
-  next_id = 1;
+  WriteIds ids;
   std::uint32_t font = 67, colour = 0;
   net.save(file, font, colour, 0);
   std::fputc('\n', file);

@@ -19,10 +19,31 @@ struct WriteSession {
   // Per network: whether a node may still get the multiple-concentration flag by its name.
   std::unordered_map<const Network *, bool> multi_conc_open;
 
-  // Whether the node is the multiple-concentration species by name: its label's text is
-  // multi_conc_species and its network has no such node yet.
+  // Whether the node is the multiple-concentration species by name: its label's text is the
+  // multiple-concentration species of the network at the top of its tree, and its own network has
+  // no such node yet.
   bool marks_multi_conc(Node &node);
 };
+
+// The ids of one whole write (a file, a snapshot, the clipboard, an XML document): compartments, then
+// nodes, then arcs take the next one, from 1. Every writer that starts a text opens one; a network
+// record written while one is open (a network in a label) numbers on from it, and one written while
+// none is opens its own.
+class WriteIds {
+ public:
+  WriteIds();
+  ~WriteIds();
+  WriteIds(const WriteIds &) = delete;
+  WriteIds &operator=(const WriteIds &) = delete;
+  std::int32_t take() { return next_++; }
+
+ private:
+  std::int32_t next_ = 1;
+  WriteIds *previous_;
+};
+
+// The ids of the write in progress on this thread, or null.
+WriteIds *active_write_ids();
 
 // Whether a network stands anywhere in the item: in a line, a group or a script.
 bool holds_network(Char &item);
@@ -43,8 +64,8 @@ class WriteSessionScope {
   WriteSession *previous_;
 };
 
-// Numbers the arcs from next_id in list order and writes them so that every arc comes after the arc it
-// ends on. Uses the arcs' scratch fields.
+// Numbers the arcs from the ids of the write in progress (one must be open) in list order and writes them so
+// that every arc comes after the arc it ends on. Uses the arcs' scratch fields.
 void write_arc_list(std::vector<Arque *> &arcs, const std::function<void(Arque &)> &write_one);
 
 // A network record in file form (the sink is a file; level as for save) or buffer form (shifted by dx,

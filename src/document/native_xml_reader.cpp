@@ -332,11 +332,13 @@ bool XmlReader::arc(const char *&cursor) {
 std::unique_ptr<Network> load_xml(const char *text) {
   if (!text) return nullptr;
   install_network_reader();
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   ReadSessionScope scope(text);
   auto net = std::make_unique<Network>();
   net->current_hit = -1;
-  layout_dirty = 1;
+  net->set_layout_dirty();
+  // Labels parsed for the network measure as its own elements do.
+  LayoutPass pass(*net);
   XmlReader reader(*net, scope.session());
   int nb_nodes = 0, nb_comp = 0, align = net->align, x = 0, y = 0;
   const char *cursor = text;
@@ -355,7 +357,7 @@ std::unique_ptr<Network> load_xml(const char *text) {
   if (!complete) return net;
   lay_out_read_network(*net);
   if (net->node_count() != nb_nodes) status_message("Wrong number of nodes.");
-  next_id = net->node_count() + net->comp_count() + reader.arcs_read + 1;
+  net->next_id = net->node_count() + net->comp_count() + reader.arcs_read + 1;
   // Shared nodes are drawn taller: when clones changed, the layout follows them.
   if (net->detect_clones()) lay_out_read_network(*net);
   return net;

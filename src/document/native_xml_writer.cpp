@@ -185,21 +185,22 @@ void XmlWriter::arc(Arque &arc, int level) {
 }  // namespace
 
 void save_xml(Network &net, std::FILE *file, std::uint32_t &font, std::uint32_t &colour, int level) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   if (level >= 0) TextSink(file).new_line(level);
   std::fprintf(file,
                "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",
                net.node_count(), net.comp_count(), static_cast<int>(net.align), to_i32(net.x), to_i32(net.y),
                static_cast<double>(kNativeVersion));
-  next_id = 1;
+  // Networks in labels number on from these ids.
+  WriteIds ids;
   const int child = level >= 0 ? level + 1 : 0;
   XmlWriter writer(file, font, colour);
   for (Compart *compartment : net.compartments()) {
-    compartment->set_id(next_id++);
+    compartment->set_id(ids.take());
     writer.compartment(*compartment, child);
   }
   for (Node *node : net.nodes()) {
-    node->set_id(next_id++);
+    node->set_id(ids.take());
     writer.node(*node, child);
   }
   std::vector<Arque *> arcs;

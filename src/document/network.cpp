@@ -88,7 +88,8 @@ Network::Network() {
   font = 6;
 }
 
-Network::Network(const Network &other) : Char(other), align(other.align) {
+Network::Network(const Network &other)
+    : Char(other), align(other.align), multi_conc_species_(other.multi_conc_species_) {
   for (int i = 0; i < 4; ++i) view[i] = other.view[i];
   CopySession local;
   bool outermost = active_copy == nullptr;
@@ -297,7 +298,7 @@ void Network::add_node(Node *node) {
   node->order_ = next_order_++;
   nodes_.push_back(node);
   enter_node(node);
-  layout_dirty = 1;
+  set_layout_dirty();
 }
 
 void Network::remove_node(Node *node) {
@@ -312,7 +313,7 @@ void Network::remove_node(Node *node) {
   node->in_nested_ = false;
   if (drag_node == node) drag_node = nullptr;
   remove_hit(node);
-  layout_dirty = 1;
+  set_layout_dirty();
 }
 
 void Network::drop_node(Node *node) {
@@ -342,7 +343,7 @@ void Network::append_compartment(Compart *compartment) {
   compartment->in_array_ = true;
   compartments_.push_back(compartment);
   enter(compartment);
-  layout_dirty = 1;
+  set_layout_dirty();
 }
 
 void Network::remove_compartment(Compart *compartment) {
@@ -354,7 +355,7 @@ void Network::remove_compartment(Compart *compartment) {
   if (compartments_.empty()) compartments_.shrink_to_fit();
   compartment->in_array_ = false;
   compartment->network_ = nullptr;
-  layout_dirty = 1;
+  set_layout_dirty();
 }
 
 void Network::drop_compartment(Compart *compartment) {
@@ -406,7 +407,7 @@ void Network::take_elements(Network &other) {
 // Sizes.
 
 float Network::width() {
-  if (cached_width != 0 && !layout_dirty) return cached_width;
+  if (cached_width != 0 && !layout_dirty()) return cached_width;
   float w = 0;
   for (Node *node : nodes_) {
     w = std::max(w, node->x + node->width() / 2);
@@ -421,7 +422,7 @@ float Network::width() {
 }
 
 int Network::height() {
-  if (cached_height != 0 && !layout_dirty) return static_cast<int>(cached_height);
+  if (cached_height != 0 && !layout_dirty()) return static_cast<int>(cached_height);
   int h = 0;
   for (Node *node : nodes_) {
     h = std::max(h, static_cast<int>(node->y + static_cast<float>(node->height() / 2)));
@@ -487,7 +488,6 @@ bool Network::equals(Char *other) {
   }
   return true;
 }
-
 
 // Fog.
 

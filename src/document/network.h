@@ -17,6 +17,8 @@
 class Line;
 struct HitIndex;
 
+constexpr std::size_t kMultiConcSpeciesMax = 255;
+
 class Network : public Char {
  public:
   // Vertical alignment as a label element: 0 bottom, 1 centre, 2 top.
@@ -30,6 +32,9 @@ class Network : public Char {
   // The element boxes as the last layout or drawing left them, which find scans in place of the
   // elements while nothing has changed since (see hit_index.h); never copied.
   std::shared_ptr<HitIndex> hit_index;
+  // Just above the ids that the last read into this network met, so that ids given afterwards are
+  // fresh; 1 for a network made in memory.
+  std::int32_t next_id = 1;
 
   // An empty network: colour 255, font attribute 6, align 2, at (0, 0).
   Network();
@@ -89,6 +94,13 @@ class Network : public Char {
   void translate(float dx, float dy);
   void set_traversal_flags(std::uint8_t flag);
   void clear_multi_conc();
+  // The species whose several initial concentrations the curves viewer draws side by side, empty for
+  // none: a node of this network (or of a network in its labels) whose label text is this name is
+  // written with the multiple-concentration flag. Reading that flag sets it, and so do the editor's
+  // import (with the name the import hands back) and its "multiple conc" action. A name longer than
+  // kMultiConcSpeciesMax bytes leaves it empty rather than naming some other species by a prefix.
+  const std::string &multi_conc_species() const { return multi_conc_species_; }
+  void set_multi_conc_species(const std::string &name);
   void set_align(std::int32_t alignment, bool force);
 
   // Traversal.
@@ -164,6 +176,7 @@ class Network : public Char {
   FlatMap<std::int32_t, IdEntry> ids_;
   bool nested_valid_ = false;
   std::vector<Node *> nested_;  // nodes whose label is a network, in array order
+  std::string multi_conc_species_;
   bool destroying_ = false;
   std::int64_t next_order_ = 0;  // order of the next node appended
   int fog_depth_ = 0;

@@ -94,7 +94,7 @@ bool Network::detect_clones() {
       node->type &= ~kNodeShared;
       changed = true;
     }
-  if (changed) layout_dirty = 1;
+  if (changed) set_layout_dirty();
   return changed;
 }
 

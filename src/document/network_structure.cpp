@@ -117,11 +117,18 @@ void Network::translate(float dx, float dy) {
     node->x += dx;
     node->y += dy;
   }
-  layout_dirty = 1;
+  set_layout_dirty();
 }
 
 void Network::set_traversal_flags(std::uint8_t flag) {
   for (Node *node : nodes_) node->visited = flag;
+}
+
+void Network::set_multi_conc_species(const std::string &name) {
+  if (name.size() > kMultiConcSpeciesMax)
+    multi_conc_species_.clear();
+  else
+    multi_conc_species_ = name;
 }
 
 void Network::clear_multi_conc() {

@@ -18,7 +18,9 @@ const MenuRow Node::type_menu_rows[10] = {
 
 Fl_Menu_Item *Node::menus[4] = {nullptr, nullptr, nullptr, nullptr};
 
-Node::Node(std::uint32_t node_type, std::uint32_t background) : bg_color(background), type(node_type) {}
+Node::Node(std::uint32_t node_type, std::uint32_t background) : bg_color(background), type(node_type) {
+  graph_kind_ = kind_node;
+}
 
 Node::Node(const Node &other)
     : GraphBase(other),
@@ -195,7 +197,7 @@ Char *Node::clone(Char *new_parent) {
 }
 
 float Node::width() {
-  if (cached_width != 0 && !layout_dirty) return cached_width;
+  if (cached_width != 0 && !layout_dirty()) return cached_width;
   float w = 2;
   if (label) {
     float label_width = label->width();
@@ -207,7 +209,7 @@ float Node::width() {
 }
 
 int Node::height() {
-  if (cached_height != 0 && !layout_dirty) return static_cast<int>(cached_height);
+  if (cached_height != 0 && !layout_dirty()) return static_cast<int>(cached_height);
   int h = 2;
   if (label) {
     h = label->height() + 8;
@@ -222,7 +224,7 @@ int Node::height() {
 bool Node::move_to(float new_x, float new_y) {
   x = new_x;
   y = new_y;
-  layout_dirty = 1;
+  set_layout_dirty();
   return true;
 }
 
@@ -261,20 +263,20 @@ bool Node::set_type(std::uint32_t index) {
     if (index <= 6 && !(old & kNodeBorder)) bg_color = 7;
     if (index == 1 || index == 2 || index == 5 || index == 6 || index == 7) residue.reset();
     type = types[index];
-    layout_dirty = 1;
+    set_layout_dirty();
     return old != type;
   }
   if (index == 8) {
     std::uint32_t k = node_kind(type);
     if ((k != kNodeProtein && k != kNodeReceptor) || residue) return false;
     residue = make_plain_label("P", 66, default_colour, this);
-    layout_dirty = 1;
+    set_layout_dirty();
     return true;
   }
   if (index == 9) {
     if (!residue) return false;
     residue.reset();
-    layout_dirty = 1;
+    set_layout_dirty();
     return true;
   }
   return false;

@@ -209,15 +209,16 @@ void place_arcs_of(const std::vector<Node *> &moved) {
 
 bool Network::align_all() {
   // Alignment moves nodes but changes no size: once every size it reads is measured, it runs with
-  // layout_dirty clear (a set flag would remeasure every label at every query), and the flag is set
+  // the layout flag clear (a set flag would remeasure every label at every query), and the flag is set
   // again at the end when a node moved.
-  const bool was_dirty = layout_dirty != 0;
+  LayoutPass pass(*this);
+  const bool was_dirty = layout_dirty();
   bool settled = false;  // every arc placed since the structure last changed: twin states are final
   if (was_dirty) {
     place_all_arcs(*this);
     settled = true;
   }
-  layout_dirty = 0;
+  set_layout_dirty(false);
   bool any = false, moved_any = false;
   std::vector<Node *> moved;
   for (int pass = 0; pass < 5; ++pass) {
@@ -231,7 +232,7 @@ bool Network::align_all() {
       // A snapping node that answers true moved during its sweeps, even when it came back to where it
       // was: the arcs it re-placed on the way may show a place it left.
       if (node->x != x0 || node->y != y0 || (answer && !side)) moved.push_back(node);
-      layout_dirty = 0;
+      set_layout_dirty(false);
     }
     // Past a quarter of the nodes, one pass over every arc is cheaper than gathering and sorting.
     if (settled && moved.size() * 4 <= nodes_.size()) {
@@ -246,7 +247,7 @@ bool Network::align_all() {
     if (moved.empty()) break;
     moved_any = true;
   }
-  layout_dirty = was_dirty || moved_any ? 1 : 0;
+  set_layout_dirty(was_dirty || moved_any);
   return any;
 }
 

@@ -9,7 +9,6 @@
 #include "document/network.h"
 #include "document/text_output.h"
 
-
 namespace {
 
 // The node that stands for the species of a node: its clone leader when that is a node of the same
@@ -103,7 +102,7 @@ std::string sbml_identifier(const std::string &text) {
 }
 
 void save_sbml(Network &net, std::FILE *f, const char *model_id) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   net.detect_clones();
   std::fprintf(f,
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -123,7 +122,7 @@ void save_sbml(Network &net, std::FILE *f, const char *model_id) {
   write_unit(f, "time", "second");
   std::fputs("</listOfUnitDefinitions>\n", f);
 
-  next_id = 1;
+  std::int32_t next_id = 1;
   OutputCapture capture;
   std::fputs(
       "<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n", f);

@@ -1,12 +1,12 @@
 #include "document/scan_fields.h"
 
-#include <locale.h>
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <limits>
 #include <string>
+
+#include "platform/c_locale.h"
 
 namespace {
 
@@ -15,11 +15,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void skip_space(const char *&p) {
   while (is_space(*p)) ++p;
-}
-
-locale_t c_locale() {
-  static locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return locale;
 }
 
 int read_int(const char *&p) {
@@ -52,7 +47,7 @@ float read_float(const char *&p) {
     }
   }
   const std::string text(start, p);
-  const double value = strtod_l(text.c_str(), nullptr, c_locale());
+  const double value = platform::c_strtod(text.c_str());
   if (std::isnan(value)) return 0;
   if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
   if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();

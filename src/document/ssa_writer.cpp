@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/concentration_range.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/network.h"
@@ -37,11 +38,10 @@ std::string constant_text(const CharPtr &label) {
 
 // "%g %cM%c" repeated: the values in micromolar, or false when the text is no such list.
 bool read_value_list(const char *text, std::vector<float> &values) {
-  locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
   const char *p = text;
   for (;;) {
     char *end = nullptr;
-    const double value = strtod_l(p, &end, c);
+    const double value = platform::c_strtod(p, &end);
     if (end == p) break;
     p = end;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
@@ -56,7 +56,6 @@ bool read_value_list(const char *text, std::vector<float> &values) {
     if (!*p) break;
     ++p;  // the separator
   }
-  freelocale(c);
   return values.size() >= 3 && values.size() <= 16;
 }
 
@@ -170,28 +169,8 @@ void write_reaction(std::FILE *f, Arque &reaction, Names &names) {
 
 }  // namespace
 
-namespace {
-
-float read_back_millimolar(const char *text) {
-  char *end = nullptr;
-  float value = static_cast<float>(std::strtod(text, &end));
-  while (*end == ' ') ++end;
-  return *end == 'u' ? value / 1000.0f : value;
-}
-
-}  // namespace
-
-std::size_t range_value_count(const char *first, const char *last, const char *step) {
-  CLocaleScope locale;
-  const float a = read_back_millimolar(first), b = read_back_millimolar(last), d = read_back_millimolar(step);
-  if (!(d > 0) || !(a <= b)) return 0;
-  std::size_t count = 1;
-  for (float v = a + d; v <= b && count < 17; v += d) ++count;
-  return count;
-}
-
 void save_initial_concentration(std::FILE *f, const char *name, const char *text) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   std::fprintf(f, "[\"%s\"] = ", name);
   const char *comma = std::strchr(text, ',');
   const char *colon = std::strchr(text, ':');
@@ -221,7 +200,7 @@ void save_initial_concentration(std::FILE *f, const char *name, const char *text
 }
 
 void save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_name) {
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   const std::string multi = multi_conc_name ? multi_conc_name : "";
   Node *held = nullptr;
   for (Node *node : net.nodes()) {
@@ -293,5 +272,5 @@ void label_distances(Network &net, Node *start) {
     const std::string text = std::to_string(distance[node]);
     node->residue = make_plain_label(text.c_str(), 107, 4, node);
   }
-  layout_dirty = 1;
+  net.set_layout_dirty();
 }

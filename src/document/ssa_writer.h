@@ -14,15 +14,8 @@ class Node;
 void save_ssa(Network &net, std::FILE *file, int duration, const char *multi_conc_name);
 
 // One initial-concentration statement; a list of 3 to 16 values in arithmetic series is written as a
-// range.
+// range (when it reads back whole, see common/concentration_range.h).
 void save_initial_concentration(std::FILE *file, const char *name, const char *text);
-
-// How many values the model reader stores for the range "first -> last : step", each given as the
-// written concentration ("%g uM" or "%g mM"). It reads numbers in single precision, in millimolar, and
-// adds the step while the sum does not exceed the end, so a series exact as written can lose its last
-// value there: a writer writes a range only when this count is its number of values. Answers 0 for a
-// range the reader would not end, counts above 17 as 17.
-std::size_t range_value_count(const char *first, const char *last, const char *step);
 
 // Diagnostic: gives every node reached from start its distance as its second label.
 void label_distances(Network &net, Node *start);

@@ -53,7 +53,7 @@ Char *StdChar::clone(Char *new_parent) {
 float StdChar::glyph_width() const { return metrics->widths[code == 10 ? 'n' : code]; }
 
 float StdChar::width() {
-  if (cached_width != 0 && !layout_dirty) return cached_width;
+  if (cached_width != 0 && !layout_dirty()) return cached_width;
   const float gw = glyph_width();
   float extra = 0;
   if (superscript) {
@@ -71,14 +71,14 @@ float StdChar::width() {
 }
 
 int StdChar::ascent() {
-  if (cached_ascent != 0 && !layout_dirty) return cached_ascent;
+  if (cached_ascent != 0 && !layout_dirty()) return cached_ascent;
   int a = metrics->ascent;
   if (superscript) a += superscript->ascent() - 7;
   return cached_ascent = a;
 }
 
 int StdChar::descent() {
-  if (cached_descent != 0 && !layout_dirty) return cached_descent;
+  if (cached_descent != 0 && !layout_dirty()) return cached_descent;
   int d = metrics->descent;
   if (subscript) d = std::max(d, subscript->height() - 8);
   return cached_descent = d;

@@ -1,26 +1,11 @@
 #include "document/text_output.h"
 
-#include <locale.h>
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <limits>
 
 #include "document/label_syntax.h"
-
-namespace {
-locale_t c_locale() {
-  static locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return locale;
-}
-}  // namespace
-
-CLocaleScope::CLocaleScope() : previous_(c_locale() ? uselocale(c_locale()) : nullptr) {}
-
-CLocaleScope::~CLocaleScope() {
-  if (previous_) uselocale(static_cast<locale_t>(previous_));
-}
 
 void TextSink::put(char c) {
   if (file_)

@@ -1,5 +1,5 @@
-// Output helpers shared by the file writers: numbers in the "C" locale, one sink for files and
-// strings, XML escaping, and capturing what a writer of the label classes sends to a FILE.
+// Output helpers shared by the file writers: one sink for files and strings, XML escaping, and capturing
+// what a writer of the label classes sends to a FILE. Numbers go through platform/c_locale.h.
 #pragma once
 
 #include <cstdint>
@@ -7,19 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/c_locale.h"
 #include "platform/xml_text.h"
-
-// While alive, this thread formats and reads numbers in the "C" locale, whatever the program's locale.
-class CLocaleScope {
- public:
-  CLocaleScope();
-  ~CLocaleScope();
-  CLocaleScope(const CLocaleScope &) = delete;
-  CLocaleScope &operator=(const CLocaleScope &) = delete;
-
- private:
-  void *previous_;
-};
 
 // Where a record writer puts its text: a file or a string.
 class TextSink {

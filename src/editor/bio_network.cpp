@@ -97,7 +97,7 @@ void BioNetwork::draw() {
     network->view[3] = network->height() + 100;
     network->draw(0, 0, true);
     dark_mode = dark;
-    layout_dirty = 0;
+    network->set_layout_dirty(false);
     return;
   }
   if (!valid()) {
@@ -138,7 +138,7 @@ void BioNetwork::draw() {
   ::zoom = zoom;
   // Settled before the origin is kept in range and the grid placed, so that both see the origin the
   // network is drawn at.
-  if (layout_dirty) network->normalise_origin();
+  if (network->layout_dirty()) network->normalise_origin();
 
   // At least 50 pixels of the network stay inside the window on each axis.
   const float nw = network->width();
@@ -201,7 +201,7 @@ void BioNetwork::draw() {
   }
 
   ::zoom = 1.0f;
-  layout_dirty = 0;
+  network->set_layout_dirty(false);
   pop_clip();
   draw_vscrollbar();
   draw_hscrollbar();

@@ -18,6 +18,8 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl_Gl_Window.H>
 
+#include "simulation/model_import.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -90,6 +92,8 @@ class BioNetwork : public Fl_Gl_Window {
   MainWindow *owner_window = nullptr;
   std::unique_ptr<Network> network;
   std::uint32_t duration = 0;  // simulation duration of the last imported model
+  // What the canvas's imports found, handed to each import in turn.
+  ImportedModel imported_model;
   std::string file_name;       // empty: none
   std::uint8_t use_annotation = 1;
   std::uint8_t modified = 0;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "document/import_globals.h"
 #include "document/line.h"
 #include "document/native_text.h"
 #include "document/native_xml.h"
@@ -70,12 +69,13 @@ std::uint32_t conversion_capacity(const std::string &document) {
 }
 
 // SBML to laid-out native text through the reaction-model language, each step with the given capacity.
-bool convert_sbml(const std::string &document, std::uint32_t capacity, std::string &native) {
+bool convert_sbml(const std::string &document, std::uint32_t capacity, std::string &native,
+                  ImportedModel &imported) {
   if (capacity == 0) return false;
   std::vector<char> model(capacity), text(capacity);
   if (!sbml_to_reaction_text(model.data(), capacity, document.c_str())) return false;
   const int size = static_cast<int>(std::min<std::uint32_t>(capacity, INT_MAX));
-  if (!import_reaction_text(text.data(), size, model.data())) return false;
+  if (!import_reaction_text(text.data(), size, model.data(), imported)) return false;
   native.assign(text.data());
   return true;
 }
@@ -113,11 +113,12 @@ bool BioNetwork::open_file(const char *path) {
     std::fclose(file);
     const std::uint64_t capacity = std::min<std::uint64_t>(kImportBytesPerLine * (lines + 10), INT_MAX);
     std::vector<char> text(capacity);
-    if (!import_reaction_file(path, text.data(), static_cast<int>(capacity))) return false;
+    if (!import_reaction_file(path, text.data(), static_cast<int>(capacity), imported_model)) return false;
     load_text(text.data(), false);
+    network->set_multi_conc_species(imported_model.multi_conc_species);
     network->align_all();
     network->detect_clones();
-    duration = model_duration;
+    duration = imported_model.duration;
   } else if (ends_with(name, ".xml")) {
     const std::string document = read_rest(file);
     std::fclose(file);
@@ -126,9 +127,10 @@ bool BioNetwork::open_file(const char *path) {
       load_text(element.c_str(), true);
     } else {
       std::string native;
-      if (!convert_sbml(document, conversion_capacity(document), native)) return false;
-      duration = model_duration;
+      if (!convert_sbml(document, conversion_capacity(document), native, imported_model)) return false;
+      duration = imported_model.duration;
       load_text(native.c_str(), false);
+      network->set_multi_conc_species(imported_model.multi_conc_species);
       network->align_all();
       network->detect_clones();
     }
@@ -145,7 +147,7 @@ bool BioNetwork::open_file(const char *path) {
   }
   file_name = name;
   modified = 0;
-  layout_dirty = 1;
+  network->set_layout_dirty();
   if (modified_callback) modified_callback(this, 0);
   if (!journal_snapshot()) {
     // Refused: the journal has given back the network as it was; the name and duration follow it.
@@ -170,7 +172,8 @@ bool BioNetwork::insert_file(const char *path) {
       merged = merge_network(*network, element.c_str(), true);
     } else {
       std::string native;
-      if (!convert_sbml(text, conversion_capacity(text), native)) return false;
+      ImportedModel inserted = imported_model;
+      if (!convert_sbml(text, conversion_capacity(text), native, inserted)) return false;
       merged = merge_network(*network, native.c_str(), false);
     }
   } else {
@@ -180,7 +183,7 @@ bool BioNetwork::insert_file(const char *path) {
   }
   if (!merged.parsed) return false;
   modified = 1;
-  layout_dirty = 1;
+  network->set_layout_dirty();
   if (modified_callback) modified_callback(this, 1);
   return journal_snapshot();
 }
@@ -202,7 +205,7 @@ bool BioNetwork::save_file(const char *path) {
     }
     saved = save_sbml_file(*network, target, model_id);
   } else if (extension.compare(0, 4, ".ssa") == 0) {
-    saved = save_ssa_file(*network, target, static_cast<int>(duration), multi_conc_species);
+    saved = save_ssa_file(*network, target, static_cast<int>(duration), network->multi_conc_species().c_str());
   } else {
     saved = save_native_file(*network, target);
   }
@@ -233,7 +236,7 @@ void BioNetwork::load_text(const char *text, bool xml) {
     network->y = 8;
   }
   cached_centre[0] = cached_centre[1] = kNoCentre;
-  layout_dirty = 1;
+  network->set_layout_dirty();
   network->draw(0, 0, false);
 }
 
@@ -241,9 +244,13 @@ bool BioNetwork::load_sbml_text(const char *sbml, const char *shown_name) {
   if (!sbml) return false;
   std::vector<char> model(kMemoryDocumentCapacity), text(kMemoryDocumentCapacity);
   if (!sbml_to_reaction_text(model.data(), kMemoryDocumentCapacity, sbml)) return false;
-  if (!import_reaction_text(text.data(), static_cast<int>(kMemoryDocumentCapacity), model.data())) return false;
+  // The canvas's duration stays that of its own last import.
+  ImportedModel imported = imported_model;
+  if (!import_reaction_text(text.data(), static_cast<int>(kMemoryDocumentCapacity), model.data(), imported))
+    return false;
   const std::string old_name = file_name;
   load_text(text.data(), false);
+  network->set_multi_conc_species(imported.multi_conc_species);
   file_name = shown_name ? shown_name : "";
   network->align_all();
   network->detect_clones();
@@ -305,7 +312,7 @@ void BioNetwork::paste_text(const char *text) {
     line->insert_text(text);
     // The character that held the cursor may be gone: the cursor's new character is the selection.
     if (line->cursor && !is_graph_element(selection.front())) selection.front() = line->cursor;
-    layout_dirty = 1;
+    network->set_layout_dirty();
     network->draw(0, 0, false);
     Char *owner = Line::get_object(line);
     if (owner && is_graph_element(owner)) journal_labels(static_cast<GraphBase *>(owner));
@@ -322,7 +329,6 @@ std::string BioNetwork::export_file_name(const char *extension) {
 
 void BioNetwork::write_network_text(std::FILE *file) {
   if (!file) return;
-  next_id = 1;
   std::uint32_t font = 67, colour = 0;
   network->save(file, font, colour, 0);
   std::fputc('\n', file);

@@ -14,6 +14,7 @@
 #include "document/status.h"
 #include "document/text_output.h"
 #include "editor/bio_network.h"
+#include "platform/c_locale.h"
 #include "platform/platform.h"
 
 namespace {
@@ -198,7 +199,7 @@ bool BioNetwork::journal_snapshot() {
   if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0 || std::fwrite(head.data(), 1, head.size(), f) != head.size())
     return journal_failed(kRefused);
   std::fprintf(f, "#%s\n#modified = %d\n", name.c_str(), modified ? 1 : 0);
-  next_id = 1;
+  // The write numbers the elements from 1: the selection block below names them by those ids.
   std::uint32_t font = 67, colour = 0;
   network->save(f, font, colour, 0);
   std::fputc('\n', f);
@@ -221,7 +222,7 @@ bool BioNetwork::journal_snapshot() {
   record_journal_ids();
   // The positions as the text gives them back: the records that follow replay onto a reload of
   // this text, and must find the very numbers the network holds now.
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   for_each_element(*network, [](GraphBase *element) {
     if (element->kind() == kind_arque) return;
     element->x = as_written(element->x);
@@ -280,7 +281,7 @@ bool BioNetwork::journal_labels(GraphBase *element) {
   // label holding one is recorded as a snapshot.
   for (Char *label : slots)
     if (label && (label->kind() == kind_network || holds_network(*label))) return journal_snapshot();
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   std::string payload;
   put_u32(payload, journal_id(element));
   std::uint32_t font = 67, colour = 0;
@@ -383,7 +384,7 @@ void BioNetwork::undo() {
   if (last_snapshot == kNoSnapshot || !journal_file) return;
   RecordHeader snapshot;
   if (!read_record_header(last_snapshot, snapshot) || snapshot.kind != kSnapshotKind) return;
-  layout_dirty = 1;
+  network->set_layout_dirty();
   std::uint32_t at;
   if (journal_position == snapshot.end) {
     // The record to undo is this snapshot: rebuild from the one before it, or from nothing.
@@ -425,7 +426,7 @@ void BioNetwork::redo() {
   if (journal_position >= journal_end || !journal_file) return;
   RecordHeader record;
   if (!read_record_header(journal_position, record)) return;
-  layout_dirty = 1;
+  network->set_layout_dirty();
   if (record.kind == kSnapshotKind) {
     if (!load_snapshot(record)) return;
     last_snapshot = record.start;
@@ -454,7 +455,7 @@ bool BioNetwork::replay_record(std::uint32_t kind, std::uint32_t length) {
       for (Char *element : selection)
         if (element->kind() == kind_node)
           if (Network *home = static_cast<Node *>(element)->home()) home->assign_compartment(static_cast<Node *>(element));
-      layout_dirty = 1;
+      network->set_layout_dirty();
       network->draw(0, 0, false);
       break;
     }
@@ -467,7 +468,7 @@ bool BioNetwork::replay_record(std::uint32_t kind, std::uint32_t length) {
         else
           element->set_fill_color(b);
       }
-      layout_dirty = 1;
+      network->set_layout_dirty();
       break;
     }
     case kLabelsKind:
@@ -520,7 +521,7 @@ void BioNetwork::replay_labels(std::uint32_t length) {
                   selection.end());
   if (edit_mode == 2) edit_mode = 0;
   install_network_reader();
-  CLocaleScope locale;
+  platform::CLocaleScope locale;
   const char *cursor = text.c_str();
   std::uint32_t font = 67, colour = 0;
   auto read_line_slot = [&](CharPtr &slot) -> bool {
@@ -562,6 +563,6 @@ void BioNetwork::replay_labels(std::uint32_t length) {
     auto *arc = static_cast<Arque *>(element);
     if (read_line_slot(arc->src_stoichiometry)) read_line_slot(arc->dst_stoichiometry);
   }
-  layout_dirty = 1;
+  network->set_layout_dirty();
   network->draw(0, 0, false);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "simulation/simulator.h"
+#include "viewer/viewer.h"
 
 void print_usage(const char *p) {
   std::fprintf(stderr,
@@ -27,7 +28,11 @@ int not_available(const char *what) {
 
 int viridane_main(int argc, char **argv) {
   const char *program = argc > 0 ? argv[0] : "viridane";
-  if (argc > 1 && !std::strcmp(argv[1], "-v")) return not_available("curves viewer (-v)");
+  if (argc > 1 && !std::strcmp(argv[1], "-v")) {
+    // The viewer sees its own name as its first argument.
+    argv[1] = const_cast<char *>("Vistrel");
+    return viewer_main(argc - 1, argv + 1);
+  }
   if (argc > 1 && !std::strcmp(argv[1], "-a")) {
     // The simulator sees the program path as its own first argument.
     argv[1] = argv[0];

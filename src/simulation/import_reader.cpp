@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "document/status.h"
+#include "common/status_line.h"
 #include "simulation/model_records.h"
 #include "simulation/reaction_reader.h"
 #include "simulation/read_message.h"
@@ -72,7 +72,8 @@ class ImportReader : public ReactionReader {
   void duration(float seconds) override {
     if (!(seconds < 2147483648.0f))
       throw ReadAbandoned(read_message("duration too long: %g s", static_cast<double>(seconds)));
-    model_duration = static_cast<int>(seconds);
+    import_tables.duration_read = true;
+    import_tables.duration = static_cast<std::uint32_t>(static_cast<int>(seconds));
   }
 
   void display(int slot) override { species(slot)->display = 1; }
@@ -88,7 +89,7 @@ class ImportReader : public ReactionReader {
 
   void values(int slot, const std::vector<float> &millimolar) override {
     species(slot)->initial_values = millimolar;
-    set_multi_conc_species(species(slot)->name);
+    import_tables.multi_conc_species = species(slot)->name;
   }
 
   bool after_statement() override {

@@ -9,8 +9,8 @@ struct ModelReaction;
 // Reads every statement of the zero-terminated text into import_tables. False after a syntax error
 // ("%d: %s" with the line number shown by status_message) or "Too many reactions."; the caller then
 // runs import_reset. The tables must be empty (reset) before the call. Each initial-value statement
-// sets multi_conc_species and a duration statement model_duration; emptying multi_conc_species before
-// an import is the import entry's task.
+// names its species in import_tables.multi_conc_species, and a duration statement sets
+// import_tables.duration.
 bool import_parse_text(const char *text);
 
 // The same for a whole open file.

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "document/ssa_writer.h"
-#include "document/status.h"
+#include "common/concentration_range.h"
+#include "common/status_line.h"
 #include "simulation/layout_placement.h"
 
 namespace {
@@ -25,6 +25,11 @@ enum ArcType {
 const char *role_colour(const ModelSpecies *s) {
   static const char *const colours[4] = {"#7fffbf", "#ffb67f", "#bf91bf", "#ffff00"};
   return s->role < 4 ? colours[s->role] : colours[3];
+}
+
+void append_latin1(std::string &out, unsigned char code) {
+  out += static_cast<char>(code < 0xC0 ? 0xC2 : 0xC3);
+  out += static_cast<char>(code < 0xC0 ? code : code - 64);
 }
 
 void append_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -200,25 +205,81 @@ class NativeNetworkWriter {
 
 }  // namespace
 
-std::string native_label_text(const std::string &stored_name) {
-  std::string out;
-  out.reserve(stored_name.size() + 8);
+std::string stored_name_text(const std::string &stored_name) {
+  std::string text;
+  text.reserve(stored_name.size());
   for (std::size_t i = 0; i < stored_name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(stored_name[i]);
-    // The reader's own escape of a bracket stands for the bracket alone.
-    if (c == '\\' && i + 1 < stored_name.size() && (stored_name[i + 1] == '[' || stored_name[i + 1] == ']'))
-      c = static_cast<unsigned char>(stored_name[++i]);
-    if (c >= 0xC0) {
-      out += '\xC3';
-      out += static_cast<char>(c - 64);
-    } else if (c >= 0x80) {
-      out += '\xC2';
-      out += static_cast<char>(c);
+    // The reader puts a backslash before every bracket of a quoted name, and only there.
+    if (stored_name[i] == '\\' && i + 1 < stored_name.size() &&
+        (stored_name[i + 1] == '[' || stored_name[i + 1] == ']'))
+      ++i;
+    text += stored_name[i];
+  }
+  return text;
+}
+
+std::string native_label_text(const std::string &stored_name) {
+  // Script groups are made only this deep; deeper braces stay characters, so that no name can end
+  // the label where the reader stops nesting.
+  constexpr std::size_t kMostScriptGroups = 32;
+  const std::string text = stored_name_text(stored_name);
+  std::string out;
+  out.reserve(text.size() + 8);
+  // Per script mark's open brace of the name: whether it opened a script group (else it was written as
+  // a character).
+  std::vector<bool> groups;
+  std::size_t script_groups = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c >= 0x80) {
+      append_latin1(out, c);
+    } else if (c == '\\') {
+      // The label text's own escapes stay; any other backslash is a character of the name.
+      if (next == ' ' || next == '_' || next == '^') {
+        out += '\\';
+        out += static_cast<char>(next);
+        ++i;
+      } else {
+        out += "\\\\";
+      }
+    } else if (c == '_' || c == '^') {
+      // A script mark with nothing to take, or that would take the brace closing its group, is a
+      // character.
+      const bool closes = next == '}' && !groups.empty() && groups.back();
+      if (next == 0 || closes) {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (next == '{' && script_groups < kMostScriptGroups) {
+        out += static_cast<char>(c);
+        out += '{';
+        groups.push_back(true);
+        ++script_groups;
+        ++i;
+      } else if (next == '{') {
+        out += '\\';
+        out += static_cast<char>(c);
+        out += "\\{";
+        groups.push_back(false);
+        ++i;
+      } else {
+        out += static_cast<char>(c);
+      }
+    } else if (c == '}' && !groups.empty()) {
+      if (groups.back())
+        --script_groups;
+      else
+        out += '\\';
+      out += '}';
+      groups.pop_back();
     } else {
-      if (std::strchr("<[]^_{}\\#\t\r\n", c) && c != '\0') out += '\\';
+      // What the label syntax would take for structure, and the blanks its reader skips.
+      if (std::strchr("<[]{}#\t\r\n", c)) out += '\\';
       out += static_cast<char>(c);
     }
   }
+  for (bool script : groups)
+    if (script) out += '}';
   return out;
 }
 

@@ -13,7 +13,15 @@
 // "Internal buffer overload" on the status line when it does not fit.
 bool write_native_network(ModelLayout &layout, char *out, char *end);
 
-// A species name as stored by the import reader (a backslash before each bracket of a quoted name),
-// in the label syntax of native text, so that the label reads back as the name was written in the
-// model: label-syntax characters are escaped and bytes from 0x80 up take their two-byte form.
+// A species name as stored by the import reader (a backslash before each bracket of a quoted name) as
+// the label text it is: the brackets' escapes taken away.
+std::string stored_name_text(const std::string &stored_name);
+
+// A species name as stored by the import reader in the label syntax of native text. A name in a model
+// is label text (what the reaction-model writer writes for a label: "\\ ", "\\_" and "\\^" for
+// those characters, "_{...}" and "^{...}" for scripts, every other character as itself), and a
+// user's "K_m" is K with the script m: the label reads back as that text. Only what would break the
+// node record or read as other structure is escaped (braces that are no script group, "<", "[",
+// "]", "#", a backslash that escapes nothing, the blanks that the reader skips), and bytes from 0x80
+// up take their two-byte form.
 std::string native_label_text(const std::string &stored_name);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/status.h"
+#include "common/status_line.h"
 
 namespace {
 

@@ -10,8 +10,13 @@
 
 namespace {
 
-// Reading done: lays the model out and writes it; the tables are reset whatever the outcome.
-bool finish_import(bool read, char *out, int out_size) {
+// Reading done: hands the caller what it found, lays the model out and writes it; the tables are
+// reset whatever the outcome.
+bool finish_import(bool read, char *out, int out_size, ImportedModel &model) {
+  if (import_tables.duration_read) model.duration = import_tables.duration;
+  // As the label of the species' node reads back, which the writers compare with.
+  const std::string name = stored_name_text(import_tables.multi_conc_species);
+  model.multi_conc_species = name.size() <= kMultiConcNameMax ? name : std::string();
   bool ok = false;
   if (read) {
     ModelLayout layout;
@@ -23,18 +28,16 @@ bool finish_import(bool read, char *out, int out_size) {
 
 }  // namespace
 
-bool import_reaction_text(char *out, int out_size, const char *text) {
+bool import_reaction_text(char *out, int out_size, const char *text, ImportedModel &model) {
   import_reset();
-  multi_conc_species[0] = '\0';
-  return finish_import(import_parse_text(text ? text : ""), out, out_size);
+  return finish_import(import_parse_text(text ? text : ""), out, out_size, model);
 }
 
-bool import_reaction_file(const char *path, char *out, int out_size) {
+bool import_reaction_file(const char *path, char *out, int out_size, ImportedModel &model) {
   std::FILE *file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) return false;
   import_reset();
-  multi_conc_species[0] = '\0';
   bool read = import_parse_stream(file);
   std::fclose(file);
-  return finish_import(read, out, out_size);
+  return finish_import(read, out, out_size, model);
 }

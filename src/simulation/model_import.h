@@ -3,16 +3,33 @@
 // one import at a time; every import leaves the importer's tables empty, whatever its outcome.
 #pragma once
 
-// model_duration and multi_conc_species, which the import sets for the editor, live beneath it
-// because the document's writers read them too.
-#include "document/import_globals.h"
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr std::size_t kMultiConcNameMax = 255;
+
+// What an import finds for the canvas that receives its network. A canvas keeps one across its
+// imports and hands it to each, so that what one tab imports leaves every other tab alone; after a
+// successful import it copies duration into its own duration and hands multi_conc_species to the
+// network it loads (Network::set_multi_conc_species).
+struct ImportedModel {
+  // Whole seconds of the model's last "duration" statement; a model without one leaves the value of
+  // the canvas's previous import.
+  std::uint32_t duration = 0;
+  // The species of the model's last initial-value statement, whatever the number of its values, as
+  // label text (the text of its node's label): emptied by every import, and left empty for a name
+  // longer than kMultiConcNameMax bytes rather than naming some other species by a prefix.
+  std::string multi_conc_species;
+};
 
 // Imports the zero-terminated model text and writes the native network text into out (at most
 // out_size bytes, zero-terminated). False after a syntax error ("%d: %s" on the status line), with
 // "Too many reactions." or "Too many reactions", "Species hashtable full" or "Internal buffer
-// overload"; the buffer then holds nothing usable.
-bool import_reaction_text(char *out, int out_size, const char *text);
+// overload"; the buffer then holds nothing usable. model receives what the reading found, also after
+// a failure (as far as the reading went).
+bool import_reaction_text(char *out, int out_size, const char *text, ImportedModel &model);
 
 // The same for a model file. A file that cannot be opened answers false without a message and
-// without touching the importer's state (multi_conc_species included).
-bool import_reaction_file(const char *path, char *out, int out_size);
+// without touching model.
+bool import_reaction_file(const char *path, char *out, int out_size, ImportedModel &model);

@@ -1,6 +1,6 @@
 // The model import's records and tables: species, reactions and inhibitions as the import reader
-// leaves them for the layout and the native-text writer. One set of tables serves the whole program;
-// only the editor thread imports, one model at a time.
+// leaves them for the layout and the native-text writer, and what it found for the caller. One set of tables
+// serves the whole program; only the editor thread imports, one model at a time.
 #pragma once
 
 #include <array>
@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "document/import_globals.h"
 
 constexpr std::uint32_t kImportNameSlots = 4096;
 constexpr std::uint32_t kImportMaxReactions = 4086;
@@ -67,10 +65,15 @@ struct ImportTables {
   // The last sequence number given.
   std::uint32_t sequence = 0;
   std::uint32_t added_boundary = kImportNoAddedReactions;
+  // What the reading leaves for the caller of the import: the duration of the last duration
+  // statement (when one was read) and the stored name of the species of the last initial-value
+  // statement (empty when none was read).
+  bool duration_read = false;
+  std::uint32_t duration = 0;
+  std::string multi_conc_species;
 };
 
 extern ImportTables import_tables;
-
 
 // Frees every record and empties the tables.
 void import_reset();

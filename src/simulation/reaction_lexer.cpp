@@ -1,12 +1,11 @@
 #include "simulation/reaction_lexer.h"
 
-#include <locale.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/c_locale.h"
 #include "simulation/read_message.h"
 
 const char *const token_names[kTokenKinds] = {
@@ -37,10 +36,7 @@ unsigned hex_value(unsigned char c) {
 bool ends_name(unsigned char c) { return c == 0 || std::strchr(" \t\n:;,|/+-=[]()", c) != nullptr; }
 
 // Numbers are read in the "C" locale whatever the process's locale is.
-double c_locale_strtod(const char *text) {
-  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return strtod_l(text, nullptr, c_locale);
-}
+double c_locale_strtod(const char *text) { return platform::c_strtod(text); }
 
 }  // namespace
 

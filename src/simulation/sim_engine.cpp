@@ -52,23 +52,7 @@ bool build_engine_model(const SimModel &model, std::uint32_t point_count, Engine
 
 namespace {
 
-// The generator's output rounded to single precision and scaled by 2^-64. The usual unsigned conversion
-// branches on the top bit, which is a coin toss here; both halves are converted and one is picked by
-// mask instead. Values from 2^63 up convert exactly through the halved value with its low bit kept as
-// a sticky bit.
-inline float unit_draw(std::uint64_t s[2]) {
-  const std::uint64_t out = xorshift128plus(s);
-  const float low = static_cast<float>(static_cast<std::int64_t>(out));
-  const float high = static_cast<float>(static_cast<std::int64_t>((out >> 1) | (out & 1))) * 2.0f;
-  std::uint32_t lo_bits, hi_bits;
-  std::memcpy(&lo_bits, &low, 4);
-  std::memcpy(&hi_bits, &high, 4);
-  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(out >> 63);
-  const std::uint32_t bits = (hi_bits & mask) | (lo_bits & ~mask);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f * 0x1p-64f;
-}
+inline float unit_draw(std::uint64_t s[2]) { return unit_float(xorshift128plus(s)); }
 
 // trunc(pr), plus one when the fraction pr - trunc(pr) beats u. With SSE4.1 the whole part comes from
 // one rounding instruction instead of a conversion to integer and back, which shortens the chain from
@@ -101,11 +85,24 @@ inline std::uint32_t small_event_count(float pr, float u, std::uint32_t availabl
   return n > available ? available : static_cast<std::uint32_t>(n);
 }
 
+// Adds n molecules to species p. A count that would pass the largest u32 is held there and reported
+// through `held`, as the deterministic engine holds its stored amounts; the sink is never read, so it
+// wraps unreported.
+inline void add_molecules(std::uint32_t *x, std::uint32_t p, std::uint32_t n, std::uint32_t sink,
+                          bool &held) {
+  std::uint32_t sum = x[p] + n;
+  if (__builtin_expect(sum < n, 0) && p != sink) {
+    sum = kMaxCount;
+    held = true;
+  }
+  x[p] = sum;
+}
+
 // Counts are updated in place, one term after the other, so a species that appears twice in a reaction
 // (as both reactants, or as reactant and product) receives every one of its changes.
 template <bool kRoundInstruction>
 inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint64_t s[2],
-                            const std::uint16_t *extra) {
+                            const std::uint16_t *extra, std::uint32_t sink, bool &held) {
   const std::uint32_t c1 = x[r.r1];
   if (!c1) return;
   const float u = unit_draw(s);
@@ -119,9 +116,9 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       const std::uint16_t *e = extra + r.extra;
-      x[e[0]] += n;
-      x[e[1]] += n;
-      x[e[2]] += n;
+      add_molecules(x, e[0], n, sink, held);
+      add_molecules(x, e[1], n, sink, held);
+      add_molecules(x, e[2], n, sink, held);
       break;
     }
     case ENGINE_BI: {
@@ -143,8 +140,8 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       x[r.r1] -= n;
       break;
   }
-  x[r.p0] += n;
-  x[r.p1] += n;
+  add_molecules(x, r.p0, n, sink, held);
+  add_molecules(x, r.p1, n, sink, held);
 }
 
 inline void fire_deterministic(const EngineReaction &r, double *x, const std::uint16_t *extra) {
@@ -193,15 +190,19 @@ inline std::uint32_t stored_amount(double a) {
 
 }  // namespace
 
-void sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint64_t rng[2], bool backward) {
+bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint64_t rng[2], bool backward) {
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
+  const std::uint32_t sink = model.species_count;
+  bool held = false;
   if (backward) {
-    for (const EngineReaction *r = last; r != first;) fire_stochastic<false>(*--r, x, rng, extra);
+    for (const EngineReaction *r = last; r != first;) fire_stochastic<false>(*--r, x, rng, extra, sink, held);
   } else {
-    for (const EngineReaction *r = first; r != last; ++r) fire_stochastic<false>(*r, x, rng, extra);
+    for (const EngineReaction *r = first; r != last; ++r)
+      fire_stochastic<false>(*r, x, rng, extra, sink, held);
   }
+  return held;
 }
 
 void sim_sweep_deterministic(const EngineModel &model, double *x, bool backward) {
@@ -221,10 +222,11 @@ namespace {
 // gives the processor independent work while one run waits on its chain of counts (a reaction reads
 // what the reaction before it wrote).
 template <int N, bool kRoundInstruction>
-__attribute__((always_inline)) inline void run_stochastic(const EngineModel &model, SimRun *const runs[N],
-                                                          ProgressCallback progress) {
+__attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel &model, SimRun *const runs[N],
+                                                              ProgressCallback progress) {
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
+  bool held[N] = {};
   std::vector<std::uint32_t> counts[N];
   std::uint32_t *x[N];
   std::uint64_t s[N][2];
@@ -245,53 +247,59 @@ __attribute__((always_inline)) inline void run_stochastic(const EngineModel &mod
     }
     for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT / 2; ++sweep) {
       for (const EngineReaction *r = first; r != last; ++r) {
-        for (int j = 0; j < N; ++j) fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra);
+        for (int j = 0; j < N; ++j)
+          fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
       }
       for (const EngineReaction *r = last; r != first;) {
         --r;
-        for (int j = 0; j < N; ++j) fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra);
+        for (int j = 0; j < N; ++j)
+          fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
       }
     }
   }
+  unsigned held_runs = 0;
   for (int j = 0; j < N; ++j) {
     runs[j]->rng[0] = s[j][0];
     runs[j]->rng[1] = s[j][1];
+    held_runs |= static_cast<unsigned>(held[j]) << j;
   }
+  return held_runs;
 }
 
 template <int N>
-void run_stochastic_portable(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
-  run_stochastic<N, false>(model, runs, progress);
+unsigned run_stochastic_portable(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
+  return run_stochastic<N, false>(model, runs, progress);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 template <int N>
-__attribute__((target("sse4.1"))) void run_stochastic_sse41(const EngineModel &model, SimRun *const runs[N],
-                                                            ProgressCallback progress) {
-  run_stochastic<N, true>(model, runs, progress);
+__attribute__((target("sse4.1"))) unsigned run_stochastic_sse41(const EngineModel &model,
+                                                                SimRun *const runs[N],
+                                                                ProgressCallback progress) {
+  return run_stochastic<N, true>(model, runs, progress);
 }
 #endif
 
 // The same runs, on the fastest form this processor has.
 template <int N>
-void run_stochastic_here(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
+unsigned run_stochastic_here(const EngineModel &model, SimRun *const runs[N], ProgressCallback progress) {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool sse41 = __builtin_cpu_supports("sse4.1");
   if (sse41) return run_stochastic_sse41<N>(model, runs, progress);
 #endif
-  run_stochastic_portable<N>(model, runs, progress);
+  return run_stochastic_portable<N>(model, runs, progress);
 }
 
 }  // namespace
 
-void sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
+bool sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
   SimRun *const runs[1] = {&run};
-  run_stochastic_here<1>(model, runs, progress);
+  return run_stochastic_here<1>(model, runs, progress) != 0;
 }
 
-void sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress) {
+unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress) {
   SimRun *const runs[2] = {&a, &b};
-  run_stochastic_here<2>(model, runs, progress);
+  return run_stochastic_here<2>(model, runs, progress);
 }
 
 void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress) {

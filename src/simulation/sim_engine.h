@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "simulation/sim_model.h"
@@ -10,6 +11,8 @@
 // Scale of bimolecular rates: rate x ALPHA x count1 x count2 is the expected number of events per step.
 constexpr float ALPHA = 7.4e-7f;
 constexpr std::uint32_t STEPS_PER_POINT = 10000;
+// Molecule counts are held at this value instead of wrapping.
+constexpr std::uint32_t kMaxCount = 0xFFFFFFFFu;
 // Marks an absent second reactant in EngineReaction::r2.
 constexpr std::uint16_t NO_SPECIES = 0xFFFF;
 
@@ -48,18 +51,37 @@ bool build_engine_model(const SimModel &model, std::uint32_t point_count, Engine
 // Called by the engines once per recorded point with the number of steps that point stands for.
 using ProgressCallback = void (*)(float steps);
 
-// One whole run: records point p at p seconds, point_count points, on private counts.
-void sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
+// One whole run: records point p at p seconds, point_count points, on private counts. The stochastic
+// engine answers whether a count was held at kMaxCount.
+bool sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 // Two stochastic runs interleaved on the calling thread: the same results as one after the other, in
-// less time.
-void sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress);
+// less time. Bit 0 (a) and bit 1 (b) of the answer tell which runs held a count at kMaxCount.
+unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress);
 
 // One step of each engine on counts (species count + 1 entries): one sweep over the reaction table,
-// first to last or last to first. The whole runs above are made of these.
-void sim_sweep_stochastic(const EngineModel &model, std::uint32_t *counts, std::uint64_t rng[2],
+// first to last or last to first. The whole runs above are made of these. The stochastic sweep answers
+// whether a count was held at kMaxCount.
+bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *counts, std::uint64_t rng[2],
                           bool backward);
 void sim_sweep_deterministic(const EngineModel &model, double *amounts, bool backward);
+
+// A generator output as the engines draw it: rounded to single precision and scaled by 2^-64. The usual
+// unsigned conversion branches on the top bit, which is a coin toss here; both halves are converted and
+// one is picked by mask instead. Values from 2^63 up convert exactly through the halved value with its
+// low bit kept as a sticky bit.
+inline float unit_float(std::uint64_t out) {
+  const float low = static_cast<float>(static_cast<std::int64_t>(out));
+  const float high = static_cast<float>(static_cast<std::int64_t>((out >> 1) | (out & 1))) * 2.0f;
+  std::uint32_t lo_bits, hi_bits;
+  std::memcpy(&lo_bits, &low, 4);
+  std::memcpy(&hi_bits, &high, 4);
+  const std::uint32_t mask = 0u - static_cast<std::uint32_t>(out >> 63);
+  const std::uint32_t bits = (hi_bits & mask) | (lo_bits & ~mask);
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f * 0x1p-64f;
+}
 
 // The xorshift128+ step: advances the state and answers the output.
 inline std::uint64_t xorshift128plus(std::uint64_t s[2]) {

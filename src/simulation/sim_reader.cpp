@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "document/status.h"
+#include "common/status_line.h"
 #include "simulation/model_compiler.h"
 #include "simulation/reaction_reader.h"
 #include "simulation/read_message.h"

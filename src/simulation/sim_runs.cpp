@@ -1,18 +1,21 @@
 #include "simulation/sim_runs.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <limits>
 #include <new>
 
-#include "document/status.h"
+#include "common/status_line.h"
 #include "platform/platform.h"
 #include "simulation/results_file.h"
 #include "simulation/sim_engine.h"
+#include "simulation/sim_lanes.h"
 #include "simulation/sim_progress.h"
 #include "simulation/worker_pool.h"
 
 void SimSeeder::seed(std::uint64_t state[2]) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!seeded_) {
     state[0] = 0x0044E2068BF01FB7ull;
     state[1] = 0x012BB113D13EAF7Full;
@@ -211,10 +214,33 @@ ResultsLayout results_layout(const SimModel &model, const SimRuns &runs) {
   return l;
 }
 
+// The stochastic runs in groups of lanes. A group of one takes the one-run engine, which is quicker
+// alone; every other group costs about the same whatever its size, so the pool's chunks keep every
+// worker busy in as few rounds as the lane count allows.
+std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned workers, LaneUnit unit) {
+  const LaneModel lanes = build_lane_model(engine);
+  const std::vector<TaskChunk> chunks = split_into_chunks(runs.runs.size(), lane_count(unit), workers);
+  std::atomic<std::uint32_t> held_runs{0};
+  run_on_pool(chunks.size(), workers, [&](std::size_t c) {
+    const TaskChunk chunk = chunks[c];
+    unsigned held;
+    if (chunk.count == 1) {
+      held = sim_run_stochastic(engine, runs.runs[chunk.first], add_simulation_progress);
+    } else {
+      SimRun *group[kMaxLanes];
+      for (std::size_t j = 0; j < chunk.count; ++j) group[j] = &runs.runs[chunk.first + j];
+      held = sim_run_stochastic_lanes(lanes, unit, group, static_cast<unsigned>(chunk.count),
+                                      add_simulation_progress);
+    }
+    held_runs.fetch_add(static_cast<std::uint32_t>(__builtin_popcount(held)), std::memory_order_relaxed);
+  });
+  return held_runs.load();
+}
+
 }  // namespace
 
 void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
-                 const std::string &output) {
+                 const std::string &output, const StochasticLanes &lanes) {
   const auto start = std::chrono::steady_clock::now();
   EngineModel engine;
   if (!build_engine_model(model, runs.point_count, engine)) {
@@ -223,25 +249,40 @@ void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   }
   const std::size_t count = runs.runs.size();
   const unsigned workers = sequential ? 1 : platform::processor_count();
-  // Two stochastic runs per task when there are enough runs to keep every worker busy anyway.
-  const bool pairs = stochastic && count >= 2u * workers;
-  auto task = [&](std::size_t t) {
-    if (!stochastic) {
-      sim_run_deterministic(engine, runs.runs[t], add_simulation_progress);
-    } else if (!pairs) {
-      sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
-    } else if (2 * t + 1 < count) {
-      sim_run_stochastic_pair(engine, runs.runs[2 * t], runs.runs[2 * t + 1], add_simulation_progress);
-    } else {
-      sim_run_stochastic(engine, runs.runs[2 * t], add_simulation_progress);
-    }
-  };
-  run_on_pool(pairs ? (count + 1) / 2 : count, workers, task);
+  std::uint32_t held = 0;
+  if (stochastic && lanes.enabled) {
+    LaneUnit unit = lanes.unit.value_or(widest_lane_unit());
+    if (!lane_unit_supported(unit)) unit = widest_lane_unit();
+    held = run_lanes(engine, runs, workers, unit);
+  } else {
+    // Two stochastic runs per task when there are enough runs to keep every worker busy anyway.
+    const bool pairs = stochastic && count >= 2u * workers;
+    std::atomic<std::uint32_t> held_runs{0};
+    auto task = [&](std::size_t t) {
+      unsigned h = 0;
+      if (!stochastic) {
+        sim_run_deterministic(engine, runs.runs[t], add_simulation_progress);
+      } else if (!pairs) {
+        h = sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
+      } else if (2 * t + 1 < count) {
+        h = sim_run_stochastic_pair(engine, runs.runs[2 * t], runs.runs[2 * t + 1], add_simulation_progress);
+      } else {
+        h = sim_run_stochastic(engine, runs.runs[2 * t], add_simulation_progress);
+      }
+      held_runs.fetch_add(static_cast<std::uint32_t>(__builtin_popcount(h)), std::memory_order_relaxed);
+    };
+    run_on_pool(pairs ? (count + 1) / 2 : count, workers, task);
+    held = held_runs.load();
+  }
   if (verbose) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
                  static_cast<int>(model.steps / kSimStepsPerSecond), elapsed.count());
   }
+  // Once per simulation: the status line shows one message, and every held run is counted in it.
+  if (held)
+    status_message("Molecule counts reached %u in %u of %u runs and were held there", kMaxCount, held,
+                   runs.run_count);
   if (!write_results_file(output, results_layout(model, runs)))
     status_message("Cannot save '%s'", output.c_str());
   runs.results = std::vector<std::uint32_t>();

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "simulation/sim_lanes.h"
 #include "simulation/sim_model.h"
 #include "simulation/sim_run.h"
 
@@ -25,12 +28,14 @@ struct SimRuns {
 };
 
 // The random seeds of the runs. Only the very first run of the process gets the fixed pair; every
-// later run, of this simulation or a later one, continues the sequence.
+// later run, of this simulation or a later one, continues the sequence. Simulations prepared on several
+// threads at once each get seeds of their own.
 class SimSeeder {
  public:
   void seed(std::uint64_t state[2]);
 
  private:
+  std::mutex mutex_;
   bool seeded_ = false;
   std::uint64_t x_ = 3;
 };
@@ -50,8 +55,18 @@ std::uint32_t sim_hue_colour(float h);
 // too large to hold.
 bool sim_prepare_runs(SimModel &model, SimRuns &runs);
 
-// Runs every run with the chosen engine, one after the other or on a pool of one worker per processor
-// (the same results either way), prints the timing when verbose, writes the results file (output "-"
-// for standard output) and frees the arrays. A results file that cannot be written is reported.
+// How sim_run_all runs the stochastic engine. The results are the same whatever is chosen.
+struct StochasticLanes {
+  // Runs side by side in vector lanes; false: every run on its own (or two interleaved), as before
+  // there were lanes.
+  bool enabled = true;
+  // The unit of the lanes; unset, the widest this processor has. An unsupported unit is not used.
+  std::optional<LaneUnit> unit;
+};
+
+// Runs every run with the chosen engine, on the calling thread (sequential) or on a pool of one worker
+// per processor (the same results either way), prints the timing when verbose, writes the results file
+// (output "-" for standard output) and frees the arrays. A results file that cannot be written is
+// reported, and so, once, are stochastic runs whose counts were held at the largest u32.
 void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
-                 const std::string &output);
+                 const std::string &output, const StochasticLanes &lanes = {});

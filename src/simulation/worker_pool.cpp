@@ -1,5 +1,6 @@
 #include "simulation/worker_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -23,4 +24,22 @@ void run_on_pool(std::size_t count, unsigned workers, const std::function<void(s
   }
   work();
   for (std::thread &t : threads) t.join();
+}
+
+std::vector<TaskChunk> split_into_chunks(std::size_t count, std::size_t max_chunk, unsigned workers) {
+  std::vector<TaskChunk> chunks;
+  if (!count) return chunks;
+  if (!max_chunk) max_chunk = 1;
+  if (!workers) workers = 1;
+  const std::size_t round = max_chunk * workers;  // tasks that one round takes at most
+  const std::size_t rounds = (count + round - 1) / round;
+  const std::size_t n = std::min(count, rounds * workers);
+  const std::size_t base = count / n, longer = count % n;
+  std::size_t first = 0;
+  for (std::size_t c = 0; c < n; ++c) {
+    const std::size_t size = base + (c < longer);
+    chunks.push_back({first, size});
+    first += size;
+  }
+  return chunks;
 }

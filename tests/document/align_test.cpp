@@ -60,11 +60,11 @@ TEST(AlignSide, SubstratesOfAShortReactionFillTheFan) {
   expect_at(*s2, px, py, 75, 110, "second substrate");
   // Aligning again leaves a node that already stands at its place.
   const float x1 = s1->x, y1 = s1->y;
-  layout_dirty = 0;
+  rx.net.set_layout_dirty(false);
   EXPECT_TRUE(s1->align(false, true));
   EXPECT_EQ(s1->x, x1);
   EXPECT_EQ(s1->y, y1);
-  EXPECT_EQ(layout_dirty, 0);
+  EXPECT_FALSE(rx.net.layout_dirty());
   EXPECT_NETWORK_SOUND(rx.net);
 }
 
@@ -243,10 +243,10 @@ TEST(NormaliseOrigin, ShiftsContentToTheEdge) {
 
   // Content left of and above 0 comes back to 0 (box edges minus 5), compartments included.
   Compart *c = net.add_compartment(kCompartRectangle, -50, 20, 100, 100);
-  layout_dirty = 0;
+  net.set_layout_dirty(false);
   net.normalise_origin();
   EXPECT_FLOAT_EQ(c->x, 0);
-  EXPECT_EQ(layout_dirty, 1);
+  EXPECT_TRUE(net.layout_dirty());
   EXPECT_FLOAT_EQ(net.x, 8 + 25 - 50);
 
   Network empty;
@@ -307,14 +307,15 @@ TEST(AlignAll, SameResultAsThePlainPasses) {
 
     Network copy(net);
     ASSERT_EQ(copy.node_count(), net.node_count());
-    layout_dirty = 1;
+    net.set_layout_dirty();
+    copy.set_layout_dirty();
     net.draw(0, 0, false);
     copy.draw(0, 0, false);
-    layout_dirty = 0;
+    net.set_layout_dirty(false);
     const bool expected = align_all_plainly(net);
-    layout_dirty = round % 2;  // both starts: sizes measured, or to be measured
+    copy.set_layout_dirty(round % 2 != 0);  // both starts: sizes measured, or to be measured
     EXPECT_EQ(copy.align_all(), expected) << "round " << round;
-    EXPECT_EQ(layout_dirty, 1);
+    EXPECT_TRUE(copy.layout_dirty());
     for (int i = 0; i < net.node_count(); ++i) {
       Node *a = net.nodes()[i], *b = copy.nodes()[i];
       ASSERT_EQ(a->x, b->x) << "round " << round << " node " << i;

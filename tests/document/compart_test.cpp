@@ -67,7 +67,6 @@ TEST(CompartContains, EdgesAndEllipses) {
 }
 
 TEST(AddCompartment, SizeLabelAndFont) {
-  layout_dirty = 1;
   Network empty;
   default_font_attribute = 67;
   Compart *small = empty.add_compartment(kCompartRectangle, 5, 6, 0, 0);
@@ -92,7 +91,6 @@ TEST(AddCompartment, SizeLabelAndFont) {
   EXPECT_EQ(big->height(), 230);
   EXPECT_EQ(static_cast<Line *>(big->label.get())->child(0)->font, 0x103u);
   default_font_attribute = 67;
-  layout_dirty = 0;
 }
 
 TEST(CompartRelations, RectanglesAndEllipses) {
@@ -127,7 +125,6 @@ TEST(CompartRelations, RectanglesAndEllipses) {
 }
 
 TEST(CheckCompartments, ReordersNestedAndReportsCrossing) {
-  layout_dirty = 0;
   StatusCapture capture;
   Network net;
   Compart *inner = bare(net, kCompartRectangle, 50, 50, 100, 100);
@@ -174,7 +171,6 @@ TEST(CheckCompartments, ReordersNestedAndReportsCrossing) {
 }
 
 TEST(DragHandle, SidesAndLimits) {
-  layout_dirty = 1;
   Network net;
   Compart *c = bare(net, kCompartRectangle, 0, 0, 100, 40);
   c->active_handle = 2;
@@ -203,7 +199,6 @@ TEST(DragHandle, SidesAndLimits) {
   EXPECT_FALSE(c->drag_handle(least - c->width(), 0));  // would reach label width + 10
   EXPECT_TRUE(c->drag_handle(least + 1 - c->width(), 0));
   EXPECT_FLOAT_EQ(c->width(), least + 1);
-  layout_dirty = 0;
 }
 
 std::string draw_to_svg(Compart *c, const test_output::ScratchFolder &folder) {

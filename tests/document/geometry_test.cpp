@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kTolerance = 1e-4f;
 
-// Node boxes of a chosen size: the size caches hold while layout_dirty stays clear.
+// Node boxes of a chosen size: the size caches hold while the network's layout flag stays clear.
 class Geometry : public ::testing::Test {
  protected:
   Network net;
@@ -27,18 +27,11 @@ class Geometry : public ::testing::Test {
     node->cached_height = h;
     return node;
   }
-  void SetUp() override { saved_ = layout_dirty; }
-  void TearDown() override {
-    layout_dirty = saved_;
-    show_kinetics = show_stoichiometry = 0;
-  }
+  void TearDown() override { show_kinetics = show_stoichiometry = 0; }
   void compute(Arque *arc) {
-    layout_dirty = 0;
+    net.set_layout_dirty(false);
     arc->compute_geometry();
   }
-
- private:
-  std::uint8_t saved_ = 0;
 };
 
 struct Expected {
@@ -219,7 +212,7 @@ TEST_F(Geometry, SideArcsMeetTheReactionAtItsAttachmentPoints) {
   Arque *in = c->add_arc(r, kArcSubstrate);
   Arque *out = d->add_arc(r, kArcProduct);
   Arque *act = e->add_arc(r, kArcActivation);
-  layout_dirty = 0;
+  net.set_layout_dirty(false);
   r->place_labels(0, 0);
   // The handle is centred on the middle of the drawn line (120 to 275).
   EXPECT_NEAR(r->x, 190.5f, kTolerance);
@@ -291,7 +284,7 @@ TEST_F(Geometry, PlacedLabelsFollowTheShownFlags) {
   r->label = parse_line("k1");
   r->label->parent = r;
   r->label->x = 3;  // the user's displacement from the default place
-  layout_dirty = 0;
+  net.set_layout_dirty(false);
   r->place_labels(10, 20);
   // The handle's top-left corner, centred on the drawn line (120 to 275).
   EXPECT_NEAR(r->x, 120 + (155 - 14) / 2.0, kTolerance);

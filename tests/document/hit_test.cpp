@@ -32,7 +32,6 @@ class HitTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    saved_ = layout_dirty;
     net.x = net.y = 8;
     gene = box(kNodeGene | kNodeBorder, 100, 100);
     molecule = box(kNodeMolecule | kNodeBorder, 300, 100);
@@ -52,13 +51,10 @@ class HitTest : public ::testing::Test {
     box(kNodeGene | kNodeBorder, 0, 600)->add_arc(box(kNodeGene | kNodeBorder, 250, 600), kArcSubstrate);
     rect = net.add_compartment(kCompartRectangle, 0, 800, 200, 100);
     oval = net.add_compartment(kCompartEllipse, 300, 800, 200, 100);
-    layout_dirty = 0;
+    net.set_layout_dirty(false);
     net.draw(0, 0, false);
   }
-  void TearDown() override {
-    layout_dirty = saved_;
-    show_kinetics = show_stoichiometry = 0;
-  }
+  void TearDown() override { show_kinetics = show_stoichiometry = 0; }
 
   struct Result {
     Char *found = nullptr;
@@ -71,9 +67,6 @@ class HitTest : public ::testing::Test {
     r.found = net.find(x + 8, y + 8, &r.line, &r.element, &r.x_out);
     return r;
   }
-
- private:
-  std::uint8_t saved_ = 0;
 };
 
 TEST_F(HitTest, NodesArcsAndCompartments) {
@@ -268,8 +261,7 @@ TEST(HitTestLabelNetwork, AlignmentShiftsThePoint) {
   // A network standing in a label: align 0 puts all of it above the baseline.
   Network inner;
   Node *node = add_node(inner, nullptr, kNodeGene | kNodeBorder, 20, 20);
-  std::uint8_t saved = layout_dirty;
-  layout_dirty = 1;
+  inner.set_layout_dirty();
   inner.draw(0, 0, false);
   const int h = inner.height();
   ASSERT_GT(h, 0);
@@ -280,7 +272,6 @@ TEST(HitTestLabelNetwork, AlignmentShiftsThePoint) {
   EXPECT_EQ(inner.find(20, 20 - static_cast<float>(h), &line, nullptr, nullptr), node);
   inner.align = 1;
   EXPECT_EQ(inner.find(20, 20 - static_cast<float>(h / 2), &line, nullptr, nullptr), node);
-  layout_dirty = saved;
 }
 
 }  // namespace
@@ -320,9 +311,9 @@ TEST(HitIndex, AnswersAsTheFullPass) {
     net.add_compartment(kCompartEllipse, 250, 250, 200, 180);
     show_kinetics = round % 2;
     show_stoichiometry = round % 3 == 0;
-    layout_dirty = 1;
+    net.set_layout_dirty();
     net.draw(0, 0, false);
-    layout_dirty = 0;
+    net.set_layout_dirty(false);
     if (round % 4 == 3) net.drag_node = nodes[3];
     ASSERT_TRUE(net.hit_index);
     int hits = 0;
@@ -332,9 +323,9 @@ TEST(HitIndex, AnswersAsTheFullPass) {
       Char *element1 = nullptr, *element2 = nullptr;
       float x1 = -1, x2 = -1;
       Char *indexed = net.find(px, py, &line1, &element1, &x1);
-      layout_dirty = 1;  // the boxes are not trusted: every element is visited
+      net.set_layout_dirty();  // the boxes are not trusted: every element is visited
       Char *full = net.find(px, py, &line2, &element2, &x2);
-      layout_dirty = 0;
+      net.set_layout_dirty(false);
       ASSERT_EQ(indexed, full) << "round " << round << " at " << px << "," << py;
       ASSERT_EQ(line1, line2);
       ASSERT_EQ(element1, element2);

@@ -84,12 +84,12 @@ TEST(Line, LayoutPlacesChildrenLeftToRight) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(line->child(i)->y, 0.0f);
   // The terminator counts for the height (a bigger font there makes the line taller) but not the width.
   char_at(*line, 3)->set_font(0x105);
-  layout_dirty = 0;
+  line->set_layout_dirty(false);
   EXPECT_EQ(line->ascent(), m->ascent);  // cached
-  layout_dirty = 1;
+  line->set_layout_dirty();
   EXPECT_EQ(line->ascent(), font_metrics(0x105)->ascent);
   EXPECT_FLOAT_EQ(line->width(), m->widths['W'] + m->widths['i'] + m->widths['l']);
-  layout_dirty = 0;
+  line->set_layout_dirty(false);
 }
 
 TEST(Line, CachesRecomputeWhenDirtyOrZero) {
@@ -97,18 +97,18 @@ TEST(Line, CachesRecomputeWhenDirtyOrZero) {
   const float real = line->width();
   ASSERT_GT(real, 0);
   line->cached_width = 123;
-  layout_dirty = 0;
+  line->set_layout_dirty(false);
   EXPECT_EQ(line->width(), 123.0f);
-  layout_dirty = 1;
+  line->set_layout_dirty();
   EXPECT_FLOAT_EQ(line->width(), real);
-  layout_dirty = 0;
+  line->set_layout_dirty(false);
   // A cached 0 is never trusted.
   line->replace(0, -1, nullptr, 6, 255);
-  layout_dirty = 0;
+  line->set_layout_dirty(false);
   line->cached_width = 0;
   EXPECT_EQ(line->width(), 0.0f);
   line->replace(0, 0, "xyz", 6, 255);
-  layout_dirty = 0;
+  line->set_layout_dirty(false);
   EXPECT_GT(line->width(), 0.0f);
 }
 

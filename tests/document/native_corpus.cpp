@@ -240,7 +240,7 @@ void set_arc_label(CharPtr &slot, Arque *arc, const char *text, float x, float y
 }
 
 void lay_out(Network &net) {
-  layout_dirty = 1;
+  net.set_layout_dirty();
   net.draw(0, 0, false);
 }
 

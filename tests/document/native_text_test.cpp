@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "document/import_globals.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/network.h"
@@ -63,7 +62,6 @@ std::string geometry_error(const char *context) {
 TEST(NativeText, CorpusRoundTripsByteForByte) {
   for (const CorpusEntry &entry : corpus()) {
     SCOPED_TRACE(entry.name);
-    multi_conc_species[0] = 0;
     Messages messages;
     auto net = entry.build();
     net->detect_clones();
@@ -114,10 +112,11 @@ std::vector<float> layout_state(Network &net) {
     label_layout(node->label.get(), out);
     label_layout(node->residue.get(), out);
     for (Arque *arc : node->arcs()) {
-      for (float v : {arc->x, arc->y, arc->start_x, arc->start_y, arc->end_x, arc->end_y, arc->x1, arc->y1,
-                      arc->x2, arc->y2, arc->base_x, arc->base_y, arc->tip_x, arc->tip_y, arc->label_x,
-                      arc->label_y, arc->residue_x, arc->residue_y, arc->angle,
-                      static_cast<float>(arc->parallel)})
+      for (float v :
+           {arc->x,       arc->y,         arc->start_x,   arc->start_y, arc->end_x,
+            arc->end_y,   arc->x1,        arc->y1,        arc->x2,      arc->y2,
+            arc->base_x,  arc->base_y,    arc->tip_x,     arc->tip_y,   arc->label_x,
+            arc->label_y, arc->residue_x, arc->residue_y, arc->angle,   static_cast<float>(arc->parallel)})
         out.push_back(v);
       for (CharPtr *slot : {&arc->label, &arc->residue, &arc->src_stoichiometry, &arc->dst_stoichiometry})
         label_layout(slot->get(), out);
@@ -166,7 +165,7 @@ TEST(NativeText, ReadLaysOutAsAFullLayoutDoes) {
     auto back = read_back(native_text(*net));
     ASSERT_TRUE(back);
     const std::vector<float> read = layout_state(*back);
-    EXPECT_EQ(layout_dirty, 1);
+    EXPECT_TRUE(back->layout_dirty());
     // What placing an arc reads of other arcs, back to how a new arc has it: twin side and anchors.
     for (Node *node : back->nodes())
       for (Arque *arc : node->arcs()) {
@@ -175,12 +174,12 @@ TEST(NativeText, ReadLaysOutAsAFullLayoutDoes) {
         arc->end_x = -1;
       }
     for (Node *node : back->nodes()) node->draw(0, 0, false);
-    layout_dirty = 0;
+    back->set_layout_dirty(false);
     for (bool reactions : {true, false})
       for (Node *node : back->nodes())
         for (Arque *arc : node->arcs())
           if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
-    layout_dirty = 1;
+    back->set_layout_dirty();
     EXPECT_EQ(layout_state(*back), read);
   }
 }
@@ -206,7 +205,6 @@ TEST(NativeText, FileLevelsIndentNestedRecords) {
   auto net = corpus()[1].build();
   lay_out(*net);
   label_test::MemoryFile file;
-  next_id = 1;
   std::uint32_t font = 67, colour = 0;
   net->save(file.file(), font, colour, 1);
   const std::string text = file.text();
@@ -219,18 +217,15 @@ TEST(NativeText, BufferFormShiftsAndStartsRecordsOnNewLines) {
   auto net = corpus()[1].build();
   std::string out;
   std::uint32_t font = 67, colour = 0;
-  next_id = 1;
   net->write(out, font, colour, 5, -5);
   EXPECT_EQ(out.rfind("[N4 3 2 0 0[C1 8 15 5 400 300 4{<3F>Cell}{81:41+1+-2+3}][C2 12 55.5 55 ", 0), 0u)
       << out;
   EXPECT_NE(out.find("\n[S4 1 105 95 0 7 5{<0C>G}-]"), std::string::npos) << out;
   EXPECT_NE(out.find("\n[A8 0 400 2 4 5{}{}]"), std::string::npos);
-  write_arcs = 0;
-  out.clear();
-  net->write(out, font, colour, 0, 0);
-  write_arcs = 1;
-  EXPECT_EQ(out.find("[A"), std::string::npos);
-  EXPECT_EQ(out.back(), ']');
+  // Every whole write numbers from 1: a second one gives the same text.
+  std::string again;
+  net->write(again, font, colour, 5, -5);
+  EXPECT_EQ(again, out);
 }
 
 TEST(NativeText, ArcsOntoLaterReactionsComeLastAndReadBack) {
@@ -404,7 +399,12 @@ TEST(NativeText, MultipleConcentrationSpecies) {
   Node *a = add_node(net, "A", kNodeProtein, 10, 10);
   Node *b = add_node(net, "B", kNodeProtein, 50, 10);
   Node *b2 = add_node(net, "B", kNodeProtein, 90, 10);
-  std::snprintf(multi_conc_species, sizeof multi_conc_species, "%s", "B");
+  net.set_multi_conc_species("B");
+  // Another network's name marks nothing here, and this one's nothing there.
+  Network other;
+  Node *other_a = add_node(other, "A", kNodeProtein, 10, 10);
+  Node *other_b = add_node(other, "B", kNodeProtein, 50, 10);
+  other.set_multi_conc_species("A");
   const std::string text = native_text(net);
   EXPECT_NE(text.find("{B}-;]"), std::string::npos) << text;
   EXPECT_EQ(text.find("{A}-;"), std::string::npos);
@@ -412,16 +412,25 @@ TEST(NativeText, MultipleConcentrationSpecies) {
   EXPECT_EQ(b->multi_conc, 1);
   EXPECT_EQ(b2->multi_conc, 0);
   EXPECT_EQ(a->multi_conc, 0);
-  multi_conc_species[0] = 0;
+  const std::string other_text = native_text(other);
+  EXPECT_NE(other_text.find("{A}-;]"), std::string::npos) << other_text;
+  EXPECT_EQ(other_b->multi_conc, 0);
+  EXPECT_EQ(other_a->multi_conc, 1);
+  // Reading the flag names the species of the network read, and of no other.
   auto back = read_back(text);
-  EXPECT_STREQ(multi_conc_species, "B");
+  EXPECT_EQ(back->multi_conc_species(), "B");
   EXPECT_EQ(back->nodes()[1]->multi_conc, 1);
+  EXPECT_EQ(other.multi_conc_species(), "A");
   // Nothing named: nothing marked, not even nodes without a label text.
-  multi_conc_species[0] = 0;
   Network plain;
   add_node(plain, nullptr, kNodeProtein, 0, 0);
   add_node(plain, "", kNodeProtein, 0, 0);
   EXPECT_EQ(native_text(plain).find(';'), std::string::npos);
+  // A name too long for the viewer's buffer names nothing rather than a prefix.
+  plain.set_multi_conc_species(std::string(256, 'x'));
+  EXPECT_EQ(plain.multi_conc_species(), "");
+  plain.set_multi_conc_species(std::string(255, 'x'));
+  EXPECT_EQ(plain.multi_conc_species(), std::string(255, 'x'));
 }
 
 TEST(NativeText, ReadingDefaultsAndOptionalFields) {
@@ -453,7 +462,7 @@ TEST(NativeText, ReadingDefaultsAndOptionalFields) {
   EXPECT_EQ(m->display, 1);
   EXPECT_EQ(m->user_data, "data");
   EXPECT_EQ(m->colour, 12u);
-  EXPECT_EQ(next_id, 4);
+  EXPECT_EQ(net->next_id, 4);
 }
 
 TEST(NativeText, HugeCoordinatesAreKeptWithinABillion) {

@@ -11,13 +11,7 @@ using namespace network_test;
 
 namespace {
 
-struct LayoutDirty {
-  LayoutDirty() { layout_dirty = 1; }
-  ~LayoutDirty() { layout_dirty = 0; }
-};
-
 TEST(NodeSize, FollowsLabelTypeAndState) {
-  LayoutDirty dirty;
   Network net;
   Node *bare = add_node(net, nullptr);
   EXPECT_EQ(bare->width(), 2);
@@ -48,15 +42,13 @@ TEST(NodeSize, FollowsLabelTypeAndState) {
 
 TEST(NodeSize, CacheHoldsUntilLayoutDirty) {
   Network net;
-  layout_dirty = 1;
   Node *node = add_node(net, "A");
   float first = node->width();
-  layout_dirty = 0;
+  net.set_layout_dirty(false);
   node->set_label("A much longer label");
   EXPECT_EQ(node->width(), first);
-  layout_dirty = 1;
+  net.set_layout_dirty();
   EXPECT_GT(node->width(), first);
-  layout_dirty = 0;
 }
 
 TEST(NodeSetType, MenuRows) {
@@ -189,7 +181,6 @@ TEST(ArcBounds, ZeroLengthReactionAndLabels) {
 }
 
 TEST(Anchor, PerClassAndArcSide) {
-  LayoutDirty dirty;
   Network net;
   Node *a = add_node(net, "A", 9, 100, 50), *b = add_node(net, "B", 9, 300, 50);
   float left, top;
@@ -381,7 +372,6 @@ TEST(NetworkEquals, ByNodeLabels) {
 }
 
 TEST(NetworkSize, AsLabelElement) {
-  LayoutDirty dirty;
   Network net;
   EXPECT_EQ(net.width(), 0);
   EXPECT_EQ(net.height(), 0);

@@ -1,6 +1,8 @@
 // Network structure operations: linking, unlinking, detaching, fusing, duplicating, ids, traversal.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "document/line.h"
 #include "document/network.h"
 #include "document/std_char.h"
@@ -13,9 +15,8 @@ namespace {
 
 TEST(AddRemove, ArraysStayContiguous) {
   Network net;
-  layout_dirty = 0;
   Node *a = add_node(net, "A");
-  EXPECT_EQ(layout_dirty, 1);
+  EXPECT_TRUE(net.layout_dirty());
   EXPECT_EQ(a->owner(), &net);
   Node *b = add_node(net, "B"), *c = add_node(net, "C");
   net.remove_node(b);
@@ -363,7 +364,6 @@ TEST(SideArcs, ListsInScanOrder) {
 }
 
 TEST(BoundsWithArcs, IncludesModifiersOfItsReactions) {
-  layout_dirty = 1;
   Reaction x;
   x.r->x1 = 0, x.r->y1 = 0, x.r->x2 = 200, x.r->y2 = 0;
   x.cat->x1 = 100, x.cat->y1 = -100, x.cat->x2 = 100, x.cat->y2 = -500;
@@ -372,7 +372,6 @@ TEST(BoundsWithArcs, IncludesModifiersOfItsReactions) {
   x.b->bounds_with_arcs(l, t, r, b);
   EXPECT_FLOAT_EQ(l, -14);  // the reaction's box grew by 14 around a flat line
   EXPECT_FLOAT_EQ(t, -500);
-  layout_dirty = 0;
 }
 
 TEST(Pathway, FlagsReachableElements) {
@@ -439,6 +438,85 @@ TEST(ParseLabel, ColourZeroAndSizeConversion) {
   line.reset(Network::parse_label("<75F>a", colour, font, convert));
   EXPECT_FALSE(convert);
   EXPECT_EQ(font, 75u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two canvases' networks, each laid out and then clean, as a repaint leaves them.
+struct TwoNetworks {
+  Network one, two;
+  Node *one_node, *two_node;
+  TwoNetworks() {
+    one_node = add_node(one, "A", kNodeProtein | kNodeBorder, 100, 100);
+    add_node(one, "B", kNodeProtein | kNodeBorder, 300, 100)->add_arc(one_node, kArcActivation);
+    two_node = add_node(two, "C", kNodeProtein | kNodeBorder, 100, 100);
+    for (Network *net : {&one, &two}) {
+      net->draw(0, 0, false);
+      net->set_layout_dirty(false);
+    }
+  }
+};
+
+TEST(LayoutFlag, EachNetworkKeepsItsOwn) {
+  struct Case {
+    const char *what;
+    void (*act)(TwoNetworks &);
+  };
+  const Case cases[] = {
+      {"a node moves", [](TwoNetworks &t) { t.one_node->move_to(150, 120); }},
+      {"a node is added", [](TwoNetworks &t) { add_node(t.one, "D"); }},
+      {"a label is edited",
+       [](TwoNetworks &t) { static_cast<Line &>(*t.one_node->label).replace(0, 0, "xy", 6, 255); }},
+      {"a compartment is added",
+       [](TwoNetworks &t) { t.one.add_compartment(kCompartRectangle, 0, 0, 50, 50); }},
+      {"the network is translated", [](TwoNetworks &t) { t.one.translate(5, 5); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoNetworks t;
+    // A size the other network cached must hold while only the first changes.
+    t.two_node->cached_width = 77;
+    c.act(t);
+    EXPECT_TRUE(t.one.layout_dirty());
+    EXPECT_FALSE(t.two.layout_dirty());
+    EXPECT_EQ(t.two_node->width(), 77);
+  }
+}
+
+TEST(LayoutFlag, AligningOneLeavesTheOthersAlone) {
+  TwoNetworks t;
+  // The second was edited and waits for its repaint; aligning the first must not clear its flag.
+  t.two_node->move_to(120, 110);
+  t.one.align_all();
+  EXPECT_TRUE(t.two.layout_dirty());
+  t.two.align_all();
+  t.two.set_layout_dirty(false);
+  t.one_node->move_to(150, 130);
+  t.two.align_all();
+  EXPECT_TRUE(t.one.layout_dirty());
+  EXPECT_FALSE(t.two.layout_dirty());
+}
+
+TEST(LayoutFlag, ItemsInALabelNetworkShareTheFlagOfTheTop) {
+  TwoNetworks t;
+  auto inner = std::make_unique<Network>();
+  Node *deep = add_node(*inner, "deep");
+  Node *holder = add_node(t.one, nullptr);
+  inner->parent = &t.one;
+  holder->label = CharPtr(inner.release());
+  t.one.set_layout_dirty(false);
+  EXPECT_FALSE(deep->label->layout_dirty());
+  deep->label->set_layout_dirty();
+  EXPECT_TRUE(t.one.layout_dirty());
+  EXPECT_FALSE(t.two.layout_dirty());
+  EXPECT_EQ(deep->label->layout_top(), &t.one);
+  // An item of no network keeps a flag of its own.
+  CharPtr loose = parse_line("free");
+  loose->set_layout_dirty();
+  EXPECT_TRUE(loose->layout_dirty());
+  EXPECT_FALSE(t.two.layout_dirty());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "document/import_globals.h"
 #include "document/line.h"
 #include "document/native_text.h"
 #include "document/native_xml.h"
@@ -269,7 +268,7 @@ TEST(NativeXml, ReaderEdgeCases) {
   EXPECT_EQ(arc->residue->y, 2);
   EXPECT_EQ(label_text(arc->dst_stoichiometry), "5");
   EXPECT_FALSE(arc->src_stoichiometry);
-  EXPECT_EQ(next_id, 3 + 2 + 1 + 1);
+  EXPECT_EQ(net->next_id, 3 + 2 + 1 + 1);
 }
 
 TEST(NativeXml, ArcLabelsReadWithTheConversionOfOldFiles) {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "canvas_fixture.h"
-#include "document/import_globals.h"
 #include "document/line.h"
 #include "document/native_text.h"
 #include "document/network_file.h"
@@ -45,9 +44,11 @@ std::string record_of(Network &net) {
 // clone detection, written with the origin at (0, 0).
 std::string imported_content(const std::string &model) {
   std::vector<char> out(1 << 20);
-  EXPECT_TRUE(import_reaction_text(out.data(), static_cast<int>(out.size()), model.c_str()));
+  ImportedModel imported;
+  EXPECT_TRUE(import_reaction_text(out.data(), static_cast<int>(out.size()), model.c_str(), imported));
   std::unique_ptr<Network> net = read_network_text(out.data());
   EXPECT_TRUE(net);
+  net->set_multi_conc_species(imported.multi_conc_species);
   net->align_all();
   net->detect_clones();
   net->x = net->y = 0;
@@ -132,7 +133,6 @@ TEST(CanvasFiles, EachKindOpensAsTheExpectedNetwork) {
     BioNetwork &canvas = win.canvas();
     canvas.use_annotation = c.use_annotation;
     canvas.modified = 1;
-    model_duration = 0;
     const std::string path = folder.file(c.file);
     ASSERT_TRUE(canvas.open_file(path.c_str()));
     EXPECT_EQ(content_text(canvas), c.content);
@@ -230,7 +230,7 @@ TEST(CanvasFiles, SavingByExtensionWritesWhatTheFormatWriterWrites) {
   CanvasWindow win;
   BioNetwork &canvas = win.canvas();
   ASSERT_TRUE(canvas.open_file(folder.file("model.ssa").c_str()));
-  set_multi_conc_species("B");
+  canvas.network->set_multi_conc_species("B");
   enum Format { kNative, kSbml, kSsa };
   struct Case {
     const char *file;
@@ -258,7 +258,6 @@ TEST(CanvasFiles, SavingByExtensionWritesWhatTheFormatWriterWrites) {
   }
   EXPECT_NE(read_file(folder.file("saved.ssa")).find("duration"), std::string::npos);
   EXPECT_NE(read_file(folder.file("C:\\data\\model.xml")).find("<model id=\"C__data_model\">"), std::string::npos);
-  set_multi_conc_species("");
 }
 
 TEST(CanvasFiles, AFailedSaveIsReportedAndTheNetworkStaysModified) {
@@ -293,7 +292,7 @@ TEST(CanvasFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
     canvas_test::add_node(net, "species_" + std::to_string(i), kNodeMolecule | kNodeBorder,
                           static_cast<float>(40 + (i % 100) * 90), static_cast<float>(40 + (i / 100) * 60));
   for (int i = 0; i + 1 < 10000; i += 2) net.nodes()[static_cast<std::size_t>(i)]->add_arc(net.nodes()[static_cast<std::size_t>(i + 1)], kArcReaction);
-  layout_dirty = 1;
+  net.set_layout_dirty();
   net.draw(0, 0, false);
   const std::string target = folder.file("big.net");
   const std::string old_text = "# Plexa: 1.2\n[N0 0 2 8 8]\n";
@@ -414,7 +413,7 @@ TEST(CanvasFiles, CopiedLabelTextPastesWithItsStyles) {
   label->parse(text, font, colour);
   source->set_label_element(CharPtr(label.release()));
   dest->set_label("xy");
-  layout_dirty = 1;
+  net.set_layout_dirty();
   net.draw(0, 0, false);
   ASSERT_TRUE(canvas.journal_snapshot());
   win.show();

@@ -103,7 +103,7 @@ Node *add_node(Network &net, const std::string &label, std::uint32_t type, float
   node->y = y;
   node->parent = &net;
   net.add_node(node);
-  layout_dirty = 1;
+  net.set_layout_dirty();
   node->draw(0, 0, false);
   return node;
 }
@@ -118,7 +118,7 @@ void build_sample(Network &net) {
   e->add_arc(reaction, kArcCatalysis);
   net.add_compartment(8, 10, 10, 110, 110);
   for (Node *node : net.nodes()) net.assign_compartment(node);
-  layout_dirty = 1;
+  net.set_layout_dirty();
   net.draw(0, 0, false);
 }
 

@@ -175,7 +175,7 @@ class Editor {
       if (!arc_reaction_like(reaction->type) || b == reaction->source() || b->count_arcs_to(reaction)) return false;
       b->add_arc(reaction, pick(2) ? kArcSubstrate : kArcCatalysis);
     }
-    layout_dirty = 1;
+    canvas_.network->set_layout_dirty();
     canvas_.network->draw(0, 0, false);
     return canvas_.journal_snapshot();
   }
@@ -185,7 +185,7 @@ class Editor {
     if (!node) return false;
     clear_selection();
     node->remove();
-    layout_dirty = 1;
+    canvas_.network->set_layout_dirty();
     canvas_.network->draw(0, 0, false);
     return canvas_.journal_snapshot();
   }
@@ -196,7 +196,7 @@ class Editor {
                         static_cast<float>(pick(300)), static_cast<float>(80 + pick(200)),
                         static_cast<float>(60 + pick(150)));
     for (Node *node : net.nodes()) net.assign_compartment(node);
-    layout_dirty = 1;
+    canvas_.network->set_layout_dirty();
     net.draw(0, 0, false);
     return canvas_.journal_snapshot();
   }
@@ -225,7 +225,7 @@ class Editor {
     for (Char *c : canvas_.selection) c->move_to(c->x + static_cast<float>(dx), c->y + static_cast<float>(dy));
     for (Char *c : canvas_.selection)
       if (c->kind() == kind_node) canvas_.network->assign_compartment(static_cast<Node *>(c));
-    layout_dirty = 1;
+    canvas_.network->set_layout_dirty();
     canvas_.network->draw(0, 0, false);
     return canvas_.journal_move(dx, dy);
   }
@@ -248,7 +248,7 @@ class Editor {
       return false;
     }
     if (!element->set_type(value)) return false;
-    layout_dirty = 1;
+    canvas_.network->set_layout_dirty();
     canvas_.network->draw(0, 0, false);
     return canvas_.journal_value(3, element, value);
   }
@@ -290,7 +290,7 @@ class Editor {
       arc->src_stoichiometry = line(element);
       arc->dst_stoichiometry = pick(2) ? line(element) : nullptr;
     }
-    layout_dirty = 1;
+    canvas_.network->set_layout_dirty();
     canvas_.network->draw(0, 0, false);
     return canvas_.journal_labels(element);
   }

@@ -20,7 +20,7 @@ namespace {
 void size_network(BioNetwork &canvas, float w, float h) {
   Network &net = *canvas.network;
   net.add_compartment(kCompartRectangle, 0, 0, w, h);
-  layout_dirty = 1;
+  net.set_layout_dirty();
   net.draw(0, 0, false);
   net.x = net.y = 0;
 }

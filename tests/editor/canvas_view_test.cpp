@@ -48,7 +48,7 @@ std::vector<Probe> coloured_nodes(Network &net) {
   }
   probes[0].node->add_arc(probes[1].node, kArcReaction);
   net.add_compartment(kCompartRectangle, 250, 10, 90, 70);
-  layout_dirty = 1;
+  net.set_layout_dirty();
   net.draw(0, 0, false);
   return probes;
 }

@@ -220,6 +220,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check_native(*label);
     check_tagged(*label);
   }
-  layout_dirty = 0;
   return 0;
 }

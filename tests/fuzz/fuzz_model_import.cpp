@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int capacity = size ? 64 + data[0] * 64 : 1 << 16;
   std::string text(reinterpret_cast<const char *>(data), size);
   std::vector<char> out(static_cast<std::size_t>(capacity) + 32, '\x5a');
-  bool ok = import_reaction_text(out.data(), capacity, text.c_str());
+  ImportedModel model;
+  bool ok = import_reaction_text(out.data(), capacity, text.c_str(), model);
   for (std::size_t i = static_cast<std::size_t>(capacity); i < out.size(); ++i)
     if (out[i] != '\x5a') std::abort();
   if (!import_tables.reactions.empty() || !import_tables.species.empty()) std::abort();

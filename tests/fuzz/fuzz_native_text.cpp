@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "document/font_metrics.h"
-#include "document/import_globals.h"
 #include "document/line.h"
 #include "document/native_text.h"
 #include "document/network.h"
@@ -57,7 +56,7 @@ std::string written(Network &net, void (*writer)(std::FILE *, Network &)) {
 
 void native(std::FILE *f, Network &net) { save_network_text(f, net); }
 void sbml(std::FILE *f, Network &net) { save_sbml(net, f, "fuzz"); }
-void ssa(std::FILE *f, Network &net) { save_ssa(net, f, 10, multi_conc_species); }
+void ssa(std::FILE *f, Network &net) { save_ssa(net, f, 10, net.multi_conc_species().c_str()); }
 
 // Whether "%g" writes the value so that it reads back exactly. Positions with more digits come back
 // rounded, and what the layout derives from them (the places of networks in labels, the widths of
@@ -100,10 +99,7 @@ bool exact_positions(Char *item) {
   return true;
 }
 
-std::unique_ptr<Network> read(const std::string &text) {
-  multi_conc_species[0] = '\0';
-  return read_network_text(text.c_str());
-}
+std::unique_ptr<Network> read(const std::string &text) { return read_network_text(text.c_str()); }
 
 }  // namespace
 
@@ -151,6 +147,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     written(*back, sbml);
     written(*back, ssa);
   }
-  layout_dirty = 0;
   return 0;
 }

@@ -100,6 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string document = sbml(*back);
   if (document.find(second) == std::string::npos) fail("SBML annotation differs", second, document);
   merge_network(*back, first.c_str(), true);
-  layout_dirty = 0;
   return 0;
 }

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (ok) {
     if (!std::memchr(out.data(), '\0', capacity)) std::abort();
     std::vector<char> network(1 << 20);
-    if (import_reaction_text(network.data(), static_cast<int>(network.size()), out.data())) {
+    ImportedModel model;
+    if (import_reaction_text(network.data(), static_cast<int>(network.size()), out.data(), model)) {
       CheckedNetwork net = check_native_text(network.data());
       if (!net.error.empty()) std::abort();
     }

@@ -256,3 +256,61 @@ TEST(Engine, WholeRunsEqualTheirSteps) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(results[i * 2 + 1], x[i]) << i;
   EXPECT_NE(results[1], 5000u);
 }
+
+TEST(Engine, ExponentialGrowthIsHeldAtTheLargestCount) {
+  // A -> A + A at 0.001 per step from 1 uM: about 602 x e^10 after one second, past 2^32 in the next.
+  Builder b(1);
+  b.add(0, NO_SPECIES, {0, 0}, 0.001f);
+  b.model.point_count = 6;
+  std::vector<std::uint32_t> counts = {602, 0};
+  std::vector<std::uint32_t> results(6);
+  SimRun run;
+  run.counts = counts.data();
+  run.results = results.data();
+  run.rng[0] = 0x0044E2068BF01FB7ull;
+  run.rng[1] = 0x012BB113D13EAF7Full;
+  EXPECT_TRUE(sim_run_stochastic(b.model, run, nullptr));
+  EXPECT_EQ(results[0], 602u);
+  EXPECT_GT(results[1], 10000000u);
+  EXPECT_LT(results[1], 20000000u);
+  for (int p = 1; p < 6; ++p) EXPECT_GE(results[p], results[p - 1]) << p;
+  for (int p = 2; p < 6; ++p) EXPECT_EQ(results[p], kMaxCount) << p;
+
+  // One simulated second stays below the limit: nothing is held.
+  b.model.point_count = 1;
+  EXPECT_FALSE(sim_run_stochastic(b.model, run, nullptr));
+}
+
+TEST(Engine, CountsAreHeldAtTheLimitButTheSinkIsNot) {
+  const std::uint32_t near = kMaxCount - 40;
+  struct Case {
+    const char *what;
+    std::uint32_t species, r1, r2;
+    std::vector<std::uint32_t> products;
+    std::vector<std::uint32_t> start, end;  // the last entry is the sink
+    bool held;
+  } cases[] = {
+      {"first product", 2, 0, NO_SPECIES, {1}, {100, near, 0}, {0, kMaxCount, 100}, true},
+      {"second product", 3, 0, NO_SPECIES, {1, 2}, {100, 0, near, 0}, {0, 100, kMaxCount, 0}, true},
+      {"extra product",
+       5,
+       0,
+       NO_SPECIES,
+       {1, 2, 3, 4},
+       {100, 0, 0, 0, near, 0},
+       {0, 100, 100, 100, kMaxCount, 100},
+       true},
+      {"two reactants", 3, 0, 1, {2}, {100, 100, near, 0}, {0, 0, kMaxCount, 100}, true},
+      {"reaching the limit exactly", 2, 0, NO_SPECIES, {1}, {40, near, 0}, {0, kMaxCount, 40}, false},
+      // The sink only collects products that do not exist; it may wrap, and nothing is held.
+      {"sink", 2, 0, NO_SPECIES, {1}, {100, 0, near}, {0, 100, 59}, false},
+  };
+  for (const Case &c : cases) {
+    Builder b(c.species);
+    b.add(c.r1, c.r2, c.products, c.r2 == NO_SPECIES ? 1.0f : 1.0f / ALPHA);
+    std::vector<std::uint32_t> x = c.start;
+    std::uint64_t s[2] = {3, 7};
+    EXPECT_EQ(sim_sweep_stochastic(b.model, x.data(), s, false), c.held) << c.what;
+    EXPECT_EQ(x, c.end) << c.what;
+  }
+}

@@ -32,7 +32,8 @@ TEST(ImportGolden, TextAndFileGiveTheGoldenNetwork) {
 
     std::string path = std::string(TEST_DATA_DIR) + "/import_" + name + ".ssa";
     std::string out(1 << 20, '\0');
-    ASSERT_TRUE(import_reaction_file(path.c_str(), &out[0], static_cast<int>(out.size())));
+    ImportedModel found;
+    ASSERT_TRUE(import_reaction_file(path.c_str(), &out[0], static_cast<int>(out.size()), found));
     EXPECT_EQ(std::string(out.c_str()), golden);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "import_native_check.h"
 #include "import_test_support.h"
@@ -20,36 +21,45 @@ std::string enzymatic_chain(int reactions) {
   return text;
 }
 
-TEST(ImportModel, GlobalsForTheEditor) {
-  model_duration = 0;
-  ImportOutcome out = import_text("duration = 30.9; [A] = 1 mM; [B] = 1 mM, 2 mM; E : A -> B;");
+TEST(ImportModel, WhatTheImportFindsForItsCanvas) {
+  ImportedModel canvas;
+  ImportOutcome out =
+      import_text("duration = 30.9; [A] = 1 mM; [B] = 1 mM, 2 mM; E : A -> B;", 1 << 22, canvas);
   ASSERT_TRUE(out.ok) << out.message;
-  EXPECT_EQ(model_duration, 30u);
-  EXPECT_STREQ(multi_conc_species, "B");
+  EXPECT_EQ(canvas.duration, 30u);
+  EXPECT_EQ(canvas.multi_conc_species, "B");
 
-  // No duration statement: the last one stays. No initial values: the species is emptied.
-  out = import_text("E : A -> B;");
+  // No duration statement: the canvas's last one stays. No initial values: the species is emptied.
+  out = import_text("E : A -> B;", 1 << 22, canvas);
   ASSERT_TRUE(out.ok);
-  EXPECT_EQ(model_duration, 30u);
-  EXPECT_STREQ(multi_conc_species, "");
+  EXPECT_EQ(canvas.duration, 30u);
+  EXPECT_EQ(canvas.multi_conc_species, "");
 
-  // A name that does not fit the buffer names no species rather than a prefix of it.
+  // Another canvas's imports leave this one alone.
+  ImportedModel other;
+  ASSERT_TRUE(import_text("duration = 7; [C] = 1 mM, 2 mM; E : C -> D;", 1 << 22, other).ok);
+  EXPECT_EQ(other.duration, 7u);
+  EXPECT_EQ(other.multi_conc_species, "C");
+  EXPECT_EQ(canvas.duration, 30u);
+  EXPECT_EQ(canvas.multi_conc_species, "");
+
+  // A name longer than 255 bytes names no species rather than a prefix of it.
   std::string longer(300, 'x');
-  out = import_text("[A] = 1 mM; [" + longer + "] = 2 mM;");
+  out = import_text("[A] = 1 mM; [" + longer + "] = 2 mM;", 1 << 22, canvas);
   ASSERT_TRUE(out.ok);
-  EXPECT_STREQ(multi_conc_species, "");
+  EXPECT_EQ(canvas.multi_conc_species, "");
   std::string fits(255, 'y');
-  out = import_text("[" + fits + "] = 2 mM;");
+  out = import_text("[" + fits + "] = 2 mM;", 1 << 22, canvas);
   ASSERT_TRUE(out.ok);
-  EXPECT_EQ(std::string(multi_conc_species), fits);
+  EXPECT_EQ(canvas.multi_conc_species, fits);
 
   // A file that cannot be opened: false, no message, nothing touched.
   StatusCapture status;
   char buffer[4096];
-  EXPECT_FALSE(import_reaction_file("/nonexistent/folder/model.ssa", buffer, sizeof buffer));
+  EXPECT_FALSE(import_reaction_file("/nonexistent/folder/model.ssa", buffer, sizeof buffer, canvas));
   EXPECT_EQ(status.message(), "");
-  EXPECT_EQ(model_duration, 30u);
-  EXPECT_EQ(std::string(multi_conc_species), fits);
+  EXPECT_EQ(canvas.duration, 30u);
+  EXPECT_EQ(canvas.multi_conc_species, fits);
 }
 
 TEST(ImportModel, FailuresAndTheirMessages) {
@@ -149,14 +159,19 @@ TEST(ImportModel, ValueTexts) {
 }
 
 TEST(ImportModel, NamesReadBackAsWritten) {
-  // Each name as the model writes it, and as the species is named.
+  // Each name as the model writes it (label text), and the characters of the species' label.
   struct Case {
     const char *written;
     const char *name;
   };
   const Case cases[] = {
-      {"a_b", "a_b"},
-      {"x^2", "x^2"},
+      {"a\\_b", "a_b"},
+      {"x\\^2", "x^2"},
+      {"\"A\\ b\"", "A b"},
+      {"\"MAPK\\_P\"", "MAPK_P"},
+      {"\"raw blank\"", "raw blank"},
+      {"tail_", "tail_"},
+      {"\"_head\"", "_head"},
       {"\"{set}\"", "{set}"},
       {"\"<12F>bold\"", "<12F>bold"},
       {"h#sh", "h#sh"},
@@ -187,8 +202,54 @@ TEST(ImportModel, NamesReadBackAsWritten) {
   }
   EXPECT_EQ(native_label_text("a\\[b\\]"), "a\\[b\\]");
   EXPECT_EQ(native_label_text("a\\\\["), "a\\\\\\[");
-  EXPECT_EQ(native_label_text("<^_{}#>"), "\\<\\^\\_\\{\\}\\#>");
+  EXPECT_EQ(native_label_text("<^_{}#>"), "\\<^_{}\\#>");
   EXPECT_EQ(native_label_text("\xb5\xe9"), "\xc2\xb5\xc3\xa9");
+}
+
+TEST(ImportModel, ScriptsInNamesAreLabelText) {
+  // A name is label text: "_" and "^" make scripts, with or without braces; the writer's escapes
+  // stand for their characters.
+  struct Case {
+    const char *written;
+    const char *label;  // as native text
+    const char *characters;
+    std::vector<std::string> structure;
+  };
+  const Case cases[] = {
+      {"K_m", "K_m", "Km", {"script _"}},
+      {"\"K_{cat}\"", "K_{cat}", "Kcat", {"script _", "group"}},
+      {"\"x^{2}_{i}\"", "x^{2}_{i}", "x2i", {"script ^", "group", "script _", "group"}},
+      {"\"A\\ b\"", "A\\ b", "A b", {}},
+      {"\"K\\_m\"", "K\\_m", "K_m", {}},
+      // A mark with nothing to take, or before the brace that closes its group, is a character.
+      {"\"a_{b_}\"", "a_{b\\_}", "ab_", {"script _", "group"}},
+      {"\"a^\"", "a\\^", "a^", {}},
+      // An unclosed script group is closed; a brace that closes nothing is a character.
+      {"\"a_{b\"", "a_{b}", "ab", {"script _", "group"}},
+      {"\"a}b\"", "a\\}b", "a}b", {}},
+      {"\"a{b}\"", "a\\{b\\}", "a{b}", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.written);
+    ImportedModel found;
+    ImportOutcome out = import_text(
+        std::string("[") + c.written + "] = 1 uM, 2 uM; E : " + c.written + " -> B;", 1 << 22, found);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_NE(out.text.find(std::string("{") + c.label + "}-"), std::string::npos) << out.text;
+    CheckedNetwork n = check_native_text(out.text);
+    ASSERT_EQ(n.error, "");
+    const CheckedNode *node = nullptr;
+    for (const CheckedNode &each : n.nodes)
+      if (each.label.text == c.characters) node = &each;
+    ASSERT_NE(node, nullptr) << out.text;
+    EXPECT_EQ(node->label.structure, c.structure);
+  }
+  // Names deeper than the reader nests stay characters, and the label still closes where it should.
+  std::string deep = "a";
+  for (int i = 0; i < 80; ++i) deep += "_{b";
+  ImportOutcome out = import_text("E : \"" + deep + "\" -> B;");
+  ASSERT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(check_native_text(out.text).error, "");
 }
 
 }  // namespace

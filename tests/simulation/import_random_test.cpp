@@ -24,8 +24,9 @@ class ModelGenerator {
  public:
   explicit ModelGenerator(unsigned seed) : rng_(seed) {}
 
-  // A name as the model writes it (quoted unless it holds a double quote, which only a bare name
-  // can), and the name the species gets.
+  // A name as the model writes it (label text, as the reaction-model writer writes a label: "_" and
+  // "^" escaped; quoted unless it holds a double quote, which only a bare name can), and the
+  // characters of the species' label.
   std::string species(int i, std::string *name) {
     static const char *const decorations[] = {"{",  "}", "_", "^",  "<",    "#",
                                               "\"", "[", "]", "\\", "\xe9", "%"};
@@ -34,15 +35,19 @@ class ModelGenerator {
     if (pick(3) == 0) n += decorations[pick(count)];
     if (pick(4) == 0) n = decorations[pick(count)] + n;
     if (pick(8) == 0) n += decorations[pick(count)];
-    if (n.find('"') == std::string::npos) {
-      *name = n;
-      return "\"" + n + "\"";
+    const bool bare = n.find('"') != std::string::npos;
+    if (bare) {
+      for (char &c : n)
+        if (c == '[' || c == ']') c = 'b';
+      if (n[0] == '"' || n[0] == '#') n = "x" + n;
     }
-    for (char &c : n)
-      if (c == '[' || c == ']') c = 'b';
-    if (n[0] == '"' || n[0] == '#') n = "x" + n;
     *name = n;
-    return n;
+    std::string text;
+    for (char c : n) {
+      if (c == '_' || c == '^') text += '\\';
+      text += c;
+    }
+    return bare ? text : "\"" + text + "\"";
   }
 
   std::string model(int reactions, int species_count, std::vector<GeneratedReaction> &drawn) {

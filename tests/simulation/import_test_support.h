@@ -1,5 +1,5 @@
 // Helpers of the model import tests: an import into a string with its status message, and the
-// fixtures folder.
+// fixtures of the simulation tests' data folder.
 #pragma once
 
 #include <fstream>
@@ -16,12 +16,13 @@ struct ImportOutcome {
   std::string message;
 };
 
-inline ImportOutcome import_text(const std::string &model, int size = 1 << 22) {
+// Imports into a string; found receives what the import found for its canvas.
+inline ImportOutcome import_text(const std::string &model, int size, ImportedModel &found) {
   StatusCapture status;
   // Bytes past the capacity must stay untouched.
   std::vector<char> buffer(static_cast<std::size_t>(size) + 64, '\x5a');
   ImportOutcome out;
-  out.ok = import_reaction_text(buffer.data(), size, model.c_str());
+  out.ok = import_reaction_text(buffer.data(), size, model.c_str(), found);
   out.message = status.message();
   for (std::size_t i = static_cast<std::size_t>(size); i < buffer.size(); ++i) {
     if (buffer[i] != '\x5a') {
@@ -34,8 +35,14 @@ inline ImportOutcome import_text(const std::string &model, int size = 1 << 22) {
   return out;
 }
 
+inline ImportOutcome import_text(const std::string &model, int size = 1 << 22) {
+  ImportedModel found;
+  return import_text(model, size, found);
+}
+
+// A fixture of the simulation tests' data folder (the round-trip tests read them too).
 inline std::string read_fixture(const std::string &name) {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(TESTS_DIR) + "/simulation/data/" + name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

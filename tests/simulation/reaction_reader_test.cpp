@@ -56,7 +56,7 @@ std::string import_summary() {
     if (sp->previous) s += " prev=" + sp->previous->name;
     if (!s.empty()) append_item(out, "S " + sp->name + s);
   }
-  if (model_duration) append_item(out, "duration=" + std::to_string(model_duration));
+  if (import_tables.duration) append_item(out, "duration=" + std::to_string(import_tables.duration));
   return out;
 }
 
@@ -91,7 +91,6 @@ std::string sim_summary(const SimModel &m) {
 std::string run_import(const std::string &text) {
   StatusCapture status;
   import_reset();
-  model_duration = 0;
   std::string out = import_parse_text(text.c_str()) ? import_summary() : "error: " + status.message();
   import_reset();
   return out;
@@ -378,18 +377,19 @@ TEST(ReactionReaders, AbandonedReadLeavesNothingForTheNextOne) {
   EXPECT_EQ(model.species[0].name, "C");
 }
 
-TEST(ReactionReaders, ImportGlobalsOutliveTheRead) {
+TEST(ReactionReaders, ImportReadLeavesWhatItFoundUntilReset) {
   StatusCapture status;
   import_reset();
-  multi_conc_species[0] = '\0';
   ASSERT_TRUE(import_parse_text("[A] = 1 mM; [B] = 1 mM, 2 mM; duration = 30.9;"));
-  EXPECT_STREQ(multi_conc_species, "B");
-  EXPECT_EQ(model_duration, 30u);
+  EXPECT_EQ(import_tables.multi_conc_species, "B");
+  EXPECT_TRUE(import_tables.duration_read);
+  EXPECT_EQ(import_tables.duration, 30u);
   import_reset();
   ASSERT_TRUE(import_parse_text("[C] = 1 mM;"));
-  EXPECT_STREQ(multi_conc_species, "C");
-  EXPECT_EQ(model_duration, 30u);
+  EXPECT_EQ(import_tables.multi_conc_species, "C");
+  EXPECT_FALSE(import_tables.duration_read);
   import_reset();
+  EXPECT_EQ(import_tables.multi_conc_species, "");
 }
 
 TEST(ReactionReaders, ImportSpeciesTableHashesLikeEveryNameTable) {

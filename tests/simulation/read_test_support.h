@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "document/status.h"
+#include "common/status_line.h"
 
 // Installs a status sink for the life of the object and keeps the last message.
 class StatusCapture {

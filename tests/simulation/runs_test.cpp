@@ -1,22 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
-#include "document/status.h"
+#include "common/status_line.h"
 #include "sim_test_util.h"
 #include "simulation/sim_progress.h"
 #include "simulation/sim_runs.h"
+#include "simulation/worker_pool.h"
 
 namespace {
 
 std::string last_status;
-void capture_status(const char *text) { last_status = text ? text : ""; }
+int status_count = 0;
+void capture_status(const char *text) {
+  last_status = text ? text : "";
+  ++status_count;
+}
 
 // Captures status messages for the lifetime of the object.
 struct StatusCapture {
   StatusCapture() {
     last_status.clear();
+    status_count = 0;
     set_status_sink(capture_status);
   }
   ~StatusCapture() { set_status_sink(nullptr); }
@@ -131,6 +140,32 @@ TEST(Runs, SeedsContinueOneSequence) {
   EXPECT_NE(b.runs[0].rng[0], 0x0044E2068BF01FB7ull);
 }
 
+TEST(Runs, SeedsTakenOnSeveralThreadsAreTheSequenceOnce) {
+  // Eight threads preparing runs at once share one sequence: together they get its first 8 x 5000 seeds,
+  // each exactly once.
+  SimSeeder shared, alone;
+  std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> taken(8);
+  std::vector<std::thread> threads;
+  for (auto &seeds : taken) {
+    threads.emplace_back([&shared, &seeds] {
+      for (int i = 0; i < 5000; ++i) {
+        std::uint64_t s[2];
+        shared.seed(s);
+        seeds.emplace_back(s[0], s[1]);
+      }
+    });
+  }
+  for (std::thread &t : threads) t.join();
+  std::set<std::pair<std::uint64_t, std::uint64_t>> got, expected;
+  for (const auto &seeds : taken) got.insert(seeds.begin(), seeds.end());
+  for (int i = 0; i < 8 * 5000; ++i) {
+    std::uint64_t s[2];
+    alone.seed(s);
+    expected.emplace(s[0], s[1]);
+  }
+  EXPECT_EQ(got, expected);
+}
+
 TEST(Runs, ColoursSpreadOverTheHues) {
   SimModel m;
   for (const char *name : {"a", "b", "c", "d", "e", "f"}) add_species(m, name, {0});
@@ -205,5 +240,134 @@ TEST(Runs, SequentialAndPoolResultsAreByteIdentical) {
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines[0], "12 3 3");
     EXPECT_EQ(lines.size(), 1 + 6 + 1 + 2 * 2 + 4 + 3 + 12u * 3 * 3);
+  }
+}
+
+TEST(Runs, HeldCountsAreReportedOnceOnTheStatusLine) {
+  ScratchFolder dir;
+  StatusCapture status;
+  // A -> A + A: the runs that start with molecules pass 2^32 within two seconds; the run without any
+  // stays at 0.
+  SimModel m;
+  const auto a = add_species(m, "A", {0, 602, 6022});
+  m.species[a].display = 1;
+  SimReaction grow;
+  grow.r1 = grow.p0 = grow.p1 = a;
+  grow.rate = 0.001f;
+  for (std::uint16_t *p : {&grow.p2, &grow.p3, &grow.p4}) *p = static_cast<std::uint16_t>(m.sink());
+  m.reactions = {grow};
+  m.steps = 4 * kSimStepsPerSecond;
+  sim_assign_colours(m);
+  for (bool sequential : {false, true}) {
+    SimRuns runs;
+    ASSERT_TRUE(sim_prepare_runs(m, runs));
+    status_count = 0;
+    sim_run_all(m, runs, sequential, false, true, dir.file("held.gz"));
+    EXPECT_EQ(status_count, 1) << sequential;
+    EXPECT_NE(last_status.find("4294967295"), std::string::npos) << last_status;
+    EXPECT_NE(last_status.find("2 of 3 runs"), std::string::npos) << last_status;
+    const ResultsData r = parse_results(read_gz(dir.file("held.gz")));
+    ASSERT_TRUE(r.ok);
+    for (unsigned p = 0; p < 4; ++p) EXPECT_EQ(r.at(0, 0, p), 0u);
+    for (unsigned run = 1; run < 3; ++run) {
+      for (unsigned p = 1; p < 4; ++p) EXPECT_GE(r.at(run, 0, p), r.at(run, 0, p - 1));
+      EXPECT_EQ(r.at(run, 0, 3), 4294967295ul);
+    }
+  }
+  // The deterministic engine holds its stored amounts without a message.
+  SimRuns runs;
+  ASSERT_TRUE(sim_prepare_runs(m, runs));
+  status_count = 0;
+  sim_run_all(m, runs, false, false, false, dir.file("held.gz"));
+  EXPECT_EQ(status_count, 0);
+}
+
+TEST(Runs, LaneUnitsThreadsAndOneRunEngineGiveByteIdenticalFiles) {
+  ScratchFolder dir;
+  StatusCapture status;
+  // 21 runs, a multiple of no lane count; every reaction kind; A + B empties B in some runs; G -> G + G
+  // passes 2^32 in the runs that start with G.
+  SimModel m;
+  const auto a = add_species(m, "A", {2000, 30000, 400000});
+  const auto b = add_species(m, "B", {0, 50, 600, 7000, 80000, 900000, 5});
+  const auto c = add_species(m, "C", {0});
+  const auto g = add_species(m, "G", {0});
+  const auto e = add_species(m, "E", {0});
+  for (std::uint16_t s : {a, b, c, g, e}) m.species[s].display = 1;
+  auto reaction = [&](std::uint16_t r1, std::uint16_t r2, std::vector<std::uint16_t> products, float rate) {
+    SimReaction r;
+    r.r1 = r1;
+    r.r2 = r2;
+    r.rate = rate;
+    std::uint16_t *slots[5] = {&r.p0, &r.p1, &r.p2, &r.p3, &r.p4};
+    for (std::size_t i = 0; i < 5; ++i)
+      *slots[i] = i < products.size() ? products[i] : static_cast<std::uint16_t>(m.sink());
+    m.reactions.push_back(r);
+  };
+  reaction(a, b, {c}, 0.5f);
+  reaction(c, kSimNone, {a, g, e, b}, 0.0003f);
+  reaction(b, b, {e}, 0.01f);
+  reaction(e, kSimNone, {b}, 1.5f);
+  reaction(g, kSimNone, {g, g}, 0.0012f);
+  m.steps = 3 * kSimStepsPerSecond;
+  sim_assign_colours(m);
+  SimRuns prepared;
+  ASSERT_TRUE(sim_prepare_runs(m, prepared));
+  ASSERT_EQ(prepared.run_count, 21u);
+
+  SimRuns reference = clone_runs(prepared);
+  StochasticLanes one_run;
+  one_run.enabled = false;
+  sim_run_all(m, reference, true, false, true, dir.file("reference.gz"), one_run);
+  const std::string expected = read_gz(dir.file("reference.gz"));
+  const std::string message = last_status;
+  ASSERT_TRUE(parse_results(expected).ok);
+  EXPECT_NE(message.find("of 21 runs"), std::string::npos) << message;
+
+  std::vector<StochasticLanes> choices = {one_run, StochasticLanes()};
+  for (LaneUnit unit : kLaneUnits) {
+    if (!lane_unit_supported(unit)) continue;
+    StochasticLanes forced;
+    forced.unit = unit;
+    choices.push_back(forced);
+  }
+  for (const StochasticLanes &choice : choices) {
+    for (bool sequential : {true, false}) {
+      SimRuns runs = clone_runs(prepared);
+      last_status.clear();
+      sim_run_all(m, runs, sequential, false, true, dir.file("lanes.gz"), choice);
+      const std::string what =
+          std::string(choice.enabled ? lane_unit_name(choice.unit.value_or(widest_lane_unit())) : "one run") +
+          (sequential ? ", sequential" : ", pool");
+      EXPECT_EQ(read_gz(dir.file("lanes.gz")), expected) << what;
+      EXPECT_EQ(last_status, message) << what;
+    }
+  }
+}
+
+TEST(Runs, ChunksKeepEveryWorkerBusyInTheFewestRounds) {
+  struct Case {
+    std::size_t count, max_chunk;
+    unsigned workers;
+    std::size_t chunks;
+  } cases[] = {
+      {0, 16, 8, 0},    {1, 16, 8, 1},       {5, 16, 8, 5}, {20, 16, 8, 8}, {128, 16, 8, 8},
+      {132, 16, 8, 16}, {10000, 16, 8, 632}, {21, 4, 1, 6}, {7, 16, 1, 1},  {3, 1, 2, 3},
+  };
+  for (const Case &c : cases) {
+    const std::vector<TaskChunk> chunks = split_into_chunks(c.count, c.max_chunk, c.workers);
+    EXPECT_EQ(chunks.size(), c.chunks) << c.count << " tasks";
+    std::size_t next = 0, smallest = c.max_chunk, largest = 0;
+    for (const TaskChunk &chunk : chunks) {
+      EXPECT_EQ(chunk.first, next);
+      next += chunk.count;
+      smallest = std::min(smallest, chunk.count);
+      largest = std::max(largest, chunk.count);
+    }
+    EXPECT_EQ(next, c.count);
+    if (!chunks.empty()) {
+      EXPECT_LE(largest, c.max_chunk) << c.count << " tasks";
+      EXPECT_LE(largest - smallest, 1u) << c.count << " tasks";
+    }
   }
 }

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "read_test_support.h"
 #include "sim_test_util.h"
 
 namespace {
@@ -142,4 +144,43 @@ TEST(SimulationLaunch, FailedModelStillDeletesAndCallsDoneButStartsNoViewer) {
   ASSERT_TRUE(missing.wait(60));
   EXPECT_EQ(missing.calls.load(), 1);
   EXPECT_FALSE(platform::file_status(marker).exists);
+}
+
+TEST(SimulationLaunch, ASecondSimulationWhileOneRunsIsRefused) {
+  ScratchFolder scratch;
+  DoneRecord done;
+  // The first simulation waits for its model in a FIFO until the test has tried the second.
+  done.model_path = scratch.file("model fifo");
+  ASSERT_EQ(mkfifo(done.model_path.c_str(), 0600), 0);
+  const std::string viewer = scratch.file("viewer");
+  write_file(viewer, "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+  ASSERT_EQ(
+      start_simulation_thread(done.model_path, scratch.file("data.gz"), viewer, on_done, &done, false, false),
+      0);
+
+  StatusCapture status;
+  DoneRecord refused;
+  refused.model_path = scratch.file("second.ssa");
+  write_file(refused.model_path, kModel);
+  EXPECT_EQ(start_simulation_thread(refused.model_path, scratch.file("second.gz"), viewer, on_done, &refused,
+                                    false, false),
+            EBUSY);
+  EXPECT_EQ(status.message(), "A simulation is already running");
+  // Refused: its model is left alone and its callback never comes.
+  EXPECT_TRUE(platform::file_status(refused.model_path).exists);
+
+  const int fd = open(done.model_path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, kModel, sizeof kModel - 1), static_cast<ssize_t>(sizeof kModel - 1));
+  close(fd);
+  ASSERT_TRUE(done.wait(60));
+  EXPECT_FALSE(refused.wait(0));
+  // Once the first has called back, the next one starts.
+  ASSERT_EQ(start_simulation_thread(refused.model_path, scratch.file("second.gz"), viewer, on_done, &refused,
+                                    false, false),
+            0);
+  ASSERT_TRUE(refused.wait(60));
+  platform::remove_file(scratch.file("data.gz"));
+  platform::remove_file(scratch.file("second.gz"));
 }

@@ -15,8 +15,8 @@
 #include "document/network.h"
 #include "document/node.h"
 #include "document/sbml_writer.h"
-#include "import_native_check.h"
-#include "import_test_support.h"
+#include "simulation/import_native_check.h"
+#include "simulation/import_test_support.h"
 #include "simulation/sbml_to_reaction.h"
 
 namespace {

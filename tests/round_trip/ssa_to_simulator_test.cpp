@@ -10,7 +10,7 @@
 #include "document/line.h"
 #include "document/network.h"
 #include "document/ssa_writer.h"
-#include "read_test_support.h"
+#include "simulation/read_test_support.h"
 #include "simulation/sim_model.h"
 
 namespace {

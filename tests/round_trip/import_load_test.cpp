@@ -12,8 +12,8 @@
 #include "document/native_text.h"
 #include "document/network.h"
 #include "document/node.h"
-#include "import_native_check.h"
-#include "import_test_support.h"
+#include "simulation/import_native_check.h"
+#include "simulation/import_test_support.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(ImportLoad, GoldenModelsLoad) {
 TEST(ImportLoad, NamesWithLabelSyntaxLoadAsWritten) {
   std::string model;
   const char *names[] = {
-      "a_b",     "x^2",           "\"{set}\"", "\"<12F>b\"",        "h#sh",      "\"A[1]\"", "back\\slash",
+      "a\\_b",   "x\\^2",         "\"{set}\"", "\"<12F>b\"",        "h#sh",      "\"A[1]\"", "back\\slash",
       "q\"uote", "\"tab\there\"", "caf\xe9",   "\xc3\xa9t\xc3\xa9", "\"\xc3}\"", "%pct",     "\"[N1 0 2]\""};
   for (const char *n : names) model += std::string("E : ") + n + " -> B; ";
   expect_loads(model, "names");

@@ -1,0 +1,469 @@
+#include "viewer/curve_widget.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Slider.H>
+#include <FL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "viewer/curve_text.h"
+#include "widgets/my_pack.h"
+
+namespace {
+
+constexpr std::uint32_t kGrey = 0xC0C0C000;
+
+void colour(std::uint32_t c) {
+  glColor3ub(static_cast<GLubyte>(c >> 24), static_cast<GLubyte>(c >> 16), static_cast<GLubyte>(c >> 8));
+}
+
+// Labels print counts with "%d"; a scale zoomed far out must not overflow the conversion.
+int to_int(double v) {
+  if (!(v == v)) return 0;
+  if (v >= INT_MAX) return INT_MAX;
+  if (v <= INT_MIN) return INT_MIN;
+  return static_cast<int>(std::lround(v));
+}
+
+void vertex(float x, float y, float z = 0) { glVertex3f(x, y, z); }
+
+void line(float x1, float y1, float z1, float x2, float y2, float z2) {
+  vertex(x1, y1, z1);
+  vertex(x2, y2, z2);
+}
+
+void line(float x1, float y1, float x2, float y2) {
+  vertex(x1, y1);
+  vertex(x2, y2);
+}
+
+// All counts are at least this for the scale, so that data of zeros draws on the zero line.
+float scale_base(std::uint32_t largest) { return static_cast<float>(std::max<std::uint32_t>(largest, 1)); }
+
+}  // namespace
+
+CurveWidget::CurveWidget(int x, int y, int w, int h, CurveData &data)
+    : Fl_Gl_Window(x, y, w, h), data_(data), visible_(data.curve_count, 1) {
+  mode(FL_RGB | FL_DOUBLE | FL_ALPHA | FL_MULTISAMPLE);
+}
+
+std::uint32_t CurveWidget::plane_count() const {
+  if (data_.groups.empty()) return 1;
+  const CurveGroup &last = data_.groups.back();
+  if (last.count() == 2 && last.copies[0] == last.copies[1]) return 1;
+  return last.count();
+}
+
+void CurveWidget::reset_pan() {
+  pan_x_ = pixel_w() * -490.0f / 900;
+  pan_y_ = pixel_h() * 300.0f / 600;
+}
+
+void CurveWidget::text_colour() const { colour(reverse_ ? 0xFFFFFF00 : 0); }
+
+void CurveWidget::draw() {
+  const int W = pixel_w(), H = pixel_h();
+  const float A = H - 30.0f, B = A - 10;
+  if (!valid()) {
+    // Blending belongs to the context, which a re-shown window may have made anew.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glLineWidth(1.5f);
+    reset_pan();
+    glViewport(0, 0, W, H);
+  }
+  if (reverse_)
+    glClearColor(0, 0, 0, 1);
+  else
+    glClearColor(1, 1, 1, 1);
+  if (auto_scale_) scale_ = B / scale_base(data_.largest);
+  gl_font(FL_HELVETICA, 10);
+  const float L = static_cast<float>(gl_width(curve_format("%d", to_int(B / scale_)).c_str())) + 20;
+  const float xstep =
+      data_.point_count ? std::max((W - L - 50) / static_cast<float>(data_.point_count), 0.1f) : 0.1f;
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (!data_.has_values()) return;
+
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, W, H, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  if (time_slider_ && (time_slider_->w() != std::max(W - 100, 1) || time_slider_->h() != 20)) {
+    time_slider_->resize(time_slider_->x(), time_slider_->y(), std::max(W - 100, 1), 20);
+    if (slider_area_) slider_area_->redraw();
+  }
+  glDisable(GL_LINE_SMOOTH);
+  glLineWidth(4);
+  glColor3ub(0, 75, 75);
+  glBegin(GL_LINE_LOOP);
+  vertex(0, 0);
+  vertex(static_cast<float>(W), 0);
+  vertex(static_cast<float>(W), static_cast<float>(H));
+  vertex(0, static_cast<float>(H));
+  glEnd();
+
+  if (!display_3d_ && plane_count() > 1)
+    draw_2d(W, H);
+  else
+    draw_3d(W, H, L, xstep);
+}
+
+void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
+  const float A = H - 30.0f, B = A - 10;
+  const float fifth = B / 5;
+  const float D = fifth > 0 ? std::trunc((H - 100) / fifth) * fifth : 0;
+  draw_legend(false);
+
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(fov_, static_cast<double>(W) / H, 1, 100000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(pan_x_ + 500, H / 2.0f - pan_y_, H * distance_ / (600 * fov_));
+  glRotatef(angle_x_, 1, 0, 0);
+  glRotatef(-angle_y_, 0, 1, 0);
+  glTranslatef(-500, -H / 2.0f, -D / 2);
+
+  const float X = W + L - 40;
+  // The grid stands on the faces behind the curves as seen from the current angles.
+  const bool from_above = angle_x_ > 0 && angle_x_ < 177;
+  const float yd = from_above ? 10 : A;
+  const float zt = from_above ? D : 0;
+  const float zv = angle_y_ >= -90 && angle_y_ <= 90 ? D : 0;
+  const bool axis_left = angle_y_ < 7;
+  const float xv = axis_left ? L : X;
+  const float za = axis_left ? 0 : D;
+
+  glEnable(GL_LINE_SMOOTH);
+  glLineWidth(1.4f);
+
+  int k = 500;
+  for (int step : {1, 10, 20, 50, 100, 200, 500}) {
+    if (xstep * step >= 40) {
+      k = step;
+      break;
+    }
+  }
+  for (long long n = 0;; n += k) {
+    const float t = n * xstep;
+    if (t >= X - 30) break;
+    const float x = L + t;
+    colour(kGrey);
+    glBegin(GL_LINES);
+    line(x, A, zv, x, 10, zv);
+    line(x, yd, 0, x, yd, D);
+    line(x, A, zt, x, A + 10, zt);
+    glEnd();
+    text_colour();
+    curve_draw_text(x - 5, A + 22, zt, "%lld", n);
+  }
+
+  const float g = B / divisions_;
+  if (g > 0) {
+    colour(kGrey);
+    glBegin(GL_LINES);
+    for (int j = 0; j * g <= D + g / 1000; ++j) {
+      const float z = j * g;
+      line(xv, 10, z, xv, A, z);
+      line(L, yd, z, X, yd, z);
+    }
+    glEnd();
+  }
+  if (B > 10 && g > 0) {
+    for (int j = 0; 10 + j * g < B; ++j) {
+      const float y = 10 + j * g;
+      colour(kGrey);
+      glBegin(GL_LINES);
+      line(L, y, zv, X, y, zv);
+      line(xv, y, 0, xv, y, D);
+      glEnd();
+      const int count = to_int(B / scale_ * (divisions_ - j) / divisions_);
+      std::string label = concentration_text(static_cast<float>(count / kMoleculesPerMicromolar));
+      if (fov_ == 1.0f) label += count ? curve_format("  %d", count) : curve_format("  %.2g uM", 0.0);
+      text_colour();
+      if (axis_left)
+        curve_draw_text_aligned(FL_HELVETICA, -10, xv - 8, y + 4, za, "%s", label.c_str());
+      else
+        curve_draw_text_aligned(FL_HELVETICA, 10, xv + 8, y + 4, za, "%s", label.c_str());
+    }
+  }
+  text_colour();
+  glBegin(GL_LINES);
+  line(L, A, D, X, A, D);
+  line(xv, A, 0, xv, A, D);
+  glEnd();
+
+  const std::uint32_t planes = plane_count();
+  const float spacing = planes > 1 ? D / (planes - 1) : 0;
+  if (planes > 1) {
+    const CurveGroup &last = data_.groups.back();
+    text_colour();
+    curve_draw_text_aligned(FL_HELVETICA_BOLD, -12, L - 70, A + 20, -spacing, "[%s]", last.name.c_str());
+    for (std::uint32_t p = 0; p < planes; ++p)
+      curve_draw_text(L - 100, A, p * spacing, "%s", concentration_text(micromolar(last.copies[p])).c_str());
+  }
+
+  glLineWidth(2.5f);
+  // On a multisampled surface the samples smooth the lines and the colours are opaque, so blending
+  // changes no pixel; it only costs the software renderer a quarter of its time.
+  GLint sample_buffers = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+  if (sample_buffers) glDisable(GL_BLEND);
+  const std::uint32_t points = data_.point_count;
+  strip_.resize(static_cast<std::size_t>(points) * 3);
+  for (std::uint32_t i = 0; i < points; ++i) strip_[3 * static_cast<std::size_t>(i)] = L + i * xstep;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, strip_.data());
+  for (std::uint32_t p = 0; p < planes; ++p) {
+    // Runs past the file's end (a file whose groups promise more runs than it holds) are not drawn.
+    if (first_run_ + p >= data_.run_count) break;
+    const std::uint32_t run = static_cast<std::uint32_t>(first_run_ + p);
+    float z = p * spacing;
+    for (std::uint32_t c = 0; c < data_.curve_count; ++c) {
+      if (!visible_[c]) continue;
+      const std::uint32_t *v = data_.curve(run, c);
+      for (std::uint32_t i = 0; i < points; ++i) {
+        strip_[3 * static_cast<std::size_t>(i) + 1] = A - v[i] * scale_;
+        strip_[3 * static_cast<std::size_t>(i) + 2] = z;
+      }
+      colour(data_.colours[c]);
+      glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(points));
+      z += 5;
+    }
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glEnable(GL_BLEND);
+}
+
+void CurveWidget::draw_2d(int W, int H) {
+  const std::uint32_t planes = plane_count();
+  const CurveGroup &last = data_.groups.back();
+  if (auto_scale_) scale_ = (H - 80 - 120) / scale_base(data_.largest);
+  const float across = static_cast<float>(W - 160) / (planes - 1);
+
+  text_colour();
+  glDisable(GL_LINE_SMOOTH);
+  glLineWidth(1.25f);
+  glBegin(GL_LINES);
+  line(70, H - 80, W - 50, H - 80);
+  line(W - 50, H - 80, W - 58, H - 84);
+  line(W - 50, H - 80, W - 58, H - 76);
+  line(80, H - 70, 80, 90);
+  line(80, 90, 76, 98);
+  line(80, 90, 84, 98);
+  glEnd();
+
+  colour(kGrey);
+  glLineWidth(1.0f);
+  glBegin(GL_LINES);
+  const float rows = (H - 190) / divisions_;
+  for (int j = 0; j <= divisions_ - 2; ++j) line(70, 120 + j * rows, W - 80, 120 + j * rows);
+  for (std::uint32_t p = 1; p < planes; ++p) line(80 + p * across, H - 70, 80 + p * across, 120);
+  glEnd();
+
+  text_colour();
+  curve_draw_text_aligned(FL_HELVETICA_BOLD, -16, W - 20, H - 24, 0, "[%s]", last.name.c_str());
+  for (std::uint32_t p = 0; p < planes; ++p) {
+    const std::string value = concentration_text(micromolar(last.copies[p]));
+    gl_font(FL_HELVETICA, 10);
+    const float half = static_cast<float>(gl_width(value.c_str())) / 2;
+    curve_draw_text(80 + p * across - half, H - 50, 0, "%s", value.c_str());
+  }
+  for (int j = 0; j <= divisions_ - 2; ++j) {
+    const float y = 120 + j * rows;
+    const int count = to_int((H - 80 - y) / scale_);
+    curve_draw_text_aligned(FL_HELVETICA, -10, 66, y + 4, 0, "%s",
+                            concentration_text(static_cast<float>(count / kMoleculesPerMicromolar)).c_str());
+  }
+  draw_legend(true);
+}
+
+void CurveWidget::draw_legend(bool with_values) {
+  const int H = pixel_h(), W = pixel_w();
+  const std::uint32_t planes = plane_count();
+  glEnable(GL_LINE_SMOOTH);
+  glLineWidth(3);
+  float y = 20;
+  for (std::uint32_t c = 0; c < data_.curve_count; ++c) {
+    if (!visible_[c]) continue;
+    text_colour();
+    curve_draw_name(y + 5, data_.names[c]);
+    colour(data_.colours[c]);
+    glBegin(GL_LINES);
+    line(20, y, 50, y);
+    glEnd();
+    y += 20;
+    if (!with_values || planes < 2 || data_.point_count == 0) continue;
+    const std::uint32_t t = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(time_index_, 0)),
+                                                    data_.point_count - 1);
+    glBegin(GL_LINE_STRIP);
+    for (std::uint32_t p = 0; p < planes && first_run_ + p < data_.run_count; ++p) {
+      const std::uint32_t run = static_cast<std::uint32_t>(first_run_ + p);
+      const float value = static_cast<float>(data_.curve(run, c)[t]);
+      vertex(80 + p * static_cast<float>(W - 160) / (planes - 1), H - 80 - std::trunc(value * scale_));
+    }
+    glEnd();
+  }
+}
+
+void CurveWidget::set_mouse_origin(int x, int y) {
+  last_x_ = static_cast<float>(x);
+  last_y_ = static_cast<float>(y);
+}
+
+namespace {
+float wrap_angle(float a) {
+  while (a >= 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+}  // namespace
+
+void CurveWidget::drag(int button, int x, int y) {
+  const float dx = x - last_x_, dy = y - last_y_;
+  if (button == 1) {
+    angle_x_ = wrap_angle(angle_x_ + dy * 0.25f);
+    angle_y_ = wrap_angle(angle_y_ + dx * 0.25f);
+  } else if (button == 3) {
+    pan_x_ += dx * 1.18f;
+    pan_y_ += dy * 1.18f;
+  }
+  set_mouse_origin(x, y);
+  redraw();
+}
+
+void CurveWidget::wheel(int dy, int state) {
+  const float B = pixel_h() - 40.0f;
+  if (state & FL_CTRL) {
+    auto_scale_ = false;
+    if (dy < 0) {
+      scale_ /= 2;
+    } else if (dy > 0) {
+      scale_ *= 2;
+      if (4 * scale_ > B) scale_ /= 2;
+    }
+  } else if (state & FL_SHIFT) {
+    fov_ += dy;
+    if (fov_ <= 0) fov_ = 1;
+  } else {
+    distance_ = std::min(distance_ + 1000.0f * dy, -20000.0f);
+  }
+  redraw();
+}
+
+bool CurveWidget::key(int k) {
+  const float B = pixel_h() - 40.0f;
+  switch (k) {
+    case ' ':
+      angle_x_ = 179.75f;
+      angle_y_ = 0.75f;
+      fov_ = 10;
+      distance_ = -48000;
+      reset_pan();
+      auto_scale_ = true;
+      break;
+    case '+':
+    case '=':
+      auto_scale_ = false;
+      scale_ /= 2;
+      break;
+    case '-':
+      if (4 * (scale_ * 2) > B) return false;
+      auto_scale_ = false;
+      scale_ *= 2;
+      break;
+    case 'c':
+    case 't': {
+      display_3d_ = !display_3d_;
+      const bool groups = data_.group_count() >= 2;
+      Fl_Widget *time_row = time_slider_ ? time_slider_->parent() : nullptr;
+      if (slider_area_) {
+        if (display_3d_) {
+          if (groups)
+            slider_area_->show();
+          else
+            slider_area_->hide();
+          if (time_row && groups) time_row->hide();
+        } else {
+          slider_area_->show();
+          if (time_row) time_row->show();
+        }
+        slider_area_->draw_flag = 0;
+        slider_area_->draw();
+        slider_area_->draw_flag = 1;
+      }
+      if (window()) window()->redraw();
+      break;
+    }
+    case 'r':
+      reverse_ = !reverse_;
+      break;
+    default:
+      if (k >= '0' && k <= '9') {
+        const std::uint32_t c = static_cast<std::uint32_t>(k - '0');
+        if (c >= visible_.size()) return false;
+        visible_[c] = !visible_[c];
+        break;
+      }
+      return false;
+  }
+  redraw();
+  return true;
+}
+
+void CurveWidget::select_runs() {
+  // Each slider group counts in units of the runs of all groups after it; the last group's values
+  // are the planes of the block.
+  const std::vector<CurveGroup> &groups = data_.groups;
+  std::uint64_t first = 0;
+  for (std::size_t k = 0; k + 1 < groups.size(); ++k) {
+    std::uint64_t block = 1;
+    for (std::size_t j = k + 1; j < groups.size() && block; ++j)
+      if (__builtin_mul_overflow(block, static_cast<std::uint64_t>(groups[j].count()), &block)) block = UINT64_MAX;
+    std::uint64_t part;
+    if (__builtin_mul_overflow(static_cast<std::uint64_t>(groups[k].selected), block, &part) ||
+        __builtin_add_overflow(first, part, &first))
+      first = UINT64_MAX;
+  }
+  first_run_ = first;
+}
+
+int CurveWidget::handle(int event) {
+  switch (event) {
+    case FL_PUSH:
+      take_focus();
+      set_mouse_origin(Fl::event_x(), Fl::event_y());
+      return 1;
+    case FL_DRAG: {
+      const int state = Fl::event_state();
+      const int button = state & FL_BUTTON1 ? 1 : state & FL_BUTTON3 ? 3 : state & FL_BUTTON2 ? 2 : 0;
+      drag(button, Fl::event_x(), Fl::event_y());
+      return 1;
+    }
+    case FL_RELEASE:
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      return 1;
+    case FL_MOUSEWHEEL:
+      wheel(Fl::event_dy(), Fl::event_state());
+      return 1;
+    case FL_KEYBOARD:
+    case FL_SHORTCUT: {
+      if (Fl::event_key() == FL_Escape) {
+        // Closes the viewer's window, not only this view inside it.
+        if (Fl_Window *top = top_window()) top->do_callback();
+        return 1;
+      }
+      if (event == FL_SHORTCUT) return 0;
+      const char *text = Fl::event_text();
+      const int k = text && text[0] ? static_cast<unsigned char>(text[0]) : Fl::event_key();
+      return key(k) ? 1 : 0;
+    }
+  }
+  return Fl_Gl_Window::handle(event);
+}

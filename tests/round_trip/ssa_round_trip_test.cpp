@@ -1,0 +1,170 @@
+// Networks saved as reaction models and opened again through the model import: the species keep their
+// labels, and what one canvas imports stays with that canvas.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/line.h"
+#include "document/native_text.h"
+#include "document/network.h"
+#include "document/ssa_writer.h"
+#include "document/std_char.h"
+#include "simulation/import_test_support.h"
+
+namespace {
+
+CharPtr label_line(const char *text, Char *owner) {
+  auto line = std::make_unique<Line>();
+  std::uint32_t font = 67, colour = 0;
+  line->parse(text, font, colour);
+  line->parent = owner;
+  return CharPtr(line.release());
+}
+
+Node *species(Network &net, const char *label, const char *value = "1 uM") {
+  Node *node = new Node(kNodeProtein, 7);
+  node->label = label_line(label, node);
+  node->user_data = value;
+  node->parent = &net;
+  net.add_node(node);
+  return node;
+}
+
+// A chain of reactions through the species, each catalysed by E.
+std::unique_ptr<Network> chain(const std::vector<const char *> &labels) {
+  auto net = std::make_unique<Network>();
+  Node *enzyme = species(*net, "E");
+  Node *previous = nullptr;
+  for (const char *label : labels) {
+    Node *node = species(*net, label);
+    if (previous) enzyme->add_arc(previous->add_arc(node, kArcReaction), kArcCatalysis);
+    previous = node;
+  }
+  return net;
+}
+
+std::set<std::string> label_texts(Network &net) {
+  std::set<std::string> out;
+  for (Node *node : net.nodes())
+    if (node->label) out.insert(plain_text(*node->label));
+  return out;
+}
+
+std::string native_text_of(Network &net) {
+  return written([&](std::FILE *file) { save_network_text(file, net); });
+}
+
+std::string reaction_model(Network &net, int duration) {
+  return written([&](std::FILE *file) { save_ssa(net, file, duration, net.multi_conc_species().c_str()); });
+}
+
+// What a canvas does to open a model: import it with the canvas's own record, load the network and
+// give it the species the import found.
+struct Canvas {
+  ImportedModel imported;
+  std::uint32_t duration = 0;
+  std::unique_ptr<Network> net;
+
+  void open(const std::string &model) {
+    ImportOutcome out = import_text(model, 1 << 22, imported);
+    ASSERT_TRUE(out.ok) << out.message;
+    net = read_network_text(out.text.c_str());
+    ASSERT_TRUE(net);
+    net->set_multi_conc_species(imported.multi_conc_species);
+    duration = imported.duration;
+  }
+};
+
+TEST(ReactionModelRoundTrip, SpeciesKeepTheirLabels) {
+  // Label syntax of each species: blanks, "_" and "^" as characters and as scripts, brackets,
+  // braces, Latin-1 and the bytes of UTF-8 text, and what else the label syntax holds.
+  const std::vector<const char *> labels = {
+      "A b",          "MAPK\\_P",
+      "x\\^2",        "K_m",
+      "K_{cat}",      "x^{2}_{i}",
+      "K_{\\ a b}",   "A[1]",
+      "\\[N1 0 2\\]", "a\\{b\\}",
+      "set\\}",       "open\\{",
+      "caf\xc3\xa9",  "\xc3\x83\xc2\xa9t\xc3\x83\xc2\xa9",
+      "\xc2\xb5M",    "back\\\\slash",
+      "a\\\\\\_b",    "\\#hash",
+      "\\<12F\\>lt",  "tab\\\there",
+      "end\\\\",      "P_{\\{}",
+      "Q^{a\\}b}",
+  };
+  std::unique_ptr<Network> net = chain(labels);
+  const std::set<std::string> before = label_texts(*net);
+  ASSERT_EQ(before.size(), labels.size() + 1);
+  Canvas canvas;
+  canvas.open(reaction_model(*net, 10));
+  EXPECT_EQ(label_texts(*canvas.net), before);
+  // And once more from what was opened.
+  Canvas again;
+  again.open(reaction_model(*canvas.net, 10));
+  EXPECT_EQ(label_texts(*again.net), before);
+}
+
+TEST(ReactionModelRoundTrip, AUserWrittenScriptIsAScript) {
+  Canvas canvas;
+  canvas.open("E : K_m -> \"V_{max}\";");
+  std::set<std::string> texts = label_texts(*canvas.net);
+  EXPECT_EQ(texts, (std::set<std::string>{"E", "K_{m}", "V_{max}"}));
+  for (Node *node : canvas.net->nodes()) {
+    if (plain_text(*node->label) != "K_{m}") continue;
+    const Line &line = static_cast<const Line &>(*node->label);
+    ASSERT_EQ(line.count(), 2);  // K and the terminator
+    const StdChar *k = static_cast<const StdChar *>(line.child(0));
+    EXPECT_EQ(k->code, 'K');
+    ASSERT_TRUE(k->subscript);
+    EXPECT_EQ(plain_text(*k->subscript), "m");
+  }
+}
+
+TEST(ReactionModelRoundTrip, NamesDeeperThanTheReaderNestsStillLoad) {
+  std::string deep = "a";
+  for (int i = 0; i < 80; ++i) deep += "_{b";
+  Canvas canvas;
+  canvas.open("E : \"" + deep + "\" -> B;");
+  EXPECT_EQ(canvas.net->node_count(), 3);
+  EXPECT_EQ(label_texts(*canvas.net).count("B"), 1u);
+}
+
+TEST(ReactionModelRoundTrip, MultipleConcentrationSpeciesComesBackMarked) {
+  std::unique_ptr<Network> net = chain({"S_{1}", "S\\ 2", "S3"});
+  net->nodes()[2]->user_data = "1 uM, 2 uM, 3 uM";
+  net->set_multi_conc_species("S\\ 2");
+  Canvas canvas;
+  canvas.open(reaction_model(*net, 25));
+  EXPECT_EQ(canvas.imported.multi_conc_species, "S\\ 2");
+  EXPECT_EQ(canvas.duration, 25u);
+  const std::string text = native_text_of(*canvas.net);
+  EXPECT_NE(text.find("S 2}-;"), std::string::npos) << ::testing::PrintToString(text);
+}
+
+TEST(ReactionModelRoundTrip, EachCanvasKeepsWhatItImported) {
+  Canvas first, second;
+  first.open("duration = 30; [A] = 1 uM, 2 uM; E : A -> B;");
+  second.open("duration = 5; [D] = 4 uM; [C] = 1 uM, 2 uM, 3 uM; F : C -> D;");
+  // Opening another model in the first canvas leaves the second's duration and species alone.
+  first.open("duration = 60; [X] = 1 uM, 4 uM; G : X -> Y;");
+  const std::string model = reaction_model(*second.net, static_cast<int>(second.duration));
+  EXPECT_NE(model.find("duration = 5;"), std::string::npos) << model;
+  // The multiple-concentration species is written last among the initial concentrations.
+  const std::size_t c = model.find("[\"C\"] = "), d = model.find("[\"D\"] = ");
+  ASSERT_NE(c, std::string::npos) << model;
+  ASSERT_NE(d, std::string::npos) << model;
+  EXPECT_GT(c, d) << model;
+  EXPECT_NE(native_text_of(*second.net).find("{C}-;"), std::string::npos);
+  EXPECT_EQ(native_text_of(*first.net).find("{C}-;"), std::string::npos);
+  EXPECT_NE(native_text_of(*first.net).find("{X}-;"), std::string::npos);
+  // A model without a duration statement leaves the canvas's last one.
+  first.open("H : P -> Q;");
+  EXPECT_EQ(first.duration, 60u);
+  EXPECT_EQ(first.net->multi_conc_species(), "");
+}
+
+}  // namespace

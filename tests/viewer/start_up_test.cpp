@@ -1,0 +1,204 @@
+// The viewer run mode of the real program: its command line, exit codes and messages, the deletion
+// of the data file, and a simulation's results shown end to end on a display of their own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "editor/harness.h"
+#include "view_capture.h"
+#include "viewer_test_support.h"
+
+using namespace viewer_test;
+
+namespace {
+
+const std::string kBinary = VIRIDANE_BINARY;
+const std::string kData = TEST_DATA_DIR;
+
+// Leaks of the X, font and OpenGL libraries are theirs, not the viewer's.
+std::string environment() { return "LSAN_OPTIONS=suppressions=" + kData + "/lsan_x_libraries.supp:print_suppressions=0 "; }
+
+struct Result {
+  int code = -1;
+  std::string err;
+};
+
+// Runs a shell command line and answers its exit code and what it wrote to standard error.
+Result run(const std::string &command) {
+  Result r;
+  FILE *p = popen((environment() + command + " 2>&1 >/dev/null").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.err.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::string kUsage = "Usage: Vistrel [- / data_file] [-d][-r]\n";
+
+std::string valid_results() {
+  SampleResults sample;
+  sample.names = {"A", "B"};
+  sample.colours = {0xff000000, 0x0000ff00};
+  sample.groups = {{"A", {602252, 1204504}}};
+  sample.runs = 2;
+  sample.value = [](std::uint32_t r, std::uint32_t c, std::uint32_t p) { return 100 * (r + 1) + 10 * c + p; };
+  return gzip(sample.text());
+}
+
+TEST(StartUp, BadCommandLinesPrintTheUsage) {
+  ScratchFolder dir;
+  const std::string data = dir.file("data.gz");
+  write_file(data, valid_results());
+  const std::string cases[] = {
+      "-v", "-v -r", "-v -d -r", "-v -x", "-v -rd -dr", "-v --", "-v " + data + " -q", "-v - " + data + " </dev/null",
+  };
+  for (const std::string &args : cases) {
+    const Result r = run(kBinary + " " + args);
+    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_EQ(r.err, kUsage) << args;
+  }
+  EXPECT_TRUE(exists(data));
+}
+
+TEST(StartUp, FilesThatCannotBeReadFailBeforeAnyWindow) {
+  ScratchFolder dir;
+  const std::string malformed = dir.file("malformed.gz");
+  write_file(malformed, gzip("1 1 1\nA\nff\n0\n"));
+  struct Case {
+    std::string args;
+    std::string err;
+  } cases[] = {
+      {"-v " + dir.file("missing.gz"), "Cannot open '" + dir.file("missing.gz") + "'\n"},
+      {"-v " + malformed + " -d", "data error: <0, 0, 0>\n"},
+      {"-v - <" + malformed, "data error: <0, 0, 0>\n"},
+      {"-v - </dev/null", "Format error\n"},
+      {"-v " + dir.path(), "Format error\n"},
+      // A later file replaces an earlier one.
+      {"-v " + malformed + " " + dir.file("missing.gz"), "Cannot open '" + dir.file("missing.gz") + "'\n"},
+  };
+  for (const Case &c : cases) {
+    // No display either: each of these ends before the viewer would need one.
+    const Result r = run("DISPLAY= " + kBinary + " " + c.args);
+    EXPECT_EQ(r.code, 1) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+  EXPECT_TRUE(exists(malformed)) << "a file that failed to load is not deleted";
+}
+
+// A viewer session on a private display (see data/viewer_session.sh), with what it left behind.
+struct Session {
+  std::map<std::string, std::string> files;
+  std::string text(const std::string &name) const {
+    auto it = files.find(name);
+    if (it == files.end()) return "";
+    std::string s = it->second;
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+};
+
+Session run_session(const ScratchFolder &dir, const std::string &input, const std::string &args,
+                    const std::string &variables = "") {
+  const std::string out = dir.file("session");
+  std::system(("mkdir -p '" + out + "'").c_str());
+  // Each session picks its own server number, so that sessions of tests run at once do not race.
+  const std::string display = std::to_string(100 + getpid() % 800);
+  const std::string command = "cd '" + dir.path() + "' && " + environment() + variables + " xvfb-run -a -n " +
+                              display + " -s '-screen 0 1280x1024x24 -nolisten tcp' bash '" + kData +
+                              "/viewer_session.sh' '" + out + "' '" + input + "' " + kBinary + " " + args +
+                              " >/dev/null 2>&1";
+  std::system(command.c_str());
+  Session s;
+  for (const char *name : {"geometry", "watch_before", "watch_after", "exit", "stderr", "problems"})
+    if (exists(out + "/" + name)) s.files[name] = read_file(out + "/" + name);
+  return s;
+}
+
+gui::Image load_picture(const std::string &path) {
+  gui::Image image;
+  FILE *p = popen(("identify -format '%w %h' '" + path + "' 2>/dev/null").c_str(), "r");
+  if (!p) return image;
+  if (std::fscanf(p, "%d %d", &image.w, &image.h) != 2) image.w = image.h = 0;
+  pclose(p);
+  if (image.w <= 0 || image.h <= 0) return gui::Image();
+  p = popen(("convert '" + path + "' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
+  if (!p) return gui::Image();
+  image.rgb.resize(static_cast<std::size_t>(image.w) * image.h * 3);
+  const std::size_t got = std::fread(image.rgb.data(), 1, image.rgb.size(), p);
+  pclose(p);
+  if (got != image.rgb.size()) return gui::Image();
+  return image;
+}
+
+TEST(StartUp, DeleteFlagRemovesTheDataFileWhenTheWindowCloses) {
+  ScratchFolder dir;
+  const std::string data = dir.file("results.gz");
+  write_file(data, valid_results());
+  const Session s = run_session(dir, "/dev/null", "-v " + data + " -d", "WATCH='" + data + "'");
+  EXPECT_EQ(s.text("problems"), "");
+  EXPECT_EQ(s.text("geometry"), "900 620");  // one group
+  EXPECT_EQ(s.text("watch_before"), "present") << "kept while the window is open";
+  EXPECT_EQ(s.text("exit"), "0");
+  EXPECT_EQ(s.text("stderr"), "");
+  EXPECT_EQ(s.text("watch_after"), "absent");
+}
+
+TEST(StartUp, StandardInputWithDeleteFlagDeletesNothing) {
+  ScratchFolder dir;
+  const std::string data = dir.file("results.gz");
+  write_file(data, valid_results());
+  // A file named like the standard input's argument, in the viewer's working folder.
+  write_file(dir.file("-"), "not to be deleted");
+  const Session s = run_session(dir, data, "-v - -d", "WATCH='" + dir.file("-") + "'");
+  EXPECT_EQ(s.text("problems"), "");
+  EXPECT_EQ(s.text("geometry"), "900 620");
+  EXPECT_EQ(s.text("exit"), "0");
+  EXPECT_EQ(s.text("watch_after"), "present");
+  EXPECT_TRUE(exists(data));
+}
+
+// A simulation started from the command line, then the viewer on its results: the displayed
+// species' curves are on the screen, a drag turns them and "c" shows the 2-D view.
+TEST(StartUp, SimulatedResultsShowTheirCurves) {
+  ScratchFolder dir;
+  const std::string model = kData + "/model.ssa", results = dir.file("results.gz");
+  const Result sim = run(kBinary + " -a " + model + " -o " + results);
+  ASSERT_EQ(sim.code, 0) << sim.err;
+  const Session s = run_session(dir, "/dev/null", "-v " + results, "DRIVE=1");
+  EXPECT_EQ(s.text("problems"), "");
+  EXPECT_EQ(s.text("geometry"), "900 650");  // two groups: one slider row below the view
+  EXPECT_EQ(s.text("exit"), "0");
+  EXPECT_EQ(s.text("stderr"), "");
+  EXPECT_TRUE(exists(results)) << "kept without -d";
+
+  const gui::Image first = load_picture(dir.file("session/first.png"));
+  const gui::Image turned = load_picture(dir.file("session/turned.png"));
+  const gui::Image flat = load_picture(dir.file("session/flat.png"));
+  ASSERT_FALSE(first.empty());
+  // The model displays S in red, P in blue and E in green (#00a000), which the legend and the curves
+  // show; the species that is not displayed (ES) has no colour of its own there.
+  const std::vector<int> red = {255, 0, 0}, blue = {0, 0, 255}, green = {0, 160, 0};
+  for (const gui::Image *shot : {&first, &turned}) {
+    ASSERT_FALSE(shot->empty());
+    EXPECT_GT(count_colour(*shot, 60, 60, 840, 540, red), 300);
+    EXPECT_GT(count_colour(*shot, 60, 60, 840, 540, blue), 300);
+    EXPECT_GT(count_colour(*shot, 0, 0, 900, 600, green), 100);
+  }
+  EXPECT_EQ(first.at(1, 300), (std::vector<int>{0, 75, 75}));
+  // The 2-D view: the axis arrow at the bottom right, and the time slider's row below the view.
+  ASSERT_FALSE(flat.empty());
+  EXPECT_EQ(flat.h, 650);
+  EXPECT_GT(count_colour(flat, 60, 60, 840, 480, red), 100);
+  EXPECT_TRUE(colour_near(flat, 900 - 50 - 4, 600 - 80, {0, 0, 0}, 2));
+}
+
+}  // namespace
