@@ -334,13 +334,21 @@ TEST(CanvasFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
   std::printf("outcomes seen: %s(one save takes %ld us)\n", seen.c_str(), static_cast<long>(span.count()));
 }
 
-// Receives the clipboard text as the canvas's paste event does.
+// Receives the clipboard text as the canvas's paste event does. The test display's clipboard is
+// shared with the tests running beside this one: a text other than the one just copied is another
+// test's, and is left alone.
 class PasteTarget : public Fl_Box {
  public:
   PasteTarget(BioNetwork &canvas) : Fl_Box(0, 0, 1, 1), canvas_(canvas) {}
+  std::string expected;
+  bool delivered = false, received = false;
   int handle(int event) override {
     if (event != FL_PASTE) return Fl_Box::handle(event);
-    canvas_.paste_text(Fl::event_text());
+    received = true;
+    if (Fl::event_text() && expected == Fl::event_text()) {
+      canvas_.paste_text(Fl::event_text());
+      delivered = true;
+    }
     return 1;
   }
 
@@ -348,9 +356,16 @@ class PasteTarget : public Fl_Box {
   BioNetwork &canvas_;
 };
 
-void through_clipboard(const std::string &text, Fl_Widget &target) {
-  Fl::copy(text.c_str(), static_cast<int>(text.size()), 1);
-  Fl::paste(target, 1);
+void through_clipboard(const std::string &text, PasteTarget &target) {
+  target.expected = text;
+  target.delivered = false;
+  for (int attempt = 0; attempt < 20 && !target.delivered; ++attempt) {
+    target.received = false;
+    Fl::copy(text.c_str(), static_cast<int>(text.size()), 1);
+    Fl::paste(target, 1);
+    for (int i = 0; i < 100 && !target.received; ++i) Fl::wait(0.01);
+  }
+  ASSERT_TRUE(target.delivered) << "the clipboard never gave the text back";
   gui::pump();
 }
 

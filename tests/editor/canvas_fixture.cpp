@@ -44,6 +44,8 @@ CanvasWindow::~CanvasWindow() {
 void CanvasWindow::show() {
   window_->show();
   gui::pump();
+  // The window is mapped when the server says so: wait for the canvas's first repaint.
+  for (int i = 0; i < 500 && !canvas_->valid(); ++i) Fl::wait(0.01);
   canvas_->redraw();
   gui::pump();
 }

@@ -38,7 +38,7 @@ class CanvasWindow {
   ~CanvasWindow();
   BioNetwork &canvas() { return *canvas_; }
   Fl_Double_Window &window() { return *window_; }
-  // Shows the window and lets the toolkit draw it once.
+  // Shows the window and returns once the canvas has been drawn.
   void show();
 
  private:
