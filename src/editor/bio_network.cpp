@@ -71,6 +71,7 @@ void BioNetwork::reset_network() {
   network = std::make_unique<Network>();
   network->x = 8;
   network->y = 8;
+  record_journal_ids();
 }
 
 void BioNetwork::forget_element_pointers() {

@@ -238,6 +238,8 @@ void BioNetwork::load_text(const char *text, bool xml) {
   cached_centre[0] = cached_centre[1] = kNoCentre;
   network->set_layout_dirty();
   network->draw(0, 0, false);
+  // The ids the text gave: a reloaded snapshot's, which the records after it name.
+  record_journal_ids();
 }
 
 bool BioNetwork::load_sbml_text(const char *sbml, const char *shown_name) {

@@ -609,4 +609,37 @@ TEST(CanvasJournal, AResizedCompartmentComesBackWhole) {
   EXPECT_EQ(native_text(canvas), after);
 }
 
+// Saving and copying number the elements their own way; the records written afterwards still name
+// them as the snapshot did, also after an undo has rebuilt the network.
+TEST(CanvasJournal, RecordsNameElementsAsTheSnapshotDoes) {
+  ASSERT_TRUE(gui::open_display());
+  LoadedCanvas loaded;
+  BioNetwork &canvas = loaded.canvas();
+  canvas_test::add_node(*canvas.network, "Z", kNodeGene, 400, 60);
+  ASSERT_TRUE(canvas.journal_snapshot());
+  canvas.undo();
+  canvas.redo();
+  std::uint32_t colour = 0x11223300;
+  for (const char *target : {"renumbered.xml", "renumbered.net"}) {
+    SCOPED_TRACE(target);
+    colour += 0x100;
+    ASSERT_TRUE(canvas.save_file(loaded.folder.file(target).c_str()));
+    // The copy numbers E and Z from 1, the ids of the compartment and A in the snapshot.
+    loaded.select({loaded.node("E"), loaded.node("Z")});
+    EXPECT_FALSE(canvas.copy_selection().empty());
+    loaded.select({loaded.node("Z"), loaded.node("E")});
+    Node *e = loaded.node("E");
+    ASSERT_TRUE(e->set_fill_color(colour));
+    ASSERT_TRUE(canvas.journal_value(4, e, colour));
+    const std::string coloured = native_text(canvas);
+    canvas.undo();
+    canvas.undo();
+    canvas.redo();
+    EXPECT_EQ(selection_places(canvas), (std::vector<std::string>{"N4", "N3"}));
+    canvas.redo();
+    EXPECT_EQ(native_text(canvas), coloured);
+    EXPECT_EQ(loaded.node("E")->fill_color(), colour);
+  }
+}
+
 }  // namespace
