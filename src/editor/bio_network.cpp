@@ -130,8 +130,7 @@ void BioNetwork::draw() {
   const Fl_Color frame = owner_window && owner_window->window ? owner_window->window->color()
                                                               : FL_BACKGROUND_COLOR;
   gl_color(frame);
-  glDisable(GL_LINE_STIPPLE);
-  glLineWidth(2);
+  set_line_style(2, false);
   gl_line(1, 0, 1, static_cast<float>(h()));
   gl_line(static_cast<float>(w() - 1), 0, static_cast<float>(w() - 1), static_cast<float>(h()));
 

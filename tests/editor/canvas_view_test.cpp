@@ -259,4 +259,50 @@ TEST(CanvasView, ExportDrawsTheNetworkAloneInTheLightScheme) {
   EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
 }
 
+// A repaint after a scroll alone draws only what is in view and keeps the hit boxes of the last full
+// pass: what scrolls into view comes out where it is, and can be hit there.
+TEST(CanvasView, WhatScrollsIntoViewIsDrawnAndHitWhereItIs) {
+  ASSERT_TRUE(gui::open_display());
+  WorkFolder folder;
+  CanvasWindow win(400, 300);
+  BioNetwork &canvas = win.canvas();
+  Network &net = *canvas.network;
+  canvas_test::add_node(net, "A", kNodeProtein, 50, 50);
+  Node *c = canvas_test::add_node(net, "C", kNodeProtein, 1500, 200);
+  Node *d = canvas_test::add_node(net, "D", kNodeProtein, 1800, 200);
+  Arque *arc = c->add_arc(d, kArcReaction);
+  canvas.show_boundary = 0;
+  win.show();
+  auto arc_drawn = [&](const gui::Image &shot) {
+    const float qx = arc->x1 + (arc->x2 - arc->x1) / 4, qy = arc->y1 + (arc->y2 - arc->y1) / 4;
+    const int px = static_cast<int>(net.x + qx), py = static_cast<int>(net.y + qy);
+    bool dark = false;
+    for (int dy = -1; dy <= 1; ++dy) dark = dark || near(shot.at(px, py + dy), 0, 150);
+    return dark;
+  };
+  auto hits_arc = [&]() {
+    const float mx = (arc->x1 + arc->x2) / 2 + 10, my = (arc->y1 + arc->y2) / 2;
+    Line *line = nullptr;
+    Char *element = nullptr;
+    float x_out = 0;
+    return net.find(net.x + mx, net.y + my, &line, &element, &x_out) == arc;
+  };
+  // Scrolled right: the arc, off screen at the first repaint, comes into view.
+  net.x = -1400;
+  gui::Image shot = gui::capture(&canvas);
+  EXPECT_FALSE(net.layout_dirty());
+  EXPECT_TRUE(arc_drawn(shot));
+  EXPECT_TRUE(hits_arc());
+  // Its end moved while out of view: back in view it follows the node.
+  net.x = 8;
+  gui::capture(&canvas);
+  d->move_to(1800, 260);
+  gui::capture(&canvas);
+  net.x = -1400;
+  shot = gui::capture(&canvas);
+  EXPECT_TRUE(arc_drawn(shot));
+  EXPECT_TRUE(hits_arc());
+  EXPECT_NEAR(arc->y2, 260, 20);
+}
+
 }  // namespace
