@@ -156,6 +156,9 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
   write_file(folder.file("broken.ssa"), "E1 : A -> ;\n");
   write_file(folder.file("garbage.xml"), "not a document at all\n");
   write_file(folder.file(".ssa"), kModel);
+  // A native network on the file's first line is not the annotation; the rest is no SBML either.
+  write_file(folder.file("first_line.xml"),
+             "<plexa:network xmlns:plexa=\"x\" nb_nodes=\"0\" nb_comp=\"0\" align=\"2\">\n</plexa:network>\n");
   struct Case {
     const char *file;
     const char *message;  // part of the reader's own message, or null for none
@@ -163,6 +166,7 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
   const Case cases[] = {
       {"missing.net", nullptr}, {"bad.net", nullptr},       {"empty.net", nullptr}, {"upper.XML", nullptr},
       {"broken.ssa", "1: "},    {"garbage.xml", nullptr},   {".ssa", nullptr},
+      {"first_line.xml", nullptr},
   };
   CanvasWindow win;
   BioNetwork &canvas = win.canvas();
