@@ -11,6 +11,7 @@
 
 #include "document/network.h"
 #include "editor/bio_network.h"
+#include "harness.h"
 
 namespace canvas_test {
 
@@ -45,6 +46,10 @@ class CanvasWindow {
   std::unique_ptr<Fl_Double_Window> window_;
   BioNetwork *canvas_ = nullptr;
 };
+
+// The canvas repainted into its back buffer and read from there: what it draws, whatever other
+// windows of the test display (tests run side by side) cover it. The canvas must have been shown.
+gui::Image repaint(BioNetwork &canvas);
 
 // The messages that reach the status line while the object lives.
 class StatusLog {

@@ -36,7 +36,7 @@ struct Bars {
     repaint();
   }
   BioNetwork &canvas() { return win.canvas(); }
-  gui::Image repaint() { return gui::capture(&canvas()); }
+  gui::Image repaint() { return canvas_test::repaint(canvas()); }
   // The vertical thumb's top in pixels of track.
   int thumb_top() {
     const double t = canvas().h() - canvas().bar_width;

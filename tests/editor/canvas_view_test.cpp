@@ -65,7 +65,7 @@ TEST(CanvasView, ElementsGridAndBoundaryWhereTheGeometryPutsThem) {
     canvas.show_grid = 1;
     canvas.show_boundary = 1;
     win.show();
-    gui::Image shot = gui::capture(&canvas);
+    gui::Image shot = canvas_test::repaint(canvas);
     ASSERT_FALSE(shot.empty());
 
     Network &net = *canvas.network;
@@ -123,7 +123,7 @@ TEST(CanvasView, ANetworkScrolledOffTheLeftComesBackAtTheNextRepaint) {
     canvas.zoom = z;
     canvas.network->x = -5000;
     canvas.network->y = 9000;
-    gui::capture(&canvas);
+    canvas_test::repaint(canvas);
     // Its right edge 50 pixels inside the window; its top 50 pixels above the bottom.
     EXPECT_FLOAT_EQ((canvas.network->x + canvas.network->width()) * z, 50);
     EXPECT_FLOAT_EQ(canvas.network->y * z, 480 - 50);
@@ -289,17 +289,17 @@ TEST(CanvasView, WhatScrollsIntoViewIsDrawnAndHitWhereItIs) {
   };
   // Scrolled right: the arc, off screen at the first repaint, comes into view.
   net.x = -1400;
-  gui::Image shot = gui::capture(&canvas);
+  gui::Image shot = canvas_test::repaint(canvas);
   EXPECT_FALSE(net.layout_dirty());
   EXPECT_TRUE(arc_drawn(shot));
   EXPECT_TRUE(hits_arc());
   // Its end moved while out of view: back in view it follows the node.
   net.x = 8;
-  gui::capture(&canvas);
+  canvas_test::repaint(canvas);
   d->move_to(1800, 260);
-  gui::capture(&canvas);
+  canvas_test::repaint(canvas);
   net.x = -1400;
-  shot = gui::capture(&canvas);
+  shot = canvas_test::repaint(canvas);
   EXPECT_TRUE(arc_drawn(shot));
   EXPECT_TRUE(hits_arc());
   EXPECT_NEAR(arc->y2, 260, 20);
