@@ -4,6 +4,7 @@
 #include <FL/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,8 @@ CanvasWindow::~CanvasWindow() {
 }
 
 void CanvasWindow::show() {
+  // Away from the corner where other tests' windows open: tests run side by side on one display.
+  window_->position(std::max(0, Fl::w() - window_->w()), std::max(0, Fl::h() - window_->h()));
   window_->show();
   gui::pump();
   // The window is mapped when the server says so: wait for the canvas's first repaint.
