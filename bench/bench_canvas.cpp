@@ -43,7 +43,8 @@ struct Bench {
   ~Bench() {
     window->hide();
     window.reset();  // the canvas deletes its journal
-    for (const std::string &name : platform::list_folder(folder, "*")) platform::remove_file(folder + "/" + name);
+    for (const std::string &name : platform::list_folder(folder, "*"))
+      platform::remove_file(folder + "/" + name);
     std::remove(folder.c_str());
     if (!previous.empty() && chdir(previous.c_str()) != 0) std::perror("chdir");
   }
@@ -85,7 +86,8 @@ void BM_CanvasRepaint(benchmark::State &state) {
     if (after_edit) b->canvas->network->set_layout_dirty();
     b->repaint();
   }
-  state.counters["repaints/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["repaints/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel(std::string(after_edit ? "after an edit" : "after a scroll") + ", zoom " +
                  std::to_string(state.range(1) / 10.0).substr(0, 3));
 }

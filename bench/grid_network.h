@@ -54,4 +54,3 @@ inline std::unique_ptr<Network> generate_grid_network(int nodes) {
   net->set_layout_dirty(false);  // as the canvas leaves it after a repaint
   return net;
 }
-

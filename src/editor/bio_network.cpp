@@ -127,8 +127,8 @@ void BioNetwork::draw() {
   glClear(GL_COLOR_BUFFER_BIT);
 
   // The frame's sides in the colour of the window around the canvas.
-  const Fl_Color frame = owner_window && owner_window->window ? owner_window->window->color()
-                                                              : FL_BACKGROUND_COLOR;
+  const Fl_Color frame =
+      owner_window && owner_window->window ? owner_window->window->color() : FL_BACKGROUND_COLOR;
   gl_color(frame);
   set_line_style(2, false);
   gl_line(1, 0, 1, static_cast<float>(h()));
@@ -190,8 +190,10 @@ void BioNetwork::draw() {
   }
 
   if (rubber_band[2] + rubber_band[3] > 0) {
-    const float rx = static_cast<float>(rubber_band[0]) / zoom, ry = static_cast<float>(rubber_band[1]) / zoom;
-    const float rw = static_cast<float>(rubber_band[2]) / zoom, rh = static_cast<float>(rubber_band[3]) / zoom;
+    const float rx = static_cast<float>(rubber_band[0]) / zoom,
+                ry = static_cast<float>(rubber_band[1]) / zoom;
+    const float rw = static_cast<float>(rubber_band[2]) / zoom,
+                rh = static_cast<float>(rubber_band[3]) / zoom;
     set_line_style(2, false);
     set_color(dark_mode ? 0xD0D8FF00u : 0x3030D000u);
     draw_rect(rx, ry, rw, rh);

@@ -18,14 +18,14 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl_Gl_Window.H>
 
-#include "simulation/model_import.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "simulation/model_import.h"
 
 class Char;
 class Line;
@@ -56,7 +56,7 @@ class BioNetwork : public Fl_Gl_Window {
   static constexpr std::int32_t kNoCentre = 123456;
 
   // --- Journal (canvas_journal.cpp) ---
-  std::FILE *journal_file = nullptr;
+  std::FILE *journal_file = nullptr;  // null while it cannot be created: every change is then refused
   std::uint32_t journal_end = 0;
   std::uint32_t journal_position = 0;
   std::uint32_t last_snapshot = 0xFFFFFFFF;
@@ -74,7 +74,7 @@ class BioNetwork : public Fl_Gl_Window {
   float press_x = 0;
   float press_y = 0;
   std::int32_t rubber_band[4] = {0, 0, 0, 0};  // x, y, w, h in window pixels; w + h = 0: none
-  std::uint32_t modifier_state = 0;             // FL_SHIFT and FL_CTRL bits of the last event
+  std::uint32_t modifier_state = 0;            // FL_SHIFT and FL_CTRL bits of the last event
   std::int32_t move_dx = 0;
   std::int32_t move_dy = 0;
   std::int32_t edit_mode = 1;  // button-1 drag: 0 move, 1 rubber band, 2 extend the text selection
@@ -94,7 +94,7 @@ class BioNetwork : public Fl_Gl_Window {
   std::uint32_t duration = 0;  // simulation duration of the last imported model
   // What the canvas's imports found, handed to each import in turn.
   ImportedModel imported_model;
-  std::string file_name;       // empty: none
+  std::string file_name;  // empty: none
   std::uint8_t use_annotation = 1;
   std::uint8_t modified = 0;
   std::uint8_t show_boundary = 1;

@@ -177,7 +177,8 @@ bool BioNetwork::insert_file(const char *path) {
       merged = merge_network(*network, native.c_str(), false);
     }
   } else {
-    const std::string first = text.substr(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
+    const std::string first =
+        text.substr(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
     if (!native_first_line(first.c_str(), true)) return false;
     merged = merge_network(*network, text.c_str(), false);
   }
@@ -205,7 +206,8 @@ bool BioNetwork::save_file(const char *path) {
     }
     saved = save_sbml_file(*network, target, model_id);
   } else if (extension.compare(0, 4, ".ssa") == 0) {
-    saved = save_ssa_file(*network, target, static_cast<int>(duration), network->multi_conc_species().c_str());
+    saved =
+        save_ssa_file(*network, target, static_cast<int>(duration), network->multi_conc_species().c_str());
   } else {
     saved = save_native_file(*network, target);
   }

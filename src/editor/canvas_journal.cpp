@@ -196,7 +196,8 @@ bool BioNetwork::journal_snapshot() {
   std::string name = file_name.empty() ? std::string("::::") : file_name;
   std::replace(name.begin(), name.end(), '\n', '?');
   std::replace(name.begin(), name.end(), '\r', '?');
-  if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0 || std::fwrite(head.data(), 1, head.size(), f) != head.size())
+  if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0 ||
+      std::fwrite(head.data(), 1, head.size(), f) != head.size())
     return journal_failed(kRefused);
   std::fprintf(f, "#%s\n#modified = %d\n", name.c_str(), modified ? 1 : 0);
   // The write numbers the elements from 1: the selection block below names them by those ids.
@@ -318,7 +319,8 @@ bool BioNetwork::read_record_header(std::uint32_t at, RecordHeader &h) {
 bool BioNetwork::load_snapshot(const RecordHeader &snapshot) {
   if (snapshot.kind != kSnapshotKind) return false;
   std::string text(snapshot.length, '\0');
-  if (std::fseek(journal_file, static_cast<long>(snapshot.start + kHeaderSize + kSnapshotFields), SEEK_SET) != 0 ||
+  if (std::fseek(journal_file, static_cast<long>(snapshot.start + kHeaderSize + kSnapshotFields), SEEK_SET) !=
+          0 ||
       std::fread(&text[0], 1, text.size(), journal_file) != text.size())
     return false;
   // The name and modified lines are comments to the reader; the canvas keeps its own name and
@@ -454,7 +456,8 @@ bool BioNetwork::replay_record(std::uint32_t kind, std::uint32_t length) {
       // The release after a drag puts the moved nodes in the compartments they now stand in.
       for (Char *element : selection)
         if (element->kind() == kind_node)
-          if (Network *home = static_cast<Node *>(element)->home()) home->assign_compartment(static_cast<Node *>(element));
+          if (Network *home = static_cast<Node *>(element)->home())
+            home->assign_compartment(static_cast<Node *>(element));
       network->set_layout_dirty();
       network->draw(0, 0, false);
       break;

@@ -26,7 +26,8 @@ struct BarAxis {
 BarAxis axis_of(BioNetwork &canvas, bool vertical) {
   Network &net = *canvas.network;
   const int b = canvas.bar_width;
-  if (vertical) return {static_cast<double>(canvas.h() - b), static_cast<double>(net.height()), net.y, canvas.zoom};
+  if (vertical)
+    return {static_cast<double>(canvas.h() - b), static_cast<double>(net.height()), net.y, canvas.zoom};
   return {static_cast<double>(canvas.w() - b), static_cast<double>(static_cast<int>(net.width())), net.x,
           canvas.zoom};
 }

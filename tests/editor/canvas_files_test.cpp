@@ -1,9 +1,8 @@
 // Loading by extension, inserting, saving by extension, failures that leave the canvas as it was,
 // a save killed at random moments, and the clipboard round trips.
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,16 +156,16 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
   write_file(folder.file("garbage.xml"), "not a document at all\n");
   write_file(folder.file(".ssa"), kModel);
   // A native network on the file's first line is not the annotation; the rest is no SBML either.
-  write_file(folder.file("first_line.xml"),
-             "<plexa:network xmlns:plexa=\"x\" nb_nodes=\"0\" nb_comp=\"0\" align=\"2\">\n</plexa:network>\n");
+  write_file(
+      folder.file("first_line.xml"),
+      "<plexa:network xmlns:plexa=\"x\" nb_nodes=\"0\" nb_comp=\"0\" align=\"2\">\n</plexa:network>\n");
   struct Case {
     const char *file;
     const char *message;  // part of the reader's own message, or null for none
   };
   const Case cases[] = {
-      {"missing.net", nullptr}, {"bad.net", nullptr},       {"empty.net", nullptr}, {"upper.XML", nullptr},
-      {"broken.ssa", "1: "},    {"garbage.xml", nullptr},   {".ssa", nullptr},
-      {"first_line.xml", nullptr},
+      {"missing.net", nullptr}, {"bad.net", nullptr},     {"empty.net", nullptr}, {"upper.XML", nullptr},
+      {"broken.ssa", "1: "},    {"garbage.xml", nullptr}, {".ssa", nullptr},      {"first_line.xml", nullptr},
   };
   CanvasWindow win;
   BioNetwork &canvas = win.canvas();
@@ -203,7 +202,7 @@ TEST(CanvasFiles, InsertionPlacesTheFileToTheRight) {
   CanvasWindow win;
   BioNetwork &canvas = win.canvas();
   ASSERT_TRUE(canvas.open_file(folder.file("sample.net").c_str()));
-  canvas.use_annotation = 0;  // insertion takes the annotation all the same
+  canvas.use_annotation = 0;           // insertion takes the annotation all the same
   canvas.network->normalise_origin();  // as the repaint after the load does
   const std::string before = native_text(canvas);
   for (const char *file : {"other.net", "other.xml"}) {
@@ -242,9 +241,12 @@ TEST(CanvasFiles, SavingByExtensionWritesWhatTheFormatWriterWrites) {
     const char *model_id;
   };
   const Case cases[] = {
-      {"saved.net", kNative, nullptr},      {"saved.xml", kSbml, "saved"},
-      {"saved.xmlx", kSbml, "saved"},       {"saved.ssa", kSsa, nullptr},
-      {"saved.xml.bak", kNative, nullptr},  {"noextension", kNative, nullptr},
+      {"saved.net", kNative, nullptr},
+      {"saved.xml", kSbml, "saved"},
+      {"saved.xmlx", kSbml, "saved"},
+      {"saved.ssa", kSsa, nullptr},
+      {"saved.xml.bak", kNative, nullptr},
+      {"noextension", kNative, nullptr},
       {"C:\\data\\model.xml", kSbml, "C:\\data\\model"},
   };
   for (const Case &c : cases) {
@@ -261,7 +263,8 @@ TEST(CanvasFiles, SavingByExtensionWritesWhatTheFormatWriterWrites) {
     EXPECT_EQ(read_file(path), read_file(expected_path));
   }
   EXPECT_NE(read_file(folder.file("saved.ssa")).find("duration"), std::string::npos);
-  EXPECT_NE(read_file(folder.file("C:\\data\\model.xml")).find("<model id=\"C__data_model\">"), std::string::npos);
+  EXPECT_NE(read_file(folder.file("C:\\data\\model.xml")).find("<model id=\"C__data_model\">"),
+            std::string::npos);
 }
 
 TEST(CanvasFiles, AFailedSaveIsReportedAndTheNetworkStaysModified) {
@@ -295,7 +298,9 @@ TEST(CanvasFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
   for (int i = 0; i < 10000; ++i)
     canvas_test::add_node(net, "species_" + std::to_string(i), kNodeMolecule | kNodeBorder,
                           static_cast<float>(40 + (i % 100) * 90), static_cast<float>(40 + (i / 100) * 60));
-  for (int i = 0; i + 1 < 10000; i += 2) net.nodes()[static_cast<std::size_t>(i)]->add_arc(net.nodes()[static_cast<std::size_t>(i + 1)], kArcReaction);
+  for (int i = 0; i + 1 < 10000; i += 2)
+    net.nodes()[static_cast<std::size_t>(i)]->add_arc(net.nodes()[static_cast<std::size_t>(i + 1)],
+                                                      kArcReaction);
   net.set_layout_dirty();
   net.draw(0, 0, false);
   const std::string target = folder.file("big.net");
@@ -305,7 +310,8 @@ TEST(CanvasFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
   // How long one save takes here, to spread the kills over it.
   const auto t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(canvas.save_file(folder.file("timing.net").c_str()));
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  const auto span =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   std::mt19937 random(4321);
   std::set<std::string> outcomes;
   for (int round = 0; round < 20; ++round) {

@@ -1,7 +1,6 @@
 // The journal files: one numbered file per canvas, never shared by two canvases or two processes,
 // gone when the canvas closes; a journal that cannot be created or written refuses the change.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -38,8 +37,8 @@ TEST(CanvasJournalFiles, EachCanvasTakesTheFirstFreeNumberAndDeletesItsFile) {
     std::vector<std::unique_ptr<BioNetwork>> canvases;
     for (int i = 0; i < 3; ++i) canvases.push_back(std::make_unique<BioNetwork>(0, 0, 100, 100));
     EXPECT_EQ(canvases[2]->journal_path, ".kill_stack_2.dat");
-    EXPECT_EQ(journals(folder), (std::vector<std::string>{".kill_stack_0.dat", ".kill_stack_1.dat",
-                                                          ".kill_stack_2.dat"}));
+    EXPECT_EQ(journals(folder),
+              (std::vector<std::string>{".kill_stack_0.dat", ".kill_stack_1.dat", ".kill_stack_2.dat"}));
     canvases[1].reset();
     EXPECT_EQ(journals(folder), (std::vector<std::string>{".kill_stack_0.dat", ".kill_stack_2.dat"}));
     // A number given up is the first free one again; one left by another program is skipped.
@@ -75,7 +74,8 @@ TEST(CanvasJournalFiles, TwoProcessesNeverShareAJournal) {
       std::string report;
       for (int i = 0; i < kCanvases; ++i) {
         canvases.push_back(std::make_unique<BioNetwork>(0, 0, 50, 50));
-        report += (canvases.back()->journal_file ? canvases.back()->journal_path : std::string("none")) + "\n";
+        report +=
+            (canvases.back()->journal_file ? canvases.back()->journal_path : std::string("none")) + "\n";
       }
       if (write(names[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(4);
       // Every canvas of every process is alive at once before any closes.

@@ -2,7 +2,6 @@
 // modified state against the last save, numbered journals shared by no two canvases or processes,
 // and journals that cannot be written.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -58,7 +57,8 @@ struct Record {
 
 std::uint32_t u32_at(const std::string &bytes, std::size_t at) {
   std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
   return v;
 }
 
@@ -172,7 +172,8 @@ class Editor {
       a->add_arc(b, pick(2) ? kArcReaction : kArcReversibleReaction);
     } else {
       Arque *reaction = a->arcs().front();
-      if (!arc_reaction_like(reaction->type) || b == reaction->source() || b->count_arcs_to(reaction)) return false;
+      if (!arc_reaction_like(reaction->type) || b == reaction->source() || b->count_arcs_to(reaction))
+        return false;
       b->add_arc(reaction, pick(2) ? kArcSubstrate : kArcCatalysis);
     }
     canvas_.network->set_layout_dirty();
@@ -222,7 +223,8 @@ class Editor {
     if (canvas_.selection.empty()) return false;
     const int dx = pick(81) - 40, dy = pick(81) - 40;
     if (dx == 0 && dy == 0) return false;
-    for (Char *c : canvas_.selection) c->move_to(c->x + static_cast<float>(dx), c->y + static_cast<float>(dy));
+    for (Char *c : canvas_.selection)
+      c->move_to(c->x + static_cast<float>(dx), c->y + static_cast<float>(dy));
     for (Char *c : canvas_.selection)
       if (c->kind() == kind_node) canvas_.network->assign_compartment(static_cast<Node *>(c));
     canvas_.network->set_layout_dirty();
@@ -257,8 +259,8 @@ class Editor {
     std::vector<GraphBase *> all = elements();
     if (all.empty()) return false;
     GraphBase *element = all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))];
-    const std::uint32_t value = pick(2) ? static_cast<std::uint32_t>(pick(256))
-                                        : static_cast<std::uint32_t>(pick(0xFFFFFF) + 1) << 8;
+    const std::uint32_t value =
+        pick(2) ? static_cast<std::uint32_t>(pick(256)) : static_cast<std::uint32_t>(pick(0xFFFFFF) + 1) << 8;
     if (!element->set_fill_color(value)) return false;
     return canvas_.journal_value(4, element, value);
   }
@@ -471,7 +473,8 @@ TEST(CanvasJournal, ThreeRecolouredNodesComeBackOneAtATime) {
   LoadedCanvas loaded;
   BioNetwork &canvas = loaded.canvas();
   std::vector<Node *> nodes = {loaded.node("A"), loaded.node("B"), loaded.node("S")};
-  const std::vector<std::uint32_t> before = {nodes[0]->fill_color(), nodes[1]->fill_color(), nodes[2]->fill_color()};
+  const std::vector<std::uint32_t> before = {nodes[0]->fill_color(), nodes[1]->fill_color(),
+                                             nodes[2]->fill_color()};
   loaded.select({nodes[0], nodes[1], nodes[2]});
   const std::uint32_t start = canvas.journal_end;
   for (Node *n : nodes) {
@@ -510,7 +513,8 @@ TEST(CanvasJournal, RecordLayouts) {
   EXPECT_EQ(u32_at(snap.body, 0), 0xFFFFFFFFu);
   EXPECT_EQ(u32_at(snap.body, 4), 4u);
   const std::string text = snap.body.substr(8, snap.length);
-  EXPECT_EQ(text.rfind("#" + loaded.folder.file("my model.net") + "\n#modified = 0\n[N4 1 2 ", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("#" + loaded.folder.file("my model.net") + "\n#modified = 0\n[N4 1 2 ", 0), 0u)
+      << text;
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(u32_at(snap.body, 8 + snap.length), 0u);
   // Selection: the node and its arc by their snapshot ids.

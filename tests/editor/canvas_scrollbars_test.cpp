@@ -49,7 +49,8 @@ std::vector<int> rows_in(const gui::Image &shot, int x, std::vector<int> rgb, in
   std::vector<int> rows;
   for (int y = 0; y < shot.h; ++y) {
     const std::vector<int> p = shot.at(x, y);
-    if (std::abs(p[0] - rgb[0]) + std::abs(p[1] - rgb[1]) + std::abs(p[2] - rgb[2]) <= tolerance) rows.push_back(y);
+    if (std::abs(p[0] - rgb[0]) + std::abs(p[1] - rgb[1]) + std::abs(p[2] - rgb[2]) <= tolerance)
+      rows.push_back(y);
   }
   return rows;
 }
