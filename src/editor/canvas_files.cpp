@@ -104,6 +104,9 @@ bool BioNetwork::open_file(const char *path) {
   const std::string name = path;
   const std::string old_name = file_name;
   const std::uint32_t old_duration = duration;
+  // What an import finds counts for the canvas only once the file is loaded.
+  const ImportedModel old_model = imported_model;
+  ImportedModel found = imported_model;
   if (ends_with(name, ".ssa")) {
     std::uint64_t lines = 0;
     char chunk[65536];
@@ -113,7 +116,8 @@ bool BioNetwork::open_file(const char *path) {
     std::fclose(file);
     const std::uint64_t capacity = std::min<std::uint64_t>(kImportBytesPerLine * (lines + 10), INT_MAX);
     std::vector<char> text(capacity);
-    if (!import_reaction_file(path, text.data(), static_cast<int>(capacity), imported_model)) return false;
+    if (!import_reaction_file(path, text.data(), static_cast<int>(capacity), found)) return false;
+    imported_model = found;
     load_text(text.data(), false);
     network->set_multi_conc_species(imported_model.multi_conc_species);
     network->align_all();
@@ -127,7 +131,8 @@ bool BioNetwork::open_file(const char *path) {
       load_text(element.c_str(), true);
     } else {
       std::string native;
-      if (!convert_sbml(document, conversion_capacity(document), native, imported_model)) return false;
+      if (!convert_sbml(document, conversion_capacity(document), native, found)) return false;
+      imported_model = found;
       duration = imported_model.duration;
       load_text(native.c_str(), false);
       network->set_multi_conc_species(imported_model.multi_conc_species);
@@ -153,6 +158,7 @@ bool BioNetwork::open_file(const char *path) {
     // Refused: the journal has given back the network as it was; the name and duration follow it.
     file_name = old_name;
     duration = old_duration;
+    imported_model = old_model;
     return false;
   }
   mark_saved();

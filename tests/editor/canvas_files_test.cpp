@@ -152,7 +152,7 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
   write_file(folder.file("bad.net"), "hello\n[N0 0 2 0 0]\n");
   write_file(folder.file("empty.net"), "");
   write_file(folder.file("upper.XML"), plain_sbml());
-  write_file(folder.file("broken.ssa"), "E1 : A -> ;\n");
+  write_file(folder.file("broken.ssa"), "duration = 77;\nE1 : A -> ;\n");
   write_file(folder.file("garbage.xml"), "not a document at all\n");
   write_file(folder.file(".ssa"), kModel);
   // A native network on the file's first line is not the annotation; the rest is no SBML either.
@@ -165,7 +165,7 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
   };
   const Case cases[] = {
       {"missing.net", nullptr}, {"bad.net", nullptr},     {"empty.net", nullptr}, {"upper.XML", nullptr},
-      {"broken.ssa", "1: "},    {"garbage.xml", nullptr}, {".ssa", nullptr},      {"first_line.xml", nullptr},
+      {"broken.ssa", "2: "},    {"garbage.xml", nullptr}, {".ssa", nullptr},      {"first_line.xml", nullptr},
   };
   CanvasWindow win;
   BioNetwork &canvas = win.canvas();
@@ -183,6 +183,9 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
     EXPECT_EQ(native_text(canvas), text);
     EXPECT_EQ(canvas.journal_end, journal);
     EXPECT_FALSE(canvas.modified);
+    // What a failed import read is not the canvas's: a later model without a duration keeps 0.
+    EXPECT_EQ(canvas.imported_model.duration, 0u);
+    EXPECT_EQ(canvas.duration, 0u);
   }
 }
 
