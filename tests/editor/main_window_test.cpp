@@ -53,7 +53,9 @@ TEST(MainWindow, EveryWidgetInItsPlace) {
   EXPECT_EQ(box_of(r->canvas_pack), (Box{0, 104, 1031, 551}));
   EXPECT_EQ(box_of(r->current()), (Box{0, 104, 1031, 551}));
   EXPECT_EQ(box_of(r->status_box), (Box{0, 660, 1031, 20}));
-  EXPECT_STREQ(r->status_box->label(), "Status Line");
+  // "Status Line" until the first canvas of the run reports its OpenGL set-up there.
+  const std::string status = r->status_box->label();
+  EXPECT_TRUE(status == "Status Line" || status == "standard antialiasing") << status;
 
   // The top row: the menu and tool-bar column, then the mouse-help panel.
   Fl_Widget *column = r->top_pack->child(0);
