@@ -141,6 +141,8 @@ TEST(StartUp, QuitAsksOnlyWhenANetworkIsModified) {
     }
     EXPECT_EQ(gui::EditorSession::exit_code(), -1);
     EXPECT_EQ(r->tab_bar->tab_count(), 2);
+    // Each tab's undo journal lives in the profile folder while the editor runs.
+    EXPECT_EQ(platform::list_folder(editor.profile(), ".kill_stack_*").size(), 2u);
     // The window's close button is the same command.
     {
       gui::ModalScript answers({gui::ModalScript::press("OK")});
