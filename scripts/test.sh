@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the whole test suite under Xvfb.
+# Installs what is missing, builds and runs the whole test suite under Xvfb, then every GoogleTest
+# binary once more with its tests in a random order.
 #   scripts/test.sh              Release build in build/test
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build/asan
+# GTEST_RANDOM_SEED=n repeats the shuffled order of an earlier run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 bash scripts/install-deps.sh
 dir=build/test
 flags=(-DCMAKE_BUILD_TYPE=Release)
@@ -19,8 +22,14 @@ fi
 # never meets a rasteriser thread in the middle of exiting.
 export LP_NUM_THREADS=0
 jobs=${JOBS:-$(nproc)}
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset")
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  ctest --output-on-failure -j "$jobs" --timeout 600
+"${xvfb[@]}" ctest --output-on-failure -j "$jobs" --timeout 600
+
+# A test must not lean on what another leaves behind: each binary again, its tests shuffled.
+seed=${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}
+echo "GoogleTest binaries with their tests shuffled, seed $seed (GTEST_RANDOM_SEED=$seed repeats the order)"
+mapfile -t binaries < <(find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort)
+"${xvfb[@]}" bash "$root/scripts/shuffled_tests.sh" "$seed" "$jobs" "${binaries[@]}"

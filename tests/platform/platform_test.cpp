@@ -22,9 +22,30 @@ std::string slurp(const std::string &path) {
 }
 }  // namespace
 
+// Gives a variable back the value it had (or takes it away again) when the test ends, so that no
+// later test of the binary, in whatever order, sees what this one set.
+class VariableRestored {
+ public:
+  explicit VariableRestored(const char *name) : name_(name) {
+    const char *value = std::getenv(name);
+    had_ = value != nullptr;
+    if (value) value_ = value;
+  }
+  ~VariableRestored() {
+    if (had_)
+      setenv(name_, value_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char *name_;
+  bool had_ = false;
+  std::string value_;
+};
+
 TEST(Platform, ProfileFolderPrefersUserProfileThenHome) {
-  const char *old_up = std::getenv("USERPROFILE");
-  std::string saved_up = old_up ? old_up : "";
+  VariableRestored profile("USERPROFILE"), home("HOME");
   setenv("USERPROFILE", "/some/profile", 1);
   EXPECT_EQ(profile_folder(), "/some/profile");
   setenv("USERPROFILE", "", 1);
@@ -32,7 +53,8 @@ TEST(Platform, ProfileFolderPrefersUserProfileThenHome) {
   EXPECT_EQ(profile_folder(), "/home/someone");
   unsetenv("USERPROFILE");
   EXPECT_EQ(profile_folder(), "/home/someone");
-  if (old_up) setenv("USERPROFILE", saved_up.c_str(), 1);
+  unsetenv("HOME");
+  EXPECT_EQ(profile_folder(), "");
 }
 
 TEST(Platform, ExecutablePathIsThisTestBinary) {
