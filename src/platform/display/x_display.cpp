@@ -115,7 +115,8 @@ GlyphBitmap CoreFont::bitmap(unsigned code) const {
   const int w = c.right - c.left, h = c.ascent + c.descent;
   if (w <= 0 || h <= 0) return g;
   Display *d = display_;
-  Pixmap pixmap = XCreatePixmap(d, DefaultRootWindow(d), static_cast<unsigned>(w), static_cast<unsigned>(h), 1);
+  Pixmap pixmap =
+      XCreatePixmap(d, DefaultRootWindow(d), static_cast<unsigned>(w), static_cast<unsigned>(h), 1);
   GC gc = XCreateGC(d, pixmap, 0, nullptr);
   XSetForeground(d, gc, 0);
   XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
