@@ -1,6 +1,8 @@
 // The formula builder: variant generation of formulas with 2 to 8 variables (time and number of
-// variants), and whole requests (buildImplementations: library, variants, search, texts) for formulas of
-// 2 to 5 variables over the gate databases of the generated networks of the gate engine benchmark.
+// variants), whole requests (buildImplementations: library, variants, search, texts) for formulas of
+// 2 to 5 variables over the gate databases of the generated networks of the gate engine benchmark, and
+// the bound on equivalent forms: how soon a formula past it is refused, and the whole request for the
+// largest formula within it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -129,3 +131,66 @@ void BM_BuildImplementations(benchmark::State &state) {
 BENCHMARK(BM_BuildImplementations)
     ->ArgsProduct({{0, 1, 2}, {10, 30, 60}, {2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+std::string wideFormula(int n, const char *op) {
+  std::string f = "x0";
+  for (int i = 1; i < n; ++i) f += op + ("x" + std::to_string(i));
+  return f;
+}
+
+// An OR of n/2 two-name products.
+std::string sumOfProducts(int n) {
+  std::string f;
+  for (int i = 0; i + 1 < n; i += 2)
+    f += (i ? "+(x" : "(x") + std::to_string(i) + ".x" + std::to_string(i + 1) + ")";
+  return f;
+}
+
+// Formulas past the bound, as the editor asks for them: the set comes back refused. Kind 0 is an AND
+// of n names, 1 an OR, 2 a sum of products.
+void BM_FormulaRefusal(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(1));
+  const std::string formula =
+      state.range(0) == 2 ? sumOfProducts(n) : wideFormula(n, state.range(0) ? "+" : ".");
+  const std::string base = databases.base(NetworkShape::Chain, 10);
+  bool refused = false;
+  for (auto _ : state) {
+    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), "M001");
+    refused = *implementationRefusal(set) != 0;
+    freeImplementations(set);
+  }
+  state.SetLabel(formula.size() > 40 ? formula.substr(0, 37) + "..." : formula);
+  state.counters["refused"] = refused;
+}
+
+// The largest formula within the bound: an AND of eight names, 90749 variants, searched over a gate
+// database whose gates never produce its output, so that the figure is the variants' own cost.
+void BM_LargestFormulaWithinTheBound(benchmark::State &state) {
+  const std::string formula = wideFormula(8, state.range(0) ? "+" : ".");
+  const std::string base = databases.base(NetworkShape::Chain, 10);
+  std::size_t variants = 0;
+  {
+    FormCreator creator;
+    std::unique_ptr<Operator> tree = creator.parse(formula);
+    variants = formulaVariants(*tree).size();
+  }
+  bool refused = true;
+  for (auto _ : state) {
+    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), "none");
+    refused = *implementationRefusal(set) != 0;
+    freeImplementations(set);
+  }
+  state.SetLabel(formula);
+  state.counters["variants"] = static_cast<double>(variants);
+  state.counters["refused"] = refused;
+}
+
+}  // namespace
+
+BENCHMARK(BM_FormulaRefusal)
+    ->ArgsProduct({{0, 1}, {9, 10, 20}})
+    ->Args({2, 20})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargestFormulaWithinTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -2,16 +2,23 @@
 // Paths are POSIX paths: "~" is the home folder, "/" the separator and the root.
 #pragma once
 
-// The absolute form of path. A null path answers the dialog directory (taken from the working
-// directory when still empty). The answer stays valid until the next expansion.
+// The absolute form of path: "~" and "~/..." from the home folder, a path starting with "/" as it
+// stands, any other relative to the dialog directory; "." and ".." steps and repeated separators
+// resolved. A "~" followed by a name, or "~" without a home folder, answers path itself. A null path
+// answers the dialog directory (taken from the working directory when still empty). The answer stays
+// valid until the next expansion. Pure text work: the file system is never consulted.
 const char *expand_path(const char *path);
-// Resolves ".", ".." and repeated separators of an absolute path in place; answers the buffer.
+// Resolves ".", ".." and repeated separators of an absolute path in place and drops a trailing "/"
+// (the root stays "/"); answers the buffer.
 char *normalize_path(char *buffer);
-// Makes the folder of path the dialog directory.
+// Makes the folder of path (the text before its last "/", or the root) the dialog directory; a path
+// without "/" changes nothing.
 void remember_directory(const char *path);
-// The folder in which the dialogs start, with its trailing "/".
+// The folder in which the dialogs start, without a trailing "/" (the root is "/"); taken from the
+// working directory when still empty. Same as expand_path(nullptr).
 const char *dialog_directory();
-// True when name matches the wildcard pattern ("*" and "?").
+// True when name matches the wildcard pattern: "*" any run, "?" any one character, "[...]" a class of
+// characters and ranges. Case-sensitive.
 bool glob_match(const char *pattern, const char *name);
 // True when name matches one of the blank-separated patterns; an empty list matches only an empty name.
 bool match_pattern_list(const char *patterns, const char *name);

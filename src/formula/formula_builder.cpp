@@ -24,9 +24,15 @@ void computeImplementations(ImplementationSet *set, const char *formula, const c
   FormCreator creator;
   std::unique_ptr<Operator> tree = creator.parse(formula ? formula : "");
   set->implementations.clear();
+  set->refusal.clear();
   // A text without any name is no formula.
   if (tree->type == kGroup && tree->children.empty()) return;
-  VariantMap variants = formulaVariants(*tree);
+  bool tooComplex = false;
+  VariantMap variants = formulaVariants(*tree, &tooComplex);
+  if (tooComplex) {
+    set->refusal = kFormulaTooComplex;
+    return;
+  }
   Growner growner;
   growner.inputs = creator.variables;
   set->implementations = growner.search(*set->library, variants, cleaned);
@@ -37,6 +43,8 @@ void computeImplementations(ImplementationSet *set, const char *formula, const c
 int implementationCount(const ImplementationSet *set) {
   return set ? static_cast<int>(set->implementations.size()) : 0;
 }
+
+const char *implementationRefusal(const ImplementationSet *set) { return set ? set->refusal.c_str() : ""; }
 
 const char *implementationSbml(ImplementationSet *set, int index, double s1, double s2) {
   if (!set || index < 0 || static_cast<std::size_t>(index) >= set->implementations.size()) return "";

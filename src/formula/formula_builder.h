@@ -9,7 +9,8 @@ struct ImplementationSet;
 
 // Loads the gate library from basePath followed by "_gates.csv" and searches every network that
 // computes the formula into the output species. Never answers null; an unreadable database gives a
-// set without implementations.
+// set without implementations, and so does a formula too complex to search, whose set says why
+// (implementationRefusal).
 ImplementationSet *buildImplementations(const char *basePath, const char *formula, const char *output);
 
 // Number of implementations of the set (0 for a null set).
@@ -18,6 +19,13 @@ int implementationCount(const ImplementationSet *set);
 // SBML text of implementation number index with the output thresholds 50 and 500. The text stays valid
 // until the set is released.
 const char *implementationNetwork(ImplementationSet *set, int index);
+
+// Why the set holds no implementation when the formula was refused instead of searched, a message for
+// the status line: "formula too complex: more than 100000 equivalent forms" for a formula whose
+// equivalent forms would pass that bound (refused early, before the forms fill memory).
+// Empty when the formula was searched, whatever the count, and for a null set. The text stays valid
+// until the set is released.
+const char *implementationRefusal(const ImplementationSet *set);
 
 // Releases the set, its library and its implementations; null is accepted.
 void freeImplementations(ImplementationSet *set);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formula/implementation.h"
@@ -11,4 +12,6 @@
 struct ImplementationSet {
   std::unique_ptr<Lib_v1> library;
   std::vector<std::unique_ptr<Implementation>> implementations;  // the index is the position
+  // Why the formula was refused without a search; empty when it was searched.
+  std::string refusal;
 };

@@ -22,6 +22,7 @@ std::unique_ptr<Operator> Operator::clone(const Operator *chosen, Operator **out
   auto copy = std::make_unique<Operator>(type);
   copy->name = name;
   if (this == chosen && out) *out = copy.get();
+  copy->children.reserve(children.size());
   for (const auto &c : children) copy->addChild(c->clone(chosen, out));
   return copy;
 }
@@ -63,6 +64,13 @@ int Operator::maxArity() const {
   int m = static_cast<int>(children.size());
   for (const auto &c : children) m = std::max(m, c->maxArity());
   return m;
+}
+
+bool Operator::hasWideNode() const {
+  if (children.size() >= 3) return true;
+  for (const auto &c : children)
+    if (c->hasWideNode()) return true;
+  return false;
 }
 
 void Operator::deleteChildren() { children.clear(); }

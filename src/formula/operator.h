@@ -74,6 +74,8 @@ class Operator {
 
   int nodeCount() const;
   int maxArity() const;
+  // maxArity() >= 3, stopping at the first wide node.
+  bool hasWideNode() const;
   void deleteChildren();
 
   bool isVariable() const { return type == kVariable; }

@@ -209,7 +209,7 @@ void Operator::splitRule(const Operator *node, const Operator *root, const Varia
     return;
   }
   for (const auto &c : node->children)
-    if (c->maxArity() >= 3) {
+    if (c->hasWideNode()) {
       splitRule(c.get(), root, out, work);
       return;
     }

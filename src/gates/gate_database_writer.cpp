@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "document/status.h"
 #include "gates/gate_extractor.h"
 #include "gates/kinetics_reader.h"
 #include "platform/platform.h"
@@ -139,6 +140,9 @@ bool GateExtractor::writeGatesCsv(const std::string &kineticsFile) {
     }
   }
 
-  platform::SafeFile file(outputBase + "_gates.csv");
-  return file.write(out) && file.commit();
+  const std::string path = outputBase + "_gates.csv";
+  platform::SafeFile file(path);
+  if (file.write(out) && file.commit()) return true;
+  status_message("Cannot write the gate database %s", path.c_str());
+  return false;
 }

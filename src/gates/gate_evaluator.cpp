@@ -88,8 +88,10 @@ double GateEvaluator::assignmentCount(const Circuit &circuit) const {
 
 void GateEvaluator::testCircuit(Circuit &circuit, CircuitSearch &search, std::ostream *log) {
   const double t0 = now();
+  const std::int64_t position = circuitsTested++;
   if (assignmentCount(circuit) > static_cast<double>(assignmentLimit)) {
     ++skippedCircuits;
+    skippedPositions.push_back(position);
     testTime += now() - t0;
     return;
   }

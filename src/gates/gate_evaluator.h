@@ -63,6 +63,11 @@ class GateEvaluator {
   // skippedCircuits. The loops double with every substrate, so this bounds the time of one circuit.
   std::int64_t assignmentLimit = std::int64_t{1} << 20;
   std::int64_t skippedCircuits = 0;
+  // Circuits handed to testCircuit so far, and the position of each skipped one in that order. Every
+  // run of an extraction is handed the same circuits in the same order, but skips according to its
+  // own share of the library; the positions tell which circuits two runs both skipped.
+  std::int64_t circuitsTested = 0;
+  std::vector<std::int64_t> skippedPositions;
 
   // The current assignment, as a found gate copies it.
   std::vector<int> inputs;  // ascending

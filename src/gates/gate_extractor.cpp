@@ -1,10 +1,32 @@
 #include "gates/gate_extractor.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
+#include "document/status.h"
+#include "gates/circuit_search.h"
 #include "gates/elapsed_time.h"
+#include "gates/gate_evaluator.h"
 
 bool verboseReports = true;
+
+namespace {
+
+// Adds the circuits a run skipped to those skipped by the runs before it (both in test order) and
+// releases the run's list.
+std::vector<std::int64_t> mergeSkipped(std::vector<std::int64_t> skipped, ExtractorRun &run) {
+  if (!run.search || !run.search->evaluator) return skipped;
+  std::vector<std::int64_t> &more = run.search->evaluator->skippedPositions;
+  std::vector<std::int64_t> merged;
+  merged.reserve(skipped.size() + more.size());
+  std::set_union(skipped.begin(), skipped.end(), more.begin(), more.end(), std::back_inserter(merged));
+  more.clear();
+  more.shrink_to_fit();
+  return merged;
+}
+
+}  // namespace
 
 GateExtractor::GateExtractor(int runCount, int reactionsPerGate, std::string modelFile,
                              std::string outputBase, std::string gateFile, std::string kineticsFile,
@@ -20,6 +42,7 @@ GateExtractor::GateExtractor(int runCount, int reactionsPerGate, std::string mod
 
 bool GateExtractor::run(bool consoleSummary, bool runLog) {
   const double t0 = elapsedSeconds();
+  std::vector<std::int64_t> skipped;
   for (std::int32_t i = 1; i <= runCount; ++i) {
     const std::string name = outputBase + "_N" + std::to_string(runCount) + "_N" + std::to_string(i);
     runs.push_back(std::make_unique<ExtractorRun>(runCount, i, modelFile, name, gateFile,
@@ -27,13 +50,26 @@ bool GateExtractor::run(bool consoleSummary, bool runLog) {
                                                   consoleSummary, runLog, allowFork, sumMode));
     runs.back()->load();
     runs.back()->analyse();
+    skipped = mergeSkipped(std::move(skipped), *runs.back());
   }
   totalTime = elapsedSeconds() - t0;
+  skippedCircuits = static_cast<std::int64_t>(skipped.size());
 
   // Runs must exist for the reports, which take run-wide figures from the first one.
   bool ok = !runs.empty();
   for (const auto &run : runs)
     if (!run->modelRead() || !run->libraryRead() || run->tooManyEnzymes()) ok = false;
+  // Every run reads the same model: one message says why all of them searched nothing.
+  for (const auto &run : runs)
+    if (run->tooManyEnzymes()) {
+      status_message("too many enzyme codes: %zu (max = %d)", run->search->enzymeCodes.size(),
+                     CircuitSearch::maxEnzymeCodes);
+      break;
+    }
+  if (skippedCircuits > 0)
+    status_message("%lld circuit%s skipped: more than %lld present/absent assignments",
+                   static_cast<long long>(skippedCircuits), skippedCircuits > 1 ? "s" : "",
+                   static_cast<long long>(runs.front()->search->evaluator->assignmentLimit));
 
   if (verboseReports && !runs.empty()) {
     writeTextReport();

@@ -17,7 +17,9 @@ class GateExtractor {
 
   // Runs the extraction and writes its files. Answers whether it succeeded: every run read the model
   // and the gate library, the model's enzyme codes were within the search limit, and the database
-  // was written. A failed extraction writes no database.
+  // was written. A failed extraction writes no database. Too many enzyme codes, an unwritable
+  // database and circuits skipped by the evaluator's assignment bound are reported on the status line
+  // (the readers report their own failures on standard output).
   bool run(bool consoleSummary, bool runLog);
 
   // The gate list of the text report; fills the totals and the summed times.
@@ -26,8 +28,8 @@ class GateExtractor {
   void printStatistics(std::ostream &out);
   // The statistics file (output base + ".csv"); false when it could not be written.
   bool writeStatisticsCsv();
-  // The gate database (output base + "_gates.csv"), replaced atomically; false when it could not be
-  // written, in which case any earlier database is left as it was.
+  // The gate database (output base + "_gates.csv"), replaced atomically; false, with a status
+  // message, when it could not be written, in which case any earlier database is left as it was.
   bool writeGatesCsv(const std::string &kineticsFile);
   // The whole text report (output base + ".txt"); false when it could not be written.
   bool writeTextReport();
@@ -45,6 +47,8 @@ class GateExtractor {
   double rowTime = 0;
   double recordTime = 0;
   double totalTime = 0;
+  // Circuits that the assignment bound kept at least one run from testing against its gates.
+  std::int64_t skippedCircuits = 0;
   bool allowFork;
   bool sumMode;
 };

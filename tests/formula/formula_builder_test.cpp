@@ -123,3 +123,25 @@ TEST(FormulaBuilder, WritesFilesOnRequest) {
   EXPECT_EQ(written, set->implementations[0]->text);
   freeImplementations(set);
 }
+
+TEST(FormulaBuilder, TooComplexFormulaIsRefusedWithItsMessage) {
+  ScratchDir dir;
+  const std::string base = extractGates(dir, "and");
+  std::string printed;
+  ImplementationSet *set = build(base, "A.B.C.D.E.F.G.H.I", "P", &printed);
+  EXPECT_EQ(implementationCount(set), 0);
+  EXPECT_STREQ(implementationRefusal(set), "formula too complex: more than 100000 equivalent forms");
+  EXPECT_EQ(printed, "");
+  // The same set searched again for a formula within the bound no longer says it was refused.
+  computeImplementations(set, "A.B", "P", false);
+  EXPECT_EQ(implementationCount(set), 1);
+  EXPECT_STREQ(implementationRefusal(set), "");
+  freeImplementations(set);
+
+  for (const char *formula : {"A.B", "A+B", ""}) {
+    set = build(base, formula, "P");
+    EXPECT_STREQ(implementationRefusal(set), "") << formula;
+    freeImplementations(set);
+  }
+  EXPECT_STREQ(implementationRefusal(nullptr), "");
+}

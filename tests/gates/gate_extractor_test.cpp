@@ -153,6 +153,87 @@ TEST(GateDatabase, EnzymeCodeLimitIs240) {
   }
 }
 
+namespace {
+
+// One reaction per entry, with that many substrates, one product and an enzyme of its own.
+std::string reactionsWithSubstrates(const std::vector<int> &substrates) {
+  std::string species, reactions;
+  for (std::size_t k = 0; k < substrates.size(); ++k) {
+    const std::string n = std::to_string(k);
+    std::string reactants;
+    for (int i = 0; i < substrates[k]; ++i) {
+      const std::string id = "S" + n + "_" + std::to_string(i);
+      species += "<species id=\"" + id + "\" name=\"\">\n</species>\n";
+      reactants += "<speciesReference species=\"" + id + "\"/>\n";
+    }
+    species += "<species id=\"P" + n + "\" name=\"\">\n</species>\n<species id=\"E" + n +
+               "\" name=\"\">\n</species>\n";
+    reactions += "<reaction id=\"r" + n + "\" reversible=\"false\">\n<listOfReactants>\n" + reactants +
+                 "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"P" + n +
+                 "\"/>\n</listOfProducts>\n<listOfModifiers>\n<modifierSpeciesReference species=\"E" + n +
+                 "\" sboTerm=\"SBO:0000460\"/>\n</listOfModifiers>\n</reaction>\n";
+  }
+  return "<listOfSpecies>\n" + species + "</listOfSpecies>\n<listOfReactions>\n" + reactions +
+         "</listOfReactions>\n";
+}
+
+}  // namespace
+
+// What the status line says after an extraction that searched nothing or skipped circuits. A circuit
+// of 22 substrates needs far more than 2^20 present/absent assignments; every run skips it, and it is
+// counted once.
+TEST(GateDatabase, EnzymeLimitAndSkippedCircuitsReachTheStatusLine) {
+  struct Case {
+    const char *what;
+    std::string model;
+    bool ok;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"241 enzyme codes", independentReactions(241, false), false,
+       "too many enzyme codes: 241 (max = 240)\n"},
+      {"121 reversible reactions", independentReactions(121, true), false,
+       "too many enzyme codes: 242 (max = 240)\n"},
+      {"240 enzyme codes", independentReactions(240, false), true, ""},
+      {"one circuit skipped", reactionsWithSubstrates({22, 2}), true,
+       "1 circuit skipped: more than 1048576 present/absent assignments\n"},
+      {"every circuit skipped", reactionsWithSubstrates({22, 23, 30}), true,
+       "3 circuits skipped: more than 1048576 present/absent assignments\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    writeFile(dir.file("m.xml"), c.model);
+    testing::internal::CaptureStderr();
+    Extraction e = extract(dir.file("m.xml"), dir.file("m"), 8, 1, kKinetics.c_str(), false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.status);
+    EXPECT_EQ(e.ok, c.ok);
+    EXPECT_EQ(e.printed, "") << "the console messages are the readers' alone";
+  }
+
+  // Skipped circuits give no gate, but the extraction stands: what it could test, it tested.
+  ScratchDir dir;
+  writeFile(dir.file("m.xml"), reactionsWithSubstrates({22, 2}));
+  verboseReports = false;
+  GateExtractor extractor(8, 1, dir.file("m.xml"), dir.file("m"), "builtin", kKinetics, true, true);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(extractor.run(false, false));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(extractor.skippedCircuits, 1);
+  std::int64_t skippedByRuns = 0;
+  for (const auto &run : extractor.runs) skippedByRuns += run->search->evaluator->skippedCircuits;
+  EXPECT_EQ(skippedByRuns, 8) << "each run skips the same circuit";
+  const std::vector<std::string> lines = gateLines(readFile(dir.file("m_gates.csv")));
+  EXPECT_FALSE(lines.empty()) << "the small reaction's gates are kept";
+  for (const std::string &line : lines) EXPECT_EQ(line.find("S0_"), std::string::npos) << line;
+
+  const std::string unwritable = dir.file("no/such/folder/m");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(extract(dataFile("and_model.xml"), unwritable, 2, 3, kKinetics.c_str(), false).ok);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot write the gate database " + unwritable + "_gates.csv\n");
+}
+
 TEST(GateDatabase, FailedExtractionsAreReportedAndLeaveTheOldDatabase) {
   ScratchDir dir;
   const std::string model = dataFile("and_model.xml");

@@ -1,0 +1,229 @@
+#include "editor/query.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include "document/status.h"
+#include "editor/bio_network.h"
+#include "editor/main_window.h"
+#include "editor/paths.h"
+#include "editor/text_input.h"
+#include "platform/directory.h"
+
+Query *current_query = nullptr;
+
+namespace {
+constexpr int kPromptSize = 11;
+
+bool starts_with_yes(const char *answer) { return answer && (answer[0] == 'y' || answer[0] == 'Y'); }
+}  // namespace
+
+Query::Query(int x, int y, int w, int h) : Fl_Pack(x, y, w, h) {
+  type(Fl_Pack::HORIZONTAL);
+  prompt_box = new Fl_Box(0, 0, 140, 0);
+  input = new TextInput(140, 0, 200, 0);
+  input->labelsize(kPromptSize);
+  input->when(FL_WHEN_ENTER_KEY_ALWAYS);
+  input->callback(accept_cb, this);
+  input->hook_data = this;
+  input->change_hook = changed_cb;
+  input->cancel_hook = cancel_cb;
+  resizable(input);
+  end();
+}
+
+void Query::link(FileList *list, MainWindow *main) {
+  file_list = list;
+  if (list) list->query = this;
+  record = main;
+  user_data(main ? &main->current_slot : nullptr);
+}
+
+void Query::show_list(bool shown) {
+  if (!file_list) return;
+  if (shown)
+    file_list->show();
+  else
+    file_list->hide();
+  if (window()) window()->redraw();
+}
+
+int Query::list_directory(const std::string &directory, std::string &prefix) {
+  const std::string folder =
+      directory.empty() ? std::string("/") : std::string(expand_path(directory.c_str()));
+  std::vector<FileEntry> found;
+  std::size_t longest = 0;
+  std::string error;
+  const int count = list_folder_entries(folder, prefix, has_patterns ? patterns.c_str() : nullptr,
+                                        max_entries, found, longest, &error);
+  if (count < 0) {
+    // The reason first: a long path is cut at the end of the status line.
+    status_message("Cannot read folder (%s) %s", error.c_str(), folder.c_str());
+    return -1;
+  }
+  entries.swap(found);
+  if (file_list) file_list->layout(longest);
+  return count;
+}
+
+const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, const char *pattern_list,
+                       const char *initial, bool accept_single, bool confirm_overwrite) {
+  if (!prompt) prompt = "";
+  fl_font(input->labelfont(), kPromptSize);
+  prompt_box->size(static_cast<int>(fl_width(prompt)) + 10, prompt_box->h());
+  input->copy_label(prompt);
+
+  has_patterns = pattern_list != nullptr;
+  patterns = pattern_list ? pattern_list : "";
+  const bool preselect = initial && initial[0] == 1;
+  answer = initial ? initial + (preselect ? 1 : 0) : "";
+  input->value(answer.c_str());
+  if (preselect) input->kf_select_all();
+
+  if (new_mode != mode) {
+    if (mode == file_mode) std::vector<FileEntry>().swap(entries);
+    if (new_mode == file_mode) expand_path(nullptr);  // the dialog directory, from the working one if unset
+    mode = new_mode;
+  }
+  input->notify_changes = mode != text_mode;
+  if (mode == file_mode) change_callback = nullptr;
+
+  auto_accept = accept_single;
+  current_query = this;
+  // A line outside any shown window can never be answered (and giving its field the focus would map
+  // that window again on some displays).
+  if (this->window() && this->window()->shown()) {
+    show();
+    if (window) window->redraw();
+    const Fl_Event_Dispatch previous = Fl::event_dispatch();
+    Fl::event_dispatch(query_event_handler);
+    while (running && this->window()->shown()) Fl::wait();
+    Fl::event_dispatch(previous);
+    if (running) cancel();
+  } else {
+    cancel();
+  }
+
+  if (record && record->current()) Fl::focus(record->current());
+
+  if (confirm_overwrite && !answer.empty()) {
+    // The name as the caller will use it: relative names are taken in the dialog directory.
+    const platform::EntryKind kind = platform::entry_kind(expand_path(answer.c_str()));
+    if (kind == platform::EntryKind::file || kind == platform::EntryKind::executable) {
+      const bool smart = !record || record->smart_dialog;
+      if (smart) {
+        const std::string kept = answer;
+        const bool yes = record && record->default_yes;
+        if (starts_with_yes(ask(window, "File exists, overwrite it [y/N]: ", incremental_mode, nullptr,
+                                yes ? "\001Yes" : "\001No", true, false)))
+          answer = kept;
+        else
+          answer.clear();
+      } else if (fl_choice("File exists, overwrite it?", "Cancel", "OK", nullptr) != 1) {
+        answer.clear();
+      }
+    }
+  }
+  return answer.empty() ? nullptr : answer.c_str();
+}
+
+void Query::show() {
+  Fl_Pack::show();
+  if (mode == file_mode) {
+    std::string prefix = answer;
+    const int count = list_directory(".", prefix);
+    if (count > 0) {
+      if (prefix != answer) {
+        answer = prefix;
+        input->value(answer.c_str());
+      }
+      show_list(count >= 2);
+    }
+  }
+  Fl::focus(input);
+  running = true;
+}
+
+void Query::hide() {
+  running = false;
+  Fl_Pack::hide();
+}
+
+void Query::accept() {
+  // What the field shows is the answer, also after edits that do not complete (Delete, paste, Ctrl+K).
+  answer = input->value();
+  input->value("");
+  if (mode == file_mode) show_list(false);
+  hide();
+  if (mode == text_mode && change_callback) change_callback(this, answer.c_str());
+}
+
+void Query::cancel() {
+  input->value("");
+  answer.clear();
+  show_list(false);
+  hide();
+  if (change_callback) change_callback(this, nullptr);
+}
+
+void Query::complete() {
+  for (;;) {
+    const std::size_t slash = answer.rfind('/');
+    std::string directory, prefix;
+    if (slash == std::string::npos) {
+      directory = ".";
+      prefix = answer;
+    } else {
+      directory = slash == 0 ? "/" : answer.substr(0, slash);
+      prefix = answer.substr(slash + 1);
+    }
+    const int count = list_directory(directory, prefix);
+    if (count <= 0) return;  // the field keeps what was typed
+    answer = slash == std::string::npos ? prefix : answer.substr(0, slash + 1) + prefix;
+    input->value(answer.c_str());
+    if (count >= 2) {
+      show_list(true);
+      return;
+    }
+    show_list(false);
+    Fl::focus(input);
+    if (!auto_accept) return;
+    answer = expand_path(answer.c_str());
+    if (platform::is_directory(answer)) {
+      answer += '/';
+      continue;
+    }
+    input->value(answer.c_str());
+    accept();
+    return;
+  }
+}
+
+void Query::accept_cb(Fl_Widget *, void *query) { static_cast<Query *>(query)->accept(); }
+
+void Query::cancel_cb(TextInput *, void *query) { static_cast<Query *>(query)->cancel(); }
+
+void Query::changed_cb(TextInput *field, void *data, int inserted, int) {
+  Query *q = static_cast<Query *>(data);
+  if (q->mode == incremental_mode) {
+    q->answer = field->value();
+    if (q->change_callback) q->change_callback(q, q->answer.c_str());
+  } else if (q->mode == file_mode) {
+    q->answer = field->value();
+    if (inserted) q->complete();
+  }
+}
+
+int query_event_handler(int event, Fl_Window *window) {
+  Query *q = current_query;
+  if (!window || !q) return Fl::handle_(event, window);
+  if (q->mode == Query::file_mode && q->file_list) {
+    q->file_list->handle(event);
+    return 1;
+  }
+  if (event == FL_KEYDOWN || event == FL_KEYUP) q->input->handle(event);
+  return 1;
+}
