@@ -47,4 +47,6 @@ cd "$dir"
 seed=${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}
 echo "GoogleTest binaries with their tests shuffled, seed $seed (GTEST_RANDOM_SEED=$seed repeats the order)"
 mapfile -t binaries < <(find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort)
-"${xvfb[@]}" bash "$root/scripts/shuffled_tests.sh" "$seed" "$jobs" "${binaries[@]}"
+# One binary at a time: the windows of binaries running at once on the one display would cover each
+# other where their tests read the screen.
+"${xvfb[@]}" bash "$root/scripts/shuffled_tests.sh" "$seed" 1 "${binaries[@]}"
