@@ -77,11 +77,13 @@ TEST(EditCommands, EachChangeUndoesAndRedoesByteForByte) {
     SCOPED_TRACE(k.name);
     gui::EditorSession editor({model});
     BioNetwork *c = editor.canvas();
+    commands::settle(c);
     k.before(c);
     // The user's own edits before the command are journalled as every edit is.
     c->network->set_layout_dirty();
     c->network->draw(0, 0, false);
     c->journal_snapshot();
+    commands::settle(c);
     const std::string before = native_text(c);
     // Compared as the user sees them: after the repaint that follows each command.
     pick(editor, k.position);
@@ -103,6 +105,7 @@ TEST(EditCommands, UnfogGivesTheColoursBack) {
   gui::EditorSession editor({files.write("model.ssa", commands::kModel)});
   BioNetwork *c = editor.canvas();
   select_nodes(c, {0});
+  commands::settle(c);
   const std::string before = native_text(c);
   pick(editor, commands::kFog);
   EXPECT_EQ(c->network->nodes()[0]->foggy, 1);

@@ -90,8 +90,10 @@ TEST(FileCommands, ExportsOfAModelPassTheCheckersAndKeepTheNetworkWhereItWas) {
   BioNetwork *c = editor.canvas();
   ASSERT_GE(c->network->node_count(), 3);
   r->smart_dialog = 1;
+  commands::settle(c);
   c->network->x = 12.375f;
   c->network->y = -3.0625f;
+  commands::settle(c);
   const std::string before = native_text(c);
   for (const Export &e : kExports) {
     SCOPED_TRACE(e.extension);
@@ -187,6 +189,7 @@ TEST(FileCommands, SaveWritesTheNetworksFileAndClearsTheStar) {
   const std::string path = files.network("pair.net", "S");
   gui::EditorSession editor({path});
   BioNetwork *c = editor.canvas();
+  commands::settle(c);
   c->network->nodes()[0]->x += 40;
   c->network->set_layout_dirty();
   c->redraw();
@@ -258,6 +261,7 @@ TEST(FileCommands, InsertFileAddsTheNetworkToTheRightAndUndoesWhole) {
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
   r->smart_dialog = 1;
+  commands::settle(c);
   const std::string before = native_text(c);
   const float right = c->network->width();
   ask_in(files);
@@ -302,6 +306,7 @@ TEST(FileCommands, InsertPictureNeedsACharacterOfALabel) {
   c->selection = {first};
   c->edited_line = label;
   c->edit_mode = 2;
+  commands::settle(c);
   const std::string before = native_text(c);
   ask_in(files);
   {
@@ -329,6 +334,7 @@ TEST(FileCommands, InsertPictureOfAFileThatIsNoPictureSaysSo) {
   label->set_cursor(label->child(0));
   c->selection = {label->child(0)};
   c->edited_line = label;
+  commands::settle(c);
   const std::string before = native_text(c);
   ask_in(files);
   std::string said;

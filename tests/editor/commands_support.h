@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "document/network.h"
 #include "editor/bio_network.h"
 #include "editor/main_window.h"
 #include "editor/menu_table.h"
@@ -135,6 +136,16 @@ inline std::string species_network(const std::vector<std::string> &names) {
     text += "[S" + std::to_string(i + 1) + " 0 " + std::to_string(20 + 100 * i) + " 20 0 7 9{" + names[i] +
             "}-]\n";
   return text + "]\n";
+}
+
+// Lets the canvas draw until its network is laid out and placed as the user sees it: the first
+// repaint of a loaded network settles its origin, and a question's own event loop would repaint it
+// in the middle of a command.
+inline void settle(BioNetwork *c) {
+  c->redraw();
+  c->wait_for_expose();
+  for (int i = 0; i < 50 && (c->damage() || c->network->layout_dirty()); ++i) gui::pump();
+  gui::pump();
 }
 
 // The canvas's network as native text.

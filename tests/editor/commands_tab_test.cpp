@@ -161,6 +161,7 @@ TEST(TabCommands, OpenOfAFileThatDoesNotLoadKeepsTheNetworkAndItsName) {
   gui::EditorSession editor({alpha});
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
+  commands::settle(c);
   const std::string before = native_text(c);
   r->smart_dialog = 1;
   ask_in(files);
@@ -188,6 +189,7 @@ TEST(TabCommands, ReOpenLoadsTheTabsOwnFileAgain) {
   gui::EditorSession editor({alpha});
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
+  commands::settle(c);
   const std::string before = native_text(c);
   r->smart_dialog = 1;
   c->network->nodes()[0]->x += 50;
