@@ -122,9 +122,11 @@ void insert_image_cb(Fl_Widget *, void *data) {
       ask_file(r, {"Insert Picture: ", "*.gif *.jpg *.png", nullptr, true, false, "Insert Picture",
                    "Image files\t{*.{jpg,gif,png}\n", kChooseOpen, "."});
   if (name.empty()) return;
-  CharPtr picture(new Picture(name, default_font_attribute, default_colour, 0, 0));
+  // A relative name is taken in the dialogs' folder, as the question showed it.
+  const std::string path = expand_path(name.c_str());
+  CharPtr picture(new Picture(path, default_font_attribute, default_colour, 0, 0));
   if (!static_cast<Picture *>(picture.get())->image) {
-    fl_message("Picture '%s'\ncannot be loaded (bad format or unreadable file)", name.c_str());
+    fl_message("Picture '%s'\ncannot be loaded (bad format or unreadable file)", path.c_str());
     return;
   }
   // The dialog ran an event loop: the label may have lost its cursor meanwhile.

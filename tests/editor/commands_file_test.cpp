@@ -320,6 +320,18 @@ TEST(FileCommands, InsertPictureNeedsACharacterOfALabel) {
   EXPECT_NE(native_text(c).find("pic.png"), std::string::npos);
   pick(editor, commands::kUndo);
   EXPECT_EQ(native_text(c), before);
+  // A name typed and entered as it stands is taken in the dialogs' folder, not the working one.
+  label = static_cast<Line *>(c->network->nodes()[0]->label.get());
+  label->set_cursor(label->child(0));
+  c->selection = {label->child(0)};
+  c->edited_line = label;
+  ask_in(files);
+  {
+    ModalScript answer({commands::answer_line(r, "pic.png")});
+    pick(editor, commands::kInsertPicture);
+  }
+  ASSERT_EQ(label->child(0)->kind(), kind_picture);
+  EXPECT_EQ(static_cast<Picture *>(label->child(0))->path, local);
 }
 
 TEST(FileCommands, InsertPictureOfAFileThatIsNoPictureSaysSo) {
