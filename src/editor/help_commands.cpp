@@ -14,11 +14,12 @@ namespace {
 Fl_Double_Window *about = nullptr;
 Fl_Double_Window *credits = nullptr;
 
-// The name and version, the picture's room, and a closing line under the picture.
+// The name and version, the picture's room, and a closing line short enough to stand between the
+// two buttons.
 std::string about_text() {
   std::string text = "Viridane\nV2.0";
   for (int i = 0; i < 16; ++i) text += '\n';
-  text += "\nBio-network editor and simulator";
+  text += "\nBio-networks";
   return text;
 }
 
