@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands_support.h"
+#include "document/arque.h"
 #include "document/network.h"
 #include "document/node.h"
 #include "editor/bio_network.h"
@@ -152,6 +153,22 @@ TEST(EditCommands, CutNeverChangesTheClipboardAndCopyFillsIt) {
   // Copying is not a change.
   pick(editor, commands::kUndo);
   EXPECT_EQ(c->network->node_count(), 3);
+}
+
+TEST(EditCommands, CopyOfArcsAlonePutsAnEmptyText) {
+  gui::TempFolder files;
+  gui::EditorSession editor({files.write("model.ssa", commands::kModel)});
+  BioNetwork *c = editor.canvas();
+  Arque *arc = nullptr;
+  for (Node *n : c->network->nodes())
+    if (!arc && n->arc_count() > 0) arc = n->arcs()[0];
+  ASSERT_NE(arc, nullptr);
+  arc->set_selected(true);
+  c->selection = {arc};
+  c->selection_callback(c, 1);
+  Fl::copy("before", 6, 1, Fl::clipboard_plain_text);
+  pick(editor, commands::kCopy);
+  EXPECT_EQ(clipboard(), "");
 }
 
 }  // namespace
