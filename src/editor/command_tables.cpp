@@ -6,6 +6,18 @@
 
 const char kManualPictureFolder[] = "@PICTURES@";
 
+const char *const key_command_names[kKeyCommandNameCount] = {"",
+                                                             "beginning-of-line",
+                                                             "end-of-line",
+                                                             "previous-char",
+                                                             "next-char",
+                                                             "delete-char",
+                                                             "enter-subscript",
+                                                             "enter-superscript",
+                                                             "leave-sub/superscript",
+                                                             "delete-field",
+                                                             "restore-field-placement"};
+
 #define PICTURE(name) "<p><center><img src=@PICTURES@/" name "></center>"
 
 const CommandRow command_table[kCommandRowCount] = {

@@ -73,7 +73,8 @@ extern const char kManualPictureFolder[];
 // help with every folder mark replaced by folder.
 std::string with_picture_folder(const char *help, const std::string &folder);
 
-// The canvas's name lists: an empty text, then the 32 mouse-action captions; an empty text, then the
-// 10 names of the label-editing and field keys.
-extern const char *action_names[];
-extern const char *key_command_names[];
+// The canvas's mouse-action captions: an empty text, then the 32 action names.
+extern const char *const action_names[];
+// The names of the canvas's label-editing and field keys: an empty text, then the 10 names.
+constexpr int kKeyCommandNameCount = 11;
+extern const char *const key_command_names[kKeyCommandNameCount];

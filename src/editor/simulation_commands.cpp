@@ -4,7 +4,7 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Slider.H>
 
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
