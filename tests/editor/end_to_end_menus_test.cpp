@@ -1,10 +1,14 @@
 // The menu commands as a user drives them: the viridane executable on a display of its own, the
 // keyboard dialog line answering each question, xdotool typing.
 #include <gtest/gtest.h>
+
+#include <sbml/SBMLTypes.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -71,11 +75,21 @@ int run(const std::string &command, std::string *output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// libSBML's errors, but for the two editor attributes, from a program of its own.
-std::string sbml_errors(const std::string &path) {
-  std::string out;
-  const int code = run(std::string(SBML_CONSISTENCY) + " '" + path + "'", &out);
-  return code == 0 ? out : "exit " + std::to_string(code) + ": " + out;
+// libSBML's errors, but for the two editor attributes; empty when there is none.
+std::vector<std::string> sbml_errors(const std::string &path) {
+  std::vector<std::string> errors;
+  std::unique_ptr<SBMLDocument> doc(readSBMLFromFile(path.c_str()));
+  if (!doc) return {"unreadable"};
+  doc->checkConsistency();
+  for (unsigned i = 0; i < doc->getNumErrors(); ++i) {
+    const SBMLError *e = doc->getError(i);
+    if (e->getSeverity() < LIBSBML_SEV_ERROR) continue;
+    const std::string message = e->getMessage();
+    if (message.find("mainsubstract") != std::string::npos || message.find("mainproduct") != std::string::npos)
+      continue;
+    errors.push_back(std::to_string(e->getErrorId()) + ": " + message);
+  }
+  return errors;
 }
 
 // The ids of the windows with exactly this title.
@@ -171,7 +185,7 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   editor.type("saved.xml");
   editor.key("Return");
   ASSERT_EQ(editor.title("saved.xml"), "saved.xml");
-  EXPECT_EQ(sbml_errors(p + "/saved.xml"), "");
+  EXPECT_EQ(sbml_errors(p + "/saved.xml"), std::vector<std::string>{});
   editor.key("ctrl+shift+s");
   editor.type("one.net");
   editor.key("Return");
