@@ -321,6 +321,7 @@ bool node_culled(Node &node, float ox, float oy, const std::int32_t *view) {
 
 void Network::draw(float x_origin, float y_origin, bool paint) {
   LayoutPass pass(*this);
+  MeasurePass measuring;
   if (align == 0)
     y_origin -= static_cast<float>(height());
   else if (align == 1)
