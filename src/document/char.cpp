@@ -9,7 +9,7 @@
 namespace layout_detail {
 thread_local Char *pass_top = nullptr;
 thread_local std::uint32_t measure_pass = 0;
-}
+}  // namespace layout_detail
 
 namespace {
 thread_local std::uint32_t measure_passes = 0;

@@ -143,7 +143,7 @@ namespace layout_detail {
 extern thread_local Char *pass_top;
 // The number of the measuring pass under way, 0 outside one.
 extern thread_local std::uint32_t measure_pass;
-}
+}  // namespace layout_detail
 
 inline bool Char::layout_dirty() const {
   const Char *top = layout_detail::pass_top ? layout_detail::pass_top : layout_top();
