@@ -130,7 +130,15 @@ bool raster_position(float x, float y, float &wx, float &wy) {
 
 void ScreenFont::draw(const char *utf8, int n, float x, float y) const {
   if (!utf8 || n <= 0) return;
-  if (text_batch_accepts()) {
+  bool fits = text_batch_accepts();
+  for (const char *p = utf8, *end = utf8 + n; fits && p < end;) {
+    int len = 1;
+    const unsigned code = fl_utf8decode(p, end, &len);
+    p += std::max(len, 1);
+    if (code <= 255) fits = text_batch_fits(glyphs_->glyph(code).width);
+  }
+  if (!fits) flush_text();  // drawn at once, after what waits
+  if (fits) {
     float rx = 0, ry = 0;
     if (!raster_position(x, y, rx, ry)) return;
     // Where glBitmap puts a bitmap: its origin at the raster position, floored after a small epsilon.

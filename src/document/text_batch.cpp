@@ -206,6 +206,8 @@ bool text_batch_accepts() {
   return s.depth > 0 && s.usable && s.transforms == 0;
 }
 
+bool text_batch_fits(int glyph_width) { return glyph_width <= Atlas::kWidth; }
+
 void queue_glyph(const ScreenFont &font, unsigned code, int x, int y) {
   BatchState &s = state();
   const ScreenFont::GlyphImage g = font.glyph(code);

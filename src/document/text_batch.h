@@ -30,6 +30,8 @@ class ScreenTextBatch {
 
 // Whether text drawn now may be queued: a batch is open and no transform is pushed since it opened.
 bool text_batch_accepts();
+// Whether a glyph this many pixels wide has room in an atlas (wider ones are drawn as bitmaps).
+bool text_batch_fits(int glyph_width);
 // Queues a glyph bitmap of a font with its lower-left corner at window pixel (x, y) (y upwards) in the
 // current OpenGL colour.
 void queue_glyph(const ScreenFont &font, unsigned code, int x, int y);
