@@ -327,8 +327,8 @@ void fill_round_rect(float x, float y, float w, float h, float r) {
   } else {
     Point p[32];
     float X = x * zoom, Y = y * zoom, W = w * zoom, H = h * zoom, R = r * zoom;
-    guard_box(X, Y, X + W, Y + H, 1);
     round_rect_points(X, Y, W, H, R, p);
+    guard_points(p, 32, 1, 1);
     glBegin(GL_POLYGON);
     for (const Point &q : p) glVertex2f(q.x, q.y);
     glEnd();

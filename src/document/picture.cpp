@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "document/drawing.h"
-#include "document/text_batch.h"
 #include "document/font_metrics.h"
 #include "document/pdf_device.h"
 #include "document/resources.h"
+#include "document/text_batch.h"
 
 VIRIDANE_RESOURCE(res_no_image_png)
 
