@@ -19,53 +19,12 @@
 #include "document/drawing.h"
 #include "document/network.h"
 #include "document/svg_device.h"
+#include "grid_network.h"
 #include "platform/platform.h"
 
 namespace {
 
-Node *add(Network &net, const std::string &label, std::uint32_t type, float x, float y) {
-  Node *node = new Node(type, 7);
-  node->set_label(label.c_str());
-  node->x = x;
-  node->y = y;
-  node->parent = &net;
-  net.add_node(node);
-  return node;
-}
-
-// Cells of five nodes on a square grid, 260 units apart: a reaction A -> B with a substrate S, a
-// product P and a catalyst E, and B activating the next cell's A. Positions are jittered so that the
-// alignment has nodes to snap and side reactants to place. About one arc per node.
-std::unique_ptr<Network> generate(int nodes) {
-  auto net = std::make_unique<Network>();
-  std::mt19937 random(12345);
-  std::uniform_real_distribution<float> jitter(-20, 20);
-  const int cells = nodes / 5;
-  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
-  Node *previous = nullptr;
-  for (int c = 0; c < cells; ++c) {
-    const float ox = static_cast<float>(c % side) * 260, oy = static_cast<float>(c / side) * 260;
-    const std::string n = std::to_string(c);
-    Node *a =
-        add(*net, "A" + n, kNodeProtein | kNodeBorder, ox + 20 + jitter(random), oy + 100 + jitter(random));
-    Node *b =
-        add(*net, "B" + n, kNodeProtein | kNodeBorder, ox + 220 + jitter(random), oy + 100 + jitter(random));
-    Arque *r = a->add_arc(b, kArcReaction);
-    add(*net, "S" + n, kNodeMolecule | kNodeBorder, ox + 80 + jitter(random), oy + 180 + jitter(random))
-        ->add_arc(r, kArcSubstrate);
-    add(*net, "P" + n, kNodeMolecule | kNodeBorder, ox + 160 + jitter(random), oy + 180 + jitter(random))
-        ->add_arc(r, kArcProduct);
-    add(*net, "E" + n, kNodeProtein | kNodeBorder, ox + 120 + jitter(random), oy + 30 + jitter(random))
-        ->add_arc(r, kArcCatalysis);
-    if (previous) previous->add_arc(a, kArcActivation);
-    previous = b;
-  }
-  net->view[2] = net->view[3] = 1 << 30;
-  net->set_layout_dirty();
-  net->draw(0, 0, false);
-  net->set_layout_dirty(false);  // as the canvas leaves it after a repaint
-  return net;
-}
+std::unique_ptr<Network> generate(int nodes) { return generate_grid_network(nodes); }
 
 void BM_LayoutAndDrawSvg(benchmark::State &state) {
   std::unique_ptr<Network> net = generate(static_cast<int>(state.range(0)));

@@ -329,16 +329,20 @@ void Network::draw(float x_origin, float y_origin, bool paint) {
   for (Compart *compartment : compartments_) compartment->draw(ox, oy, paint);
   if (!paint)
     for (Node *node : nodes_) node->draw(ox, oy, false);
+  // A repaint while nothing has changed since the last pass (the layout flag clear, the boxes taken
+  // then) finds every arc placed and the boxes standing: only the arcs in view are drawn, each placing
+  // itself, and a scroll costs nothing for the elements out of view.
+  const bool settled = paint && !layout_dirty() && hit_index && hit_index->nodes.size() == nodes_.size();
   // Reaction-like arcs first: the arcs that end on them read their fresh attachment points.
   for (bool reactions : {true, false})
     for (Node *node : nodes_)
       for (Arque *arc : node->arcs()) {
         if (arc_reaction_like(arc->type) != reactions) continue;
-        arc->place_labels(ox, oy);
+        if (!settled) arc->place_labels(ox, oy);
         if (paint && !arc_culled(*arc, ox, oy, view)) arc->draw(ox, oy, true);
       }
   if (paint)
     for (Node *node : nodes_)
       if (!node_culled(*node, ox, oy, view)) node->draw(ox, oy, true);
-  build_hit_index(*this);
+  if (!settled) build_hit_index(*this);
 }

@@ -22,7 +22,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "simulation/model_import.h"
 
 class Char;
 class Line;
@@ -53,7 +56,7 @@ class BioNetwork : public Fl_Gl_Window {
   static constexpr std::int32_t kNoCentre = 123456;
 
   // --- Journal (canvas_journal.cpp) ---
-  std::FILE *journal_file = nullptr;
+  std::FILE *journal_file = nullptr;  // null while it cannot be created: every change is then refused
   std::uint32_t journal_end = 0;
   std::uint32_t journal_position = 0;
   std::uint32_t last_snapshot = 0xFFFFFFFF;
@@ -71,7 +74,7 @@ class BioNetwork : public Fl_Gl_Window {
   float press_x = 0;
   float press_y = 0;
   std::int32_t rubber_band[4] = {0, 0, 0, 0};  // x, y, w, h in window pixels; w + h = 0: none
-  std::uint32_t modifier_state = 0;             // FL_SHIFT and FL_CTRL bits of the last event
+  std::uint32_t modifier_state = 0;            // FL_SHIFT and FL_CTRL bits of the last event
   std::int32_t move_dx = 0;
   std::int32_t move_dy = 0;
   std::int32_t edit_mode = 1;  // button-1 drag: 0 move, 1 rubber band, 2 extend the text selection
@@ -89,7 +92,9 @@ class BioNetwork : public Fl_Gl_Window {
   MainWindow *owner_window = nullptr;
   std::unique_ptr<Network> network;
   std::uint32_t duration = 0;  // simulation duration of the last imported model
-  std::string file_name;       // empty: none
+  // What the canvas's imports found, handed to each import in turn.
+  ImportedModel imported_model;
+  std::string file_name;  // empty: none
   std::uint8_t use_annotation = 1;
   std::uint8_t modified = 0;
   std::uint8_t show_boundary = 1;
@@ -144,6 +149,11 @@ class BioNetwork : public Fl_Gl_Window {
   void drag_hscrollbar(int x);
   void start_fade();
   static void fade_timeout(void *canvas);
+  // The pointer rules of the bars: hover at a window point (glow and thumb state), the pointer leaving
+  // the canvas, and a button-1 release, which answers whether a bar had taken the press.
+  void scrollbar_hover(int px, int py);
+  void scrollbar_leave();
+  bool release_scrollbars();
 
   // --- Pointer dispatch (canvas_pointer.cpp) and hover (canvas_hover.cpp) ---
   int handle(int event) override;
@@ -222,17 +232,25 @@ class BioNetwork : public Fl_Gl_Window {
   void new_node(const char *text, std::uint32_t type, std::uint32_t font, std::uint32_t colour);
 
   // --- Undo journal (canvas_journal.cpp) ---
+  // Each writer answers false when the record could not be written: the action is then refused, the
+  // network rebuilt as the journal last recorded it (element pointers held by the caller are stale)
+  // and the reason shown through alert_callback, or the status line without one.
   bool journal_snapshot();
   bool journal_selection();
-  bool journal_begin(std::uint32_t kind, std::uint32_t length);
+  // A move of the selection; a selection holding a compartment is recorded as a snapshot, since its
+  // drag may have resized it.
   bool journal_move(std::int32_t dx, std::int32_t dy);
+  // Kind 3 (type) or 4 (colour) for one element.
   bool journal_value(std::uint32_t kind, GraphBase *element, std::uint32_t value);
   bool journal_labels(GraphBase *element);
   void undo();
   void redo();
+  bool can_undo() const { return last_snapshot != kNoSnapshot; }
+  bool can_redo() const { return journal_position < journal_end; }
   bool replay_record(std::uint32_t kind, std::uint32_t length);
   void replay_selection(std::uint32_t length);
   void replay_labels(std::uint32_t length);
+  static constexpr std::uint32_t kNoSnapshot = 0xFFFFFFFF;
 
   // --- Files and clipboard (canvas_files.cpp) ---
   bool open_file(const char *path);
@@ -240,9 +258,52 @@ class BioNetwork : public Fl_Gl_Window {
   bool save_file(const char *path);
   void load_text(const char *text, bool xml);
   bool load_sbml_text(const char *sbml, const char *shown_name);
-  std::string copy_selection(std::uint32_t font, std::uint32_t colour);
+  // The clipboard text of the selection: the selected characters of the edited label, else the
+  // selected nodes as a network record; empty when there is nothing to copy. Each is written from the
+  // style its paste reads with, so that a paste gives back what was copied.
+  std::string copy_selection();
   void paste_text(const char *text);
   std::string export_file_name(const char *extension);
   void write_network_text(std::FILE *file);
   void load_network_file(std::FILE *file, long length);
+
+ private:
+  // Journal internals (canvas_journal.cpp).
+  bool open_journal();
+  bool write_record(std::uint32_t kind, const std::string &payload);
+  bool journal_failed(const char *reason);
+  struct RecordHeader {
+    std::uint32_t kind = 0, length = 0;
+    float view_x = 0, view_y = 0;
+    std::uint32_t previous = 0, block = 0;  // snapshots only
+    std::uint32_t start = 0, end = 0;       // file offsets of the whole record
+  };
+  bool read_record_header(std::uint32_t at, RecordHeader &header);
+  bool load_snapshot(const RecordHeader &snapshot);
+  // The view the record was written from, and what the repaint after it did to the origin.
+  void settle_after(const RecordHeader &record);
+  // Rebuilds the network at the journal's current point: from the last snapshot, or an empty network
+  // without one, replaying the records up to journal_position.
+  bool rebuild_from_journal();
+  bool content_changed_between(std::uint32_t from, std::uint32_t to);
+  void update_modified_from_journal();
+  void record_journal_ids();
+  std::uint32_t journal_id(GraphBase *element) const;
+  void mark_saved();
+  // Clears every record field that may refer to elements an operation is about to delete.
+  void forget_element_pointers();
+  // Replaces the network by a new empty one at (8, 8).
+  void reset_network();
+  // Scroll-bar geometry shared by drawing, presses and drags.
+  void draw_scrollbar(bool vertical);
+  void push_scrollbar(bool vertical, int x, int y);
+  void drag_scrollbar(bool vertical, int position);
+
+  // Journal position of the last save or load: the network is unmodified while the records between it
+  // and journal_position change nothing but the selection. kNoSnapshot: that state can no longer be
+  // reached.
+  std::uint32_t saved_position_ = 0;
+  // Each element's id in the last snapshot written or read: other writers (saving, copying) number
+  // the elements too, and the delta records must name them as the snapshot did.
+  std::unordered_map<const GraphBase *, std::int32_t> journal_ids_;
 };

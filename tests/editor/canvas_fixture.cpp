@@ -1,0 +1,152 @@
+#include "canvas_fixture.h"
+
+#include <FL/Fl.H>
+#include <FL/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "document/line.h"
+#include "document/status.h"
+#include "document/text_output.h"
+#include "harness.h"
+#include "platform/platform.h"
+
+namespace canvas_test {
+
+WorkFolder::WorkFolder() {
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer)) previous_ = buffer;
+  path_ = platform::private_temp_folder("/tmp/viridane-canvas-");
+  if (path_.empty() || chdir(path_.c_str()) != 0) throw std::runtime_error("no work folder");
+}
+
+WorkFolder::~WorkFolder() {
+  if (!previous_.empty() && chdir(previous_.c_str()) != 0) std::perror("chdir");
+  for (const std::string &name : names()) platform::remove_file(path_ + "/" + name);
+  std::remove(path_.c_str());
+}
+
+std::vector<std::string> WorkFolder::names() const { return platform::list_folder(path_, "*"); }
+
+CanvasWindow::CanvasWindow(int w, int h) {
+  window_ = std::make_unique<Fl_Double_Window>(w, h, "canvas");
+  canvas_ = new BioNetwork(0, 0, w, h);
+  window_->end();
+}
+
+CanvasWindow::~CanvasWindow() {
+  if (window_->shown()) window_->hide();
+}
+
+void CanvasWindow::show() {
+  // Away from the corner where other tests' windows open: tests run side by side on one display.
+  window_->position(std::max(0, Fl::w() - window_->w()), std::max(0, Fl::h() - window_->h()));
+  window_->show();
+  gui::pump();
+  // The window is mapped when the server says so: wait for the canvas's first repaint.
+  for (int i = 0; i < 500 && !canvas_->valid(); ++i) Fl::wait(0.01);
+  canvas_->redraw();
+  gui::pump();
+}
+
+gui::Image repaint(BioNetwork &canvas) {
+  gui::pump();
+  canvas.make_current();
+  canvas.draw();
+  glFinish();
+  gui::Image image;
+  image.w = canvas.w();
+  image.h = canvas.h();
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.w) * image.h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, image.w, image.h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  // OpenGL's rows run from the bottom up.
+  image.rgb.resize(rows.size());
+  const std::size_t stride = static_cast<std::size_t>(image.w) * 3;
+  for (int y = 0; y < image.h; ++y)
+    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((image.h - 1 - y) * stride), stride,
+                image.rgb.begin() + static_cast<std::ptrdiff_t>(y * stride));
+  return image;
+}
+
+namespace {
+std::vector<std::string> &log_messages() {
+  static std::vector<std::string> messages;
+  return messages;
+}
+void log_sink(const char *text) {
+  if (text) log_messages().push_back(text);
+}
+}  // namespace
+
+StatusLog::StatusLog() {
+  log_messages().clear();
+  set_status_sink(log_sink);
+}
+StatusLog::~StatusLog() { set_status_sink(nullptr); }
+const std::vector<std::string> &StatusLog::messages() const { return log_messages(); }
+std::string StatusLog::last() const { return log_messages().empty() ? std::string() : log_messages().back(); }
+bool StatusLog::contains(const std::string &part) const {
+  for (const std::string &m : log_messages())
+    if (m.find(part) != std::string::npos) return true;
+  return false;
+}
+
+std::string native_text(BioNetwork &canvas) {
+  return capture_output([&canvas](std::FILE *file) { canvas.write_network_text(file); });
+}
+
+std::string content_text(BioNetwork &canvas) {
+  const float x = canvas.network->x, y = canvas.network->y;
+  canvas.network->x = canvas.network->y = 0;
+  std::string text = native_text(canvas);
+  canvas.network->x = x;
+  canvas.network->y = y;
+  return text;
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+Node *add_node(Network &net, const std::string &label, std::uint32_t type, float x, float y) {
+  Node *node = new Node(type, 7);
+  node->set_label(label.c_str());
+  node->x = x;
+  node->y = y;
+  node->parent = &net;
+  net.add_node(node);
+  net.set_layout_dirty();
+  node->draw(0, 0, false);
+  return node;
+}
+
+void build_sample(Network &net) {
+  Node *a = add_node(net, "A", kNodeProtein | kNodeBorder, 60, 60);
+  Node *b = add_node(net, "B", kNodeProtein | kNodeBorder, 260, 60);
+  Node *s = add_node(net, "S", kNodeMolecule | kNodeBorder, 160, 150);
+  Node *e = add_node(net, "E", kNodeProtein | kNodeBorder, 160, 20);
+  Arque *reaction = a->add_arc(b, kArcReaction);
+  s->add_arc(reaction, kArcSubstrate);
+  e->add_arc(reaction, kArcCatalysis);
+  net.add_compartment(8, 10, 10, 110, 110);
+  for (Node *node : net.nodes()) net.assign_compartment(node);
+  net.set_layout_dirty();
+  net.draw(0, 0, false);
+}
+
+}  // namespace canvas_test

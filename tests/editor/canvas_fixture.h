@@ -1,0 +1,79 @@
+// Helpers of the canvas tests: a private working folder (the canvas keeps its journal in the working
+// directory), a shown window holding one canvas, small network builders and status capture.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/network.h"
+#include "editor/bio_network.h"
+#include "harness.h"
+
+namespace canvas_test {
+
+// A fresh private folder, made the working directory for the object's life; removed with its files.
+class WorkFolder {
+ public:
+  WorkFolder();
+  ~WorkFolder();
+  WorkFolder(const WorkFolder &) = delete;
+  WorkFolder &operator=(const WorkFolder &) = delete;
+  const std::string &path() const { return path_; }
+  std::string file(const std::string &name) const { return path_ + "/" + name; }
+  // Names in the folder, hidden ones included, in byte order.
+  std::vector<std::string> names() const;
+
+ private:
+  std::string previous_;
+  std::string path_;
+};
+
+// A plain window of the given size holding one canvas that fills it; shown by show().
+class CanvasWindow {
+ public:
+  CanvasWindow(int w = 640, int h = 480);
+  ~CanvasWindow();
+  BioNetwork &canvas() { return *canvas_; }
+  Fl_Double_Window &window() { return *window_; }
+  // Shows the window and returns once the canvas has been drawn.
+  void show();
+
+ private:
+  std::unique_ptr<Fl_Double_Window> window_;
+  BioNetwork *canvas_ = nullptr;
+};
+
+// The canvas repainted into its back buffer and read from there: what it draws, whatever other
+// windows of the test display (tests run side by side) cover it. The canvas must have been shown.
+gui::Image repaint(BioNetwork &canvas);
+
+// The messages that reach the status line while the object lives.
+class StatusLog {
+ public:
+  StatusLog();
+  ~StatusLog();
+  const std::vector<std::string> &messages() const;
+  std::string last() const;
+  bool contains(const std::string &part) const;
+};
+
+// The canvas's network as native text (the record and a line feed), written as the journal writes it.
+std::string native_text(BioNetwork &canvas);
+// The same with the view origin left out of the record head: the content alone.
+std::string content_text(BioNetwork &canvas);
+
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &text);
+
+// A node with a plain label in the network, laid out.
+Node *add_node(Network &net, const std::string &label, std::uint32_t type, float x, float y);
+
+// A small network: two proteins A and B linked by a reaction, a substrate S and a catalyst E on it,
+// and a compartment around A.
+void build_sample(Network &net);
+
+}  // namespace canvas_test
