@@ -44,7 +44,14 @@ namespace {
 // The editor with what the Formula commands made freed before the window goes.
 class LogicEditor {
  public:
-  LogicEditor() = default;
+  // The canvas drawn once first: its first repaint may say something on an empty status line.
+  LogicEditor() {
+    if (BioNetwork *c = canvas()) {
+      c->wait_for_expose();
+      c->redraw();
+      gui::pump();
+    }
+  }
   ~LogicEditor() { release_logic_design(editor.record()); }
   MainWindow *record() const { return editor.record(); }
   void *data() const { return &editor.record()->current_slot; }
@@ -109,6 +116,34 @@ class ExtractionWatch {
 };
 ExtractionWatch *ExtractionWatch::watch_ = nullptr;
 
+// Presses "Close" on every message box shown while it lives, keeping the boxes' texts. Unlike a
+// script of steps, it passes over the wait window, which a slow extraction may show first.
+class CloseBoxes {
+ public:
+  CloseBoxes() { Fl::add_timeout(0.01, poll, this); }
+  ~CloseBoxes() { Fl::remove_timeout(poll, this); }
+  int closed = 0;
+  std::vector<std::string> texts;
+
+ private:
+  static void collect(Fl_Widget *w, std::vector<std::string> &out) {
+    if (w->label() && *w->label()) out.push_back(w->label());
+    if (Fl_Group *g = w->as_group())
+      for (int i = 0; i < g->children(); ++i) collect(g->child(i), out);
+  }
+  static void poll(void *data) {
+    auto *self = static_cast<CloseBoxes *>(data);
+    Fl_Window *modal = Fl::modal();
+    Fl_Widget *close = modal ? gui::find_labelled(modal, "Close") : nullptr;
+    if (close && modal->shown()) {
+      collect(modal, self->texts);
+      ++self->closed;
+      close->do_callback();
+    }
+    Fl::repeat_timeout(0.01, poll, data);
+  }
+};
+
 std::vector<std::string> entries_of(const Fl_Choice *choice) {
   std::vector<std::string> out;
   for (const Fl_Menu_Item *item = choice->menu(); item && item->text; ++item) out.push_back(item->text);
@@ -157,6 +192,7 @@ std::string canvas_summary(BioNetwork *c, const logic::ScratchFolder &folder) {
 
 // The native text of the canvas's network once a repaint has settled its view.
 std::string native_text(BioNetwork *c) {
+  if (c->shown()) c->wait_for_expose();
   c->redraw();
   gui::pump();
   char *buffer = nullptr;
@@ -423,15 +459,14 @@ TEST(FormulaMenu, FormulasWithoutImplementation) {
     SCOPED_TRACE(formula + (c.smart_dialog ? " line" : " box"));
     r->smart_dialog = c.smart_dialog;
     status_message(nullptr);
-    gui::ModalScript answers(c.box.empty() ? std::vector<gui::ModalScript::Step>{}
-                                           : std::vector<gui::ModalScript::Step>{gui::ModalScript::press("Close")});
+    CloseBoxes answers;
     testing::internal::CaptureStdout();
     enter_formula(e, formula, "P");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(status_text(), c.status);
-    EXPECT_EQ(answers.handled(), c.box.empty() ? 0 : 1);
+    EXPECT_EQ(answers.closed, c.box.empty() ? 0 : 1);
     if (!c.box.empty()) {
-      EXPECT_TRUE(has_text(answers.texts(), c.box));
+      EXPECT_TRUE(has_text(answers.texts, c.box));
     }
     EXPECT_EQ(r->tab_bar->tab_count(), tabs) << "no tab for no implementation";
   }
@@ -510,16 +545,15 @@ TEST(FormulaMenu, FailedExtractionsLeaveNothingCurrent) {
     mkdir(folder.path("blocked/m_gates.csv").c_str(), 0700);
     chmod(folder.path("blocked").c_str(), 0500);
     const bool box = c.format_error || !c.smart_dialog;
-    gui::ModalScript answers(box ? std::vector<gui::ModalScript::Step>{gui::ModalScript::press("Close")}
-                                 : std::vector<gui::ModalScript::Step>{});
+    CloseBoxes answers;
     status_message(nullptr);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(extract_gates_from(r, c.model.c_str()));
     testing::internal::GetCapturedStdout();
     chmod(folder.path("blocked").c_str(), 0700);
-    EXPECT_EQ(answers.handled(), box ? 1 : 0);
+    EXPECT_EQ(answers.closed, box ? 1 : 0);
     if (box) {
-      EXPECT_TRUE(has_text(answers.texts(), c.message));
+      EXPECT_TRUE(has_text(answers.texts, c.message));
     }
     if (!c.format_error) {
       EXPECT_EQ(status_text(), c.message);

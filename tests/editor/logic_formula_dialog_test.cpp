@@ -37,14 +37,8 @@ void remember_result(FormulaInput *, const char *formula, const char *output) {
   last_result.output = output;
 }
 
-Fl_Widget *labelled(Fl_Group *group, const std::string &label) {
-  for (int i = 0; i < group->children(); ++i)
-    if (group->child(i)->label() && label == group->child(i)->label()) return group->child(i);
-  return nullptr;
-}
-
 Fl_Button *button_labelled(FormulaInput &dialog, const char *label) {
-  return dynamic_cast<Fl_Button *>(labelled(&dialog, label));
+  return dynamic_cast<Fl_Button *>(gui::find_labelled(&dialog, label));
 }
 
 }  // namespace
@@ -75,7 +69,7 @@ TEST(FormulaDialog, LayoutOfTheWindows) {
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.label);
-    Fl_Widget *w = labelled(&dialog, row.label);
+    Fl_Widget *w = gui::find_labelled(&dialog, row.label);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->x(), row.x);
     EXPECT_EQ(w->y(), row.y);
