@@ -47,7 +47,8 @@ struct Editor {
   }
   ~Editor() {
     release_logic_design(record);
-    for (const std::string &entry : platform::list_folder(profile, "*")) platform::remove_file(profile + "/" + entry);
+    for (const std::string &entry : platform::list_folder(profile, "*"))
+      platform::remove_file(profile + "/" + entry);
     std::remove(profile.c_str());
   }
   // The model of a generated network, written once.
@@ -144,7 +145,8 @@ void formula_through_the_front_end(benchmark::State &state, NetworkShape shape, 
     state.ResumeTiming();
   }
   const std::string label = output + " = " + formula;
-  state.SetLabel(std::string(networkShapeName(shape)) + " " + (label.size() > 50 ? label.substr(0, 47) + "..." : label));
+  state.SetLabel(std::string(networkShapeName(shape)) + " " +
+                 (label.size() > 50 ? label.substr(0, 47) + "..." : label));
   state.counters["implementations"] = implementation_count;
   const char *refusal = e->record->gate_session ? e->record->gate_session->refusal() : "";
   state.counters["refused"] = *refusal != 0;

@@ -150,7 +150,8 @@ void lorvex_set_depth_cb(Fl_Widget *, void *data) {
     Query *line = r->dialog_line;
     line->change_callback = nullptr;
     line->input->navigation_hook = nullptr;
-    take_depth(line->ask(r->window, "#Reactions/Gate (1 -> 7): ", Query::text_mode, nullptr, text, false, false));
+    take_depth(
+        line->ask(r->window, "#Reactions/Gate (1 -> 7): ", Query::text_mode, nullptr, text, false, false));
     return;
   }
   if (!r->form) r->form = make_window<Dialog>(500, 1, nullptr);
@@ -207,7 +208,8 @@ void lorvex_extract_gates_cb(Fl_Widget *, void *data) {
   if (!r || extraction_running) return;
   const char *answer = nullptr;
   if (r->smart_dialog && r->dialog_line)
-    answer = r->dialog_line->ask(r->window, "Extract Gates: ", Query::file_mode, "*.xml", nullptr, true, false);
+    answer =
+        r->dialog_line->ask(r->window, "Extract Gates: ", Query::file_mode, "*.xml", nullptr, true, false);
   else
     answer = native_file_chooser("Extract Gates", "Models\t*.xml\n", 0, ".");
   if (!answer) return;
@@ -249,7 +251,8 @@ void formula_result_cb(FormulaInput *dialog, const char *formula, const char *ou
   implementation_index = 0;
   show_step_items(r);
   status_message("%d implementation%s found\n", n, n > 1 ? "s" : "");
-  if (r->tab_bar && r->tab_bar->new_tab(nullptr) == -1) status_message("Too much tabs: cannot create a new one");
+  if (r->tab_bar && r->tab_bar->new_tab(nullptr) == -1)
+    status_message("Too much tabs: cannot create a new one");
   if (r->current_tab) r->current_tab->set_label("implementation.ssa");
   load_implementation(r, r->current(), 0, "implementation.ssa");
 }

@@ -12,7 +12,8 @@
 
 namespace {
 
-Fl_Button *operator_button(int x, const char *label, const char *tooltip, Fl_Callback *callback, void *dialog) {
+Fl_Button *operator_button(int x, const char *label, const char *tooltip, Fl_Callback *callback,
+                           void *dialog) {
   auto *button = new Fl_Button(x, 8, 12, 25, label);
   if (tooltip) button->tooltip(tooltip);
   button->callback(callback, dialog);
@@ -103,7 +104,7 @@ void formula_ok_cb(Fl_Widget *, void *data) {
   dialog->hide();
   if (!dialog->result_callback) return;
   dialog->formula_text = dialog->formula_field->value();
-  dialog->result_callback(dialog, dialog->formula_text, output->text);
+  dialog->result_callback(dialog, dialog->formula_text.c_str(), output->text);
 }
 
 void formula_cancel_cb(Fl_Widget *, void *dialog) { static_cast<FormulaInput *>(dialog)->hide(); }

@@ -6,6 +6,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Item.H>
 
+#include <string>
 #include <vector>
 
 class Fl_Button;
@@ -31,7 +32,7 @@ class FormulaInput : public Fl_Double_Window {
   std::vector<Fl_Menu_Item> input_entries;
   std::vector<Fl_Menu_Item> output_entries;
   Fl_Input *formula_field = nullptr;
-  const char *formula_text = nullptr;  // the field's text at the last Ok
+  std::string formula_text;  // the field's text at the last Ok, kept apart from the field's own buffer
   Fl_Return_Button *ok_button = nullptr;
   Fl_Button *cancel_button = nullptr;
   ResultCallback result_callback = nullptr;

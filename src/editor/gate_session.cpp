@@ -63,9 +63,7 @@ std::string sbml_attribute(const std::string &line, const char *attribute) {
   return out;
 }
 
-std::string kinetics_file_name() {
-  return "tmp_kinetics_" + std::to_string(platform::process_id()) + ".csv";
-}
+std::string kinetics_file_name() { return "tmp_kinetics_" + std::to_string(platform::process_id()) + ".csv"; }
 
 void GateSession::SetRelease::operator()(ImplementationSet *set) const { freeImplementations(set); }
 
@@ -131,8 +129,8 @@ bool GateSession::read_model(const char *path) {
   platform::FileStatus status = platform::file_status(path);
   if (status.is_directory) return false;
 
-  std::map<std::string, std::string> names;           // species id -> name
-  std::map<std::string, std::string> modifier_types;  // species id -> modifier type
+  std::map<std::string, std::string> names;                    // species id -> name
+  std::map<std::string, std::string> modifier_types;           // species id -> modifier type
   std::vector<std::pair<std::string, std::string>> collected;  // references: id, name
   std::unique_ptr<SbmlReaction> current;
   bool found_reactants = false;
@@ -275,8 +273,9 @@ bool GateSession::extract_gates() {
   const std::string kinetics = kinetics_file_name();
   bool ok = write_kinetics_csv(model_path_.c_str(), kinetics.c_str());
   if (ok) {
-    ok = buildGateDatabase(model_path_.c_str(), base_path_.c_str(), 8, static_cast<unsigned>(reactions_per_gate),
-                           kinetics.c_str(), false, nullptr, true, true);
+    ok = buildGateDatabase(model_path_.c_str(), base_path_.c_str(), 8,
+                           static_cast<unsigned>(reactions_per_gate), kinetics.c_str(), false, nullptr, true,
+                           true);
   } else {
     status_message("Cannot write the kinetics file %s", kinetics.c_str());
   }
@@ -288,7 +287,8 @@ bool GateSession::extract_gates() {
 int GateSession::find_implementations(const char *formula, const char *output) {
   if (!gates_ready) return -1;
   implementations_.reset();
-  implementations_.reset(buildImplementations(base_path_.c_str(), formula ? formula : "", output ? output : ""));
+  implementations_.reset(
+      buildImplementations(base_path_.c_str(), formula ? formula : "", output ? output : ""));
   return implementationCount(implementations_.get());
 }
 

@@ -28,9 +28,9 @@
 #include "editor/main_window.h"
 #include "editor/menu_callbacks.h"
 #include "editor/menu_table.h"
+#include "editor/paths.h"
 #include "editor/please_wait.h"
 #include "editor/tab_button.h"
-#include "editor/paths.h"
 #include "editor/tab_group.h"
 #include "editor/text_input.h"
 #include "editor_fixture.h"
@@ -521,12 +521,13 @@ TEST(FormulaMenu, FailedExtractionsLeaveNothingCurrent) {
     bool format_error;
   };
   const Case cases[] = {
-      {"missing model", folder.path("missing.xml"), true, "'" + folder.path("missing.xml") + "': format error", true},
+      {"missing model", folder.path("missing.xml"), true,
+       "'" + folder.path("missing.xml") + "': format error", true},
       {"no reactions", no_reactions, false, "'" + no_reactions + "': format error", true},
       {"over the limit", over_limit, true, "too many enzyme codes: 241 (max = 240)", false},
       {"over the limit", over_limit, false, "too many enzyme codes: 241 (max = 240)", false},
-      {"unwritable folder", blocked, true, "Cannot write the gate database " + folder.path("blocked/m_gates.csv"),
-       false},
+      {"unwritable folder", blocked, true,
+       "Cannot write the gate database " + folder.path("blocked/m_gates.csv"), false},
   };
   const int tabs = r->tab_bar->tab_count();
   for (const Case &c : cases) {
@@ -592,7 +593,8 @@ TEST(FormulaMenu, ModelChosenOnTheDialogLine) {
   EXPECT_EQ(r->gate_session, nullptr);
   EXPECT_EQ(r->formula_dialog, nullptr);
   // A database newer than the model: the session is made without any extraction.
-  logic::write_file(folder.path("and_gates.csv"), logic::read_file(logic::gates_data("and_gates.golden.csv")));
+  logic::write_file(folder.path("and_gates.csv"),
+                    logic::read_file(logic::gates_data("and_gates.golden.csv")));
   logic::set_time(model, 1000);
   {
     ExtractionWatch watch;
@@ -637,15 +639,15 @@ TEST(FormulaMenu, ReactionsPerGate) {
   r->smart_dialog = 1;
   reactions_per_gate = 3;
   {
-    ModalScript answer({[&] {
-                          EXPECT_STREQ(r->dialog_line->input->value(), "3");
-                        },
-                        script::backspace(r->window), script::type(r->window, "6"), script::enter(r->window)});
+    ModalScript answer({[&] { EXPECT_STREQ(r->dialog_line->input->value(), "3"); },
+                        script::backspace(r->window), script::type(r->window, "6"),
+                        script::enter(r->window)});
     lorvex_set_depth_cb(nullptr, e.data());
   }
   EXPECT_EQ(reactions_per_gate, 6);
   {
-    ModalScript answer({script::backspace(r->window), script::type(r->window, "9"), script::enter(r->window)});
+    ModalScript answer(
+        {script::backspace(r->window), script::type(r->window, "9"), script::enter(r->window)});
     lorvex_set_depth_cb(nullptr, e.data());
   }
   EXPECT_EQ(reactions_per_gate, 6);

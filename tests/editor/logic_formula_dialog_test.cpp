@@ -99,7 +99,8 @@ TEST(FormulaDialog, SpeciesListsFollowTheSession) {
     GateSession session(logic::data("logic_roles.xml").c_str());
     dialog.set_species(&session);
     // Species of a reversible reaction are in both lists; the others by their role.
-    EXPECT_EQ(entries_of(dialog.input_choice), (std::vector<std::string>{"R1", "R2", "glucose 6P", "noname"}));
+    EXPECT_EQ(entries_of(dialog.input_choice),
+              (std::vector<std::string>{"R1", "R2", "glucose 6P", "noname"}));
     EXPECT_EQ(entries_of(dialog.output_choice), (std::vector<std::string>{"R1", "R2", "a&b", "noname"}));
     EXPECT_STREQ(dialog.output_choice->text(), "R1");
     dialog.set_species(nullptr);
@@ -109,8 +110,8 @@ TEST(FormulaDialog, SpeciesListsFollowTheSession) {
 
   // A model without catalysed reactions: empty choices.
   logic::ScratchFolder folder;
-  const std::string plain =
-      folder.write("plain.xml", "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n</listOfReactants>\n");
+  const std::string plain = folder.write(
+      "plain.xml", "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n</listOfReactants>\n");
   GateSession session(plain.c_str());
   ASSERT_TRUE(session.model_loaded);
   dialog.set_species(&session);
@@ -145,11 +146,10 @@ TEST(FormulaDialog, InsertionsReplaceTheSelection) {
     int cursor;
   };
   const Case cases[] = {
-      {"A.B", 0, 3, "!", "!", 1},              // the selection goes
-      {"A.B", 2, 0, "(", "(B", 1},             // whichever end the cursor is at
-      {"A.B", 3, 3, "+", "A.B+", 4},           // at the cursor without a selection
-      {"A+B", 1, 2, ".", "A.B", 2},
-      {"(A.B", 4, 4, ")", "(A.B)", 5},
+      {"A.B", 0, 3, "!", "!", 1},     // the selection goes
+      {"A.B", 2, 0, "(", "(B", 1},    // whichever end the cursor is at
+      {"A.B", 3, 3, "+", "A.B+", 4},  // at the cursor without a selection
+      {"A+B", 1, 2, ".", "A.B", 2},  {"(A.B", 4, 4, ")", "(A.B)", 5},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.start) + " " + c.button);
@@ -200,7 +200,7 @@ TEST(FormulaDialog, OkHandsOnTheFormulaAndOutputCancelDoesNot) {
   EXPECT_EQ(last_result.calls, 1);
   EXPECT_EQ(last_result.formula, "R1.!noname");
   EXPECT_EQ(last_result.output, "R1");
-  EXPECT_STREQ(dialog.formula_text, "R1.!noname");
+  EXPECT_EQ(dialog.formula_text, "R1.!noname");
 
   dialog.output_choice->value(2);
   dialog.show();

@@ -87,16 +87,21 @@ TEST(GateSessionScan, ReactionsInFileOrderWithTheirRoles) {
 
 TEST(GateSessionScan, ModelsThatDoNotLoad) {
   logic::ScratchFolder folder;
-  const std::string no_lists = folder.write("no_lists.xml", "<sbml>\n<species id=\"A\" name=\"A\">\n</sbml>\n");
+  const std::string no_lists =
+      folder.write("no_lists.xml", "<sbml>\n<species id=\"A\" name=\"A\">\n</sbml>\n");
   const std::string empty = folder.write("empty.xml", "");
-  const std::string one_line = folder.write("one_line.xml", "<sbml><listOfReactants></listOfReactants></sbml>");
+  const std::string one_line =
+      folder.write("one_line.xml", "<sbml><listOfReactants></listOfReactants></sbml>");
   struct Case {
     std::string path;
     bool loaded;
   };
   const Case cases[] = {
-      {folder.path("missing.xml"), false}, {folder.path(""), false}, {no_lists, false},
-      {empty, false}, {one_line, true},  // a list of reactants is all the scan asks for
+      {folder.path("missing.xml"), false},
+      {folder.path(""), false},
+      {no_lists, false},
+      {empty, false},
+      {one_line, true},  // a list of reactants is all the scan asks for
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
@@ -106,8 +111,9 @@ TEST(GateSessionScan, ModelsThatDoNotLoad) {
   }
   // A loaded model without any catalysed reaction offers nothing.
   const std::string uncatalysed = folder.write(
-      "plain.xml", "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n<speciesReference species=\"A\"/>\n"
-                   "</listOfReactants>\n</reaction>\n</listOfReactions>\n");
+      "plain.xml",
+      "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n<speciesReference species=\"A\"/>\n"
+      "</listOfReactants>\n</reaction>\n</listOfReactions>\n");
   GateSession plain(uncatalysed.c_str());
   EXPECT_TRUE(plain.model_loaded);
   EXPECT_EQ(plain.reactions.size(), 1u);
@@ -143,7 +149,8 @@ TEST(GateSessionScan, BasePathAndAttributes) {
     EXPECT_EQ(session.base_path(), ".model");
   }
 
-  EXPECT_EQ(sbml_attribute("<species id=\"s1\" name=\"a &amp; b &lt;&gt;&quot;&apos;\">", "name"), "a & b <>\"'");
+  EXPECT_EQ(sbml_attribute("<species id=\"s1\" name=\"a &amp; b &lt;&gt;&quot;&apos;\">", "name"),
+            "a & b <>\"'");
   EXPECT_EQ(sbml_attribute("<species xid=\"no\" id=\"yes\">", "id"), "yes");
   EXPECT_EQ(sbml_attribute("<species id=\"open", "id"), "open");
   EXPECT_EQ(sbml_attribute("<species name=\"\" id=\"s\">", "name"), "");
@@ -156,7 +163,8 @@ TEST(GateSessionNames, HashProbingAndAFullTable) {
     int hash;
   };
   // Bytes are signed: 0xE9 counts as -23 and the remainder keeps the dividend's sign until the end.
-  const Case cases[] = {{"", 11}, {"A", 144}, {"10", 144}, {"glucose 6P", 733}, {"\xe9", 1848}, {"Z\xff\xfe", 1044}};
+  const Case cases[] = {{"", 11},       {"A", 144},         {"10", 144}, {"glucose 6P", 733},
+                        {"\xe9", 1848}, {"Z\xff\xfe", 1044}};
   for (const Case &c : cases) EXPECT_EQ(GateSession::name_hash(c.name), c.hash) << c.name;
 
   logic::ScratchFolder folder;
@@ -178,13 +186,15 @@ TEST(GateSessionNames, HashProbingAndAFullTable) {
   const int reaction_count = 1100;
   for (int i = 0; i < reaction_count; ++i) {
     const std::string n = std::to_string(i);
-    model += "<species id=\"s" + n + "\" name=\"in" + n + "\">\n<species id=\"p" + n + "\" name=\"out" + n + "\">\n";
+    model += "<species id=\"s" + n + "\" name=\"in" + n + "\">\n<species id=\"p" + n + "\" name=\"out" + n +
+             "\">\n";
     reactions += "<reaction id=\"r" + n + "\">\n<listOfReactants>\n<speciesReference species=\"s" + n +
                  "\"/>\n</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"p" + n +
                  "\"/>\n</listOfProducts>\n<listOfModifiers>\n<modifierSpeciesReference species=\"e\" "
                  "sboTerm=\"SBO:0000460\"/>\n</listOfModifiers>\n</reaction>\n";
   }
-  const std::string path = folder.write("wide.xml", model + "</listOfSpecies>\n" + reactions + "</listOfReactions>\n");
+  const std::string path =
+      folder.write("wide.xml", model + "</listOfSpecies>\n" + reactions + "</listOfReactions>\n");
   GateSession wide(path.c_str());
   ASSERT_TRUE(wide.model_loaded);
   EXPECT_EQ(wide.name_count, 2048u);
@@ -209,13 +219,15 @@ TEST(GateSessionKinetics, RowsOfCatalysedReactionsWithTheirDraws) {
   std::srand(2024);
   auto km = [] {
     char text[32];
-    std::snprintf(text, sizeof text, "%g mM", static_cast<double>(static_cast<float>(std::rand() % 500 + 1) / 10.0f));
+    std::snprintf(text, sizeof text, "%g mM",
+                  static_cast<double>(static_cast<float>(std::rand() % 500 + 1) / 10.0f));
     return std::string(text);
   };
   auto coefficient = [] { return std::to_string(std::rand() % 350 + 50); };
   std::string expected =
       "LEGEND;Reseau Metabolique;the model;\n"
-      "LEGEND;Reversibilite;TypeCinetique;Nb Substrats;Substrat 1;Coef Cinetique 1;Substrat 2;Coef Cinetique 2;"
+      "LEGEND;Reversibilite;TypeCinetique;Nb Substrats;Substrat 1;Coef Cinetique 1;Substrat 2;Coef Cinetique "
+      "2;"
       "Substrat 3;Coef Cinetique 3;Substrat 4;Coef Cinetique 4;Nb Produits;Produit 1;Coef Cinetique 1;"
       "Produit 2;Coef Cinetique 2;Produit 3;Coef Cinetique 3;Produit 4;Coef Cinetique 4;Nb Inhibiteurs;\n";
   // Six reactants: all counted, four written.

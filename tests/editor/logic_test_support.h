@@ -19,7 +19,9 @@
 namespace logic {
 
 inline std::string data(const std::string &name) { return std::string(TEST_DATA_DIR) + "/" + name; }
-inline std::string gates_data(const std::string &name) { return std::string(TESTS_DIR) + "/gates/data/" + name; }
+inline std::string gates_data(const std::string &name) {
+  return std::string(TESTS_DIR) + "/gates/data/" + name;
+}
 
 inline std::string read_file(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -69,7 +71,9 @@ class ScratchFolder {
     write_file(path(name), text);
     return path(name);
   }
-  std::string copy(const std::string &from, const std::string &name) const { return write(name, read_file(from)); }
+  std::string copy(const std::string &from, const std::string &name) const {
+    return write(name, read_file(from));
+  }
 
  private:
   std::string folder_;
@@ -94,7 +98,9 @@ class WorkingFolder {
 // The status line without a window: status_text() follows every message while this lives.
 class StatusCapture {
  public:
-  StatusCapture() { set_status_sink([](const char *) {}); }
+  StatusCapture() {
+    set_status_sink([](const char *) {});
+  }
   ~StatusCapture() { set_status_sink(nullptr); }
 };
 
@@ -113,13 +119,14 @@ inline std::string independent_reactions(int n) {
     const std::string i = std::to_string(k);
     for (const char *prefix : {"S", "P", "E"})
       species += "<species id=\"" + (prefix + i) + "\" name=\"" + (prefix + i) + "\">\n</species>\n";
-    reactions += "<reaction id=\"r" + i + "\" reversible=\"false\">\n<listOfReactants>\n<speciesReference species=\"S" +
-                 i + "\"/>\n</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"P" + i +
+    reactions += "<reaction id=\"r" + i +
+                 "\" reversible=\"false\">\n<listOfReactants>\n<speciesReference species=\"S" + i +
+                 "\"/>\n</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"P" + i +
                  "\"/>\n</listOfProducts>\n<listOfModifiers>\n<modifierSpeciesReference species=\"E" + i +
                  "\" sboTerm=\"SBO:0000460\"/>\n</listOfModifiers>\n</reaction>\n";
   }
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml>\n<model id=\"m\">\n" + species + "</listOfSpecies>\n" +
-         reactions + "</listOfReactions>\n</model>\n</sbml>\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml>\n<model id=\"m\">\n" + species +
+         "</listOfSpecies>\n" + reactions + "</listOfReactions>\n</model>\n</sbml>\n";
 }
 
 }  // namespace logic
