@@ -143,7 +143,7 @@ void set_depth_value_cb(Dialog *, const char *const *values, int count) {
 
 void lorvex_set_depth_cb(Fl_Widget *, void *data) {
   MainWindow *r = record_of(data);
-  if (!r) return;
+  if (!r || extraction_running) return;
   char text[16];
   std::snprintf(text, sizeof text, "%d", reactions_per_gate);
   if (r->smart_dialog && r->dialog_line) {
