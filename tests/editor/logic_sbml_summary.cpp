@@ -1,32 +1,14 @@
 #include "logic_sbml_summary.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <sbml/SBMLTypes.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 namespace {
-
-bool named(const xmlNode *node, const char *name) {
-  return node->type == XML_ELEMENT_NODE &&
-         xmlStrcmp(node->name, reinterpret_cast<const xmlChar *>(name)) == 0;
-}
-
-std::string attribute(xmlNode *node, const char *name) {
-  xmlChar *value = xmlGetProp(node, reinterpret_cast<const xmlChar *>(name));
-  std::string out = value ? reinterpret_cast<const char *>(value) : "";
-  xmlFree(value);
-  return out;
-}
-
-xmlNode *child(xmlNode *node, const char *name) {
-  for (xmlNode *c = node ? node->children : nullptr; c; c = c->next)
-    if (named(c, name)) return c;
-  return nullptr;
-}
 
 std::string joined(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
@@ -38,35 +20,30 @@ std::string joined(std::vector<std::string> names) {
 }  // namespace
 
 std::string sbml_summary(const std::string &text) {
-  xmlDoc *document = xmlReadMemory(text.data(), static_cast<int>(text.size()), "sbml.xml", nullptr,
-                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  xmlNode *root = document ? xmlDocGetRootElement(document) : nullptr;
-  xmlNode *model = root && named(root, "sbml") ? child(root, "model") : nullptr;
-  if (!model) {
-    xmlFreeDoc(document);
-    return "unreadable";
-  }
+  std::unique_ptr<SBMLDocument> document(readSBMLFromString(text.c_str()));
+  const Model *model = document ? document->getModel() : nullptr;
+  if (!model || document->getNumErrors(LIBSBML_SEV_FATAL) > 0) return "unreadable";
   std::map<std::string, std::string> name_of;
   std::set<std::string> names;
-  for (xmlNode *s = child(child(model, "listOfSpecies"), "species"); s; s = s->next) {
-    if (!named(s, "species")) continue;
-    const std::string id = attribute(s, "id"), name = attribute(s, "name");
-    name_of[id] = name.empty() ? id : name;
-    names.insert(name_of[id]);
+  for (unsigned i = 0; i < model->getNumSpecies(); ++i) {
+    const Species *s = model->getSpecies(i);
+    const std::string name = s->isSetName() && !s->getName().empty() ? s->getName() : s->getId();
+    name_of[s->getId()] = name;
+    names.insert(name);
   }
   std::string out = "species: " + joined({names.begin(), names.end()}) + "\n";
   std::vector<std::string> reactions;
-  for (xmlNode *r = child(child(model, "listOfReactions"), "reaction"); r; r = r->next) {
-    if (!named(r, "reaction")) continue;
-    std::vector<std::string> lists[3];
-    const char *const list_names[3] = {"listOfReactants", "listOfProducts", "listOfModifiers"};
-    for (int k = 0; k < 3; ++k)
-      for (xmlNode *ref = child(r, list_names[k]) ? child(r, list_names[k])->children : nullptr; ref;
-           ref = ref->next)
-        if (ref->type == XML_ELEMENT_NODE) lists[k].push_back(name_of[attribute(ref, "species")]);
-    reactions.push_back(joined(lists[0]) + " > " + joined(lists[1]) + " | " + joined(lists[2]));
+  for (unsigned i = 0; i < model->getNumReactions(); ++i) {
+    const ::Reaction *r = model->getReaction(i);
+    std::vector<std::string> reactants, products, modifiers;
+    for (unsigned k = 0; k < r->getNumReactants(); ++k)
+      reactants.push_back(name_of[r->getReactant(k)->getSpecies()]);
+    for (unsigned k = 0; k < r->getNumProducts(); ++k)
+      products.push_back(name_of[r->getProduct(k)->getSpecies()]);
+    for (unsigned k = 0; k < r->getNumModifiers(); ++k)
+      modifiers.push_back(name_of[r->getModifier(k)->getSpecies()]);
+    reactions.push_back(joined(reactants) + " > " + joined(products) + " | " + joined(modifiers));
   }
-  xmlFreeDoc(document);
   std::sort(reactions.begin(), reactions.end());
   for (const std::string &r : reactions) out += r + "\n";
   return out;
