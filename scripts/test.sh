@@ -17,7 +17,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Light optimisation and line tables only: sanitizer reports keep their stacks, the build stays quick.
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRIDANE_SANITIZE=ON -DVIRIDANE_BENCH=OFF
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # Without the __tls_get_addr interceptor: its record of the dynamic TLS that Mesa's driver sets up
+  # is sometimes garbage, and the leak checker's exit-time scan then crashes on it ("Tracer caught
+  # signal 11"), failing a test that did nothing wrong.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 # Mesa's software rasteriser without worker threads: same pixels, and LeakSanitizer's exit-time scan

@@ -17,6 +17,7 @@
 
 #include "common/status_line.h"
 #include "editor/bio_network.h"
+#include "editor/command_questions.h"
 #include "editor/dialog.h"
 #include "editor/formula_input.h"
 #include "editor/gate_session.h"
@@ -24,12 +25,8 @@
 #include "editor/menu_callbacks.h"
 #include "editor/paths.h"
 #include "editor/please_wait.h"
-#include "editor/query.h"
 #include "editor/tab_button.h"
 #include "editor/tab_group.h"
-#include "editor/text_input.h"
-
-const char *native_file_chooser(const char *title, const char *filter, int type, const char *preset);
 
 void (*gate_worker_hook)() = nullptr;
 int implementation_index = 0;
@@ -42,10 +39,7 @@ std::atomic<bool> extraction_done{true};
 bool extraction_running = false;
 PleaseWait *wait_window = nullptr;
 
-MainWindow *record_of(void *user_data) {
-  BioNetwork *c = canvas_of(user_data);
-  return c && c->owner_window ? c->owner_window : main_window;
-}
+MainWindow *record_of(void *user_data) { return command_record(canvas_of(user_data)); }
 
 // Windows made inside a callback must not land in whatever group is open.
 template <typename Window, typename... Args>
@@ -147,18 +141,15 @@ void lorvex_set_depth_cb(Fl_Widget *, void *data) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", reactions_per_gate);
   if (r->smart_dialog && r->dialog_line) {
-    Query *line = r->dialog_line;
-    line->change_callback = nullptr;
-    line->input->navigation_hook = nullptr;
-    take_depth(
-        line->ask(r->window, "#Reactions/Gate (1 -> 7): ", Query::text_mode, nullptr, text, false, false));
+    std::string answer;
+    if (ask_line_text(r, "#Reactions/Gate (1 -> 7): ", text, answer)) take_depth(answer.c_str());
     return;
   }
-  if (!r->form) r->form = make_window<Dialog>(500, 1, nullptr);
-  r->form->user_data(data);
-  r->form->ok_callback = set_depth_value_cb;
-  r->form->set_input_type(2);
-  r->form->show_form("#Reactions/Gate (1 -> 7)", text);
+  Dialog *form = command_form(r);
+  form->user_data(data);
+  form->ok_callback = set_depth_value_cb;
+  form->set_input_type(2);
+  form->show_form("#Reactions/Gate (1 -> 7)", text);
 }
 
 void *gate_extraction_thread(void *session) {
@@ -189,7 +180,7 @@ bool extract_gates_from(MainWindow *r, const char *model_path) {
       // The worker's own message may still wait for the loop.
       deliver_status();
       if (status_text().empty()) status_message("Gate extraction failed for '%s'", model_path);
-      if (!r->smart_dialog) fl_choice("%s", "Close", nullptr, nullptr, status_text().c_str());
+      report(r, "%s", status_text().c_str());
       forget_session(r);
       return false;
     }
@@ -206,14 +197,10 @@ bool extract_gates_from(MainWindow *r, const char *model_path) {
 void lorvex_extract_gates_cb(Fl_Widget *, void *data) {
   MainWindow *r = record_of(data);
   if (!r || extraction_running) return;
-  const char *answer = nullptr;
-  if (r->smart_dialog && r->dialog_line)
-    answer =
-        r->dialog_line->ask(r->window, "Extract Gates: ", Query::file_mode, "*.xml", nullptr, true, false);
-  else
-    answer = native_file_chooser("Extract Gates", "Models\t*.xml\n", 0, ".");
-  if (!answer) return;
-  const std::string path = expand_path(answer);
+  const std::string answer = ask_file(r, {"Extract Gates: ", "*.xml", nullptr, true, false, "Extract Gates",
+                                          "Models\t*.xml\n", kChooseOpen, "."});
+  if (answer.empty()) return;
+  const std::string path = expand_path(answer.c_str());
   extract_gates_from(r, path.c_str());
 }
 
@@ -241,10 +228,8 @@ void formula_result_cb(FormulaInput *dialog, const char *formula, const char *ou
     show_step_items(r);
     if (session && *session->refusal())
       status_message("%s", session->refusal());
-    else if (r->smart_dialog)
-      status_message("No implementation found for %s = %s", output, formula);
     else
-      fl_choice("No implementation found for %s = %s", "Close", nullptr, nullptr, output, formula);
+      report(r, "No implementation found for %s = %s", output, formula);
     return;
   }
   implementation_count = n;
