@@ -317,7 +317,13 @@ TEST(FormulaMenu, ImplementationsOpenInATab) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.formula);
     const std::string model = e.save_through_editor(logic::gates_data(c.model), folder.path(c.model));
-    ASSERT_TRUE(extract_gates_from(r, model.c_str()));
+    {
+      ExtractionWatch watch;
+      ASSERT_TRUE(extract_gates_from(r, model.c_str()));
+      EXPECT_GE(watch.turns_with_window, 3) << "the wait window was up while the worker ran";
+    }
+    EXPECT_TRUE(platform::file_status(model.substr(0, model.rfind('.')) + "_gates.csv").exists);
+    EXPECT_EQ(platform::list_folder(e.editor.profile(), "tmp_kinetics*"), std::vector<std::string>{});
     EXPECT_EQ(entries_of(r->formula_dialog->input_choice), c.inputs);
     EXPECT_EQ(entries_of(r->formula_dialog->output_choice), c.outputs);
     testing::internal::CaptureStdout();
@@ -441,21 +447,28 @@ TEST(FormulaMenu, FormulasWithoutImplementation) {
   const int tabs = r->tab_bar->tab_count();
 
   struct Case {
-    const char *formula;
+    std::string formula;
     bool smart_dialog;
     std::string status;  // on the status line
     std::string box;     // in a box with "Close"
   };
+  // 20 names, AND and OR in turn, every second name negated, read left to right: 1024 variants, within
+  // the bound, so it is searched.
+  std::string and_or;
+  for (int i = 0; i < 20; ++i)
+    and_or += std::string(i ? (i % 2 ? "+" : ".") : "") + (i % 2 ? "!x" : "x") + std::to_string(i);
+  const std::string too_complex = "formula too complex: more than 100000 equivalent forms";
   const Case cases[] = {
       {"", false, "A boolean formula must be entered.", ""},
       // Refused within a second, before any search: the editor stays responsive.
-      {nullptr, true, "formula too complex: more than 100000 equivalent forms", ""},
-      {nullptr, false, "formula too complex: more than 100000 equivalent forms", ""},
+      {logic::alternating_formula(20), true, too_complex, ""},
+      {logic::alternating_formula(20), false, too_complex, ""},
+      {and_or, false, "", "No implementation found for P = " + and_or},
       {"A+B", true, "No implementation found for P = A+B", ""},
       {"A+B", false, "", "No implementation found for P = A+B"},
   };
   for (const Case &c : cases) {
-    const std::string formula = c.formula ? c.formula : logic::alternating_formula(20);
+    const std::string &formula = c.formula;
     SCOPED_TRACE(formula + (c.smart_dialog ? " line" : " box"));
     r->smart_dialog = c.smart_dialog;
     status_message(nullptr);
