@@ -211,6 +211,8 @@ void cardane_bool_to_network_translate_cb(Fl_Widget *, void *data) {
   dialog->formula_field->value("");
   dialog->hotspot(dialog->formula_field);
   dialog->show();
+  // The formula is typed at once: the keys go to the field, not to the first choice.
+  dialog->formula_field->take_focus();
 }
 
 void formula_result_cb(FormulaInput *dialog, const char *formula, const char *output) {

@@ -178,6 +178,7 @@ void enter_formula(LogicEditor &e, const std::string &formula, const std::string
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->shown());
   EXPECT_STREQ(dialog->formula_field->value(), "") << "each formula starts afresh";
+  EXPECT_EQ(Fl::focus(), dialog->formula_field) << "typing goes to the formula";
   dialog->formula_field->value(formula.c_str());
   choose_output(dialog, output);
   formula_ok_cb(dialog->ok_button, dialog);
