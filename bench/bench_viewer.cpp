@@ -114,6 +114,7 @@ static void BM_Redraw3DView(benchmark::State &state) {
   }
   state.counters["planes"] = planes;
   state.counters["vertices"] = static_cast<double>(planes) * kSpecies * kPoints;
+  state.counters["drawn"] = static_cast<double>(view.drawn_points());
   viewer->window->hide();
   Fl::flush();
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "viewer/curve_text.h"
+#include "viewer/screen_strip.h"
 #include "widgets/my_pack.h"
 
 namespace {
@@ -215,10 +216,20 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
   glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
   if (sample_buffers) glDisable(GL_BLEND);
   const std::uint32_t points = data_.point_count;
+  // Where the scene's points land in the window, to leave out those the pixels cannot show.
+  GLdouble model[16], projection[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  double m[16];
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      m[c * 4 + r] = 0;
+      for (int k = 0; k < 4; ++k) m[c * 4 + r] += projection[k * 4 + r] * model[c * 4 + k];
+    }
+  drawn_points_ = 0;
   strip_.resize(static_cast<std::size_t>(points) * 3);
-  for (std::uint32_t i = 0; i < points; ++i) strip_[3 * static_cast<std::size_t>(i)] = L + i * xstep;
+  screen_.resize(static_cast<std::size_t>(points) * 2);
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, strip_.data());
   for (std::uint32_t p = 0; p < planes; ++p) {
     // Runs past the file's end (a file whose groups promise more runs than it holds) are not drawn.
     if (first_run_ + p >= data_.run_count) break;
@@ -227,12 +238,38 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
     for (std::uint32_t c = 0; c < data_.curve_count; ++c) {
       if (!visible_[c]) continue;
       const std::uint32_t *v = data_.curve(run, c);
+      // Every point but the value is shared by the points of the curve: x, and z of the plane.
+      const double bx = m[8] * z + m[12], by = m[9] * z + m[13], bz = m[10] * z + m[14], bw = m[11] * z + m[15];
+      bool in_view = true;
       for (std::uint32_t i = 0; i < points; ++i) {
-        strip_[3 * static_cast<std::size_t>(i) + 1] = A - v[i] * scale_;
-        strip_[3 * static_cast<std::size_t>(i) + 2] = z;
+        const float x = L + i * xstep, y = A - v[i] * scale_;
+        float *s = &strip_[3 * static_cast<std::size_t>(i)];
+        s[0] = x;
+        s[1] = y;
+        s[2] = z;
+        const double cx = m[0] * x + m[4] * y + bx, cy = m[1] * x + m[5] * y + by;
+        const double cz = m[2] * x + m[6] * y + bz, cw = m[3] * x + m[7] * y + bw;
+        // Behind the camera or past the near and far planes the renderer clips, and a window position
+        // says nothing about what it draws.
+        if (!(cw > 0) || cz < -cw || cz > cw) in_view = false;
+        screen_[2 * static_cast<std::size_t>(i)] = static_cast<float>((cx / cw + 1) * W / 2);
+        screen_[2 * static_cast<std::size_t>(i) + 1] = static_cast<float>((cy / cw + 1) * H / 2);
+      }
+      kept_.clear();
+      thin_screen_strip(screen_.data(), points, in_view ? strip_tolerance_ : 0, kept_);
+      if (kept_.size() < points) {
+        // Kept points gathered at the front of the strip, in order.
+        for (std::size_t k = 0; k < kept_.size(); ++k) {
+          const std::size_t from = 3 * static_cast<std::size_t>(kept_[k]);
+          strip_[3 * k] = strip_[from];
+          strip_[3 * k + 1] = strip_[from + 1];
+          strip_[3 * k + 2] = strip_[from + 2];
+        }
       }
       colour(data_.colours[c]);
-      glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(points));
+      glVertexPointer(3, GL_FLOAT, 0, strip_.data());
+      glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(kept_.size()));
+      drawn_points_ += kept_.size();
       z += 5;
     }
   }
