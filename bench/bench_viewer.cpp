@@ -1,11 +1,10 @@
 // The curves viewer on a results file of 100 runs x 20 species x 1001 points: reading it (rate of the
 // uncompressed text) and one drawing of its 3-D view under the test display's OpenGL.
-#include <benchmark/benchmark.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/gl.h>
 #include <FL/x.H>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -39,7 +38,8 @@ struct Results {
           noise ^= noise << 13;
           noise ^= noise >> 7;
           noise ^= noise << 17;
-          const double v = level + (start - level) * std::exp(-static_cast<double>(p) / (40.0 + 10 * s)) + double(noise % 2000);
+          const double v = level + (start - level) * std::exp(-static_cast<double>(p) / (40.0 + 10 * s)) +
+                           double(noise % 2000);
           values[(static_cast<std::size_t>(r) * kSpecies + s) * kPoints + p] = static_cast<std::uint32_t>(v);
         }
       }
@@ -49,7 +49,8 @@ struct Results {
     layout.species_count = kSpecies;
     layout.point_count = kPoints;
     for (std::uint32_t s = 0; s < kSpecies; ++s)
-      layout.curves.push_back({"Species " + std::to_string(s), (0x40u + 9 * s) << 24 | (200 - 7 * s) << 16 | 0x8000, s});
+      layout.curves.push_back(
+          {"Species " + std::to_string(s), (0x40u + 9 * s) << 24 | (200 - 7 * s) << 16 | 0x8000, s});
     std::uint32_t g = 0;
     for (std::uint32_t size : group_sizes) {
       ResultsLayout::Group group{"Group " + std::to_string(g++), {}};
@@ -96,7 +97,8 @@ static void BM_Redraw3DView(benchmark::State &state) {
   }
   fl_open_display();
   const std::uint32_t planes = static_cast<std::uint32_t>(state.range(0));
-  Results results(planes == kRuns ? std::vector<std::uint32_t>{kRuns} : std::vector<std::uint32_t>{kRuns / planes, planes});
+  Results results(planes == kRuns ? std::vector<std::uint32_t>{kRuns}
+                                  : std::vector<std::uint32_t>{kRuns / planes, planes});
   gzFile in = gzopen(results.path.c_str(), "r");
   CurveData data;
   read_curve_data(data, in);

@@ -239,7 +239,8 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
       if (!visible_[c]) continue;
       const std::uint32_t *v = data_.curve(run, c);
       // Every point but the value is shared by the points of the curve: x, and z of the plane.
-      const double bx = m[8] * z + m[12], by = m[9] * z + m[13], bz = m[10] * z + m[14], bw = m[11] * z + m[15];
+      const double bx = m[8] * z + m[12], by = m[9] * z + m[13], bz = m[10] * z + m[14],
+                   bw = m[11] * z + m[15];
       bool in_view = true;
       for (std::uint32_t i = 0; i < points; ++i) {
         const float x = L + i * xstep, y = A - v[i] * scale_;
@@ -336,8 +337,8 @@ void CurveWidget::draw_legend(bool with_values) {
     glEnd();
     y += 20;
     if (!with_values || planes < 2 || data_.point_count == 0) continue;
-    const std::uint32_t t = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(time_index_, 0)),
-                                                    data_.point_count - 1);
+    const std::uint32_t t =
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(time_index_, 0)), data_.point_count - 1);
     glBegin(GL_LINE_STRIP);
     for (std::uint32_t p = 0; p < planes && first_run_ + p < data_.run_count; ++p) {
       const std::uint32_t run = static_cast<std::uint32_t>(first_run_ + p);
@@ -461,7 +462,8 @@ void CurveWidget::select_runs() {
   for (std::size_t k = 0; k + 1 < groups.size(); ++k) {
     std::uint64_t block = 1;
     for (std::size_t j = k + 1; j < groups.size() && block; ++j)
-      if (__builtin_mul_overflow(block, static_cast<std::uint64_t>(groups[j].count()), &block)) block = UINT64_MAX;
+      if (__builtin_mul_overflow(block, static_cast<std::uint64_t>(groups[j].count()), &block))
+        block = UINT64_MAX;
     std::uint64_t part;
     if (__builtin_mul_overflow(static_cast<std::uint64_t>(groups[k].selected), block, &part) ||
         __builtin_add_overflow(first, part, &first))

@@ -10,7 +10,8 @@ float cross(float ax, float ay, float bx, float by) { return ax * by - ay * bx; 
 // Many points in one narrow column: only the first, the lowest, the highest and the last matter.
 // The path through them in their order spans the column's whole height, and every point left out
 // lies in the column between the lowest and the highest, so within its width of that path.
-void keep_column_extremes(const float *xy, std::uint32_t count, float width, std::vector<std::uint32_t> &out) {
+void keep_column_extremes(const float *xy, std::uint32_t count, float width,
+                          std::vector<std::uint32_t> &out) {
   std::uint32_t start = 0;
   while (start < count) {
     const float column = std::floor(xy[2 * start] / width);
@@ -35,11 +36,12 @@ void keep_column_extremes(const float *xy, std::uint32_t count, float width, std
 // Two passes. The first keeps the extremes of each run of points within one column of half the
 // tolerance's width. The second walks what is left: from the last kept point (the anchor), the
 // directions in which a segment still passes within tolerance of every point since then form a
-// wedge (half the tolerance wide); each point narrows it by the directions that miss its disc. A point outside the wedge, or
-// one nearer the anchor than the farthest so far, ends the segment at the point before it, which
-// becomes the next anchor. The end is the farthest point from the anchor, so every point left out
+// wedge (half the tolerance wide); each point narrows it by the directions that miss its disc. A point
+// outside the wedge, or one nearer the anchor than the farthest so far, ends the segment at the point before
+// it, which becomes the next anchor. The end is the farthest point from the anchor, so every point left out
 // projects onto the segment and lies within half the tolerance of it.
-void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance, std::vector<std::uint32_t> &kept) {
+void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance,
+                       std::vector<std::uint32_t> &kept) {
   if (count == 0) return;
   if (!(tolerance > 0)) {
     for (std::uint32_t i = 0; i < count; ++i) kept.push_back(i);

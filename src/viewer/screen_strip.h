@@ -10,4 +10,5 @@
 // every point left out, and so every segment between such points, lies within tolerance of the strip
 // drawn. The first and the
 // last point are always kept; a tolerance of 0 or less keeps every point.
-void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance, std::vector<std::uint32_t> &kept);
+void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance,
+                       std::vector<std::uint32_t> &kept);

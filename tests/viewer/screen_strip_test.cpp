@@ -1,5 +1,7 @@
 // Thinning a curve to what the screen shows: what it leaves out lies within the tolerance, and the
 // view draws the same pixels with far fewer points.
+#include "viewer/screen_strip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 
 #include "view_capture.h"
 #include "viewer/curve_widget.h"
-#include "viewer/screen_strip.h"
 #include "viewer_test_support.h"
 
 using namespace viewer_test;
@@ -46,16 +47,32 @@ TEST(ScreenStrip, EveryPointLeftOutLiesWithinTheToleranceOfItsSegment) {
     float tolerance;
   };
   std::vector<Case> cases = {
-      {"straight", strip_of(1000, [](std::uint32_t i, float &x, float &y) { x = 0.3f * i, y = 2 + 0.1f * i; }), 0.25f},
-      {"noisy", strip_of(5000, [&](std::uint32_t i, float &x, float &y) { x = 0.4f * i, y = 300 + (noise(seed) % 1000) / 400.0f; }), 0.25f},
-      {"dense sine", strip_of(20000, [](std::uint32_t i, float &x, float &y) { x = 0.04f * i, y = 200 + 150 * std::sin(i / 900.0f); }), 0.25f},
-      {"zigzag back and forth", strip_of(3000, [](std::uint32_t i, float &x, float &y) { x = (i % 7) * 0.9f + i * 0.01f, y = (i % 3) * 0.2f; }), 0.3f},
-      {"spirals in", strip_of(4000, [](std::uint32_t i, float &x, float &y) {
-         const float r = 300 - 0.07f * i;
-         x = r * std::cos(i / 50.0f), y = r * std::sin(i / 50.0f);
-       }), 0.5f},
-      {"repeated points", strip_of(600, [](std::uint32_t i, float &x, float &y) { x = static_cast<float>(i / 100), y = 0; }), 0.25f},
-      {"steps", strip_of(2000, [](std::uint32_t i, float &x, float &y) { x = 0.5f * i, y = 10.0f * (i / 37); }), 0.1f},
+      {"straight",
+       strip_of(1000, [](std::uint32_t i, float &x, float &y) { x = 0.3f * i, y = 2 + 0.1f * i; }), 0.25f},
+      {"noisy",
+       strip_of(5000, [&](std::uint32_t i, float &x,
+                          float &y) { x = 0.4f * i, y = 300 + (noise(seed) % 1000) / 400.0f; }),
+       0.25f},
+      {"dense sine",
+       strip_of(20000, [](std::uint32_t i, float &x,
+                          float &y) { x = 0.04f * i, y = 200 + 150 * std::sin(i / 900.0f); }),
+       0.25f},
+      {"zigzag back and forth",
+       strip_of(3000, [](std::uint32_t i, float &x,
+                         float &y) { x = (i % 7) * 0.9f + i * 0.01f, y = (i % 3) * 0.2f; }),
+       0.3f},
+      {"spirals in",
+       strip_of(4000,
+                [](std::uint32_t i, float &x, float &y) {
+                  const float r = 300 - 0.07f * i;
+                  x = r * std::cos(i / 50.0f), y = r * std::sin(i / 50.0f);
+                }),
+       0.5f},
+      {"repeated points",
+       strip_of(600, [](std::uint32_t i, float &x, float &y) { x = static_cast<float>(i / 100), y = 0; }),
+       0.25f},
+      {"steps",
+       strip_of(2000, [](std::uint32_t i, float &x, float &y) { x = 0.5f * i, y = 10.0f * (i / 37); }), 0.1f},
   };
   for (const Case &c : cases) {
     const std::uint32_t n = static_cast<std::uint32_t>(c.xy.size() / 2);
@@ -71,7 +88,8 @@ TEST(ScreenStrip, EveryPointLeftOutLiesWithinTheToleranceOfItsSegment) {
       for (std::uint32_t i = kept[k - 1] + 1; i < kept[k]; ++i) {
         double nearest = 1e30;
         for (std::size_t j = k > 4 ? k - 4 : 1; j < std::min(kept.size(), k + 4); ++j)
-          nearest = std::min(nearest, distance_to_segment(&c.xy[2 * i], &c.xy[2 * kept[j - 1]], &c.xy[2 * kept[j]]));
+          nearest = std::min(nearest,
+                             distance_to_segment(&c.xy[2 * i], &c.xy[2 * kept[j - 1]], &c.xy[2 * kept[j]]));
         worst = std::max(worst, nearest);
       }
     }
@@ -87,7 +105,8 @@ TEST(ScreenStrip, EveryPointLeftOutLiesWithinTheToleranceOfItsSegment) {
 }
 
 TEST(ScreenStrip, ToleranceZeroKeepsEveryPointAndSpikesStay) {
-  std::vector<float> flat = strip_of(101, [](std::uint32_t i, float &x, float &y) { x = static_cast<float>(i), y = i == 50 ? 3.0f : 0.0f; });
+  std::vector<float> flat = strip_of(
+      101, [](std::uint32_t i, float &x, float &y) { x = static_cast<float>(i), y = i == 50 ? 3.0f : 0.0f; });
   std::vector<std::uint32_t> kept;
   thin_screen_strip(flat.data(), 101, 0, kept);
   EXPECT_EQ(kept.size(), 101u);
@@ -125,7 +144,8 @@ TEST(ScreenStrip, ThinnedCurveDrawsTheSamePixels) {
   sample.value = [](std::uint32_t, std::uint32_t, std::uint32_t p) {
     std::uint64_t s = 0x9E3779B97F4A7C15ull * (p + 1);
     s ^= s >> 29;
-    return static_cast<std::uint32_t>(5000 + 4000 * std::sin(p / 1500.0) + 300 * std::sin(p / 37.0) + (s % 20));
+    return static_cast<std::uint32_t>(5000 + 4000 * std::sin(p / 1500.0) + 300 * std::sin(p / 37.0) +
+                                      (s % 20));
   };
   CurveData data = sample.read();
   auto v = show_viewer(data);
@@ -152,7 +172,8 @@ TEST(ScreenStrip, ThinnedCurveDrawsTheSamePixels) {
       if (a == ink) ++curve_pixels;
       if (a == b) continue;
       ++differing;
-      EXPECT_TRUE(curve_near(full, x, y, ink) && curve_near(thin, x, y, ink)) << "pixel " << x << ", " << y << " changed away from the curve";
+      EXPECT_TRUE(curve_near(full, x, y, ink) && curve_near(thin, x, y, ink))
+          << "pixel " << x << ", " << y << " changed away from the curve";
     }
   }
   ASSERT_GT(curve_pixels, 2000);
