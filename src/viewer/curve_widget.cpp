@@ -252,7 +252,10 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
         const double cz = m[2] * x + m[6] * y + bz, cw = m[3] * x + m[7] * y + bw;
         // Behind the camera or past the near and far planes the renderer clips, and a window position
         // says nothing about what it draws.
-        if (!(cw > 0) || cz < -cw || cz > cw) in_view = false;
+        if (!(cw > 0) || cz < -cw || cz > cw) {
+          in_view = false;
+          continue;
+        }
         screen_[2 * static_cast<std::size_t>(i)] = static_cast<float>((cx / cw + 1) * W / 2);
         screen_[2 * static_cast<std::size_t>(i) + 1] = static_cast<float>((cy / cw + 1) * H / 2);
       }

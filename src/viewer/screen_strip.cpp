@@ -50,26 +50,27 @@ void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance,
   // Half the tolerance for each pass: a point the first leaves out lies within that of the strip the
   // second walks, which lies within that of the strip drawn.
   tolerance /= 2;
-  thread_local std::vector<std::uint32_t> columns;
-  columns.clear();
-  keep_column_extremes(xy, count, tolerance, columns);
-  const std::uint32_t n = static_cast<std::uint32_t>(columns.size());
+  // The second pass reads what the first appended and writes what it keeps over it, never ahead.
+  const std::size_t base = kept.size();
+  keep_column_extremes(xy, count, tolerance, kept);
+  const std::size_t n = kept.size();
+  std::size_t written = base + 1;
+  const auto keep = [&](std::uint32_t i) { kept[written++] = i; };
   const float tol2 = tolerance * tolerance;
-  kept.push_back(columns[0]);
-  std::uint32_t anchor = columns[0];
+  std::uint32_t anchor = kept[base];
   std::uint32_t end = anchor;  // the last point that can still close the segment
   bool open = true;            // wedge not narrowed yet: any direction
   float lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
   float reach = 0;  // largest distance from the anchor so far
-  for (std::uint32_t k = 1; k < n;) {
-    const std::uint32_t i = columns[k];
+  for (std::size_t k = base + 1; k < n;) {
+    const std::uint32_t i = kept[k];
     const float ax = xy[2 * anchor], ay = xy[2 * anchor + 1];
     const float dx = xy[2 * i] - ax, dy = xy[2 * i + 1] - ay;
     const float r2 = dx * dx + dy * dy;
     if (!std::isfinite(r2)) {
       // A point the screen cannot place keeps its neighbours as they are.
-      if (end != anchor) kept.push_back(end);
-      kept.push_back(i);
+      if (end != anchor) keep(end);
+      keep(i);
       anchor = end = i;
       open = true;
       reach = 0;
@@ -77,45 +78,35 @@ void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance,
       continue;
     }
     const float r = std::sqrt(r2);
-    if (r2 <= tol2 && r >= reach) {
-      // Within tolerance of the anchor, so of any segment from it.
-      end = i;
-      reach = r;
-      ++k;
-      continue;
-    }
     const bool inside = open || (cross(lo_x, lo_y, dx, dy) >= 0 && cross(dx, dy, hi_x, hi_y) >= 0);
-    if (r2 > tol2 && inside && r >= reach) {
-      // Directions through this point's disc: its own turned by the disc's half angle either way.
-      const float s = tolerance / r, c = std::sqrt(1 - s * s);
-      const float ux = dx / r, uy = dy / r;
-      const float lx = ux * c + uy * s, ly = uy * c - ux * s;  // clockwise edge
-      const float hx = ux * c - uy * s, hy = uy * c + ux * s;  // counter-clockwise edge
-      if (open) {
-        lo_x = lx, lo_y = ly, hi_x = hx, hi_y = hy;
-        open = false;
-      } else {
-        if (cross(lo_x, lo_y, lx, ly) > 0) lo_x = lx, lo_y = ly;
-        if (cross(hx, hy, hi_x, hi_y) > 0) hi_x = hx, hi_y = hy;
+    if (r >= reach && (r2 <= tol2 || inside)) {
+      if (r2 > tol2) {
+        // Directions through this point's disc: its own turned by the disc's half angle either way.
+        // (A point within tolerance of the anchor is within it of any segment from there.)
+        const float s = tolerance / r, c = std::sqrt(1 - s * s);
+        const float ux = dx / r, uy = dy / r;
+        const float lx = ux * c + uy * s, ly = uy * c - ux * s;  // clockwise edge
+        const float hx = ux * c - uy * s, hy = uy * c + ux * s;  // counter-clockwise edge
+        if (open) {
+          lo_x = lx, lo_y = ly, hi_x = hx, hi_y = hy;
+          open = false;
+        } else {
+          if (cross(lo_x, lo_y, lx, ly) > 0) lo_x = lx, lo_y = ly;
+          if (cross(hx, hy, hi_x, hi_y) > 0) hi_x = hx, hi_y = hy;
+        }
       }
       reach = r;
       end = i;
       ++k;
       continue;
     }
-    // The segment ends at the last point that fitted; this point starts again from there.
-    if (end == anchor) {
-      // Nothing fitted (a point back inside the anchor's disc after leaving it): keep this one.
-      kept.push_back(i);
-      anchor = end = i;
-      ++k;
-    } else {
-      kept.push_back(end);
-      anchor = end;
-    }
+    // The segment ends at the last point that fitted, and this point starts again from there. (Every
+    // point fits a fresh anchor's open wedge, so this never repeats for the same point.)
+    keep(end);
+    anchor = end;
     open = true;
     reach = 0;
   }
-  if (kept.back() != end) kept.push_back(end);
-  if (kept.back() != count - 1) kept.push_back(count - 1);
+  if (kept[written - 1] != end) keep(end);
+  kept.resize(written);
 }

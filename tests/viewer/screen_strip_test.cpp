@@ -2,6 +2,8 @@
 // view draws the same pixels with far fewer points.
 #include "viewer/screen_strip.h"
 
+#include <FL/Enumerations.H>
+#include <FL/Fl_Double_Window.H>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -178,6 +180,13 @@ TEST(ScreenStrip, ThinnedCurveDrawsTheSamePixels) {
   }
   ASSERT_GT(curve_pixels, 2000);
   EXPECT_LT(differing, curve_pixels / 5) << differing << " of " << curve_pixels;
+
+  // Wide open and close up, the curve reaches behind the camera, where window positions mean
+  // nothing: it is drawn whole.
+  gui::wheel(v->window.get(), 300, 300, 0, 100);
+  gui::wheel(v->window.get(), 300, 300, 0, 160, FL_SHIFT);
+  read_view(view);
+  EXPECT_EQ(view.drawn_points(), 20001u);
 }
 
 }  // namespace
