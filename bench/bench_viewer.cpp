@@ -1,10 +1,11 @@
 // The curves viewer on a results file of 100 runs x 20 species x 1001 points: reading it (rate of the
 // uncompressed text) and one drawing of its 3-D view under the test display's OpenGL.
+#include <benchmark/benchmark.h>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/gl.h>
 #include <FL/x.H>
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -89,7 +90,8 @@ static void BM_ReadResultsFile(benchmark::State &state) {
 BENCHMARK(BM_ReadResultsFile)->Unit(benchmark::kMillisecond);
 
 // One full drawing of the 3-D view, finished by the renderer: with one group of 100 values all 100
-// runs are planes of the view; with two groups of 10, the ten runs of one slider position.
+// runs are planes of the view; with two groups of 10, the ten runs of one slider position. "drawn"
+// counts the points of the curves that reach the renderer once thinned to what the pixels show.
 static void BM_Redraw3DView(benchmark::State &state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs a display");

@@ -54,7 +54,7 @@ class CurveWidget : public Fl_Gl_Window {
   void time_index(int t) { time_index_ = t; }
   bool reverse() const { return reverse_; }
   void reverse(bool on) { reverse_ = on; }
-  // How far (in pixels) a point of a 3-D curve may lie from the segment drawn in its place; 0 draws
+  // How far (in pixels) a point of a 3-D curve that is left out may lie from the strip drawn; 0 draws
   // every point.
   float strip_tolerance() const { return strip_tolerance_; }
   void strip_tolerance(float pixels) { strip_tolerance_ = pixels; }
