@@ -220,12 +220,16 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
   GLdouble model[16], projection[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, model);
   glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  double m[16];
+  // Single precision: window positions to a ten-thousandth of a pixel, and a loop the compiler can
+  // keep in vector registers.
+  float m[16];
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) {
-      m[c * 4 + r] = 0;
-      for (int k = 0; k < 4; ++k) m[c * 4 + r] += projection[k * 4 + r] * model[c * 4 + k];
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += projection[k * 4 + r] * model[c * 4 + k];
+      m[c * 4 + r] = static_cast<float>(sum);
     }
+  const float half_w = W / 2.0f, half_h = H / 2.0f;
   drawn_points_ = 0;
   strip_.resize(static_cast<std::size_t>(points) * 3);
   screen_.resize(static_cast<std::size_t>(points) * 2);
@@ -239,8 +243,8 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
       if (!visible_[c]) continue;
       const std::uint32_t *v = data_.curve(run, c);
       // Every point but the value is shared by the points of the curve: x, and z of the plane.
-      const double bx = m[8] * z + m[12], by = m[9] * z + m[13], bz = m[10] * z + m[14],
-                   bw = m[11] * z + m[15];
+      const float bx = m[8] * z + m[12], by = m[9] * z + m[13], bz = m[10] * z + m[14],
+                  bw = m[11] * z + m[15];
       bool in_view = true;
       for (std::uint32_t i = 0; i < points; ++i) {
         const float x = L + i * xstep, y = A - v[i] * scale_;
@@ -248,16 +252,14 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
         s[0] = x;
         s[1] = y;
         s[2] = z;
-        const double cx = m[0] * x + m[4] * y + bx, cy = m[1] * x + m[5] * y + by;
-        const double cz = m[2] * x + m[6] * y + bz, cw = m[3] * x + m[7] * y + bw;
+        const float cx = m[0] * x + m[4] * y + bx, cy = m[1] * x + m[5] * y + by;
+        const float cz = m[2] * x + m[6] * y + bz, cw = m[3] * x + m[7] * y + bw;
         // Behind the camera or past the near and far planes the renderer clips, and a window position
-        // says nothing about what it draws.
-        if (!(cw > 0) || cz < -cw || cz > cw) {
-          in_view = false;
-          continue;
-        }
-        screen_[2 * static_cast<std::size_t>(i)] = static_cast<float>((cx / cw + 1) * W / 2);
-        screen_[2 * static_cast<std::size_t>(i) + 1] = static_cast<float>((cy / cw + 1) * H / 2);
+        // says nothing about what it draws: such a curve is drawn whole, and its positions unused.
+        in_view &= cw > 0 && cz >= -cw && cz <= cw;
+        const float inverse = 1 / cw;
+        screen_[2 * static_cast<std::size_t>(i)] = (cx * inverse + 1) * half_w;
+        screen_[2 * static_cast<std::size_t>(i) + 1] = (cy * inverse + 1) * half_h;
       }
       kept_.clear();
       thin_screen_strip(screen_.data(), points, in_view ? strip_tolerance_ : 0, kept_);

@@ -12,13 +12,14 @@ float cross(float ax, float ay, float bx, float by) { return ax * by - ay * bx; 
 // lies in the column between the lowest and the highest, so within its width of that path.
 void keep_column_extremes(const float *xy, std::uint32_t count, float width,
                           std::vector<std::uint32_t> &out) {
+  const float per_width = 1 / width;
   std::uint32_t start = 0;
   while (start < count) {
-    const float column = std::floor(xy[2 * start] / width);
+    const float column = std::floor(xy[2 * start] * per_width);
     std::uint32_t end = start + 1, low = start, high = start;
     // A point the screen cannot place (no column) stands alone.
     if (std::isfinite(column)) {
-      while (end < count && std::floor(xy[2 * end] / width) == column) {
+      while (end < count && std::floor(xy[2 * end] * per_width) == column) {
         if (xy[2 * end + 1] < xy[2 * low + 1]) low = end;
         if (xy[2 * end + 1] > xy[2 * high + 1]) high = end;
         ++end;
@@ -83,8 +84,8 @@ void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance,
       if (r2 > tol2) {
         // Directions through this point's disc: its own turned by the disc's half angle either way.
         // (A point within tolerance of the anchor is within it of any segment from there.)
-        const float s = tolerance / r, c = std::sqrt(1 - s * s);
-        const float ux = dx / r, uy = dy / r;
+        const float inverse = 1 / r, s = tolerance * inverse, c = std::sqrt(1 - s * s);
+        const float ux = dx * inverse, uy = dy * inverse;
         const float lx = ux * c + uy * s, ly = uy * c - ux * s;  // clockwise edge
         const float hx = ux * c - uy * s, hy = uy * c + ux * s;  // counter-clockwise edge
         if (open) {
