@@ -224,8 +224,9 @@ void BioNetwork::pointer_motion(int x, int y) {
   const bool over_text = pointed && line && pointed->kind() == kind_std_char;
   if (over_text) {
     if (!text_hover) {
-      Char *owner = line->parent;
-      const int owner_kind = owner ? owner->kind() : -1;
+      GraphBase *owner = nullptr;
+      Line *top = label_top(line, &owner);
+      const int owner_kind = top && owner ? owner->kind() : -1;
       if (mouse_help_callback) {
         Captions c;
         c.set(1, kNone, kEditText);
@@ -238,9 +239,9 @@ void BioNetwork::pointer_motion(int x, int y) {
         c.send(*this, m);
       }
       if (owner_kind == kind_arque) {
-        if (current_field && current_field != line) current_field->frame = 0;
-        current_field = line;
-        line->frame = 1;
+        if (current_field && current_field != top) current_field->frame = 0;
+        current_field = top;
+        top->frame = 1;
         redraw();
       }
       set_cursor(FL_CURSOR_INSERT);

@@ -59,6 +59,18 @@ const char *kFuseNode = "fuse node";
 
 int modifier_index(unsigned state) { return ((state & FL_SHIFT) ? 1 : 0) + ((state & FL_CTRL) ? 2 : 0); }
 
+Line *label_top(Line *line, GraphBase **owner) {
+  if (owner) *owner = nullptr;
+  for (Char *item = line; item && item->parent; item = item->parent) {
+    const int k = item->parent->kind();
+    if (k == kind_node || k == kind_arque || k == kind_compart) {
+      if (owner) *owner = static_cast<GraphBase *>(item->parent);
+      return item->kind() == kind_line ? static_cast<Line *>(item) : nullptr;
+    }
+  }
+  return nullptr;
+}
+
 void forget_clicks() {
   have_push = false;
   click_count = 0;
@@ -279,9 +291,10 @@ void BioNetwork::pointer_push(int button, int x, int y) {
   int kind = pointed ? pointed->kind() : kNoKind;
   const int m = modifier_index(modifier_state);
   // A node places its labels itself: button 3 on their text acts on the node, as the help says.
-  if (button == 3 && (m == 0 || m == 2) && kind == kind_std_char && line && line->parent &&
-      line->parent->kind() == kind_node) {
-    pointed = line->parent;
+  GraphBase *owner = nullptr;
+  if (button == 3 && (m == 0 || m == 2) && kind == kind_std_char && line && label_top(line, &owner) && owner &&
+      owner->kind() == kind_node) {
+    pointed = owner;
     kind = kind_node;
   }
   if (kind < 0 || kind > kNoKind) return;

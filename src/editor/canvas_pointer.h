@@ -20,5 +20,9 @@ int modifier_index(unsigned state);
 extern Line *moved_label;
 extern GraphBase *moved_label_owner;
 
+// The top line of the label holding line (a script or group inside it included) and the graph element
+// that owns the label; null when the line belongs to no graph element.
+Line *label_top(Line *line, GraphBase **owner);
+
 // Forgets the clicks seen so far: the next press is a single one.
 void forget_clicks();
