@@ -64,7 +64,7 @@ Fl_Window *PointerCanvas::window() { return &win_.window(); }
 
 Node *PointerCanvas::node(const std::string &text) {
   for (Node *n : net().nodes())
-    if (n->label && n->label->kind() == kind_line && plain_text(*n->label) == text) return n;
+    if (n->label && n->label->kind() == kind_line && static_cast<Line &>(*n->label).raw_text() == text) return n;
   return nullptr;
 }
 
@@ -165,7 +165,8 @@ std::vector<std::string> selection_names(BioNetwork &canvas) {
   for (Char *element : canvas.selection) {
     if (element->kind() == kind_node) {
       Node *n = static_cast<Node *>(element);
-      names.push_back(n->label ? plain_text(*n->label) : std::string("?"));
+      names.push_back(n->label && n->label->kind() == kind_line ? static_cast<Line &>(*n->label).raw_text()
+                                                                : std::string("?"));
     } else if (element->kind() == kind_arque) {
       names.push_back("arc");
     } else if (element->kind() == kind_compart) {
