@@ -51,6 +51,13 @@ TEST(MouseActionEdits, EachEditUndoesByteForByte) {
       {"align node", [](PointerCanvas &) {},
        [](PointerCanvas &p) { p.click(p.at(p.node("A")), 1, FL_SHIFT); },
        [](PointerCanvas &p) { EXPECT_EQ(p.node("A")->x, p.node("B")->x); }, 0},
+      {"align the selected node itself", [](PointerCanvas &p) { p.select(p.node("A")); },
+       [](PointerCanvas &p) { p.click(p.at(p.node("A")), 1, FL_SHIFT); },
+       [](PointerCanvas &p) {
+         EXPECT_EQ(p.node("A")->x, p.node("B")->x);
+         EXPECT_EQ(p.node("A")->count_arcs_to(p.node("A")), 0);
+       },
+       0},
       {"swap main reactant", [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X"))); },
        [](PointerCanvas &p) { p.click(p.at(p.node("S")), 1, FL_SHIFT); },
        [](PointerCanvas &p) {

@@ -444,6 +444,37 @@ TEST(PointerEvents, MouseHelpHearsThePressesAndTheModifierKeys) {
   EXPECT_EQ(pc.help_codes, (std::vector<int>{1, 3, 2, 0}));
 }
 
+TEST(PointerEvents, ShiftCtrlMiddleClickSelectsWhatTheNodeLeadsTo) {
+  PointerCanvas pc(event_sample);
+  BioNetwork &canvas = pc.canvas();
+  pc.select(pc.node("B"));
+  const std::size_t records = pc.records().size();
+  pc.click(pc.at(pc.node("A")), 2, FL_SHIFT | FL_CTRL);
+  // A leads to C; E only leads to A, so it is not taken.
+  EXPECT_EQ(selection_names(canvas), (Names{"A", "C"}));
+  EXPECT_FALSE(pc.node("B")->selected);
+  ASSERT_EQ(pc.records().size(), records + 1);
+  EXPECT_EQ(pc.records().back().kind, 1u);
+  EXPECT_FALSE(canvas.modified);
+}
+
+TEST(PointerEvents, SelectAllTakesTheNodesAndNotWhileTyping) {
+  PointerCanvas pc(event_sample);
+  BioNetwork &canvas = pc.canvas();
+  Line *label = static_cast<Line *>(pc.node("alpha beta")->label.get());
+  pc.click(pc.at_char(label, 1));
+  ASSERT_EQ(canvas.edit_mode, 2);
+  canvas.select_all();
+  EXPECT_EQ(selection_names(canvas), Names{"char"});
+  pc.click(pc.at_network(pc.node("D")->x, pc.node("D")->y + 80));
+  canvas.select_all();
+  EXPECT_EQ(canvas.selection_count(), pc.net().node_count());
+  EXPECT_FALSE(pc.net().compartments().front()->selected);
+  EXPECT_EQ(canvas.edit_mode, 1);
+  EXPECT_EQ(pc.selection_counts.back(), 7);
+  EXPECT_EQ(pc.records().back().kind, 1u);
+}
+
 void compartment_sample(Network &net) {
   add_node(net, "N", kNodeProtein | kNodeBorder, 60, 60);
   net.add_compartment(kCompartRectangle, 200, 100, 200, 120);
