@@ -15,7 +15,8 @@
 #include "editor/canvas_hover.h"
 #include "editor/canvas_pointer.h"
 #include "editor/main_window.h"
-#include "editor/pending_pointer.h"
+#include "editor/tab_group.h"
+#include "editor/tool_bar.h"
 #include "widgets/timers.h"
 
 BioNetwork::MouseAction mouse_actions[kMouseActionCount];
@@ -133,7 +134,7 @@ int BioNetwork::handle(int event) {
       const std::int64_t now = clock_microseconds();
       const std::int64_t elapsed = now - last_push_time;
       last_push_time = now;
-      if (have_push && elapsed >= 0 && elapsed < kClickInterval && button == last_click_button) {
+      if (have_push && elapsed > 0 && elapsed < kClickInterval && button == last_click_button) {
         // The second and third presses of a click reach neither the bars nor the table.
         if (++click_count == 2) {
           if (button != 1) {
@@ -227,7 +228,8 @@ int BioNetwork::handle(int event) {
         std::vector<char> text(Fl::event_text(), Fl::event_text() + Fl::event_length());
         text.push_back('\0');
         fl_decode_uri(text.data());
-        open_dropped_files(owner_window, text.data());
+        MainWindow *owner = owner_window ? owner_window : main_window;
+        if (owner && owner->tab_bar) owner->tab_bar->open_dropped(text.data());
         return 1;
       }
       paste_text(std::string(Fl::event_text(), static_cast<std::size_t>(Fl::event_length())).c_str());

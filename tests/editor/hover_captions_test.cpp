@@ -142,7 +142,9 @@ std::vector<Case> cases() {
         {{3, 2}, "set node colour"}},
        {{2, kShift, [](PointerCanvas &p) {
           for (Node *n : p.net().nodes())
-            if (plain_text(*n->label) == "K") EXPECT_EQ(n->highlight, 239u);
+            if (plain_text(*n->label) == "K") {
+              EXPECT_EQ(n->highlight, 239u);
+            }
           // The help follows at once: the same press would now hide them.
           EXPECT_EQ(p.captions[static_cast<std::size_t>(caption_index(2, 1))], "hide clones");
         }}}},
