@@ -92,7 +92,9 @@ class Captions {
   Captions() {
     for (const char *&slot : slots_) slot = action_names[0];
   }
-  void set(int button, int modifiers, Action action) { slots_[caption_index(button, modifiers)] = action_names[action]; }
+  void set(int button, int modifiers, Action action) {
+    slots_[caption_index(button, modifiers)] = action_names[action];
+  }
   void send(BioNetwork &canvas, int state) { canvas.mouse_help_callback(&canvas, slots_, state); }
 
  private:
@@ -218,8 +220,8 @@ void BioNetwork::pointer_motion(int x, int y) {
 
   Line *line = nullptr;
   Char *element = nullptr;
-  Char *pointed = network->find(std::trunc(static_cast<float>(x) / zoom), std::trunc(static_cast<float>(y) / zoom),
-                                &line, &element, nullptr);
+  Char *pointed = network->find(std::trunc(static_cast<float>(x) / zoom),
+                                std::trunc(static_cast<float>(y) / zoom), &line, &element, nullptr);
   // Text is a character of a label; anything else there (a picture) does nothing on a press.
   const bool over_text = pointed && line && pointed->kind() == kind_std_char;
   if (over_text) {

@@ -96,7 +96,8 @@ unsigned filled_labels(Arque &arc) {
 void clear_multi_conc(Network &net) {
   net.clear_multi_conc();
   for (Node *node : net.nodes())
-    if (node->label && node->label->kind() == kind_network) clear_multi_conc(static_cast<Network &>(*node->label));
+    if (node->label && node->label->kind() == kind_network)
+      clear_multi_conc(static_cast<Network &>(*node->label));
 }
 
 void show_arc_labels(BioNetwork &canvas, Arque &arc, bool stoichiometry) {
@@ -236,7 +237,8 @@ void BioNetwork::link_selection_to(Char *pointed, int kind, Line *line_out) {
       return refuse(*this, "No more than two reaction arcs between the same molecular species nodes.");
     if (source->owner() != target->owner())
       return refuse(*this, "These nodes are not part of the same network.");
-    made = source->add_arc(target, source->compartment() == target->compartment() ? kArcReaction : kArcTransport);
+    made = source->add_arc(target,
+                           source->compartment() == target->compartment() ? kArcReaction : kArcTransport);
   } else {
     Arque *target = static_cast<Arque *>(pointed);
     if (target->source() == source || source->count_arcs_to(target) > 0)
@@ -252,7 +254,8 @@ void BioNetwork::link_selection_to(Char *pointed, int kind, Line *line_out) {
   commit_snapshot(*this);
 }
 
-void BioNetwork::link_or_align(int wx, int wy, float, float, Char *pointed, int kind, Line *line_out, Char *) {
+void BioNetwork::link_or_align(int wx, int wy, float, float, Char *pointed, int kind, Line *line_out,
+                               Char *) {
   if (!pointed || kind != kind_node) return;
   Node *node = static_cast<Node *>(pointed);
   if (selection.size() != 1 || selection.front() == pointed) {
@@ -387,7 +390,8 @@ void BioNetwork::toggle_clones(int wx, int wy, float, float, Char *pointed, int 
 
 // --- Labels and the view ---
 
-void BioNetwork::start_move_label(int, int, float nx, float ny, Char *pointed, int, Line *, Char *element_out) {
+void BioNetwork::start_move_label(int, int, float nx, float ny, Char *pointed, int, Line *,
+                                  Char *element_out) {
   if (!pointed || !element_out) return;
   Char *top = pointed;
   while (top->parent && top->parent != element_out) top = top->parent;

@@ -1,5 +1,7 @@
 // The canvas's events: presses through the mouse-action table, double and triple clicks, drags,
 // releases, the wheel, keys, pastes and dropped files.
+#include "editor/canvas_pointer.h"
+
 #include <FL/Fl.H>
 #include <FL/filename.H>
 
@@ -13,7 +15,6 @@
 #include "document/status.h"
 #include "editor/bio_network.h"
 #include "editor/canvas_hover.h"
-#include "editor/canvas_pointer.h"
 #include "editor/main_window.h"
 #include "editor/tab_group.h"
 #include "editor/tool_bar.h"
@@ -92,32 +93,19 @@ void fill_mouse_actions() {
   const int kChar = kind_std_char, kComp = kind_compart, kArc = kind_arque, kNode = kind_node,
             kNone = BioNetwork::kNoKind;
   const Entry entries[] = {
-      {1, 0, kChar, &BioNetwork::select_pointed},
-      {1, 0, kComp, &BioNetwork::select_pointed},
-      {1, 0, kArc, &BioNetwork::select_pointed},
-      {1, 0, kNode, &BioNetwork::select_pointed},
-      {1, 0, kNone, &BioNetwork::select_pointed},
-      {1, 1, kArc, &BioNetwork::add_reactant},
-      {1, 1, kNode, &BioNetwork::link_or_align},
-      {1, 2, kArc, &BioNetwork::add_to_selection},
-      {1, 2, kNode, &BioNetwork::add_to_selection},
-      {1, 3, kNode, &BioNetwork::multiple_conc},
-      {2, 0, kArc, &BioNetwork::detach_reactant},
-      {2, 0, kNode, &BioNetwork::set_concentration},
-      {2, 0, kNone, &BioNetwork::duplicate_selection},
-      {2, 1, kNode, &BioNetwork::toggle_clones},
-      {2, 2, kNode, &BioNetwork::set_concentration},
-      {2, 3, kNode, &BioNetwork::select_connected},
-      {3, 0, kChar, &BioNetwork::start_move_label},
-      {3, 0, kComp, &BioNetwork::popup_menu},
-      {3, 0, kArc, &BioNetwork::popup_menu},
-      {3, 0, kNode, &BioNetwork::popup_menu},
-      {3, 0, kNone, &BioNetwork::start_scroll},
-      {3, 1, kArc, &BioNetwork::add_kinetics_fields},
-      {3, 1, kNode, &BioNetwork::display_molecule},
-      {3, 2, kComp, &BioNetwork::popup_menu},
-      {3, 2, kArc, &BioNetwork::popup_menu},
-      {3, 2, kNode, &BioNetwork::popup_menu},
+      {1, 0, kChar, &BioNetwork::select_pointed},      {1, 0, kComp, &BioNetwork::select_pointed},
+      {1, 0, kArc, &BioNetwork::select_pointed},       {1, 0, kNode, &BioNetwork::select_pointed},
+      {1, 0, kNone, &BioNetwork::select_pointed},      {1, 1, kArc, &BioNetwork::add_reactant},
+      {1, 1, kNode, &BioNetwork::link_or_align},       {1, 2, kArc, &BioNetwork::add_to_selection},
+      {1, 2, kNode, &BioNetwork::add_to_selection},    {1, 3, kNode, &BioNetwork::multiple_conc},
+      {2, 0, kArc, &BioNetwork::detach_reactant},      {2, 0, kNode, &BioNetwork::set_concentration},
+      {2, 0, kNone, &BioNetwork::duplicate_selection}, {2, 1, kNode, &BioNetwork::toggle_clones},
+      {2, 2, kNode, &BioNetwork::set_concentration},   {2, 3, kNode, &BioNetwork::select_connected},
+      {3, 0, kChar, &BioNetwork::start_move_label},    {3, 0, kComp, &BioNetwork::popup_menu},
+      {3, 0, kArc, &BioNetwork::popup_menu},           {3, 0, kNode, &BioNetwork::popup_menu},
+      {3, 0, kNone, &BioNetwork::start_scroll},        {3, 1, kArc, &BioNetwork::add_kinetics_fields},
+      {3, 1, kNode, &BioNetwork::display_molecule},    {3, 2, kComp, &BioNetwork::popup_menu},
+      {3, 2, kArc, &BioNetwork::popup_menu},           {3, 2, kNode, &BioNetwork::popup_menu},
   };
   for (const Entry &e : entries) mouse_actions[mouse_action_index(e.button, e.modifiers, e.kind)] = e.action;
 }
@@ -294,8 +282,8 @@ void BioNetwork::pointer_push(int button, int x, int y) {
   const int m = modifier_index(modifier_state);
   // A node places its labels itself: button 3 on their text acts on the node, as the help says.
   GraphBase *owner = nullptr;
-  if (button == 3 && (m == 0 || m == 2) && kind == kind_std_char && line && label_top(line, &owner) && owner &&
-      owner->kind() == kind_node) {
+  if (button == 3 && (m == 0 || m == 2) && kind == kind_std_char && line && label_top(line, &owner) &&
+      owner && owner->kind() == kind_node) {
     pointed = owner;
     kind = kind_node;
   }
@@ -322,10 +310,12 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
       redraw();
       return;
     }
-    if (!label_moving || !moved_label || !moved_label_owner || moved_label_owner->kind() != kind_arque) return;
+    if (!label_moving || !moved_label || !moved_label_owner || moved_label_owner->kind() != kind_arque)
+      return;
     auto *arc = static_cast<Arque *>(moved_label_owner);
     Line *label = moved_label;
-    const float to_x = nx - static_cast<float>(press_offset_x), to_y = ny - static_cast<float>(press_offset_y);
+    const float to_x = nx - static_cast<float>(press_offset_x),
+                to_y = ny - static_cast<float>(press_offset_y);
     // Each label keeps to the network's side of the point it is placed from.
     bool moved = false;
     if (label == arc->label.get() || label == arc->src_stoichiometry.get())
@@ -439,7 +429,8 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
   if (edit_mode == 2 && edited_line && !selection.empty()) {
     const float dx = (static_cast<float>(x) - press_x) / zoom;
     bool changed = false;
-    Char *end = word_select ? edited_line->drag_select_words(dx, &changed) : edited_line->drag_select(dx, &changed);
+    Char *end =
+        word_select ? edited_line->drag_select_words(dx, &changed) : edited_line->drag_select(dx, &changed);
     if (end) selection.front() = end;
     if (changed) redraw();
   }
@@ -502,7 +493,8 @@ void BioNetwork::pointer_release(int button, int x, int y) {
     if (!selection.empty() && selection.front()->kind() == kind_compart) network->check_compartments();
     for (Char *element : selection)
       if (element->kind() == kind_node)
-        if (Network *home = static_cast<Node *>(element)->home()) home->assign_compartment(static_cast<Node *>(element));
+        if (Network *home = static_cast<Node *>(element)->home())
+          home->assign_compartment(static_cast<Node *>(element));
     modified = 1;
     if (modified_callback) modified_callback(this, 1);
     if (!journal_move(move_dx, move_dy)) return;

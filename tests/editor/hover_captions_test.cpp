@@ -17,8 +17,8 @@
 #include "pointer_fixture.h"
 
 using canvas_test::add_node;
-using pointer_test::PointerCanvas;
 using pointer_test::Point;
+using pointer_test::PointerCanvas;
 using pointer_test::selection_names;
 
 namespace {
@@ -58,7 +58,8 @@ using Expected = std::map<std::pair<int, int>, std::string>;  // (button, modifi
 
 std::vector<std::string> captions(const Expected &expected) {
   std::vector<std::string> all(kCaptionCount, "");
-  for (const auto &e : expected) all[static_cast<std::size_t>(caption_index(e.first.first, e.first.second))] = e.second;
+  for (const auto &e : expected)
+    all[static_cast<std::size_t>(caption_index(e.first.first, e.first.second))] = e.second;
   return all;
 }
 
@@ -89,14 +90,18 @@ void drag_from(PointerCanvas &p, Point at, int button, int dx, int dy) {
 
 std::vector<Case> cases() {
   auto node_at = [](const char *name) { return [name](PointerCanvas &p) { return p.at(p.node(name)); }; };
-  auto arc_of = [](const char *name) { return [name](PointerCanvas &p) { return p.at(p.reaction_of(name)); }; };
+  auto arc_of = [](const char *name) {
+    return [name](PointerCanvas &p) { return p.at(p.reaction_of(name)); };
+  };
   auto select = [](const char *name) { return [name](PointerCanvas &p) { p.select(p.node(name)); }; };
   auto none = [](PointerCanvas &) {};
   auto selected = [](std::vector<std::string> names) {
     return [names](PointerCanvas &p) { EXPECT_EQ(selection_names(p.canvas()), names); };
   };
   return {
-      {"node, nothing selected", none, node_at("X"),
+      {"node, nothing selected",
+       none,
+       node_at("X"),
        {{{1, 0}, "select reactant"},
         {{1, 1}, "align node"},
         {{1, 2}, "add to selection"},
@@ -110,9 +115,12 @@ std::vector<Case> cases() {
         {1, kCtrl, selected({"X"})},
         {1, kShift | kCtrl, [](PointerCanvas &p) { EXPECT_EQ(p.node("X")->multi_conc, 1); }},
         {2, 0, [](PointerCanvas &p) { EXPECT_EQ(p.concentration_nodes, std::vector<Node *>{p.node("X")}); }},
-        {2, kCtrl, [](PointerCanvas &p) { EXPECT_EQ(p.concentration_nodes, std::vector<Node *>{p.node("X")}); }},
+        {2, kCtrl,
+         [](PointerCanvas &p) { EXPECT_EQ(p.concentration_nodes, std::vector<Node *>{p.node("X")}); }},
         {3, kShift, [](PointerCanvas &p) { EXPECT_EQ(p.node("X")->display, 1); }}}},
-      {"node in no reaction: no concentration", none, node_at("P"),
+      {"node in no reaction: no concentration",
+       none,
+       node_at("P"),
        {{{1, 0}, "select reactant"},
         {{1, 1}, "align node"},
         {{1, 2}, "add to selection"},
@@ -121,7 +129,9 @@ std::vector<Case> cases() {
         {{3, 2}, "set node colour"}},
        {{2, 0, [](PointerCanvas &p) { EXPECT_TRUE(p.concentration_nodes.empty()); }},
         {1, kShift | kCtrl, [](PointerCanvas &p) { EXPECT_EQ(p.node("P")->multi_conc, 0); }}}},
-      {"node off its partner's line", none, node_at("Q"),
+      {"node off its partner's line",
+       none,
+       node_at("Q"),
        {{{1, 0}, "select reactant"},
         {{1, 1}, "align node"},
         {{1, 2}, "add to selection"},
@@ -132,7 +142,9 @@ std::vector<Case> cases() {
         {{3, 1}, "display molecule"},
         {{3, 2}, "set node colour"}},
        {{1, kShift, [](PointerCanvas &p) { EXPECT_EQ(p.node("Q")->x, p.node("S")->x); }}}},
-      {"shared node", none, node_at("K"),
+      {"shared node",
+       none,
+       node_at("K"),
        {{{1, 0}, "select reactant"},
         {{1, 1}, "align node"},
         {{1, 2}, "add to selection"},
@@ -140,15 +152,22 @@ std::vector<Case> cases() {
         {{3, 0}, "change species"},
         {{3, 1}, "display molecule"},
         {{3, 2}, "set node colour"}},
-       {{2, kShift, [](PointerCanvas &p) {
-          for (Node *n : p.net().nodes())
-            if (plain_text(*n->label) == "K") {
-              EXPECT_EQ(n->highlight, 239u);
-            }
-          // The help follows at once: the same press would now hide them.
-          EXPECT_EQ(p.captions[static_cast<std::size_t>(caption_index(2, 1))], "hide clones");
-        }}}},
-      {"node with another node selected", select("M"), node_at("P"),
+       {{2, kShift,
+         [](PointerCanvas &p) {
+           for (Node *n : p.net().nodes())
+             if (plain_text(*n->label) == "K") {
+               EXPECT_EQ(n->highlight, 239u);
+             }
+           // The help follows at once: the same press would now hide them, and does.
+           const std::size_t slot = static_cast<std::size_t>(caption_index(2, 1));
+           EXPECT_EQ(p.captions[slot], "hide clones");
+           p.click(p.at(p.node("K")), 2, FL_SHIFT);
+           for (Node *n : p.net().nodes()) EXPECT_EQ(n->highlight, 255u);
+           EXPECT_EQ(p.captions[slot], "show clones");
+         }}}},
+      {"node with another node selected",
+       select("M"),
+       node_at("P"),
        {{{1, 0}, "select reactant"},
         {{1, 1}, "add reaction"},
         {{1, 2}, "add to selection"},
@@ -161,7 +180,9 @@ std::vector<Case> cases() {
            EXPECT_EQ(p.arc("M", "P")->type, kArcReaction);
          }},
         {1, kCtrl, selected({"M", "P"})}}},
-      {"node selected alone", select("X"), node_at("X"),
+      {"node selected alone",
+       select("X"),
+       node_at("X"),
        {{{1, 0}, "select reactant"},
         {{1, 1}, "align node"},
         {{1, 2}, "add to selection"},
@@ -171,7 +192,8 @@ std::vector<Case> cases() {
         {{3, 1}, "display molecule"},
         {{3, 2}, "set node colour"}},
        {{1, kCtrl, selected({})}}},
-      {"side substrate with its reaction selected", [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X"))); },
+      {"side substrate with its reaction selected",
+       [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X"))); },
        node_at("S"),
        {{{1, 0}, "select reactant"},
         {{1, 1}, "swap main reactant"},
@@ -182,7 +204,8 @@ std::vector<Case> cases() {
         {{3, 1}, "display molecule"},
         {{3, 2}, "set node colour"}},
        {{1, kShift, [](PointerCanvas &p) { EXPECT_EQ(p.reaction_of("S")->destination(), p.node("Y")); }}}},
-      {"protein with a reaction selected", [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X"))); },
+      {"protein with a reaction selected",
+       [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X"))); },
        node_at("P"),
        {{{1, 0}, "select reactant"},
         {{1, 1}, "change main prod."},
@@ -191,14 +214,18 @@ std::vector<Case> cases() {
         {{3, 1}, "display molecule"},
         {{3, 2}, "set node colour"}},
        {{1, kShift, [](PointerCanvas &p) { EXPECT_EQ(p.reaction_of("X")->destination(), p.node("P")); }}}},
-      {"node with a compartment selected", [](PointerCanvas &p) { p.click(on_compartment(p)); }, node_at("P"),
+      {"node with a compartment selected",
+       [](PointerCanvas &p) { p.click(on_compartment(p)); },
+       node_at("P"),
        {{{1, 0}, "select reactant"},
         {{1, 2}, "add to selection"},
         {{3, 0}, "change species"},
         {{3, 1}, "display molecule"},
         {{3, 2}, "set node colour"}},
        {{1, kShift, [](PointerCanvas &p) { EXPECT_FALSE(p.canvas().modified); }}}},
-      {"reaction, nothing selected", none, arc_of("X"),
+      {"reaction, nothing selected",
+       none,
+       arc_of("X"),
        {{{1, 0}, "select reaction"},
         {{1, 1}, "show stoichiometry"},
         {{3, 0}, "change arc type"},
@@ -206,17 +233,23 @@ std::vector<Case> cases() {
         {{3, 2}, "set arc colour"}},
        {{1, 0, selected({"arc"})},
         {1, kShift, [](PointerCanvas &p) { EXPECT_NE(p.reaction_of("X")->src_stoichiometry, nullptr); }}}},
-      {"reaction without kinetics", none, arc_of("Q"),
+      {"reaction without kinetics",
+       none,
+       arc_of("Q"),
        {{{1, 0}, "select reaction"},
         {{1, 1}, "show stoichiometry"},
         {{3, 0}, "change arc type"},
         {{3, 1}, "show kinetics"},
         {{3, 2}, "set arc colour"}},
        {{3, kShift, [](PointerCanvas &p) { EXPECT_NE(p.reaction_of("Q")->label, nullptr); }}}},
-      {"catalysis arc, nothing selected", none, [](PointerCanvas &p) { return p.at(p.node("E")->arcs().front()); },
+      {"catalysis arc, nothing selected",
+       none,
+       [](PointerCanvas &p) { return p.at(p.node("E")->arcs().front()); },
        {{{1, 0}, "select reaction"}, {{3, 0}, "change arc type"}, {{3, 2}, "set arc colour"}},
        {{1, kShift, [](PointerCanvas &p) { EXPECT_FALSE(p.canvas().modified); }}}},
-      {"reaction with a molecule selected", select("M"), arc_of("X"),
+      {"reaction with a molecule selected",
+       select("M"),
+       arc_of("X"),
        {{{1, 0}, "select reaction"},
         {{1, 1}, "add sub/prod"},
         {{1, 2}, "add to selection"},
@@ -230,18 +263,23 @@ std::vector<Case> cases() {
          }},
         {1, kCtrl, selected({"M", "arc"})},
         {1, 0, selected({"arc"})}}},
-      {"reaction with a protein selected", select("P"), arc_of("X"),
+      {"reaction with a protein selected",
+       select("P"),
+       arc_of("X"),
        {{{1, 0}, "select reaction"},
         {{1, 1}, "add a catalyser"},
         {{1, 2}, "add to selection"},
         {{3, 0}, "change arc type"},
         {{3, 1}, "show kinetics"},
         {{3, 2}, "set arc colour"}},
-       {{1, kShift, [](PointerCanvas &p) {
-          ASSERT_EQ(p.node("P")->arc_count(), 1);
-          EXPECT_EQ(p.node("P")->arcs().front()->type, kArcCatalysis);
-        }}}},
-      {"reaction with a reactant it can give up selected", select("S"), arc_of("X"),
+       {{1, kShift,
+         [](PointerCanvas &p) {
+           ASSERT_EQ(p.node("P")->arc_count(), 1);
+           EXPECT_EQ(p.node("P")->arcs().front()->type, kArcCatalysis);
+         }}}},
+      {"reaction with a reactant it can give up selected",
+       select("S"),
+       arc_of("X"),
        {{{1, 0}, "select reaction"},
         {{1, 1}, "add sub/prod"},
         {{1, 2}, "add to selection"},
@@ -250,13 +288,18 @@ std::vector<Case> cases() {
         {{3, 1}, "show kinetics"},
         {{3, 2}, "set arc colour"}},
        {{2, 0, [](PointerCanvas &p) { EXPECT_EQ(p.net().node_count(), 10); }},
-        {1, kShift, [](PointerCanvas &p) {
+        {1, kShift,
+         [](PointerCanvas &p) {
            EXPECT_EQ(p.alerts, std::vector<std::string>{"These are already linked."});
          }}}},
-      {"compartment", none, on_compartment,
+      {"compartment",
+       none,
+       on_compartment,
        {{{1, 0}, "select comp."}, {{3, 0}, "set comp. shape"}, {{3, 2}, "set comp. colour"}},
        {{1, 0, selected({"comp"})}}},
-      {"background, nothing selected", none, background,
+      {"background, nothing selected",
+       none,
+       background,
        {{{1, 0}, "rubber band"}, {{3, 0}, "scroll network"}},
        {{1, 0, selected({"X", "Y"}),
          [](PointerCanvas &p, Point) {
@@ -271,10 +314,14 @@ std::vector<Case> cases() {
            drag_from(p, at, 3, -40, 0);
            EXPECT_FLOAT_EQ(p.net().x, x - 40);
          }}}},
-      {"background, a node selected", select("X"), background,
+      {"background, a node selected",
+       select("X"),
+       background,
        {{{1, 0}, "clear selection"}, {{2, 0}, "duplicate selection"}, {{3, 0}, "scroll network"}},
        {{1, 0, selected({})}, {2, 0, [](PointerCanvas &p) { EXPECT_EQ(p.net().node_count(), 10); }}}},
-      {"background after selecting all", [](PointerCanvas &p) { p.canvas().select_all(); }, background,
+      {"background after selecting all",
+       [](PointerCanvas &p) { p.canvas().select_all(); },
+       background,
        {{{1, 0}, "move selection"}, {{2, 0}, "duplicate selection"}, {{3, 0}, "scroll network"}},
        {{1, 0, [](PointerCanvas &p) { EXPECT_EQ(p.canvas().selection_count(), p.net().node_count()); },
          [](PointerCanvas &p, Point at) {
@@ -283,17 +330,22 @@ std::vector<Case> cases() {
            EXPECT_EQ(p.at(p.node("X")).x, x - 20);
            EXPECT_EQ(p.records().back().kind, 2u);
          }}}},
-      {"an arc's kinetic label", none, [](PointerCanvas &p) { return p.at_char(label_of(p.reaction_of("X")), 0); },
+      {"an arc's kinetic label",
+       none,
+       [](PointerCanvas &p) { return p.at_char(label_of(p.reaction_of("X")), 0); },
        {{{1, 0}, "edit text"}, {{3, 0}, "move label"}},
        {{1, 0, [](PointerCanvas &p) { EXPECT_EQ(p.canvas().edit_mode, 2); }},
         {3, 0, [](PointerCanvas &p) { EXPECT_NE(p.reaction_of("X")->label->x, 0); },
          [](PointerCanvas &p, Point at) { drag_from(p, at, 3, 12, 6); }}}},
-      {"a node's label", none, [](PointerCanvas &p) { return p.at_char(label_of(p.node("X")), 0); },
+      {"a node's label",
+       none,
+       [](PointerCanvas &p) { return p.at_char(label_of(p.node("X")), 0); },
        {{{1, 0}, "edit text"}, {{3, 0}, "change species"}, {{3, 2}, "set node colour"}},
-       {{1, 0, [](PointerCanvas &p) {
-          EXPECT_EQ(p.canvas().edit_mode, 2);
-          EXPECT_EQ(selection_names(p.canvas()), std::vector<std::string>{"char"});
-        }}}},
+       {{1, 0,
+         [](PointerCanvas &p) {
+           EXPECT_EQ(p.canvas().edit_mode, 2);
+           EXPECT_EQ(selection_names(p.canvas()), std::vector<std::string>{"char"});
+         }}}},
   };
 }
 
@@ -389,7 +441,9 @@ TEST(HoverCaptions, WithoutTheKeyboardFocusOnlyTheBackgroundHelpAndNoHighlight) 
   pc.canvas().selection.assign({x});
   pc.canvas().edit_mode = 0;
   gui::move(pc.window(), pc.at(x).x, pc.at(x).y);
-  EXPECT_EQ(pc.captions, captions({{{1, 0}, "clear selection"}, {{2, 0}, "duplicate selection"}, {{3, 0}, "scroll network"}}));
+  EXPECT_EQ(
+      pc.captions,
+      captions({{{1, 0}, "clear selection"}, {{2, 0}, "duplicate selection"}, {{3, 0}, "scroll network"}}));
   pc.canvas().edit_mode = 1;
   gui::move(pc.window(), pc.at(x).x, pc.at(x).y);
   EXPECT_EQ(pc.captions[0], "move selection");

@@ -14,8 +14,8 @@
 #include "pointer_fixture.h"
 
 using canvas_test::add_node;
-using pointer_test::PointerCanvas;
 using pointer_test::Point;
+using pointer_test::PointerCanvas;
 
 namespace {
 
@@ -108,8 +108,7 @@ TEST(MouseActionEdits, EachEditUndoesByteForByte) {
          EXPECT_EQ(p.net().multi_conc_species(), "S");
        },
        0},
-      {"move label",
-       [](PointerCanvas &) {},
+      {"move label", [](PointerCanvas &) {},
        [](PointerCanvas &p) {
          Line *label = static_cast<Line *>(p.reaction_of("X")->label.get());
          const Point from = p.at_char(label, 0);
@@ -149,20 +148,41 @@ TEST(MouseActionEdits, EachEditUndoesByteForByte) {
 // What leaves the network as it is writes nothing and keeps the canvas unmodified.
 TEST(MouseActionEdits, ActionsThatChangeNothingWriteNothing) {
   const std::vector<Edit> idle = {
-      {"align a node already in line", [](PointerCanvas &) {},
-       [](PointerCanvas &p) { p.click(p.at(p.node("Y")), 1, FL_SHIFT); }, {}, 0},
-      {"kinetics already shown", [](PointerCanvas &) {},
-       [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X")), 3, FL_SHIFT); }, {}, 0},
-      {"stoichiometry of a catalysis arc", [](PointerCanvas &) {},
-       [](PointerCanvas &p) { p.click(p.at(p.node("E")->arcs().front()), 1, FL_SHIFT); }, {}, 0},
-      {"duplicate with only an arc selected", [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X"))); },
-       [](PointerCanvas &p) { p.click(p.at_network(450, 250), 2); }, {}, 0},
-      {"detach from an arc that cannot give the node up", [](PointerCanvas &p) { p.select(p.node("Z")); },
-       [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X")), 2); }, {}, 0},
-      {"multiple conc on a node in no reaction", [](PointerCanvas &) {},
-       [](PointerCanvas &p) { p.click(p.at(p.node("Z")), 1, FL_SHIFT | FL_CTRL); }, {}, 0},
-      {"main product of another type", [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X"))); },
-       [](PointerCanvas &p) { p.click(p.at(p.node("W")), 1, FL_SHIFT); }, {}, 0},
+      {"align a node already in line",
+       [](PointerCanvas &) {},
+       [](PointerCanvas &p) { p.click(p.at(p.node("Y")), 1, FL_SHIFT); },
+       {},
+       0},
+      {"kinetics already shown",
+       [](PointerCanvas &) {},
+       [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X")), 3, FL_SHIFT); },
+       {},
+       0},
+      {"stoichiometry of a catalysis arc",
+       [](PointerCanvas &) {},
+       [](PointerCanvas &p) { p.click(p.at(p.node("E")->arcs().front()), 1, FL_SHIFT); },
+       {},
+       0},
+      {"duplicate with only an arc selected",
+       [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X"))); },
+       [](PointerCanvas &p) { p.click(p.at_network(450, 250), 2); },
+       {},
+       0},
+      {"detach from an arc that cannot give the node up",
+       [](PointerCanvas &p) { p.select(p.node("Z")); },
+       [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X")), 2); },
+       {},
+       0},
+      {"multiple conc on a node in no reaction",
+       [](PointerCanvas &) {},
+       [](PointerCanvas &p) { p.click(p.at(p.node("Z")), 1, FL_SHIFT | FL_CTRL); },
+       {},
+       0},
+      {"main product of another type",
+       [](PointerCanvas &p) { p.click(p.at(p.reaction_of("X"))); },
+       [](PointerCanvas &p) { p.click(p.at(p.node("W")), 1, FL_SHIFT); },
+       {},
+       0},
   };
   for (const Edit &edit : idle) {
     SCOPED_TRACE(edit.name);

@@ -69,8 +69,8 @@ TEST(MouseActionLinks, EveryNodeTypeOntoEveryKindOfTarget) {
       const std::string before = pc.text();
       const std::uint32_t journal_before = pc.canvas().journal_end;
       Char *to = target.find(pc);
-      const pointer_test::Point p = to->kind() == kind_node ? pc.at(static_cast<Node *>(to))
-                                                            : pc.at(static_cast<Arque *>(to));
+      const pointer_test::Point p =
+          to->kind() == kind_node ? pc.at(static_cast<Node *>(to)) : pc.at(static_cast<Arque *>(to));
       pc.click(p, 1, FL_SHIFT);
       Node *source = pc.node(source_name);
       const std::string name = target.name;
@@ -148,7 +148,10 @@ TEST(MouseActionLinks, CompartmentsDecideBetweenReactionAndTransport) {
   const struct {
     const char *from, *to;
     std::uint32_t type;
-  } cases[] = {{"P", "Q", kArcReaction}, {"P", "Z", kArcTransport}, {"Z", "W", kArcReaction}, {"Z", "Q", kArcTransport}};
+  } cases[] = {{"P", "Q", kArcReaction},
+               {"P", "Z", kArcTransport},
+               {"Z", "W", kArcReaction},
+               {"Z", "Q", kArcTransport}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.from) + " to " + c.to);
     pc.select(pc.node(c.from));

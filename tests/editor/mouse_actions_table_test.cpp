@@ -41,7 +41,8 @@ TEST(MouseActionTable, EveryEntryAsWritten) {
   // line, picture, compartment, arc, node, network, nothing). Kinds 1, 2 and 6 are never filled.
   const char *const expected[3][4][8] = {
       {
-          {"select_pointed", "", "", "select_pointed", "select_pointed", "select_pointed", "", "select_pointed"},
+          {"select_pointed", "", "", "select_pointed", "select_pointed", "select_pointed", "",
+           "select_pointed"},
           {"", "", "", "", "add_reactant", "link_or_align", "", ""},
           {"", "", "", "", "add_to_selection", "add_to_selection", "", ""},
           {"", "", "", "", "", "multiple_conc", "", ""},

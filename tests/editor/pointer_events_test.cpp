@@ -17,8 +17,8 @@
 #include "pointer_fixture.h"
 
 using canvas_test::add_node;
-using pointer_test::PointerCanvas;
 using pointer_test::Point;
+using pointer_test::PointerCanvas;
 using pointer_test::selection_names;
 using Names = std::vector<std::string>;
 
@@ -280,7 +280,8 @@ TEST(PointerEvents, DoubleAndTripleClicksSelectAWordAndTheWholeLabel) {
   auto selected = [&] {
     std::string s;
     for (int i = 0; i + 1 < label->count(); ++i)
-      s += label->child(i)->selected ? static_cast<char>(label->raw_text()[static_cast<std::size_t>(i)]) : '.';
+      s +=
+          label->child(i)->selected ? static_cast<char>(label->raw_text()[static_cast<std::size_t>(i)]) : '.';
     return s;
   };
   const Point b = pc.at_char(label, 7);  // the "e" of beta

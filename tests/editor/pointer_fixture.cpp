@@ -19,7 +19,8 @@ PointerCanvas &owner(BioNetwork *c) { return *static_cast<PointerCanvas *>(c->us
 
 std::uint32_t u32_at(const std::string &bytes, std::size_t at) {
   std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
   return v;
 }
 
@@ -64,7 +65,8 @@ Fl_Window *PointerCanvas::window() { return &win_.window(); }
 
 Node *PointerCanvas::node(const std::string &text) {
   for (Node *n : net().nodes())
-    if (n->label && n->label->kind() == kind_line && static_cast<Line &>(*n->label).raw_text() == text) return n;
+    if (n->label && n->label->kind() == kind_line && static_cast<Line &>(*n->label).raw_text() == text)
+      return n;
   return nullptr;
 }
 
@@ -129,7 +131,9 @@ void PointerCanvas::click(Point p, int button, int state) {
 
 void PointerCanvas::press(Point p, int button, int state) { gui::press(window(), p.x, p.y, button, state); }
 void PointerCanvas::drag(Point p, int button, int state) { gui::drag(window(), p.x, p.y, button, state); }
-void PointerCanvas::release(Point p, int button, int state) { gui::release(window(), p.x, p.y, button, state); }
+void PointerCanvas::release(Point p, int button, int state) {
+  gui::release(window(), p.x, p.y, button, state);
+}
 
 void PointerCanvas::settle() { canvas_test::repaint(canvas()); }
 
