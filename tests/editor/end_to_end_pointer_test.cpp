@@ -262,22 +262,20 @@ TEST(EndToEndPointer, DISABLED_AnEnzymaticReactionDrawnLinkedAndSaved) {
   Program viridane(d, profile.path(), {path});
   const std::string window = wait_for_window(d, path);
   ASSERT_FALSE(window.empty()) << "no window titled " << path;
-  const std::string at = "mousemove --sync --window " + window + " ";
+  // Each gesture is one xdotool command: its moves, keys and buttons reach the server in order.
+  const std::string at = "mousemove --window " + window + " ";
   auto click_at = [&](Spot s, const std::string &keys = "") {
-    xdotool(d, at + s.str());
-    xdotool(d, at + s.str());
-    if (!keys.empty()) xdotool(d, "keydown " + keys);
-    xdotool(d, "click 1");
-    if (!keys.empty()) xdotool(d, "keyup " + keys);
-    std::this_thread::sleep_for(300ms);  // no double click with the next press
+    const std::string held = keys.empty() ? "" : " keydown " + keys;
+    const std::string freed = keys.empty() ? "" : " keyup " + keys;
+    xdotool(d, at + s.str() + held + " click 1" + freed);
+    std::this_thread::sleep_for(300ms);  // the next press is a click of its own
   };
   auto drag_to = [&](Spot from, Spot to) {
-    xdotool(d, at + from.str());
-    xdotool(d, at + from.str() + " mousedown 1");
+    std::string gesture = at + from.str() + " mousedown 1";
     for (int i = 1; i <= 4; ++i)
-      xdotool(d, at + std::to_string(from.x + (to.x - from.x) * i / 4) + " " +
-                     std::to_string(from.y + (to.y - from.y) * i / 4));
-    xdotool(d, "mouseup 1");
+      gesture += " " + at + std::to_string(from.x + (to.x - from.x) * i / 4) + " " +
+                 std::to_string(from.y + (to.y - from.y) * i / 4) + " sleep 0.05";
+    xdotool(d, gesture + " mouseup 1");
     std::this_thread::sleep_for(300ms);
   };
 
