@@ -152,6 +152,26 @@ std::string wait_for_window(const std::string &display, const std::string &title
   return "";
 }
 
+// Polls until one pixel of the window shows colour ("#RRGGBB"): the window has been drawn that far.
+bool wait_for_pixel(const std::string &display, const std::string &window, int x, int y,
+                    const std::string &colour) {
+  const std::string command = "import -display " + display + " -window " + window + " -crop 1x1+" +
+                              std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
+  for (int i = 0; i < 200; ++i) {
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+      char buffer[512];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+      pclose(p);
+    }
+    const std::size_t hash = out.find('#', out.find('\n'));
+    if (hash != std::string::npos && out.substr(hash, 7) == colour) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
 struct Spot {
   int x = 0, y = 0;
   std::string str() const { return std::to_string(x) + " " + std::to_string(y); }
@@ -262,6 +282,7 @@ TEST(EndToEndPointer, DISABLED_AnEnzymaticReactionDrawnLinkedAndSaved) {
   Program viridane(d, profile.path(), {path});
   const std::string window = wait_for_window(d, path);
   ASSERT_FALSE(window.empty()) << "no window titled " << path;
+  ASSERT_TRUE(wait_for_pixel(d, window, 5, 82, "#F0F000"));  // drawn: the selected tab is yellow
   // Each gesture is one xdotool command: its moves, keys and buttons reach the server in order.
   const std::string at = "mousemove --window " + window + " ";
   auto click_at = [&](Spot s, const std::string &keys = "") {
@@ -270,11 +291,13 @@ TEST(EndToEndPointer, DISABLED_AnEnzymaticReactionDrawnLinkedAndSaved) {
     xdotool(d, at + s.str() + held + " click 1" + freed);
     std::this_thread::sleep_for(300ms);  // the next press is a click of its own
   };
+  // The toolkit hands pointer motion on only once it has read every waiting event: each step of a
+  // drag is given time to be seen before the next, and before the release.
   auto drag_to = [&](Spot from, Spot to) {
-    std::string gesture = at + from.str() + " mousedown 1";
+    std::string gesture = at + from.str() + " mousedown 1 sleep 0.1";
     for (int i = 1; i <= 4; ++i)
       gesture += " " + at + std::to_string(from.x + (to.x - from.x) * i / 4) + " " +
-                 std::to_string(from.y + (to.y - from.y) * i / 4) + " sleep 0.05";
+                 std::to_string(from.y + (to.y - from.y) * i / 4) + " sleep 0.1";
     xdotool(d, gesture + " mouseup 1");
     std::this_thread::sleep_for(300ms);
   };
