@@ -41,6 +41,8 @@ int last_pushed_kind = BioNetwork::kNoKind;
 const char *drag_captions[kCaptionCount];
 // A drag step of the label being moved changed its place: the release journals it.
 bool label_moved = false;
+// Smart move placed side reactants during the drag: a move record would not give their places back.
+bool neighbours_aligned = false;
 
 int event_button() {
   const int button = Fl::event_button();
@@ -79,7 +81,7 @@ void forget_clicks() {
   last_click_button = pressed_button = -1;
   word_select = ignore_drag = drop_pending = false;
   last_pushed_kind = BioNetwork::kNoKind;
-  label_moved = false;
+  label_moved = neighbours_aligned = false;
 }
 
 void fill_mouse_actions() {
@@ -270,6 +272,7 @@ void BioNetwork::pointer_push(int button, int x, int y) {
     if (vbar.pressed || hbar.pressed) return;
   }
   move_dx = move_dy = 0;
+  neighbours_aligned = false;
   press_x = static_cast<float>(x);
   press_y = static_cast<float>(y);
   const float nx = static_cast<float>(x) / zoom, ny = static_cast<float>(y) / zoom;
@@ -397,7 +400,7 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
     } else {
       Node *dragged = static_cast<Node *>(first);
       network->drag_node = dragged;
-      if (smart_move) dragged->align_neighbours();
+      if (smart_move && dragged->align_neighbours()) neighbours_aligned = true;
       Line *line = nullptr;
       Char *under = network->find(nx, ny, &line, nullptr, nullptr);
       Node *target = under && under->kind() == kind_node ? static_cast<Node *>(under) : nullptr;
@@ -497,7 +500,7 @@ void BioNetwork::pointer_release(int button, int x, int y) {
           home->assign_compartment(static_cast<Node *>(element));
     modified = 1;
     if (modified_callback) modified_callback(this, 1);
-    if (!journal_move(move_dx, move_dy)) return;
+    if (!(neighbours_aligned ? journal_snapshot() : journal_move(move_dx, move_dy))) return;
     move_dx = move_dy = 0;
     due = true;
   }

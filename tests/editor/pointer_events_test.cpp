@@ -132,6 +132,37 @@ TEST(PointerEvents, DraggingANodeWritesOneMoveRecord) {
   EXPECT_EQ(pc.text(), moved);
 }
 
+void side_reactant_sample(Network &net) {
+  Node *x = add_node(net, "X", kNodeProtein | kNodeBorder, 80, 80);
+  Node *y = add_node(net, "Y", kNodeProtein | kNodeBorder, 300, 80);
+  Node *s = add_node(net, "S", kNodeMolecule | kNodeBorder, 150, 200);
+  s->add_arc(x->add_arc(y, kArcReaction), kArcSubstrate);
+  net.set_layout_dirty();
+  net.draw(0, 0, false);
+}
+
+// With smart move, dragging a reactant moves the side reactants of its reactions too: the journal
+// must give back all of it, under later records and forward again.
+TEST(PointerEvents, ASmartMoveIsJournalledWithTheNeighboursItAligned) {
+  PointerCanvas pc(side_reactant_sample);
+  BioNetwork &canvas = pc.canvas();
+  ASSERT_EQ(canvas.smart_move, 1);
+  const std::string before = pc.text();
+  const Point s = pc.at(pc.node("S"));
+  const Point y = pc.at(pc.node("Y"));
+  drag_steps(pc, y, offset(y, 0, 90));
+  pc.settle();
+  ASSERT_NE(pc.at(pc.node("S")).x, s.x);  // S followed its reaction
+  const std::string moved = pc.text();
+  pc.click(pc.at_network(pc.node("Y")->x + 100, pc.node("Y")->y));  // a record after the move
+  canvas.undo();
+  EXPECT_EQ(pc.text(), moved);
+  canvas.undo();
+  EXPECT_EQ(pc.text(), before);
+  canvas.redo();
+  EXPECT_EQ(pc.text(), moved);
+}
+
 TEST(PointerEvents, DraggingASelectionMovesItAllInOneRecord) {
   PointerCanvas pc(event_sample);
   BioNetwork &canvas = pc.canvas();
