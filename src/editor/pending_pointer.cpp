@@ -3,9 +3,6 @@
 #include "document/status.h"
 #include "editor/bio_network.h"
 
-// No keyboard command is built yet: every key is left to the toolkit.
-int BioNetwork::keyboard_command(int, int, int) { return 0; }
-
 // No pop-up menu is built yet.
 void BioNetwork::popup_menu(int, int, float, float, Char *, int, Line *, Char *) {
   status_message("pop-up menus: not available in this build yet");
