@@ -4,16 +4,11 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,151 +21,18 @@
 #include "editor/bio_network.h"
 #include "editor/main_window.h"
 #include "editor_fixture.h"
+#include "end_to_end_support.h"
 #include "harness.h"
 #include "network_files.h"
-
-extern "C" const char *__lsan_default_suppressions();
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string leak_suppressions_file() {
-  static const gui::TempFolder folder;
-  static const std::string path = folder.write("lsan.supp", __lsan_default_suppressions());
-  return path;
-}
-
-// A private Xvfb, so that the pointer moves reach no other test's windows.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    for (int attempt = 0; attempt < 2 && !start(); ++attempt) stop();
-  }
-  ~PrivateDisplay() { stop(); }
-  const std::string &name() const { return name_; }
-
- private:
-  bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buffer[32] = {};
-    std::size_t got = 0;
-    ssize_t n;
-    while (got < sizeof buffer - 1 && (n = read(fds[0], buffer + got, 1)) > 0 && buffer[got] != '\n') ++got;
-    close(fds[0]);
-    if (got == 0) return false;
-    name_ = ":" + std::string(buffer, got);
-    for (int i = 0; i < 100; ++i) {
-      if (std::system(("DISPLAY=" + name_ + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0)
-        return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-    name_.clear();
-  }
-  pid_t pid_ = -1;
-  std::string name_;
-};
-
-class Program {
- public:
-  Program(const std::string &display, const std::string &profile, const std::vector<std::string> &args) {
-    const std::string suppressions = "suppressions=" + leak_suppressions_file();
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      setenv("USERPROFILE", profile.c_str(), 1);
-      setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
-      std::vector<std::string> all = {VIRIDANE_BINARY};
-      all.insert(all.end(), args.begin(), args.end());
-      std::vector<char *> argv;
-      for (std::string &a : all) argv.push_back(&a[0]);
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && !done_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int exit_code(std::chrono::milliseconds within) {
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (!done_ && std::chrono::steady_clock::now() < end) {
-      if (waitpid(pid_, &status_, WNOHANG) == pid_) done_ = true;
-      if (!done_) std::this_thread::sleep_for(20ms);
-    }
-    return done_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int status_ = 0;
-  bool done_ = false;
-};
-
-std::string xdotool(const std::string &display, const std::string &arguments) {
-  const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buffer[256];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
-std::string wait_for_window(const std::string &display, const std::string &title) {
-  for (int i = 0; i < 200; ++i) {
-    std::string id = xdotool(display, "search --name '^" + title + "$'");
-    if (!id.empty()) return id.substr(0, id.find('\n'));
-    std::this_thread::sleep_for(50ms);
-  }
-  return "";
-}
-
-// Polls until one pixel of the window shows colour ("#RRGGBB"): the window has been drawn that far.
-bool wait_for_pixel(const std::string &display, const std::string &window, int x, int y,
-                    const std::string &colour) {
-  const std::string command = "import -display " + display + " -window " + window + " -crop 1x1+" +
-                              std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
-  for (int i = 0; i < 200; ++i) {
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-      char buffer[512];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-      pclose(p);
-    }
-    const std::size_t hash = out.find('#', out.find('\n'));
-    if (hash != std::string::npos && out.substr(hash, 7) == colour) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
+using e2e::PrivateDisplay;
+using e2e::Program;
+using e2e::wait_for_pixel;
+using e2e::wait_for_window;
+using e2e::xdotool;
 
 struct Spot {
   int x = 0, y = 0;
