@@ -58,63 +58,107 @@ Node *labelled(Network &net, const std::string &text, int nth = 0) {
   return nullptr;
 }
 
-// What the user does, in window points, rehearsed on the editor in-process: the same start-up, the
-// same fonts, so the same places.
-struct Plan {
-  Spot reaction_button, molecule_button;
-  Spot first_molecule, substrate_place, reaction, product_node, product_place;
-};
-
 Spot on_canvas(BioNetwork *c, float nx, float ny) {
   return {c->x() + static_cast<int>((c->network->x + nx) * c->zoom),
           c->y() + static_cast<int>((c->network->y + ny) * c->zoom)};
 }
-// Inside a node's box, left of its label.
-Spot beside_label(BioNetwork *c, Node *n) { return on_canvas(c, n->x - n->width() / 2 - 2, n->y); }
-
-void click(Fl_Window *w, Spot s, int state = 0) {
-  gui::click(w, s.x, s.y, 1, state);
-  gui::run_time(1.0);
-  gui::pump();
+// Inside a node's box, halfway between its left edge and its label: a press there takes the node,
+// not its text, and is no edge case of the hit test.
+Spot beside_label(BioNetwork *c, Node *n) {
+  return on_canvas(c, n->x - (n->width() / 2 + n->label->width() / 2) / 2, n->y);
 }
-void drag(Fl_Window *w, Spot from, Spot to) {
-  gui::move(w, from.x, from.y);
-  gui::press(w, from.x, from.y);
-  for (int i = 1; i <= 4; ++i)
-    gui::drag(w, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
-  gui::release(w, to.x, to.y);
-  gui::run_time(1.0);
-  gui::pump();
+bool near(BioNetwork *c, Node *n, Spot s) {
+  const Spot at = on_canvas(c, n->x, n->y);
+  return std::abs(at.x - s.x) <= 2 && std::abs(at.y - s.y) <= 2;
 }
 
-Plan rehearse(const std::string &file) {
-  Plan plan;
-  gui::EditorSession editor({file});
-  Fl_Window *w = editor.window();
-  plan.reaction_button = button(w, "new reaction");
-  plan.molecule_button = button(w, "new molecule");
-  click(w, plan.reaction_button);
-  BioNetwork *c = editor.canvas();
-  click(w, plan.molecule_button);
-  Node *m = labelled(*c->network, "molecule");
-  EXPECT_NE(m, nullptr);
-  if (!m) return plan;
-  plan.first_molecule = beside_label(c, m);
-  plan.substrate_place = {c->x() + 100, c->y() + 220};
-  drag(w, plan.first_molecule, plan.substrate_place);
-  click(w, plan.substrate_place);
-  Arque *r = labelled(*c->network, "s")->arcs().front();
-  plan.reaction = on_canvas(c, (r->x1 + r->x2) / 2, (r->y1 + r->y2) / 2);
-  click(w, plan.reaction, FL_SHIFT);
-  click(w, plan.molecule_button);
-  plan.product_place = {c->x() + 520, c->y() + 220};
-  drag(w, plan.first_molecule, plan.product_place);
-  plan.product_node = beside_label(c, labelled(*c->network, "p"));
-  click(w, plan.product_node);
-  click(w, plan.product_place, FL_SHIFT);
-  // The rehearsal made what the real run must make.
+// One gesture of button 1, in window points: a click (from) or a drag (from, to), with Shift or not.
+struct Gesture {
+  Spot from, to;
+  bool drag = false;
+  bool shift = false;
+};
+
+// What the user does, rehearsed on the editor in-process (the same start-up, the same fonts, so the
+// same places), each step checked there before the real run repeats it.
+struct Rehearsal {
+  explicit Rehearsal(const std::string &file) : editor({file}), w(editor.window()) {}
+  void click(Spot s, bool shift = false) {
+    gui::click(w, s.x, s.y, 1, shift ? FL_SHIFT : 0);
+    gui::run_time(1.0);
+    gui::pump();
+    gestures.push_back({s, s, false, shift});
+  }
+  void drag(Spot from, Spot to) {
+    gui::move(w, from.x, from.y);
+    gui::press(w, from.x, from.y);
+    for (int i = 1; i <= 4; ++i)
+      gui::drag(w, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+    gui::release(w, to.x, to.y);
+    gui::run_time(1.0);
+    gui::pump();
+    gestures.push_back({from, to, true, false});
+  }
+  // The creation leaves the reaction selected by a pending rubber band, whose next press moves it:
+  // two presses on the background let it go.
+  void let_go(Spot empty) {
+    click(empty);
+    click(empty);
+  }
+  gui::EditorSession editor;
+  Fl_Window *w;
+  std::vector<Gesture> gestures;
+};
+
+bool linked(Node *from, GraphBase *to, std::uint32_t type) {
+  for (Arque *a : from->arcs())
+    if (a->destination() == to && a->type == type) return true;
+  return false;
+}
+
+std::vector<Gesture> rehearse(const std::string &file) {
+  Rehearsal r(file);
+  BioNetwork *c = r.editor.canvas();
+  const Spot empty = {c->x() + c->w() - 80, c->y() + 40};
+  r.click(button(r.w, "new reaction"));
+  Node *s = labelled(*c->network, "s");
+  EXPECT_NE(s, nullptr);
+  if (!s) return {};
+  Arque *reaction = s->arcs().front();
+  const Spot molecule_button = button(r.w, "new molecule");
+  const Spot creation_place = [&] {
+    r.click(molecule_button);
+    Node *m = labelled(*c->network, "molecule");
+    return m ? beside_label(c, m) : Spot{};
+  }();
+  Node *substrate = labelled(*c->network, "molecule");
+  EXPECT_NE(substrate, nullptr);
+  if (!substrate) return {};
+  const Spot substrate_place = {c->x() + 100, c->y() + 220};
+  r.let_go(empty);
+  EXPECT_TRUE(c->selection.empty());
+  const Spot centre = on_canvas(c, substrate->x, substrate->y);
+  r.drag(creation_place, substrate_place);
+  EXPECT_TRUE(near(
+      c, substrate,
+      {centre.x + substrate_place.x - creation_place.x, centre.y + substrate_place.y - creation_place.y}));
+  EXPECT_EQ(c->selection, std::vector<Char *>{substrate});
+  r.click(on_canvas(c, (reaction->x1 + reaction->x2) / 2, (reaction->y1 + reaction->y2) / 2), true);
+  EXPECT_TRUE(linked(substrate, reaction, kArcSubstrate));
+
+  r.click(molecule_button);
+  Node *product = labelled(*c->network, "molecule", labelled(*c->network, "molecule") == substrate ? 1 : 0);
+  EXPECT_NE(product, nullptr);
+  if (!product) return {};
+  const Spot product_place = {c->x() + 520, c->y() + 220};
+  r.let_go(empty);
+  r.drag(creation_place, product_place);
+  EXPECT_EQ(c->selection, std::vector<Char *>{product});
+  r.click(beside_label(c, labelled(*c->network, "p")));
+  r.click(product_place, true);
+  EXPECT_TRUE(linked(labelled(*c->network, "p"), product, kArcReaction));
   EXPECT_EQ(c->network->node_count(), 5);
-  return plan;
+  return r.gestures;
 }
 
 struct ArcSeen {
@@ -129,12 +173,13 @@ std::string name_of(GraphBase *e) {
   return e->label && e->label->kind() == kind_line ? static_cast<Line &>(*e->label).raw_text() : "?";
 }
 
-// Waits for the tool bar's creation commands and the save command, which are not built yet.
+// Needs the tool bar's creation commands, which are not on this branch yet.
 TEST(EndToEndPointer, DISABLED_AnEnzymaticReactionDrawnLinkedAndSaved) {
   ASSERT_TRUE(gui::open_display());
   gui::TempFolder files;
   const std::string path = files.write("drawn.net", "# Plexa: 1.2\n[N1 0 2 0 0\n]\n");
-  const Plan plan = rehearse(files.write("rehearsal.net", "# Plexa: 1.2\n[N1 0 2 0 0\n]\n"));
+  const std::vector<Gesture> gestures =
+      rehearse(files.write("rehearsal.net", "# Plexa: 1.2\n[N1 0 2 0 0\n]\n"));
   ASSERT_FALSE(HasFailure());
 
   PrivateDisplay display;
@@ -164,15 +209,12 @@ TEST(EndToEndPointer, DISABLED_AnEnzymaticReactionDrawnLinkedAndSaved) {
     std::this_thread::sleep_for(300ms);
   };
 
-  click_at(plan.reaction_button);
-  click_at(plan.molecule_button);
-  drag_to(plan.first_molecule, plan.substrate_place);
-  click_at(plan.substrate_place);
-  click_at(plan.reaction, "shift");
-  click_at(plan.molecule_button);
-  drag_to(plan.first_molecule, plan.product_place);
-  click_at(plan.product_node);
-  click_at(plan.product_place, "shift");
+  for (const Gesture &g : gestures) {
+    if (g.drag)
+      drag_to(g.from, g.to);
+    else
+      click_at(g.from, g.shift ? "shift" : "");
+  }
   xdotool(d, "windowfocus --sync " + window);
   xdotool(d, "key --window " + window + " ctrl+s");
   std::this_thread::sleep_for(300ms);
