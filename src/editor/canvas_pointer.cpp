@@ -462,7 +462,7 @@ void BioNetwork::pointer_release(int button, int x, int y) {
   if (button != 1) return;
   if (release_scrollbars()) return;
 
-  bool due = false;
+  bool due = false, refused = false;
   Line *line = nullptr;
   network->find(std::trunc(static_cast<float>(x) / zoom), std::trunc(static_cast<float>(y) / zoom), &line,
                 nullptr, nullptr);
@@ -475,10 +475,13 @@ void BioNetwork::pointer_release(int button, int x, int y) {
 
   if (edit_mode == 1) {
     if (rubber_band[2] + rubber_band[3] > 0) due = true;
-    if (!selection.empty() && modifier_state == 0 && !journal_selection()) return;
+    // A refused record has rebuilt the network: the rest of the release reports what it now holds.
+    if (!selection.empty() && modifier_state == 0 && !journal_selection()) refused = true;
   }
 
-  if (fuse_target && !selection.empty() && selection.front()->kind() == kind_node) {
+  if (refused) {
+    due = true;
+  } else if (fuse_target && !selection.empty() && selection.front()->kind() == kind_node) {
     Node *kept = static_cast<Node *>(selection.front());
     Node *gone = fuse_target;
     fuse_target = nullptr;
@@ -490,7 +493,7 @@ void BioNetwork::pointer_release(int button, int x, int y) {
     if (Network *home = kept->home()) home->fuse(kept, gone);
     modified = 1;
     if (modified_callback) modified_callback(this, 1);
-    if (!journal_snapshot()) return;
+    journal_snapshot();
     due = true;
   } else if (move_dx != 0 || move_dy != 0) {
     if (!selection.empty() && selection.front()->kind() == kind_compart) network->check_compartments();
@@ -500,7 +503,10 @@ void BioNetwork::pointer_release(int button, int x, int y) {
           home->assign_compartment(static_cast<Node *>(element));
     modified = 1;
     if (modified_callback) modified_callback(this, 1);
-    if (!(neighbours_aligned ? journal_snapshot() : journal_move(move_dx, move_dy))) return;
+    if (neighbours_aligned)
+      journal_snapshot();
+    else
+      journal_move(move_dx, move_dy);
     move_dx = move_dy = 0;
     due = true;
   }
