@@ -1,6 +1,6 @@
 // Event sequences on a canvas, as the toolkit delivers them, with the click timing on the editor's
 // manual clock: selection clicks, drags and their move records, the rubber band, fusing, word and
-// whole-label selection, the wheel, the scroll-bar strips, the Alt rule and the mouse-help codes.
+// whole-label selection, the wheel, the scroll-bar strips, the Alt rule, the mouse-help codes and pastes.
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
@@ -538,6 +538,45 @@ TEST(PointerEvents, ACompartmentIsMovedByItsSideAndResizedByItsHandle) {
   EXPECT_EQ(pc.text(), moved);
   canvas.undo();
   EXPECT_EQ(pc.text(), before);
+}
+
+void paste(BioNetwork &canvas, const std::string &text) {
+  static std::string kept;
+  kept = text;
+  Fl::e_text = &kept[0];
+  Fl::e_length = static_cast<int>(kept.size());
+  canvas.handle(FL_PASTE);
+}
+
+// What the toolkit pastes without a drop goes to the network, or into the label being edited; each
+// is journalled and undone.
+TEST(PointerEvents, APasteGoesToTheNetworkOrTheEditedLabel) {
+  PointerCanvas pc(event_sample);
+  BioNetwork &canvas = pc.canvas();
+  pc.select(pc.node("B"));
+  const std::string copied = canvas.copy_selection();
+  ASSERT_FALSE(copied.empty());
+  pc.click(pc.at_network(pc.node("D")->x, pc.node("D")->y + 80));
+  pc.settle();
+  const std::string before = pc.text();
+  const int nodes = pc.net().node_count();
+  paste(canvas, copied);
+  EXPECT_EQ(pc.net().node_count(), nodes + 1);
+  EXPECT_TRUE(canvas.modified);
+  canvas.undo();
+  EXPECT_EQ(pc.text(), before);
+
+  Line *label = static_cast<Line *>(pc.node("alpha beta")->label.get());
+  pc.click(pc.at_char(label, 5));
+  ASSERT_EQ(canvas.edit_mode, 2);
+  pc.settle();
+  const std::string unedited = pc.text();
+  paste(canvas, "X");
+  EXPECT_EQ(pc.net().node_count(), nodes);
+  EXPECT_EQ(label->raw_text().size(), std::string("alpha beta").size() + 1);
+  EXPECT_NE(label->raw_text().find('X'), std::string::npos);
+  canvas.undo();
+  EXPECT_EQ(pc.text(), unedited);
 }
 
 }  // namespace
