@@ -196,7 +196,7 @@ TEST(EndToEndPointer, DISABLED_AnEnzymaticReactionDrawnLinkedAndSaved) {
     const std::string held = keys.empty() ? "" : " keydown " + keys;
     const std::string freed = keys.empty() ? "" : " keyup " + keys;
     xdotool(d, at + s.str() + held + " click 1" + freed);
-    std::this_thread::sleep_for(300ms);  // the next press is a click of its own
+    std::this_thread::sleep_for(400ms);  // the next press is a click of its own
   };
   // The toolkit hands pointer motion on only once it has read every waiting event: each step of a
   // drag is given time to be seen before the next, and before the release.
@@ -206,7 +206,7 @@ TEST(EndToEndPointer, DISABLED_AnEnzymaticReactionDrawnLinkedAndSaved) {
       gesture += " " + at + std::to_string(from.x + (to.x - from.x) * i / 4) + " " +
                  std::to_string(from.y + (to.y - from.y) * i / 4) + " sleep 0.1";
     xdotool(d, gesture + " mouseup 1");
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(400ms);
   };
 
   for (const Gesture &g : gestures) {
@@ -216,8 +216,10 @@ TEST(EndToEndPointer, DISABLED_AnEnzymaticReactionDrawnLinkedAndSaved) {
       click_at(g.from, g.shift ? "shift" : "");
   }
   xdotool(d, "windowfocus --sync " + window);
+  const std::string unsaved = canvas_test::read_file(path);
   xdotool(d, "key --window " + window + " ctrl+s");
-  std::this_thread::sleep_for(300ms);
+  // The save replaces the file whole: once it differs, it is the saved network.
+  for (int i = 0; i < 200 && canvas_test::read_file(path) == unsaved; ++i) std::this_thread::sleep_for(25ms);
   xdotool(d, "key --window " + window + " ctrl+q");
   EXPECT_EQ(viridane.exit_code(10s), 0);
 
