@@ -1,6 +1,6 @@
 // Temporary stand-ins for what the menu commands call and other parts of the editor are building now
-// (the canvas's keyboard commands and element commands; the logic-design and manual
-// commands, whose menu items stay inactive). Each does only what it says; each goes when the real one
+// (the canvas's keyboard commands and element commands; the manual commands, whose menu items stay
+// inactive). Each does only what it says; each goes when the real one
 // is merged.
 #include <FL/Fl_Widget.H>
 
@@ -16,11 +16,6 @@
 #include "editor/menu_callbacks.h"
 
 // Not built yet: their menu items stay inactive.
-void lorvex_set_depth_cb(Fl_Widget *, void *) {}
-void lorvex_extract_gates_cb(Fl_Widget *, void *) {}
-void cardane_bool_to_network_translate_cb(Fl_Widget *, void *) {}
-void cardane_previous_implementation_cb(Fl_Widget *, void *) {}
-void cardane_next_implementation_cb(Fl_Widget *, void *) {}
 void save_user_manual_cb(Fl_Widget *, void *) {}
 void pop_help_box_cb(Fl_Widget *, void *) {}
 
