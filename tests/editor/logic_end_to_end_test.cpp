@@ -64,8 +64,11 @@ TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
   e2e::xdotool(d, "windowfocus --sync " + window);
 
   // "Extract Gates: " on the dialog line; "a" and "." complete to the one model, which answers it.
-  ASSERT_TRUE(e2e::pixel(d, window, kFormulaMenuX + 30, 110) == "#FFFFFF") << "the canvas is white there";
+  ASSERT_TRUE(e2e::wait_for_pixel(d, window, kFormulaMenuX + 30, 110, "#FFFFFF"))
+      << "the canvas is white there";
   ASSERT_TRUE(formula_item(d, window, "e")) << "the Formula menu did not open";
+  // Typed only once the dialog line stands above the canvas: keys sent before go to the canvas.
+  ASSERT_TRUE(wait_until([&] { return e2e::pixel(d, window, 60, 106) == "#F0F0F0"; })) << "no dialog line";
   e2e::xdotool(d, "type --delay 50 a.");
   const std::string database = models.path() + "/and_gates.csv";
   ASSERT_TRUE(wait_until([&] { return platform::file_status(database).exists; })) << "no gate database";
