@@ -10,6 +10,7 @@
 #include "document/line.h"
 #include "document/network.h"
 #include "document/status.h"
+#include "editor/canvas_pointer.h"
 #include "editor/main_window.h"
 #include "widgets/timers.h"
 
@@ -39,6 +40,7 @@ void grid_lines(float origin, float zoom, int extent, Draw draw) {
 }  // namespace
 
 BioNetwork::BioNetwork(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
+  fill_mouse_actions();
   open_journal();
   reset_network();
   selection.reserve(4);

@@ -1,6 +1,6 @@
 // Temporary stand-ins for what the menu commands call and other parts of the editor are building now
-// (the canvas's mouse actions, keyboard commands and element commands; the manual commands, whose
-// menu items stay inactive). Each does only what it says; each goes when the real one
+// (the canvas's keyboard commands and element commands; the manual commands, whose menu items stay
+// inactive). Each does only what it says; each goes when the real one
 // is merged.
 #include <FL/Fl_Widget.H>
 
@@ -14,40 +14,6 @@
 #include "editor/bio_network.h"
 #include "editor/command_tables.h"
 #include "editor/menu_callbacks.h"
-
-const char *const action_names[] = {"",
-                                    "rubber band",
-                                    "scroll network",
-                                    "select reactant",
-                                    "select reaction",
-                                    "edit text",
-                                    "add to selection",
-                                    "move selection",
-                                    "clear selection",
-                                    "change species",
-                                    "change arc type",
-                                    "set node colour",
-                                    "set arc colour",
-                                    "add sub/prod",
-                                    "add reaction",
-                                    "align node",
-                                    "swap main reactant",
-                                    "set concentration",
-                                    "show kinetics",
-                                    "fuse node",
-                                    "duplicate selection",
-                                    "select comp.",
-                                    "set comp. shape",
-                                    "set comp. colour",
-                                    "add a catalyser",
-                                    "display molecule",
-                                    "show clones",
-                                    "hide clones",
-                                    "move label",
-                                    "change main prod.",
-                                    "show stoichiometry",
-                                    "detach reactant",
-                                    "multiple conc"};
 
 // Not built yet: their menu items stay inactive.
 void save_user_manual_cb(Fl_Widget *, void *) {}
@@ -68,40 +34,6 @@ void note_change(BioNetwork *c) {
   c->redraw();
 }
 }  // namespace
-
-void BioNetwork::select_all() {
-  if (edit_mode == 2 || !network) return;
-  for (Char *element : selection) element->set_selected(false);
-  selection.clear();
-  for (Node *node : network->nodes()) {
-    node->set_selected(true);
-    selection.push_back(node);
-  }
-  edit_mode = 1;
-  report_selection(this);
-  journal_selection();
-  redraw();
-}
-
-void BioNetwork::duplicate_selection() {
-  std::vector<Node *> nodes;
-  for (Char *element : selection)
-    if (element->kind() == kind_node) nodes.push_back(static_cast<Node *>(element));
-  if (nodes.empty()) return;
-  network->duplicate_selection(nodes.data(), static_cast<int>(nodes.size()));
-  for (Char *element : selection) element->set_selected(false);
-  selection.assign(nodes.begin(), nodes.end());
-  for (Char *element : selection) element->set_selected(true);
-  report_selection(this);
-  note_change(this);
-}
-
-bool BioNetwork::edited_label(Char **element, Line **line) {
-  if (selection.size() != 1 || !edited_line || edited_line->kind() != kind_line) return false;
-  if (element) *element = selection.front();
-  if (line) *line = edited_line;
-  return true;
-}
 
 // Only the deletion keys, which the cut command sends.
 int BioNetwork::keyboard_command(int key, int, int) {

@@ -42,6 +42,13 @@ bool open_display() {
     if (std::getenv("DISPLAY")) {
       fl_open_display();
       state = fl_display ? 1 : 0;
+      // The real pointer waits in the screen's far corner, away from every test window: a window
+      // mapped under it would otherwise see it enter and hover at a moment no test chose.
+      if (fl_display) {
+        XWarpPointer(fl_display, None, RootWindow(fl_display, fl_screen), 0, 0, 0, 0,
+                     DisplayWidth(fl_display, fl_screen) - 1, DisplayHeight(fl_display, fl_screen) - 1);
+        XFlush(fl_display);
+      }
     }
   }
   return state == 1;
@@ -215,7 +222,8 @@ long count_differences(const Image &a, const Image &b, int tolerance, const std:
   long count = 0;
   for (int y = 0; y < a.h; ++y) {
     for (int x = 0; x < a.w; ++x) {
-      if (std::any_of(excluded.begin(), excluded.end(), [&](const Area &e) { return e.holds(x, y); })) continue;
+      if (std::any_of(excluded.begin(), excluded.end(), [&](const Area &e) { return e.holds(x, y); }))
+        continue;
       const std::size_t i = (static_cast<std::size_t>(y) * a.w + x) * 3;
       for (int c = 0; c < 3; ++c) {
         if (std::abs(a.rgb[i + c] - b.rgb[i + c]) > tolerance) {
