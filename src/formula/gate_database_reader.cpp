@@ -192,9 +192,13 @@ std::string CSVReader(const std::string &path, Library &library) {
   }
   std::string model, line;
   int lineNumber = 0;
+  // One list of fields for every line: a gate line has a hundred fields or more, and a list grown anew
+  // for each line costs more than reading it.
+  std::vector<std::string> fields;
   while (std::getline(in, line)) {
     ++lineNumber;
-    const std::vector<std::string> fields = splitFields(line, ';');
+    fields.clear();
+    splitFieldsInto(line, ';', fields);
     if (fields.empty()) continue;
     if (fields[0] == "metabolism") {
       model = fields.size() > 1 ? fields[1] : std::string();

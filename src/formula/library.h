@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formula/library_gate.h"
@@ -29,7 +30,7 @@ class Library {
 
  private:
   std::vector<std::unique_ptr<Reaction>> reactionRecords_;
-  std::map<std::string, const Reaction *> recordsByText_;
+  std::unordered_map<std::string, const Reaction *> recordsByText_;
 };
 
 class Lib_v1 : public Library {
