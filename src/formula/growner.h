@@ -58,7 +58,10 @@ class Growner {
     int name = -1;  // species id of a variable
     std::size_t index = 0;
     std::size_t arity = 0;
+    std::vector<int> children;        // positions of the operands in the list
     std::vector<const Gate *> stack;  // gates chosen to produce the node, the last one current
+    // Whether the subtree can produce a species at all, by species id: -1 not known yet, 0 or 1.
+    std::vector<signed char> possible;
   };
   // What the search knows of one set of reaction names: the gates and the moment of its latest finding.
   struct Finding {
@@ -72,8 +75,14 @@ class Growner {
   // those no path could accept.
   const std::vector<const Gate *> &candidates(int target, int type);
 
+  // The species from which pass-through chains lead to the target, the target included, in id order.
+  const std::vector<int> &passThroughSources(int target);
+  // Whether some choice of gates, whatever the path around it, could make the subtree at position k
+  // produce the species. A subtree that cannot is never searched: it would record nothing.
+  bool possible(std::size_t k, int target);
+
   void searchVariant(Operator &tree);
-  void listNodes(Operator &node, int parent);
+  int listNodes(Operator &node, int parent);
   void searchNode(std::size_t k, int target);
   void tryGates(int target, const std::vector<const Gate *> &gates, std::size_t k);
   bool refused(const Gate &gate, int target) const;
@@ -87,6 +96,9 @@ class Growner {
   std::unordered_map<const LibraryGate *, std::unique_ptr<Gate>> gates_;
   std::unordered_map<std::uint64_t, std::vector<const Gate *>> candidates_;
   std::vector<Node> nodes_;
+  std::size_t nodeCount_ = 0;  // the entries of nodes_ in use, the end entry included
+  std::vector<std::vector<int>> sources_;
+  std::vector<bool> sourcesKnown_;
 
   // Findings by set of reaction names; a set found again moves to its latest place in the order.
   std::map<std::vector<const LibraryGate *>, int> namesOfGates_;
