@@ -27,6 +27,8 @@ class Library {
   // Keeps a reaction record read from the database for as long as the library lives. Blocks written
   // alike (the same text) share one record: a large database repeats each reaction in many lines.
   const Reaction *adoptReaction(const std::string &blockText, std::unique_ptr<Reaction> reaction);
+  // The record kept for a block written alike, or null.
+  const Reaction *knownReaction(const std::string &blockText) const;
 
  private:
   std::vector<std::unique_ptr<Reaction>> reactionRecords_;
