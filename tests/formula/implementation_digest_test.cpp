@@ -227,14 +227,10 @@ TEST(ImplementationDigest, MixedDatabase) {
       {"a+b+c+d", "z", 8, 0xe22f369283774305ull},       {"a.b.c.d.e", "z", 174, 0x6297f84e106b9f18ull},
       {"a+b+c+d+e", "z", 28, 0x481774f1fd01700eull},    {"a.b.c.d.e.f", "z", 328, 0x3d3d04710bb97b61ull},
       {"a+b+c+d+e+f", "z", 110, 0xb9d312cc0f5b2ea3ull}, {"(a.b)+(c.!d)", "z", 2, 0x4b304dc490847cd9ull},
-      {"a.b+c", "m3", 0, 0xcbf29ce484222325ull},
-      {"a", "z", 15, 0x756163572b828087ull},
-      {"!(a.b)", "z", 47, 0x56bd4ae755ef6ce1ull},
-      {"a.!b.c.!d", "z", 11, 0xac1e4e4f7f7b9e20ull},
-      {"(a+b).(c+d)", "z", 0, 0xcbf29ce484222325ull},
-      {"a.(b+c", "z", 25, 0xc9b5557143ae3aa5ull},
-      {"(a b).c", "z", 13, 0x4840e1bca998135bull},
-      {"a.b.c.d", "m2", 66, 0x0f1d412793d95347ull},
+      {"a.b+c", "m3", 0, 0xcbf29ce484222325ull},        {"a", "z", 15, 0x756163572b828087ull},
+      {"!(a.b)", "z", 47, 0x56bd4ae755ef6ce1ull},       {"a.!b.c.!d", "z", 11, 0xac1e4e4f7f7b9e20ull},
+      {"(a+b).(c+d)", "z", 0, 0xcbf29ce484222325ull},   {"a.(b+c", "z", 25, 0xc9b5557143ae3aa5ull},
+      {"(a b).c", "z", 13, 0x4840e1bca998135bull},      {"a.b.c.d", "m2", 66, 0x0f1d412793d95347ull},
   };
   ScratchDir dir;
   const std::string base = dir.file("mixed");
