@@ -138,16 +138,33 @@ bool readGate(FieldCursor &c, Library &library, LibraryGate &gate) {
   // A reaction block has at least thirteen fields.
   if (!c.skip() || !c.count(blocks, 13)) return false;
   SpeciesRoles roles;
-  std::vector<std::pair<std::string, std::unique_ptr<Reaction>>> read;
-  for (int b = 0; b < blocks; ++b) {
-    auto r = std::make_unique<Reaction>();
+  // A block written alike earlier is read only for the roles of its species: its record is kept
+  // already, and a large database repeats each reaction in many lines.
+  struct Block {
+    std::string text;
+    const Reaction *known = nullptr;
+    std::unique_ptr<Reaction> read;
+  };
+  std::vector<Block> read(static_cast<std::size_t>(blocks));
+  Reaction scratch;
+  for (Block &block : read) {
+    // Emptied field by field: the lists keep their room from one block to the next.
+    for (auto *names : {&scratch.inhibitors, &scratch.enzymes, &scratch.substrates, &scratch.products})
+      names->clear();
+    scratch.name.clear();
+    scratch.reversible = false;
+    scratch.coefficients.clear();
+    scratch.kineticType.clear();
     const std::size_t first = c.position();
-    if (!readReaction(c, *r, roles)) return false;
-    read.emplace_back(c.joined(first), std::move(r));
+    if (!readReaction(c, scratch, roles)) return false;
+    block.text = c.joined(first);
+    block.known = library.knownReaction(block.text);
+    if (!block.known) block.read = std::make_unique<Reaction>(scratch);
   }
-  for (auto &r : read) {
-    gate.reactionEnzymes.insert(r.second->enzymes.begin(), r.second->enzymes.end());
-    gate.reactions.push_back(library.adoptReaction(r.first, std::move(r.second)));
+  for (Block &block : read) {
+    const Reaction *r = block.known ? block.known : library.adoptReaction(block.text, std::move(block.read));
+    gate.reactionEnzymes.insert(r->enzymes.begin(), r->enzymes.end());
+    gate.reactions.push_back(r);
   }
   classify(gate, roles);
   return true;
@@ -171,9 +188,10 @@ void file(Library &library, std::unique_ptr<LibraryGate> gate) {
   } else if (gate->inputs.size() == 3) {
     std::vector<std::vector<std::string>> orders;
     permutations({}, gate->inputs, orders);
-    for (const auto &order : orders) {
-      auto copy = std::make_unique<LibraryGate>(*gate);
-      copy->inputs = order;
+    // The gate as read becomes the last ordering instead of being copied once more.
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+      auto copy = i + 1 < orders.size() ? std::make_unique<LibraryGate>(*gate) : std::move(gate);
+      copy->inputs = orders[i];
       library.add(std::move(copy));
     }
   } else {
@@ -192,9 +210,13 @@ std::string CSVReader(const std::string &path, Library &library) {
   }
   std::string model, line;
   int lineNumber = 0;
+  // One list of fields for every line: a gate line has a hundred fields or more, and a list grown anew
+  // for each line costs more than reading it.
+  std::vector<std::string> fields;
   while (std::getline(in, line)) {
     ++lineNumber;
-    const std::vector<std::string> fields = splitFields(line, ';');
+    fields.clear();
+    splitFieldsInto(line, ';', fields);
     if (fields.empty()) continue;
     if (fields[0] == "metabolism") {
       model = fields.size() > 1 ? fields[1] : std::string();

@@ -8,6 +8,11 @@ const Reaction *Library::adoptReaction(const std::string &blockText, std::unique
   return reactionRecords_.back().get();
 }
 
+const Reaction *Library::knownReaction(const std::string &blockText) const {
+  auto known = recordsByText_.find(blockText);
+  return known == recordsByText_.end() ? nullptr : known->second;
+}
+
 static std::string inputsKey(const std::vector<std::string> &inputs, const std::string &type) {
   std::string key;
   for (std::size_t i = 0; i < inputs.size(); ++i) {

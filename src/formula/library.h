@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formula/library_gate.h"
@@ -26,10 +27,12 @@ class Library {
   // Keeps a reaction record read from the database for as long as the library lives. Blocks written
   // alike (the same text) share one record: a large database repeats each reaction in many lines.
   const Reaction *adoptReaction(const std::string &blockText, std::unique_ptr<Reaction> reaction);
+  // The record kept for a block written alike, or null.
+  const Reaction *knownReaction(const std::string &blockText) const;
 
  private:
   std::vector<std::unique_ptr<Reaction>> reactionRecords_;
-  std::map<std::string, const Reaction *> recordsByText_;
+  std::unordered_map<std::string, const Reaction *> recordsByText_;
 };
 
 class Lib_v1 : public Library {

@@ -47,7 +47,7 @@ std::unique_ptr<Search> search(const std::string &database, const std::string &f
     emptyStacks(*v.second);
   }
   EXPECT_TRUE(growner.chosen.empty());
-  EXPECT_TRUE(growner.internalCount.empty() && growner.boundaryCount.empty() && growner.absentCount.empty());
+  EXPECT_TRUE(growner.idle());
   return s;
 }
 
