@@ -39,6 +39,7 @@ void grid_lines(float origin, float zoom, int extent, Draw draw) {
 }  // namespace
 
 BioNetwork::BioNetwork(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
+  build_popup_menus();
   open_journal();
   reset_network();
   selection.reserve(4);
