@@ -39,8 +39,16 @@ std::vector<Fl_Menu_Item> node_type_items;
 std::vector<Fl_Menu_Item> arc_type_items;
 std::vector<Fl_Menu_Item> shape_items;
 std::vector<Fl_Menu_Item> colour_items;
-// The text of the second colour item: the element's own RGB colour, or "Custom".
+// The text of the "Custom" item: the element's own RGB colour, or "Custom".
 char colour_item_text[16] = "Custom";
+// The "Custom" item is the last of the first two items that open the chooser: the second of the tool
+// bar's copy (after "Pick Color"), the first of the menu as built.
+int custom_item() {
+  int found = -1;
+  for (int i = 0; i < 2 && i + 1 < static_cast<int>(colour_items.size()); ++i)
+    if (value_of(&colour_items[static_cast<std::size_t>(i)]) == kChooseColour) found = i;
+  return found;
+}
 
 template <std::size_t N>
 std::vector<Fl_Menu_Item> items_of(const MenuRow (&rows)[N]) {
@@ -58,6 +66,14 @@ void publish_colour_menu() {
 bool is_graph_element(const Char *element) {
   const int kind = element->kind();
   return kind == kind_node || kind == kind_arque || kind == kind_compart;
+}
+
+// set_type, answering whether anything changed: an arc given its own type again answers no change
+// but takes the type's colour, which must be recorded like any other change.
+bool retype(GraphBase *element, std::uint32_t value) {
+  const std::uint32_t colour = element->fill_color();
+  const bool changed = element->set_type(value);
+  return changed || element->fill_color() != colour;
 }
 
 }  // namespace
@@ -120,7 +136,8 @@ void BioNetwork::popup_menu(int wx, int wy, float, float, Char *pointed, int, Li
       std::snprintf(colour_item_text, sizeof colour_item_text, "#%06x", current >> 8);
     else
       std::snprintf(colour_item_text, sizeof colour_item_text, "%s", "Custom");
-    if (colour_items.size() > 2) colour_items[1].label(colour_item_text);
+    const int custom = custom_item();
+    if (custom >= 0) colour_items[static_cast<std::size_t>(custom)].label(colour_item_text);
     const Fl_Menu_Item *chosen = menu->popup(wx, wy);
     if (!chosen) return;
     std::uint32_t colour = value_of(chosen);
@@ -161,14 +178,14 @@ void BioNetwork::apply_type(GraphBase *element, std::uint32_t value) {
     for (Char *selected : targets) {
       if (!is_graph_element(selected)) continue;
       auto *target = static_cast<GraphBase *>(selected);
-      if (!target->set_type(value)) continue;
+      if (!retype(target, value)) continue;
       if (!journal_value(kTypeRecord, target, value)) return;
       network->set_layout_dirty();
       redraw();
     }
     return;
   }
-  if (!element->set_type(value)) return;
+  if (!retype(element, value)) return;
   if (!journal_value(kTypeRecord, element, value)) return;
   if (element->kind() == kind_arque) {
     std::vector<Arque *> substrates, products;

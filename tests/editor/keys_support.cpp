@@ -1,9 +1,13 @@
 #include "keys_support.h"
 
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
 #include <cstdio>
 
 #include "canvas_fixture.h"
 #include "document/line.h"
+#include "harness.h"
 
 namespace keys_test {
 
@@ -126,5 +130,29 @@ std::vector<Record> records_since(BioNetwork &canvas, std::uint32_t from) {
 }
 
 std::vector<Record> journal_records(BioNetwork &canvas) { return records_since(canvas, 0); }
+
+MenuAnswer::MenuAnswer(int downs, std::string picture) : downs_(downs), picture_(std::move(picture)) {
+  Fl::add_timeout(0.0, act, this);
+}
+
+MenuAnswer::~MenuAnswer() { Fl::remove_timeout(act, this); }
+
+void MenuAnswer::act(void *data) {
+  auto *self = static_cast<MenuAnswer *>(data);
+  // The menu grabs the pointer and the keys while it is up.
+  Fl_Window *menu = Fl::grab();
+  if (!menu || !menu->shown()) {
+    if (++self->tries_ < 2000) Fl::add_timeout(0.001, act, self);
+    return;
+  }
+  if (!self->picture_.empty()) gui::capture(menu).write_png(self->picture_);
+  if (self->downs_ < 0) {
+    gui::key(menu, FL_Escape);
+  } else {
+    for (int i = 0; i < self->downs_; ++i) gui::key(menu, FL_Down);
+    gui::key(menu, FL_Enter);
+  }
+  self->answered_ = true;
+}
 
 }  // namespace keys_test

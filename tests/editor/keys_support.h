@@ -37,6 +37,25 @@ struct Record {
   std::uint32_t second = 0;  // and the second (a value, dy)
   std::string payload;
 };
+// Answers the next pop-up menu that the code under test opens, as a user at the keyboard would: Down
+// as many times as asked, then Enter; a negative count presses Escape. With a picture path, the menu
+// is first captured there as a PNG.
+class MenuAnswer {
+ public:
+  explicit MenuAnswer(int downs, std::string picture = std::string());
+  ~MenuAnswer();
+  MenuAnswer(const MenuAnswer &) = delete;
+  MenuAnswer &operator=(const MenuAnswer &) = delete;
+  bool answered() const { return answered_; }
+
+ private:
+  static void act(void *self);
+  int downs_;
+  std::string picture_;
+  bool answered_ = false;
+  int tries_ = 0;
+};
+
 // The records of the canvas's journal up to its end.
 std::vector<Record> journal_records(BioNetwork &canvas);
 // The records written since the journal stood at position from.
