@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/editor_start.h"
 #include "simulation/simulator.h"
 #include "viewer/viewer.h"
 
@@ -18,13 +19,6 @@ void print_usage(const char *p) {
                "mandatory: without argument\n    an empty tab is created\n",
                p, p, p);
 }
-
-namespace {
-int not_available(const char *what) {
-  std::fprintf(stderr, "viridane: the %s is not available in this build\n", what);
-  return 2;
-}
-}  // namespace
 
 int viridane_main(int argc, char **argv) {
   const char *program = argc > 0 ? argv[0] : "viridane";
@@ -44,5 +38,5 @@ int viridane_main(int argc, char **argv) {
       return 0;
     }
   }
-  return not_available("editor");
+  return editor_main(argc, argv);
 }

@@ -1,12 +1,18 @@
 #include "harness.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Device.H>
+#include <FL/Fl_Gl_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/gl.h>
 #include <FL/x.H>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "widgets/timers.h"
@@ -21,8 +27,8 @@ std::vector<int> Image::at(int x, int y) const {
 
 bool Image::write_png(const std::string &path) const {
   if (empty()) return false;
-  const std::string cmd = "convert -size " + std::to_string(w) + "x" + std::to_string(h) + " -depth 8 rgb:- '" +
-                          path + "'";
+  const std::string cmd =
+      "convert -size " + std::to_string(w) + "x" + std::to_string(h) + " -depth 8 rgb:- '" + path + "'";
   FILE *p = popen(cmd.c_str(), "w");
   if (!p) return false;
   const bool ok = std::fwrite(rgb.data(), 1, rgb.size(), p) == rgb.size();
@@ -120,23 +126,166 @@ void type(Fl_Window *w, const std::string &text) {
 
 void run_time(double seconds) { advance_clock(seconds); }
 
-Image capture(Fl_Window *w) {
+namespace {
+// A GL window's picture from its own back buffer, drawn afresh: private to the window, so windows
+// of other test processes lying over it on the shared display change nothing.
+Image read_gl(Fl_Gl_Window *gl) {
   Image image;
-  if (!w || !w->shown()) return image;
-  w->redraw();
-  pump();
-  image.w = w->w();
-  image.h = w->h();
-  // What the display shows of the window: the X server holds every window's pixels, OpenGL ones
-  // included, once the toolkit has flushed them.
-  Fl_Window *top = w->top_window();
-  top->make_current();
-  uchar *pixels = fl_read_image(nullptr, w->x_root() - top->x_root(), w->y_root() - top->y_root(), image.w,
-                                image.h);
-  if (!pixels) return Image();
-  image.rgb.assign(pixels, pixels + static_cast<std::size_t>(image.w) * image.h * 3);
-  delete[] pixels;
+  gl->make_current();
+  static_cast<Fl_Widget *>(gl)->draw();  // public through the base
+  glFinish();
+  image.w = gl->w();
+  image.h = gl->h();
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.w) * image.h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, image.w, image.h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  image.rgb.resize(rows.size());
+  const std::size_t stride = static_cast<std::size_t>(image.w) * 3;
+  for (int y = 0; y < image.h; ++y)
+    std::copy(rows.begin() + static_cast<std::ptrdiff_t>((image.h - 1 - y) * stride),
+              rows.begin() + static_cast<std::ptrdiff_t>((image.h - y) * stride),
+              image.rgb.begin() + static_cast<std::ptrdiff_t>(y * stride));
   return image;
+}
+
+// Copies the pictures of the visible GL windows inside group into image, whose origin is at
+// (ox, oy) in group's window coordinates.
+void paste_gl_windows(Fl_Group *group, Image &image, int ox, int oy) {
+  for (int i = 0; i < group->children(); ++i) {
+    Fl_Widget *child = group->child(i);
+    if (!child->visible()) continue;
+    if (Fl_Gl_Window *gl = child->as_gl_window()) {
+      if (!gl->shown()) continue;
+      const Image part = read_gl(gl);
+      for (int y = 0; y < part.h; ++y)
+        for (int x = 0; x < part.w; ++x) {
+          const int tx = gl->x() - ox + x, ty = gl->y() - oy + y;
+          if (tx < 0 || ty < 0 || tx >= image.w || ty >= image.h) continue;
+          for (int c = 0; c < 3; ++c)
+            image.rgb[(static_cast<std::size_t>(ty) * image.w + tx) * 3 + c] =
+                part.rgb[(static_cast<std::size_t>(y) * part.w + x) * 3 + c];
+        }
+    } else if (Fl_Group *inner = child->as_group()) {
+      // A subwindow has coordinates of its own.
+      if (inner->as_window())
+        paste_gl_windows(inner, image, ox - inner->x(), oy - inner->y());
+      else
+        paste_gl_windows(inner, image, ox, oy);
+    }
+  }
+}
+}  // namespace
+
+Image capture(Fl_Window *w) {
+  if (!w || !w->shown()) return Image();
+  pump();
+  if (Fl_Gl_Window *gl = w->as_gl_window()) return read_gl(gl);
+  // The widgets drawn into an image of their own rather than read from the screen, where windows
+  // of tests running beside this one may lie over them.
+  Image image;
+  Fl_Image_Surface surface(w->w(), w->h());
+  surface.set_current();
+  surface.draw(w);
+  Fl_RGB_Image *rgb = surface.image();
+  Fl_Display_Device::display_device()->set_current();
+  if (!rgb) return image;
+  image.w = rgb->w();
+  image.h = rgb->h();
+  image.rgb.resize(static_cast<std::size_t>(image.w) * image.h * 3);
+  const int depth = rgb->d();
+  const int line = rgb->ld() ? rgb->ld() : image.w * depth;
+  const auto *data = reinterpret_cast<const std::uint8_t *>(rgb->data()[0]);
+  for (int y = 0; y < image.h; ++y)
+    for (int x = 0; x < image.w; ++x)
+      for (int c = 0; c < 3; ++c)
+        image.rgb[(static_cast<std::size_t>(y) * image.w + x) * 3 + c] =
+            data[static_cast<std::size_t>(y) * line + x * depth + (depth >= 3 ? c : 0)];
+  delete rgb;
+  paste_gl_windows(w, image, 0, 0);
+  return image;
+}
+
+long count_differences(const Image &a, const Image &b, int tolerance, const std::vector<Area> &excluded) {
+  if (a.w != b.w || a.h != b.h || a.empty() || b.empty()) return -1;
+  long count = 0;
+  for (int y = 0; y < a.h; ++y) {
+    for (int x = 0; x < a.w; ++x) {
+      if (std::any_of(excluded.begin(), excluded.end(), [&](const Area &e) { return e.holds(x, y); })) continue;
+      const std::size_t i = (static_cast<std::size_t>(y) * a.w + x) * 3;
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(a.rgb[i + c] - b.rgb[i + c]) > tolerance) {
+          ++count;
+          break;
+        }
+      }
+    }
+  }
+  return count;
+}
+
+Image read_png(const std::string &path) {
+  Image image;
+  FILE *p = popen(("identify -format '%w %h' '" + path + "' 2>/dev/null").c_str(), "r");
+  if (!p) return image;
+  int w = 0, h = 0;
+  const bool sized = std::fscanf(p, "%d %d", &w, &h) == 2;
+  pclose(p);
+  if (!sized || w <= 0 || h <= 0) return image;
+  p = popen(("convert '" + path + "' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
+  if (!p) return image;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+  const std::size_t got = std::fread(rgb.data(), 1, rgb.size(), p);
+  pclose(p);
+  if (got != rgb.size()) return image;
+  image.w = w;
+  image.h = h;
+  image.rgb = std::move(rgb);
+  return image;
+}
+
+Fl_Widget *find_labelled(Fl_Widget *w, const std::string &label) {
+  if (!w) return nullptr;
+  if (w->label() && label == w->label()) return w;
+  if (Fl_Group *g = w->as_group()) {
+    for (int i = 0; i < g->children(); ++i)
+      if (Fl_Widget *found = find_labelled(g->child(i), label)) return found;
+  }
+  return nullptr;
+}
+
+namespace {
+void collect_labels(Fl_Widget *w, std::vector<std::string> &out) {
+  if (w->label() && *w->label()) out.push_back(w->label());
+  if (Fl_Group *g = w->as_group())
+    for (int i = 0; i < g->children(); ++i) collect_labels(g->child(i), out);
+}
+}  // namespace
+
+ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) {
+  Fl::add_timeout(0.01, poll, this);
+}
+
+ModalScript::~ModalScript() { Fl::remove_timeout(poll, this); }
+
+ModalScript::Step ModalScript::press(const std::string &label) {
+  return [label](Fl_Window *w) {
+    if (Fl_Widget *b = find_labelled(w, label)) b->do_callback();
+  };
+}
+
+void ModalScript::poll(void *data) {
+  auto *self = static_cast<ModalScript *>(data);
+  Fl_Window *modal = Fl::modal();
+  // The toolkit reuses its question window: a step runs once per showing.
+  if (!modal) self->last_ = nullptr;
+  if (modal && modal != self->last_ && self->handled_ < static_cast<int>(self->steps_.size())) {
+    self->last_ = modal;
+    collect_labels(modal, self->texts_);
+    self->steps_[self->handled_++](modal);
+    if (!modal->shown()) self->last_ = nullptr;
+  }
+  Fl::repeat_timeout(0.01, poll, data);
 }
 
 }  // namespace gui

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class Fl_Widget;
 class Fl_Window;
 
 namespace gui {
@@ -45,5 +48,40 @@ void run_time(double seconds);
 
 // The pixels of a shown window as drawn now (redrawn first).
 Image capture(Fl_Window *w);
+// A rectangle of pixels: x, y, w, h.
+struct Area {
+  int x, y, w, h;
+  bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+// Pixels whose channels differ by more than tolerance, counted outside the excluded areas; -1 when
+// the sizes differ.
+long count_differences(const Image &a, const Image &b, int tolerance, const std::vector<Area> &excluded = {});
+// Reads a PNG (through ImageMagick's convert) into an image; empty on failure.
+Image read_png(const std::string &path);
+
+// Answers the modal windows that the code under test opens (questions, alerts, the colour chooser):
+// each step runs on the next modal window shown, in order, and acts on it (presses one of its
+// buttons, sets a value). Every label of each window handled is kept in texts. Steps left over when
+// the object goes are dropped.
+class ModalScript {
+ public:
+  using Step = std::function<void(Fl_Window *)>;
+  explicit ModalScript(std::vector<Step> steps);
+  ~ModalScript();
+  int handled() const { return handled_; }
+  const std::vector<std::string> &texts() const { return texts_; }
+  // A step that presses the button labelled label.
+  static Step press(const std::string &label);
+
+ private:
+  static void poll(void *self);
+  std::vector<Step> steps_;
+  std::vector<std::string> texts_;
+  int handled_ = 0;
+  Fl_Window *last_ = nullptr;
+};
+
+// The first widget in w's tree (w included) with that label, or null.
+Fl_Widget *find_labelled(Fl_Widget *w, const std::string &label);
 
 }  // namespace gui

@@ -31,15 +31,45 @@ TEST(Harness, CapturesPlainAndOpenGlWindows) {
   win.hide();
 }
 
+// Tests run side by side on one display: a window of another process lying over the captured one
+// must not show in the capture.
+TEST(Harness, CaptureIgnoresWindowsLyingOver) {
+  ASSERT_TRUE(gui::open_display());
+  Fl_Double_Window win(0, 0, 200, 120, "under");
+  Fl_Box box(0, 0, 100, 120);
+  box.box(FL_FLAT_BOX);
+  box.color(FL_RED);
+  BioNetwork canvas(100, 0, 100, 120);
+  win.end();
+  win.show();
+  win.wait_for_expose();
+  Fl_Double_Window over(0, 0, 200, 120, "over");
+  over.color(FL_BLUE);
+  over.end();
+  over.show();
+  over.wait_for_expose();
+  gui::pump();
+  gui::Image shot = gui::capture(&win);
+  EXPECT_EQ(shot.at(10, 10), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(shot.at(150, 60), (std::vector<int>{255, 255, 255}));
+  over.hide();
+  win.hide();
+}
+
 TEST(Harness, ManualClockRunsTimeoutsInOrder) {
   set_manual_clock(true);
   static std::vector<int> ran;
   ran.clear();
-  add_timeout(0.5, [](void *) { ran.push_back(1); }, nullptr);
-  add_timeout(0.1, [](void *) {
-    ran.push_back(2);
-    repeat_timeout(0.1, [](void *) { ran.push_back(3); }, nullptr);
-  }, nullptr);
+  add_timeout(
+      0.5, [](void *) { ran.push_back(1); }, nullptr);
+  add_timeout(
+      0.1,
+      [](void *) {
+        ran.push_back(2);
+        repeat_timeout(
+            0.1, [](void *) { ran.push_back(3); }, nullptr);
+      },
+      nullptr);
   gui::run_time(0.15);
   EXPECT_EQ(ran, (std::vector<int>{2}));
   gui::run_time(0.5);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 struct Result {
@@ -24,12 +24,15 @@ Result run(const std::string &args) {
 }
 std::string usage(const std::string &p) {
   return "Usage:\n 1. to run as Torvane:\t" + p +
-         " -a model\n\t\t\t    [-v(erbose)]\n\t\t\t    [-o(ut) output-file]\n\t\t\t    [-d(etrministic)]\n\t\t\t  "
+         " -a model\n\t\t\t    [-v(erbose)]\n\t\t\t    [-o(ut) output-file]\n\t\t\t    "
+         "[-d(etrministic)]\n\t\t\t  "
          "  [-s(equential)]\n\t\t\t    [-npt (number of cores)]\n\n 2. to run as Vistrel:\t" +
          p +
          " -v\n\t\t\t    [- / data_file]\n\t\t\t    [-d(elete)]\n\t\t\t    [-r(everse video)]\n\n    . if no "
-         "data file is specified 'data.gz' is used\n    . '-' specifies the standard input\n    . gzipped input "
-         "data files are welcome\n    . '-d' removes the data file after loading it\n\n 3. otherwise the editor is "
+         "data file is specified 'data.gz' is used\n    . '-' specifies the standard input\n    . gzipped "
+         "input "
+         "data files are welcome\n    . '-d' removes the data file after loading it\n\n 3. otherwise the "
+         "editor is "
          "launched with one tab per file:\n        " +
          p +
          " [file_1 [file_2 ... file_N]]\n    The files arguments are not mandatory: without argument\n    an "

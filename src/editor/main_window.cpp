@@ -1,0 +1,3 @@
+#include "editor/main_window.h"
+
+MainWindow *main_window = nullptr;

@@ -1,0 +1,164 @@
+#include "editor/menu_table.h"
+
+#include <FL/Enumerations.H>
+
+#include "editor/menu_callbacks.h"
+
+// A command whose callback is null here is not built yet: the start-up makes its item inactive.
+Fl_Menu_Item menu_table[kMenuItemCount] = {
+    {"&File", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"&Load...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Open...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&ReOpen", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Insert...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Insert Picture", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Save", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Save &as...", 0, nullptr, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"Sa&ve settings", 0, save_settings_cb, nullptr, 0, 0, 0, 0, 0},
+    {"Save &User Manual", 0, nullptr, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"E&xport to PDF...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Export to S&VG...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Quit", 0, quit_cb, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Edit", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"&Undo", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Redo", 0, nullptr, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"&Find Reactant...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Select &all", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"C&ut", 0, nullptr, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {"&Copy", 0, nullptr, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {"&Paste", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Duplicate", 0, nullptr, nullptr, FL_MENU_DIVIDER | FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {"&Align nodes", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Share clones", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"C&olor reactants", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"F&og selection", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Unfog selection", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&View", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"Zoom &in", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Zoom &out", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Zoom &reset", 0, nullptr, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"&Gui background", 0, nullptr, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"&SBML annotation", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"&dark mode", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"Show &boundary", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"Show &mouse help   ", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"Show &kinetics   ", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"Show &stoichiometry ", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"Default yes", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"Emacs keys", 0, emacs_keys_cb, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"Show &grid", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"Smar&t move", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {"Smart &dialogbox", 0, nullptr, nullptr, FL_MENU_TOGGLE, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Simulation", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"&Stochastic", 0, nullptr, nullptr, FL_MENU_TOGGLE | FL_MENU_RADIO, 0, 0, 0, 0},
+    {"&Deterministic", 0, nullptr, nullptr, FL_MENU_DIVIDER | FL_MENU_TOGGLE | FL_MENU_RADIO, 0, 0, 0, 0},
+    {"S&tart simulation  ", FL_Tab, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Set d&uration ...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Formula", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"&Reactions/gate...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Extract Gates...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Enter &Formula...", 0, nullptr, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {"&Previous Implementation", 0, nullptr, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {"&Next Implementation", 0, nullptr, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Help", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
+    {"&About Viridane", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Documentation", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+
+// In the dispatcher's order; null where the command is not built yet.
+MenuCallback menu_callbacks[kMenuCallbackCount] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr,       nullptr, nullptr, save_settings_cb, nullptr,
+    nullptr, nullptr, quit_cb, nullptr, nullptr,       nullptr, nullptr, nullptr,          nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,       nullptr, nullptr, nullptr,          nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,       nullptr, nullptr, nullptr,          nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,       nullptr, nullptr, nullptr,          nullptr,
+    nullptr, nullptr, nullptr, nullptr, emacs_keys_cb, nullptr,
+};
+
+namespace {
+struct Shortcut {
+  int position;
+  int keys;
+};
+
+constexpr Shortcut kStandardSet[] = {
+    {1, FL_COMMAND | 'l'},
+    {2, FL_COMMAND | 'o'},
+    {3, FL_COMMAND | FL_SHIFT | 'o'},
+    {4, FL_COMMAND | 'i'},
+    {5, FL_COMMAND | FL_SHIFT | 'i'},
+    {6, FL_COMMAND | 's'},
+    {7, FL_COMMAND | FL_SHIFT | 's'},
+    {10, FL_COMMAND | FL_SHIFT | 'p'},
+    {11, FL_COMMAND | 'g'},
+    {12, FL_COMMAND | 'q'},
+    {15, FL_COMMAND | 'z'},
+    {16, FL_COMMAND | 'y'},
+    {17, FL_COMMAND | 'f'},
+    {18, FL_COMMAND | 'a'},
+    {19, FL_COMMAND | 'x'},
+    {20, FL_COMMAND | 'c'},
+    {21, FL_COMMAND | 'v'},
+    {22, FL_COMMAND | FL_SHIFT | 'c'},
+    {23, FL_COMMAND | 'j'},
+    {24, FL_COMMAND | 'k'},
+    {25, FL_COMMAND | 'r'},
+    {30, FL_COMMAND | '+'},
+    {31, FL_COMMAND | '-'},
+    {32, FL_COMMAND | '0'},
+    {33, FL_COMMAND | FL_SHIFT | 'b'},
+    {35, FL_COMMAND | FL_SHIFT | 'd'},
+    {49, FL_Tab},
+    {50, FL_COMMAND | 'd'},
+};
+
+constexpr Shortcut kEmacsSet[] = {
+    {15, FL_COMMAND | '-'}, {16, FL_COMMAND | '+'}, {17, FL_COMMAND | 's'},
+    {18, FL_COMMAND | 'a'}, {19, FL_COMMAND | 'w'}, {21, FL_COMMAND | 'y'},
+    {23, FL_COMMAND | 'j'}, {24, FL_COMMAND | 'c'}, {33, FL_COMMAND | FL_SHIFT | 'b'},
+    {49, FL_Tab},           {50, FL_COMMAND | 'd'},
+};
+
+template <std::size_t N>
+void write_set(const Shortcut (&set)[N]) {
+  for (const Shortcut &s : set) menu_table[s.position].shortcut(s.keys);
+}
+
+int initial_flags[kMenuItemCount];
+
+struct StaticInit {
+  StaticInit() {
+    for (int i = 0; i < kMenuItemCount; ++i) initial_flags[i] = menu_table[i].flags;
+    static_init_main_window();
+  }
+} static_init;
+}  // namespace
+
+void clear_shortcuts() {
+  for (Fl_Menu_Item &item : menu_table) item.shortcut(0);
+}
+
+void set_standard_shortcuts() { write_set(kStandardSet); }
+
+void set_emacs_shortcuts() { write_set(kEmacsSet); }
+
+void apply_shortcut_set(bool emacs) {
+  clear_shortcuts();
+  if (emacs)
+    set_emacs_shortcuts();
+  else
+    set_standard_shortcuts();
+}
+
+void restore_menu_flags() {
+  for (int i = 0; i < kMenuItemCount; ++i) menu_table[i].flags = initial_flags[i];
+}
+
+void static_init_main_window() { set_standard_shortcuts(); }
