@@ -49,6 +49,7 @@ std::string name_of(Char *element) {
     case kind_node: {
       auto *node = static_cast<Node *>(element);
       if (!node->label) return "?";
+      if (node->label->kind() == kind_line) return static_cast<Line &>(*node->label).raw_text();
       if (node->label->kind() != kind_network) return plain_text(*node->label);
       std::string inner;
       for (Node *n : static_cast<Network &>(*node->label).nodes()) inner += (inner.empty() ? "" : "|") + name_of(n);
@@ -130,6 +131,20 @@ std::vector<Record> records_since(BioNetwork &canvas, std::uint32_t from) {
 }
 
 std::vector<Record> journal_records(BioNetwork &canvas) { return records_since(canvas, 0); }
+
+int press(BioNetwork &canvas, int keysym, const std::string &text, int state) {
+  static char typed[16];
+  std::snprintf(typed, sizeof typed, "%s", text.c_str());
+  Fl::e_keysym = Fl::e_original_keysym = keysym;
+  Fl::e_state = state;
+  Fl::e_text = typed;
+  Fl::e_length = static_cast<int>(text.size());
+  // What the canvas's event handler does with a key: the modifiers kept, the code from the text's
+  // first byte (signed) or else the key symbol.
+  canvas.modifier_state = static_cast<std::uint32_t>(state) & (FL_SHIFT | FL_CTRL);
+  const int key = text.empty() ? keysym : static_cast<signed char>(text[0]);
+  return canvas.keyboard_command(key, 0, 0);
+}
 
 MenuAnswer::MenuAnswer(int downs, std::string picture) : downs_(downs), picture_(std::move(picture)) {
   Fl::add_timeout(0.0, act, this);

@@ -37,6 +37,10 @@ struct Record {
   std::uint32_t second = 0;  // and the second (a value, dy)
   std::string payload;
 };
+// A key pressed on the canvas as the toolkit reports it: its key symbol, the text it types (empty for
+// none) and the event state. Answers what the canvas answered.
+int press(BioNetwork &canvas, int keysym, const std::string &text, int state);
+
 // Answers the next pop-up menu that the code under test opens, as a user at the keyboard would: Down
 // as many times as asked, then Enter; a negative count presses Escape. With a picture path, the menu
 // is first captured there as a PNG.
