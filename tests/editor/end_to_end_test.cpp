@@ -5,23 +5,164 @@
 #include <FL/Enumerations.H>
 #include <FL/fl_draw.H>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "end_to_end_support.h"
 #include "harness.h"
 #include "network_files.h"
 #include "platform/platform.h"
 
+extern "C" const char *__lsan_default_suppressions();
+
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::PrivateDisplay;
-using e2e::Program;
-using e2e::wait_for_title;
-using e2e::wait_for_window;
-using e2e::xdotool;
+
+// In sanitizer builds the program checks for leaks at exit; the libraries' own are not its.
+std::string leak_suppressions_file() {
+  static const gui::TempFolder folder;
+  static const std::string path = folder.write("lsan.supp", __lsan_default_suppressions());
+  return path;
+}
+
+// A private Xvfb: the tests' pointer moves reach no other test's windows.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    // A server that died before taking connections is started once more.
+    for (int attempt = 0; attempt < 2 && !start(); ++attempt) stop();
+  }
+  ~PrivateDisplay() { stop(); }
+  const std::string &name() const { return name_; }
+
+ private:
+  bool start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buffer[32] = {};
+    std::size_t got = 0;
+    ssize_t n;
+    while (got < sizeof buffer - 1 && (n = read(fds[0], buffer + got, 1)) > 0 && buffer[got] != '\n') ++got;
+    close(fds[0]);
+    if (got == 0) return false;
+    name_ = ":" + std::string(buffer, got);
+    for (int i = 0; i < 100; ++i) {
+      if (std::system(("DISPLAY=" + name_ + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0)
+        return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    name_.clear();
+  }
+
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// The program on that display, with its own profile folder.
+class Program {
+ public:
+  Program(const std::string &display, const std::string &profile, const std::vector<std::string> &args) {
+    const std::string suppressions = "suppressions=" + leak_suppressions_file();
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("USERPROFILE", profile.c_str(), 1);
+      setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
+      std::vector<std::string> all = {VIRIDANE_BINARY};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char *> argv;
+      for (std::string &a : all) argv.push_back(&a[0]);
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (running()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool running() {
+    if (pid_ <= 0 || done_) return false;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) done_ = true;
+    return !done_;
+  }
+  // The exit code once it ended within the time, else -1.
+  int exit_code(std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+    return done_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool done_ = false;
+};
+
+// Runs xdotool on the display; answers its output without the final line feed.
+std::string xdotool(const std::string &display, const std::string &arguments) {
+  const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
+  std::string out;
+  if (FILE *p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// Polls until the window with exactly this title exists; answers its id or "".
+std::string wait_for_window(const std::string &display, const std::string &title) {
+  for (int i = 0; i < 200; ++i) {
+    std::string id = xdotool(display, "search --name '^" + title + "$'");
+    if (!id.empty()) return id.substr(0, id.find('\n'));
+    std::this_thread::sleep_for(50ms);
+  }
+  return "";
+}
+
+// Polls the window's title until it is expected (or the time is up); answers the last title seen.
+std::string wait_for_title(const std::string &display, const std::string &window,
+                           const std::string &expected) {
+  std::string title;
+  for (int i = 0; i < 100; ++i) {
+    title = xdotool(display, "getwindowname " + window);
+    if (title == expected) break;
+    std::this_thread::sleep_for(30ms);
+  }
+  return title;
+}
 
 // The width of a tab labelled text, as the tab bar lays it out (label, close button, overlap).
 int tab_width(const std::string &text) {

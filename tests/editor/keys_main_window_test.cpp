@@ -196,6 +196,8 @@ TEST(KeysInTheMainWindow, TheColourPopUpHoldsTheToolBarsColours) {
     return 0x11223300;
   };
   {
+    // The keys that answered the last menu may have reached the canvas since: Ctrl again.
+    canvas->modifier_state = FL_CTRL;
     keys_test::MenuAnswer answer(2);
     canvas->popup_menu(300, 300, 300, 300, node, kind_node, nullptr, nullptr);
   }
