@@ -35,8 +35,8 @@ std::uint32_t background_of(std::uint32_t type) {
 }
 
 // A new node at (x, y) for the network into: not yet added. text null: no label.
-Node *make_node(Network &into, std::uint32_t type, std::uint32_t background, float x, float y, const char *text,
-                std::uint32_t font, std::uint32_t colour) {
+Node *make_node(Network &into, std::uint32_t type, std::uint32_t background, float x, float y,
+                const char *text, std::uint32_t font, std::uint32_t colour) {
   auto *node = new Node(type, background);
   node->colour = 0;
   node->font = 6;
@@ -139,8 +139,8 @@ void BioNetwork::add_reaction_end(const char *text, std::uint32_t arc_type) {
   if (!arc_reaction_like(reaction->type) || !reaction->source() ||
       reaction->source()->home() != network.get())
     return;
-  GraphBase *end = arc_type == kArcSubstrate ? static_cast<GraphBase *>(reaction->source())
-                                             : reaction->destination();
+  GraphBase *end =
+      arc_type == kArcSubstrate ? static_cast<GraphBase *>(reaction->source()) : reaction->destination();
   if (!end) return;
   Network &net = *network;
   Node *node = make_node(net, kMoleculeType, kMoleculeBackground, std::trunc(end->x), std::trunc(end->y + 40),

@@ -53,8 +53,8 @@ enum Command : int {
 void run_command(BioNetwork &canvas, Command command, bool with_data = true) {
   MenuCallback callback = menu_callbacks[command];
   if (!callback) return;
-  void *data = with_data && canvas.owner_window ? static_cast<void *>(&canvas.owner_window->current_slot)
-                                                : nullptr;
+  void *data =
+      with_data && canvas.owner_window ? static_cast<void *>(&canvas.owner_window->current_slot) : nullptr;
   callback(nullptr, data);
 }
 
@@ -284,7 +284,8 @@ bool BioNetwork::selection_key(int key, int x, int y) {
           network->draw(static_cast<float>(x), static_cast<float>(y), false);
           Char *owner = Line::get_object(edited_line);
           // A refused record rebuilds the network: nothing here may be touched after it.
-          if (owner && is_graph_element(owner) && !journal_labels(static_cast<GraphBase *>(owner))) return true;
+          if (owner && is_graph_element(owner) && !journal_labels(static_cast<GraphBase *>(owner)))
+            return true;
           used = true;
           break;
         }
@@ -309,7 +310,8 @@ bool BioNetwork::selection_key(int key, int x, int y) {
     // the replay of the move also does.
     for (Char *element : selection)
       if (element->kind() == kind_node)
-        if (Network *home = static_cast<Node *>(element)->home()) home->assign_compartment(static_cast<Node *>(element));
+        if (Network *home = static_cast<Node *>(element)->home())
+          home->assign_compartment(static_cast<Node *>(element));
     if (!journal_move(move_dx, move_dy)) return true;
   }
   redraw();

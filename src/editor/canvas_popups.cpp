@@ -53,7 +53,8 @@ int custom_item() {
 template <std::size_t N>
 std::vector<Fl_Menu_Item> items_of(const MenuRow (&rows)[N]) {
   std::vector<Fl_Menu_Item> items;
-  for (const MenuRow &row : rows) items.push_back(menu_item(row.label, row.value, row.divider_after ? FL_MENU_DIVIDER : 0));
+  for (const MenuRow &row : rows)
+    items.push_back(menu_item(row.label, row.value, row.divider_after ? FL_MENU_DIVIDER : 0));
   items.push_back(kEndItem);
   return items;
 }
@@ -83,8 +84,12 @@ void BioNetwork::build_popup_menus() {
   node_type_items = items_of(Node::type_menu_rows);
   arc_type_items = items_of(Arque::type_menu_rows);
   shape_items = items_of(Compart::shape_menu_rows);
-  colour_items = {menu_item(colour_item_text, kChooseColour, 0), menu_item("Black", 0, 0), menu_item("Red", 1, 0),
-                  menu_item("Green", 2, 0), menu_item("Blue", 4, 0), kEndItem};
+  colour_items = {menu_item(colour_item_text, kChooseColour, 0),
+                  menu_item("Black", 0, 0),
+                  menu_item("Red", 1, 0),
+                  menu_item("Green", 2, 0),
+                  menu_item("Blue", 4, 0),
+                  kEndItem};
   Node::menus[0] = node_type_items.data();
   Arque::menus[0] = arc_type_items.data();
   Compart::menus[0] = shape_items.data();

@@ -89,22 +89,31 @@ TEST_F(Creation, PiecesOnAnEmptyCanvasAtTheViewsPlace) {
     Lines selection;
   };
   const std::vector<Case> cases = {
-      {"reaction", [](BioNetwork &c) { c.new_reaction("s", "p", "E"); },
+      {"reaction",
+       [](BioNetwork &c) { c.new_reaction("s", "p", "E"); },
        {"s t13 bg3 @192,88", "p t13 bg3 @325,88", "E t9 bg247 @256,42", "s>p 0x110 c0", "E>(s>p) 0x20 c0"},
        {"s", "p", "E"}},
-      {"complex", [](BioNetwork &c) { c.new_complex("A", "B"); },
+      {"complex",
+       [](BioNetwork &c) { c.new_complex("A", "B"); },
        {"[A|B] t9 bg215 @192,102", "  A t9 bg247 @10,14 -", "  B t9 bg247 @10,44 -"},
        {}},
       {"protein", [](BioNetwork &c) { c.new_node("protein", 9, 67, 0); }, {"protein t9 bg247 @192,42"}, {}},
-      {"molecule", [](BioNetwork &c) { c.new_node("molecule", 13, 67, 0); }, {"molecule t13 bg3 @192,42"}, {}},
+      {"molecule",
+       [](BioNetwork &c) { c.new_node("molecule", 13, 67, 0); },
+       {"molecule t13 bg3 @192,42"},
+       {}},
       {"gene", [](BioNetwork &c) { c.new_node("gene", 5, 67, 0); }, {"gene t5 bg7 @192,42"}, {}},
-      {"receptor", [](BioNetwork &c) { c.new_node("receptor", 17, 67, 0); }, {"receptor t17 bg207 @192,42"}, {}},
+      {"receptor",
+       [](BioNetwork &c) { c.new_node("receptor", 17, 67, 0); },
+       {"receptor t17 bg207 @192,42"},
+       {}},
       {"plain text", [](BioNetwork &c) { c.new_node("note", 0, 67, 0); }, {"note t0 bg7 @192,42"}, {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     net().x = net().y = 8;
-    expect_one_step(canvas(), [&] { c.operation(canvas()); }, c.network, c.selection);
+    expect_one_step(
+        canvas(), [&] { c.operation(canvas()); }, c.network, c.selection);
     EXPECT_EQ(net().node_count(), 0);
   }
 }
@@ -114,7 +123,9 @@ TEST_F(Creation, NewReactionSelectsItsThreeNodesInRubberBandMode) {
   keys_test::select(canvas(), {old});
   canvas().edit_mode = 0;
   int reported = -1;
-  canvas().selection_callback = [](BioNetwork *c, int count) { c->user_data(reinterpret_cast<void *>(count)); };
+  canvas().selection_callback = [](BioNetwork *c, int count) {
+    c->user_data(reinterpret_cast<void *>(count));
+  };
   canvas().new_reaction("s", "p", "E");
   reported = static_cast<int>(reinterpret_cast<std::intptr_t>(canvas().user_data()));
   EXPECT_EQ(selection_names(canvas()), (Lines{"s", "p", "E"}));
@@ -185,8 +196,8 @@ TEST_F(Creation, SubstrateOrProductForTheSelectedReaction) {
     // Below the main substrate for a substrate, below the main product for a product.
     Node *end = c.arc_type == 0x200 ? r->source() : static_cast<Node *>(r->destination());
     Lines expected = describe(net());
-    expected.insert(expected.begin() + 3, std::string(c.text) + " t13 bg3 " +
-                                              place(std::trunc(end->x), std::trunc(end->y + 40)));
+    expected.insert(expected.begin() + 3,
+                    std::string(c.text) + " t13 bg3 " + place(std::trunc(end->x), std::trunc(end->y + 40)));
     char arc[64];
     std::snprintf(arc, sizeof arc, "%s>(S>P) 0x%x c0", c.text, c.written_type);
     expected.push_back(arc);
@@ -252,7 +263,8 @@ TEST_F(Creation, TheInnerProteinsOfAComplexCannotBePointedAt) {
     int right, bottom;
     protein->bounds(left, top, right, bottom);
     // Over the inner protein's box: the hit test answers the complex or its text, never the protein.
-    const float x = complex->x - complex->width() / 2 + protein->x, y = complex->y - complex->height() / 2 + protein->y;
+    const float x = complex->x - complex->width() / 2 + protein->x,
+                y = complex->y - complex->height() / 2 + protein->y;
     Line *line = nullptr;
     Char *element = nullptr;
     float x_out = 0;

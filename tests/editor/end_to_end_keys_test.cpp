@@ -1,11 +1,10 @@
 // As a user would: the viridane executable on a display of its own, driven with xdotool, builds a small
 // pathway with the tool-bar buttons and the keys only, renames a species by typing, undoes and redoes
 // the last three steps, and saves; the saved files hold the expected networks.
-#include <gtest/gtest.h>
-
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -131,7 +130,9 @@ TEST(EndToEndKeys, DISABLED_APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAnd
     xdotool(d, "sleep 0.3 mousemove --sync --window " + window + " " + std::to_string(p.x) + " " +
                    std::to_string(p.y) + " click 1");
   };
-  auto keys = [&](const std::string &names) { xdotool(d, "key --delay 20 --window " + window + " " + names); };
+  auto keys = [&](const std::string &names) {
+    xdotool(d, "key --delay 20 --window " + window + " " + names);
+  };
 
   // A reaction s -> p catalysed by E. A click on the background lets its three nodes go, a click on
   // its reaction arc selects it, and a substrate is added below s.
@@ -151,8 +152,8 @@ TEST(EndToEndKeys, DISABLED_APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAnd
   keys("ctrl+s");
   ASSERT_TRUE(wait_for_change(path, before));
   const std::vector<std::string> pathway = {
-      "A t9 bg7",    "B t9 bg7",  "E t9 bg247", "E>(glc>p) 0x20 c0", "glc t13 bg3", "glc>p 0x110 c0",
-      "p t13 bg3",   "sub t13 bg3", "sub>(glc>p) 0x200 c0",
+      "A t9 bg7",       "B t9 bg7",  "E t9 bg247",  "E>(glc>p) 0x20 c0",    "glc t13 bg3",
+      "glc>p 0x110 c0", "p t13 bg3", "sub t13 bg3", "sub>(glc>p) 0x200 c0",
   };
   EXPECT_EQ(saved_network(path), pathway);
 

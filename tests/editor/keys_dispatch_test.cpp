@@ -2,10 +2,9 @@
 // state machine shared by all canvases, Num Lock and other lock bits, control codes and accented
 // letters in each state, the modifier keys themselves, and the current field's keys that leave the
 // prefix alone.
-#include <gtest/gtest.h>
-
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
@@ -97,8 +96,8 @@ struct Row {
 
 std::string describe(const Row &r) {
   char text[160];
-  std::snprintf(text, sizeof text, "state %d, keysym 0x%x, text \"%s\" (%zu), event state 0x%x", r.state, r.keysym,
-                r.text.c_str(), r.text.size(), r.event_state);
+  std::snprintf(text, sizeof text, "state %d, keysym 0x%x, text \"%s\" (%zu), event state 0x%x", r.state,
+                r.keysym, r.text.c_str(), r.text.size(), r.event_state);
   return text;
 }
 

@@ -1,10 +1,9 @@
 // What the canvas's keys do: scroll by the written amounts, move the selection by one unit with one
 // move record, delete, edit the text of a label with a label record for each change, and move, put
 // back or delete the kinetic or stoichiometry field under the pointer; each change undone.
-#include <gtest/gtest.h>
-
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +73,8 @@ TEST_F(Keys, ScrollingByTheWrittenAmounts) {
       bool x_moves, y_moves;
     };
     const std::vector<Case> cases = {
-        {"Home", FL_Home, "", 0, -300, -200, [](float) { return 10.0f; }, [](float) { return 10.0f; }, true, true},
+        {"Home", FL_Home, "", 0, -300, -200, [](float) { return 10.0f; }, [](float) { return 10.0f; }, true,
+         true},
         {"End", FL_End, "", 0, -300, -200, [](float) { return 10.0f; },
          [&](float) { return static_cast<float>(-(nh - h / zoom + 20)); }, true, true},
         {"Page Up", FL_Page_Up, "", 0, -300, -900, nullptr,
@@ -89,17 +89,23 @@ TEST_F(Keys, ScrollingByTheWrittenAmounts) {
         {"Ctrl-P", 'p', "\x10", FL_CTRL, -300, 5, nullptr,
          [&](float y) { return static_cast<float>(std::min(10.0, y + h / (zoom * 10.0))); }, false, true},
         {"Down", FL_Down, "", 0, -300, -200, nullptr,
-         [&](float y) { return static_cast<float>(std::max<double>(ey, y - h / (zoom * 10.0))); }, false, true},
+         [&](float y) { return static_cast<float>(std::max<double>(ey, y - h / (zoom * 10.0))); }, false,
+         true},
         {"Ctrl-N", 'n', "\x0e", FL_CTRL, -300, 5, nullptr,
-         [&](float y) { return static_cast<float>(std::max<double>(ey, y - h / (zoom * 10.0))); }, false, true},
+         [&](float y) { return static_cast<float>(std::max<double>(ey, y - h / (zoom * 10.0))); }, false,
+         true},
         {"Left", FL_Left, "", 0, -300, -200,
-         [&](float x) { return static_cast<float>(std::min(10.0, x + w / (zoom * 10.0))); }, nullptr, true, false},
+         [&](float x) { return static_cast<float>(std::min(10.0, x + w / (zoom * 10.0))); }, nullptr, true,
+         false},
         {"Ctrl-B", 'b', "\x02", FL_CTRL, 5, -200,
-         [&](float x) { return static_cast<float>(std::min(10.0, x + w / (zoom * 10.0))); }, nullptr, true, false},
+         [&](float x) { return static_cast<float>(std::min(10.0, x + w / (zoom * 10.0))); }, nullptr, true,
+         false},
         {"Right", FL_Right, "", 0, -3, -200,
-         [&](float x) { return static_cast<float>(std::max<double>(ex, x - w / (zoom * 10.0))); }, nullptr, true, false},
+         [&](float x) { return static_cast<float>(std::max<double>(ex, x - w / (zoom * 10.0))); }, nullptr,
+         true, false},
         {"Ctrl-F", 'f', "\x06", FL_CTRL, -300, -200,
-         [&](float x) { return static_cast<float>(std::max<double>(ex, x - w / (zoom * 10.0))); }, nullptr, true, false},
+         [&](float x) { return static_cast<float>(std::max<double>(ex, x - w / (zoom * 10.0))); }, nullptr,
+         true, false},
     };
     for (const Case &c : cases) {
       SCOPED_TRACE(std::string(c.name) + " at zoom " + std::to_string(zoom));
@@ -150,7 +156,8 @@ TEST_F(Keys, ArrowsMoveTheSelectionByOneUnitWithOneMoveRecord) {
     int keysym;
     int dx, dy;
   };
-  for (const Case &c : {Case{FL_Down, 0, 1}, Case{FL_Right, 1, 0}, Case{FL_Up, 0, -1}, Case{FL_Left, -1, 0}}) {
+  for (const Case &c :
+       {Case{FL_Down, 0, 1}, Case{FL_Right, 1, 0}, Case{FL_Up, 0, -1}, Case{FL_Left, -1, 0}}) {
     SCOPED_TRACE(c.keysym);
     const float ax = a->x, ay = a->y, bx = b->x, by = b->y;
     const float origin_y = net().y;
@@ -292,7 +299,8 @@ TEST_F(Keys, EditingALabelWritesALabelRecordForEachChange) {
   while (!texts.empty()) {
     SCOPED_TRACE(texts.back());
     canvas().undo();
-    EXPECT_NE(keys_test::node_named(net(), texts.back()), nullptr) << keys_test::name_of(net().nodes().front());
+    EXPECT_NE(keys_test::node_named(net(), texts.back()), nullptr)
+        << keys_test::name_of(net().nodes().front());
     EXPECT_EQ(net().node_count(), 1);
     // The text cursor stood in the label the record replaced: the canvas forgets it.
     EXPECT_EQ(canvas().edited_line, nullptr);
@@ -359,9 +367,11 @@ TEST_F(Keys, TheFieldUnderThePointerMovesGoesBackAndGoes) {
   reaction->show_kinetics(true);
   record();
   const std::string before = content_text(canvas());
-  ASSERT_TRUE(reaction->label && reaction->residue && reaction->src_stoichiometry && reaction->dst_stoichiometry);
+  ASSERT_TRUE(reaction->label && reaction->residue && reaction->src_stoichiometry &&
+              reaction->dst_stoichiometry);
   // Each of the four fields moves by the arrows, 8 units with Shift.
-  for (CharPtr *slot : {&reaction->label, &reaction->residue, &reaction->src_stoichiometry, &reaction->dst_stoichiometry}) {
+  for (CharPtr *slot :
+       {&reaction->label, &reaction->residue, &reaction->src_stoichiometry, &reaction->dst_stoichiometry}) {
     auto *field = static_cast<Line *>(slot->get());
     canvas().current_field = field;
     const float x = field->x, y = field->y;

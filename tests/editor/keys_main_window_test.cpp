@@ -2,13 +2,12 @@
 // called as the menu calls them, the Emacs state at start-up and after the "Emacs keys" toggle, Ctrl
 // with the arrows walking the tabs, the colour pop-up holding the tool bar's colours, and the tool
 // bar's creation buttons building a pathway.
-#include <gtest/gtest.h>
-
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -111,8 +110,9 @@ TEST(KeysInTheMainWindow, PrefixCommandsAsTheMenuCallsThem) {
 TEST(KeysInTheMainWindow, IdleAtStartUpAndOffAfterTheToggleTwice) {
   for (const char *preference : {"false", "true"}) {
     SCOPED_TRACE(preference);
-    const std::string prefs = std::string("<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"x\" lastupdate=\"1\">\n") +
-                              "<pref emacs_keys=\"" + preference + "\">\n</plexaprefs>\n";
+    const std::string prefs =
+        std::string("<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"x\" lastupdate=\"1\">\n") +
+        "<pref emacs_keys=\"" + preference + "\">\n</plexaprefs>\n";
     gui::EditorSession editor({}, prefs);
     EXPECT_EQ(editor.record()->emacs_keys, preference[0] == 't' ? 1 : 0);
     EXPECT_EQ(emacs_state, 1);
@@ -227,12 +227,13 @@ TEST(KeysInTheMainWindow, TheToolBarBuildsAPathway) {
   click(r, "new complex");
   const std::vector<std::string> lines = describe(*canvas->network);
   auto has = [&lines](const std::string &start) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.rfind(start, 0) == 0; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string &l) { return l.rfind(start, 0) == 0; });
   };
-  for (const char *expected : {"s t13 bg3", "p t13 bg3", "E t9 bg247", "sub t13 bg3", "prod t13 bg3",
-                               "protein t9 bg247", "molecule t13 bg3", "gene t5 bg7", "receptor t17 bg207",
-                               "[A|B] t9 bg215", "s>p 0x110", "E>(s>p) 0x20", "sub>(s>p) 0x200",
-                               "prod>(s>p) 0x401"})
+  for (const char *expected :
+       {"s t13 bg3", "p t13 bg3", "E t9 bg247", "sub t13 bg3", "prod t13 bg3", "protein t9 bg247",
+        "molecule t13 bg3", "gene t5 bg7", "receptor t17 bg207", "[A|B] t9 bg215", "s>p 0x110",
+        "E>(s>p) 0x20", "sub>(s>p) 0x200", "prod>(s>p) 0x401"})
     EXPECT_TRUE(has(expected)) << expected;
   // The single nodes take the tool bar's style.
   Node *protein = keys_test::node_named(*canvas->network, "protein");

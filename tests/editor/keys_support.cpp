@@ -37,7 +37,8 @@ void describe_nodes(Network &net, const std::string &indent, std::vector<std::st
 
 std::uint32_t u32_at(const std::string &bytes, std::size_t at) {
   std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
   return v;
 }
 
@@ -52,7 +53,8 @@ std::string name_of(Char *element) {
       if (node->label->kind() == kind_line) return static_cast<Line &>(*node->label).raw_text();
       if (node->label->kind() != kind_network) return plain_text(*node->label);
       std::string inner;
-      for (Node *n : static_cast<Network &>(*node->label).nodes()) inner += (inner.empty() ? "" : "|") + name_of(n);
+      for (Node *n : static_cast<Network &>(*node->label).nodes())
+        inner += (inner.empty() ? "" : "|") + name_of(n);
       return "[" + inner + "]";
     }
     case kind_arque: {

@@ -2,10 +2,9 @@
 // three, with one journal record per element changed; the side arcs that follow a reaction's
 // reversibility; the menus themselves popped up and answered from the keyboard; and the text style
 // of the selected label text.
-#include <gtest/gtest.h>
-
 #include <FL/Enumerations.H>
 #include <FL/Fl_Menu_Item.H>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -63,7 +62,8 @@ class Popups : public ::testing::Test {
   // The records written since from, each as (kind, element id, value).
   std::vector<std::vector<std::uint32_t>> written_since(std::uint32_t from) {
     std::vector<std::vector<std::uint32_t>> out;
-    for (const Record &r : keys_test::records_since(canvas(), from)) out.push_back({r.kind, r.first, r.second});
+    for (const Record &r : keys_test::records_since(canvas(), from))
+      out.push_back({r.kind, r.first, r.second});
     return out;
   }
 
@@ -118,7 +118,8 @@ TEST_F(Popups, NodeTypeEntries) {
       canvas().apply_type(protein, c.value);
 
       std::vector<std::vector<std::uint32_t>> expected;
-      const std::pair<Node *, Outcome> outcomes[] = {{protein, c.protein}, {receptor, c.receptor}, {plain, c.plain}};
+      const std::pair<Node *, Outcome> outcomes[] = {
+          {protein, c.protein}, {receptor, c.receptor}, {plain, c.plain}};
       for (const auto &[node, outcome] : outcomes) {
         const bool applied = selected || node == protein;
         SCOPED_TRACE(keys_test::name_of(node));
@@ -143,8 +144,8 @@ TEST_F(Popups, NodeTypeEntries) {
 TEST_F(Popups, ArcTypeEntries) {
   std::vector<std::uint32_t> codes;
   for (const Fl_Menu_Item *item : items(Arque::menus[0])) codes.push_back(value_of(*item));
-  EXPECT_EQ(codes, (std::vector<std::uint32_t>{0x190, 0x110, 0x111, 0x200, 0x401, 0x211, 0x411, 0x20, 0x30, 0x40,
-                                                0x50, 0xC0}));
+  EXPECT_EQ(codes, (std::vector<std::uint32_t>{0x190, 0x110, 0x111, 0x200, 0x401, 0x211, 0x411, 0x20, 0x30,
+                                               0x40, 0x50, 0xC0}));
   // The colour each code gives an arc.
   auto colour_for = [](std::uint32_t code) -> std::uint32_t {
     return code == 0x30 ? 89 : code == 0x40 ? 68 : 0;
@@ -181,7 +182,8 @@ TEST_F(Popups, ArcTypeEntries) {
       // Alone, a reaction (made reversible or not) takes its side arcs along, each recorded; selected
       // with others it does not.
       const bool sides_follow = !selected && (code == 0x111 || code == 0x110);
-      const std::uint32_t side_substrate = code == 0x111 ? 0x211 : 0x200, side_product = code == 0x111 ? 0x411 : 0x401;
+      const std::uint32_t side_substrate = code == 0x111 ? 0x211 : 0x200,
+                          side_product = code == 0x111 ? 0x411 : 0x401;
       EXPECT_EQ(product->type, sides_follow ? side_product : 0x401u);
       if (!selected) EXPECT_EQ(substrate->type, sides_follow ? side_substrate : 0x200u);
       if (sides_follow) {
@@ -249,9 +251,9 @@ TEST_F(Popups, CompartmentShapeEntries) {
 void toolbar_callback(Fl_Widget *, void *) {}
 std::vector<Fl_Menu_Item> toolbar_colours() {
   const std::pair<const char *, std::uint32_t> rows[] = {
-      {"Pick Color", 255}, {"Custom", 255},   {"Red", 1},        {"Medium Red", 89}, {"Dark Red", 72},
-      {"Green", 2},        {"Medium Green", 68}, {"Dark Green", 58}, {"Light Blue", 247}, {"Blue", 4},
-      {"Yellow", 3},       {"Cyan", 6},       {"Magenta", 5},    {"White", 7},       {"Orange", 92},
+      {"Pick Color", 255}, {"Custom", 255},       {"Red", 1},         {"Medium Red", 89},  {"Dark Red", 72},
+      {"Green", 2},        {"Medium Green", 68},  {"Dark Green", 58}, {"Light Blue", 247}, {"Blue", 4},
+      {"Yellow", 3},       {"Cyan", 6},           {"Magenta", 5},     {"White", 7},        {"Orange", 92},
       {"Black", 0},        {"Grey", 0xA0A0A000u}, {"Light Grey", 48}, {"Dark Grey", 30}};
   std::vector<Fl_Menu_Item> table;
   for (const auto &[text, value] : rows)
@@ -340,13 +342,12 @@ TEST_F(Popups, ThreeUndosTakeThreeColoursAwayOneAtATime) {
 
 TEST_F(Popups, TheMenusPoppedUpAndAnsweredFromTheKeyboard) {
   // Colour menu as built: "Custom", "Black", "Red", "Green", "Blue"; a fresh copy for this test.
-  std::vector<Fl_Menu_Item> initial = {
-      {"Custom", 0, nullptr, reinterpret_cast<void *>(255), 0, 0, 0, 0, 0},
-      {"Black", 0, nullptr, reinterpret_cast<void *>(0), 0, 0, 0, 0, 0},
-      {"Red", 0, nullptr, reinterpret_cast<void *>(1), 0, 0, 0, 0, 0},
-      {"Green", 0, nullptr, reinterpret_cast<void *>(2), 0, 0, 0, 0, 0},
-      {"Blue", 0, nullptr, reinterpret_cast<void *>(4), 0, 0, 0, 0, 0},
-      {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
+  std::vector<Fl_Menu_Item> initial = {{"Custom", 0, nullptr, reinterpret_cast<void *>(255), 0, 0, 0, 0, 0},
+                                       {"Black", 0, nullptr, reinterpret_cast<void *>(0), 0, 0, 0, 0, 0},
+                                       {"Red", 0, nullptr, reinterpret_cast<void *>(1), 0, 0, 0, 0, 0},
+                                       {"Green", 0, nullptr, reinterpret_cast<void *>(2), 0, 0, 0, 0, 0},
+                                       {"Blue", 0, nullptr, reinterpret_cast<void *>(4), 0, 0, 0, 0, 0},
+                                       {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
   BioNetwork::set_colour_menu(initial.data(), 6);
   Node *s = canvas_test::add_node(net(), "S", 13, 60, 100);
   Node *p = canvas_test::add_node(net(), "P", 13, 200, 100);
@@ -376,7 +377,8 @@ TEST_F(Popups, TheMenusPoppedUpAndAnsweredFromTheKeyboard) {
   EXPECT_EQ(reaction->colour, 2u);
   EXPECT_EQ(p->bg_color, 2u);
   canvas().selection.clear();
-  for (Char *c : {static_cast<Char *>(s), static_cast<Char *>(reaction), static_cast<Char *>(p)}) c->set_selected(false);
+  for (Char *c : {static_cast<Char *>(s), static_cast<Char *>(reaction), static_cast<Char *>(p)})
+    c->set_selected(false);
 
   // The second item names the element's own RGB colour, "Custom" for a palette colour. Escape
   // chooses nothing.
@@ -418,7 +420,8 @@ TEST_F(Popups, TheMenusPoppedUpAndAnsweredFromTheKeyboard) {
 
   // No menu at Shift or Shift+Ctrl, none on nothing, none on an element that cannot be selected.
   const std::uint32_t end = canvas().journal_end;
-  for (std::uint32_t modifiers : {static_cast<std::uint32_t>(FL_SHIFT), static_cast<std::uint32_t>(FL_SHIFT | FL_CTRL)})
+  for (std::uint32_t modifiers :
+       {static_cast<std::uint32_t>(FL_SHIFT), static_cast<std::uint32_t>(FL_SHIFT | FL_CTRL)})
     EXPECT_FALSE(popup(s, modifiers, 1));
   EXPECT_FALSE(popup(nullptr, 0, 1));
   lone->selectable = 0;
