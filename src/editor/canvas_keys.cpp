@@ -22,7 +22,12 @@ std::int32_t emacs_state = 1;
 
 namespace {
 
-constexpr int kCtrlX = 24;
+// The values of emacs_state.
+enum EmacsState : int { kEmacsOff = 0, kEmacsIdle = 1, kAfterCtrlX = 2, kAfterEscape = 3 };
+
+// The code a letter typed with Ctrl arrives as.
+constexpr int ctrl(char letter) { return letter & 0x1f; }
+constexpr int kCtrlX = ctrl('x');
 constexpr int kEscape = 27;
 constexpr int kDelete = 127;
 constexpr int kBackSpace = 8;
@@ -79,45 +84,45 @@ int BioNetwork::keyboard_command(int key, int x, int y) {
   const int state = Fl::event_state();
   const bool ctrl_alone = state == FL_CTRL;
   switch (emacs_state) {
-    case 0:
+    case kEmacsOff:
       status_message(nullptr);
       return direct_keys(key, x, y);
-    case 2:
-      emacs_state = 1;
+    case kAfterCtrlX:
+      emacs_state = kEmacsIdle;
       switch (key) {
-        case 3:
+        case ctrl('c'):
           run_command(*this, kQuit);
           break;
-        case 4:
+        case ctrl('d'):
           run_command(*this, kDarkMode);
           break;
-        case 6:
+        case ctrl('f'):
           run_command(*this, kOpenFile);
           break;
-        case 9:
+        case ctrl('i'):
           run_command(*this, kInsertFile);
           break;
-        case 16:
+        case ctrl('p'):
           run_command(*this, kInsertImage);
           break;
-        case 18:
+        case ctrl('r'):
           run_command(*this, kLoadFile);
           break;
-        case 19:
+        case ctrl('s'):
           run_command(*this, kSaveFile);
           break;
-        case 22:
+        case ctrl('v'):
           run_command(*this, kReopenFile);
           break;
-        case 23:
+        case ctrl('w'):
           run_command(*this, kSaveAs);
           break;
         default:
           status_message("Invalid keyboard command");
       }
       return 1;
-    case 3:
-      emacs_state = 1;
+    case kAfterEscape:
+      emacs_state = kEmacsIdle;
       switch (key) {
         case kEscape:
           run_command(*this, kPopHelpBox, false);
@@ -164,7 +169,7 @@ int BioNetwork::keyboard_command(int key, int x, int y) {
   // Idle.
   if (key == kCtrlX) {
     if (ctrl_alone) {
-      emacs_state = 2;
+      emacs_state = kAfterCtrlX;
       status_message("^X");
       return 1;
     }
@@ -173,7 +178,7 @@ int BioNetwork::keyboard_command(int key, int x, int y) {
   }
   if (key == kEscape) {
     if (state == 0) {
-      emacs_state = 3;
+      emacs_state = kAfterEscape;
       status_message("Esc-");
       return 1;
     }
@@ -187,15 +192,15 @@ int BioNetwork::keyboard_command(int key, int x, int y) {
   }
   status_message(nullptr);
   switch (key) {
-    case 2:
+    case ctrl('b'):
       return scroll_left();
-    case 6:
+    case ctrl('f'):
       return scroll_right();
-    case 14:
+    case ctrl('n'):
       return line_down();
-    case 16:
+    case ctrl('p'):
       return line_up();
-    case 22:
+    case ctrl('v'):
       return page_down();
     case '=':
       if (ctrl_alone) {
