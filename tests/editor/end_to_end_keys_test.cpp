@@ -119,6 +119,8 @@ TEST(EndToEndKeys, DISABLED_APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAnd
   e2e::Program viridane(d, profile.path(), {path});
   const std::string window = e2e::wait_for_window(d, path);
   ASSERT_FALSE(window.empty());
+  // The window is drawn and laid out once its tab shows the current tab's yellow.
+  ASSERT_TRUE(e2e::wait_for_pixel(d, window, 5, 82, "#F0F000"));
   xdotool(d, "windowfocus --sync " + window);
   auto click = [&](Point p) {
     xdotool(d, "mousemove --sync --window " + window + " " + std::to_string(p.x) + " " + std::to_string(p.y) +

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "network_files.h"
+#include "platform/platform.h"
 
 extern "C" const char *__lsan_default_suppressions();
 
@@ -29,41 +30,45 @@ inline std::string leak_suppressions_file() {
   return path;
 }
 
-// A private Xvfb: the tests' pointer moves reach no other test's windows.
+// A private Xvfb: the tests' pointer moves reach no other test's windows. Its number is taken far
+// above those that xvfb-run and the other tests start from, and a server that does not stay up (the
+// number was taken meanwhile) makes way for the next number.
 class PrivateDisplay {
  public:
   PrivateDisplay() {
-    // A server that died before taking connections is started once more.
-    for (int attempt = 0; attempt < 2 && !start(); ++attempt) stop();
+    const int first = 2000 + static_cast<int>((getpid() * 7919L) % 20000);
+    for (int n = first; n < first + 8 && !start(n); ++n) stop();
   }
   ~PrivateDisplay() { stop(); }
   const std::string &name() const { return name_; }
 
  private:
-  bool start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
+  bool start(int number) {
+    // A number whose lock file exists belongs to a server already.
+    if (platform::file_status("/tmp/.X" + std::to_string(number) + "-lock").exists) return false;
+    name_ = ":" + std::to_string(number);
     pid_ = fork();
     if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
       const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
              static_cast<char *>(nullptr));
       _exit(127);
     }
-    close(fds[1]);
-    char buffer[32] = {};
-    std::size_t got = 0;
-    ssize_t n;
-    while (got < sizeof buffer - 1 && (n = read(fds[0], buffer + got, 1)) > 0 && buffer[got] != '\n') ++got;
-    close(fds[0]);
-    if (got == 0) return false;
-    name_ = ":" + std::string(buffer, got);
-    for (int i = 0; i < 100; ++i) {
-      if (std::system(("DISPLAY=" + name_ + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0)
-        return true;
+    if (pid_ < 0) return false;
+    for (int i = 0; i < 250; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;  // it could not take the number
+        return false;
+      }
+      if (std::system(("DISPLAY=" + name_ + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0) {
+        // Answered by our server, not by one that took the number first: ours is still up.
+        std::this_thread::sleep_for(100ms);
+        if (waitpid(pid_, nullptr, WNOHANG) == 0) return true;
+        pid_ = -1;
+        return false;
+      }
       std::this_thread::sleep_for(20ms);
     }
     return false;
@@ -151,7 +156,7 @@ inline std::string wait_for_window(const std::string &display, const std::string
 
 // Polls the window's title until it is expected (or the time is up); answers the last title seen.
 inline std::string wait_for_title(const std::string &display, const std::string &window,
-                                  const std::string &expected) {
+                           const std::string &expected) {
   std::string title;
   for (int i = 0; i < 100; ++i) {
     title = xdotool(display, "getwindowname " + window);
@@ -159,6 +164,31 @@ inline std::string wait_for_title(const std::string &display, const std::string 
     std::this_thread::sleep_for(30ms);
   }
   return title;
+}
+
+// The colour of one pixel of the window as the display shows it, "#RRGGBB" ("" when unreadable).
+inline std::string pixel(const std::string &display, const std::string &window, int x, int y) {
+  const std::string command = "import -display " + display + " -window " + window + " -crop 1x1+" +
+                              std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
+  std::string out;
+  if (FILE *p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  const std::size_t hash = out.find('#', out.find('\n'));
+  return hash == std::string::npos ? "" : out.substr(hash, 7);
+}
+
+// Polls until the pixel shows colour: the window has been drawn (and laid out) that far.
+inline bool wait_for_pixel(const std::string &display, const std::string &window, int x, int y,
+                    const std::string &colour) {
+  for (int i = 0; i < 200; ++i) {
+    if (pixel(display, window, x, y) == colour) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
 }
 
 }  // namespace e2e
