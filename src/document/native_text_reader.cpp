@@ -134,7 +134,9 @@ bool RecordReader::read_compartment() {
   const std::uint32_t shape = to_u32(read_field(cursor_));
   const float x = clamp_coordinate(read_field(cursor_));
   const float y = clamp_coordinate(read_field(cursor_));
-  const float width = static_cast<float>(to_i32(clamp_coordinate(read_field(cursor_))));
+  // The width as written: it grows with the label to fractions, and a whole number would change the
+  // text on its next save.
+  const float width = clamp_coordinate(read_field(cursor_));
   const float height = static_cast<float>(to_i32(clamp_coordinate(read_field(cursor_))));
   const std::uint32_t colour = to_u32(read_field(cursor_));
   auto compartment = std::make_unique<Compart>(&net_, shape, x, y, width, height);

@@ -203,9 +203,10 @@ void XmlReader::compartment(const char *&cursor) {
       &cursor,
       "<plexa:comp id=\"%d\" type=\"%d\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%d\" color=\"%[^\"]s\"", &id,
       &type, &x, &y, &width, &height, &colour);
+  // The width as written, fractions included, as the native text reader reads it.
   auto compartment = std::make_unique<Compart>(
       &net_, static_cast<std::uint32_t>(type), clamp_coordinate(x), clamp_coordinate(y),
-      static_cast<float>(to_i32(clamp_coordinate(width))), clamp_coordinate(static_cast<float>(height)));
+      clamp_coordinate(width), clamp_coordinate(static_cast<float>(height)));
   compartment->colour = colour_value(colour);
   compartment->set_id(id);
   std::string label;

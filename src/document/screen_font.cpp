@@ -7,45 +7,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "document/status.h"
+#include "platform/display/x_display.h"
 
 namespace {
 
-int warn_x_error(Display *display, XErrorEvent *e) {
-  char text[128];
-  XGetErrorText(display, e->error_code, text, sizeof text);
-  Fl::warning("X error: %s (request %d, resource 0x%lx)", text, e->request_code, e->resourceid);
-  return 0;
-}
-
-int stop_on_lost_display(Display *) {
-  Fl::fatal("The connection to the display was lost");
-  return 0;
-}
-
-// An X server that resets when its last client leaves (Xvfb does by default) drops the connections
-// that arrive while it resets, so one refusal does not mean there is no server: the connection is
-// tried again, waiting a little longer each time, for up to about two seconds.
-Display *connect_to_display() {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(2);
-  std::chrono::milliseconds pause(1);
-  for (;;) {
-    if (Display *d = XOpenDisplay(nullptr)) return d;
-    if (Clock::now() + pause > give_up) return nullptr;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(250));
-  }
-}
+void warn_about_display(const char *text) { Fl::warning("%s", text); }
+void stop_on_lost_display(const char *text) { Fl::fatal("%s", text); }
 
 // The glyph of one code as an OpenGL bitmap (rows bottom up, most significant bit first).
 struct Glyph {
@@ -64,19 +37,11 @@ bool open_screen_display() {
     state = 1;
     return true;
   }
-  const char *name = std::getenv("DISPLAY");
-  if (!name || !*name) {
-    state = 0;
-    return false;
-  }
-  // Set up as the toolkit sets itself up when it opens the display.
-  std::setlocale(LC_CTYPE, "");
-  XSetLocaleModifiers("@im=");
-  XSetIOErrorHandler(stop_on_lost_display);
-  XSetErrorHandler(warn_x_error);
-  Display *d = connect_to_display();
+  std::string name;
+  Display *d = platform::open_x_display({warn_about_display, stop_on_lost_display}, name);
   if (!d) {
-    status_message("Cannot open display %s: label text is measured by estimate", name);
+    if (!name.empty())
+      status_message("Cannot open display %s: label text is measured by estimate", name.c_str());
     state = 0;
     return false;
   }
@@ -86,47 +51,23 @@ bool open_screen_display() {
 }
 
 struct ScreenFont::Glyphs {
-  XFontStruct *font = nullptr;
-  std::array<XCharStruct, 256> chars{};
+  std::unique_ptr<platform::CoreFont> font;
   std::array<Glyph, 256> glyphs;
 
   const Glyph &glyph(unsigned code);
 };
 
-// Draws the glyph into a one-bit pixmap and reads it back: the server, not this code, decides what a
-// code shows (its default character included).
 const Glyph &ScreenFont::Glyphs::glyph(unsigned code) {
   Glyph &g = glyphs[code];
   if (g.built) return g;
   g.built = true;
-  const XCharStruct &c = chars[code];
-  const int w = c.rbearing - c.lbearing, h = c.ascent + c.descent;
-  if (w <= 0 || h <= 0) return g;
-  Pixmap pixmap = XCreatePixmap(fl_display, DefaultRootWindow(fl_display), static_cast<unsigned>(w),
-                                static_cast<unsigned>(h), 1);
-  GC gc = XCreateGC(fl_display, pixmap, 0, nullptr);
-  XSetForeground(fl_display, gc, 0);
-  XFillRectangle(fl_display, pixmap, gc, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
-  XSetForeground(fl_display, gc, 1);
-  XSetFont(fl_display, gc, font->fid);
-  const char byte = static_cast<char>(code);
-  XDrawString(fl_display, pixmap, gc, -c.lbearing, c.ascent, &byte, 1);
-  XImage *image =
-      XGetImage(fl_display, pixmap, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 1, XYPixmap);
-  XFreeGC(fl_display, gc);
-  XFreePixmap(fl_display, pixmap);
-  if (!image) return g;
-  const int stride = (w + 7) / 8;
-  g.bits.assign(static_cast<std::size_t>(stride) * h, 0);
-  for (int y = 0; y < h; y++) {
-    GLubyte *row = &g.bits[static_cast<std::size_t>((h - 1 - y) * stride)];
-    for (int x = 0; x < w; x++)
-      if (XGetPixel(image, x, y)) row[x / 8] |= static_cast<GLubyte>(0x80 >> (x % 8));
-  }
-  XDestroyImage(image);
-  g.width = w;
-  g.height = h;
-  g.x_origin = static_cast<float>(-c.lbearing);
+  platform::GlyphBitmap bitmap = font->bitmap(code);
+  if (bitmap.bits.empty()) return g;
+  const platform::GlyphExtents c = font->extents(code);
+  g.width = bitmap.width;
+  g.height = bitmap.height;
+  g.bits.assign(bitmap.bits.begin(), bitmap.bits.end());
+  g.x_origin = static_cast<float>(-c.left);
   g.y_origin = static_cast<float>(c.descent);
   return g;
 }
@@ -203,7 +144,8 @@ Style style_of(int font_id) {
   return s;
 }
 
-XFontStruct *load_core_font(const Style &s, int pixel_size, std::string *name) {
+// The X core font names to try for a style at a pixel size, best first.
+std::vector<std::string> core_font_names(const Style &s, int pixel_size) {
   std::vector<std::string> candidates;
   char xlfd[256];
   auto add = [&](const std::string &family, const char *weight, const char *slant, const char *registry) {
@@ -221,20 +163,7 @@ XFontStruct *load_core_font(const Style &s, int pixel_size, std::string *name) {
     for (const char *slant : slants) add("helvetica", weight, slant, "iso8859-1");
   add("helvetica", "medium", "r", "iso8859-1");
   candidates.push_back("fixed");
-  for (const std::string &c : candidates) {
-    if (XFontStruct *font = XLoadQueryFont(fl_display, c.c_str())) {
-      *name = c;
-      unsigned long atom = 0;
-      if (XGetFontProperty(font, XA_FONT, &atom)) {
-        if (char *full = XGetAtomName(fl_display, static_cast<Atom>(atom))) {
-          *name = full;
-          XFree(full);
-        }
-      }
-      return font;
-    }
-  }
-  return nullptr;
+  return candidates;
 }
 
 std::map<std::pair<int, int>, std::unique_ptr<ScreenFont>> &font_cache() {
@@ -251,25 +180,16 @@ const ScreenFont *screen_font(int font_id, int pixel_size) {
   if (found != font_cache().end()) return found->second.get();
   if (!open_screen_display()) return nullptr;
   std::unique_ptr<ScreenFont> font(new ScreenFont());
-  XFontStruct *x = load_core_font(style_of(font_id), pixel_size, &font->name_);
-  if (!x) {
+  font->glyphs_->font = platform::CoreFont::load(fl_display, core_font_names(style_of(font_id), pixel_size));
+  if (!font->glyphs_->font) {
     font.reset();
   } else {
-    font->glyphs_->font = x;
-    font->ascent_ = x->ascent;
-    font->descent_ = x->descent;
-    unsigned long size = 0;
-    static const Atom kPixelSize = XInternAtom(fl_display, "PIXEL_SIZE", False);
-    font->pixel_size_ = XGetFontProperty(x, kPixelSize, &size) ? static_cast<int>(size) : 0;
-    for (unsigned code = 0; code < 256; code++) {
-      // The extents of a one-byte text follow the server's rules for missing codes (the default
-      // character, or nothing).
-      const char byte = static_cast<char>(code);
-      int direction = 0, ascent = 0, descent = 0;
-      XCharStruct &c = font->glyphs_->chars[code];
-      XTextExtents(x, &byte, 1, &direction, &ascent, &descent, &c);
-      font->advances_[code] = c.width;
-    }
+    const platform::CoreFont &x = *font->glyphs_->font;
+    font->name_ = x.name();
+    font->ascent_ = x.ascent();
+    font->descent_ = x.descent();
+    font->pixel_size_ = x.pixel_size();
+    for (unsigned code = 0; code < 256; code++) font->advances_[code] = x.extents(code).advance;
   }
   const ScreenFont *answer = font.get();
   font_cache()[key] = std::move(font);

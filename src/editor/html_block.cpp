@@ -9,6 +9,8 @@
 #include "editor/html_measure.h"
 #include "editor/html_pictures.h"
 
+using namespace html_page;
+
 void set_html_colour(unsigned colour) { fl_color(colour >> 24, (colour >> 16) & 255, (colour >> 8) & 255); }
 
 namespace {

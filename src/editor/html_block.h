@@ -42,6 +42,9 @@ struct HtmlPaint {
   unsigned current_colour = html_rgb(255, 144, 255);
 };
 
+// In a namespace of their own: libraries linked beside the editor have classes named List and Item.
+namespace html_page {
+
 class Block {
  public:
   explicit Block(BlockKind k) : kind(k) {}
@@ -147,3 +150,5 @@ class BlockQ : public Block {
     ascent = closing;
   }
 };
+
+}  // namespace html_page

@@ -3,6 +3,8 @@
 #include "editor/html_measure.h"
 #include "editor/html_view.h"
 
+using namespace html_page;
+
 void HTML::layout(int width, int bar) {
   layout_width = width;
   const int right = width - 6 - bar;

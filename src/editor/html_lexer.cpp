@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+
 namespace {
 
 // In byte order, for the bisection; the index plus one is the id.

@@ -7,6 +7,8 @@
 #include "editor/html_measure.h"
 #include "editor/html_view.h"
 
+using namespace html_page;
+
 namespace {
 
 // Sizes and offsets from the page stay where the toolkit can draw them and sums cannot overflow.

@@ -4,6 +4,8 @@
 
 #include "editor/html_view.h"
 
+using namespace html_page;
+
 namespace {
 
 constexpr std::size_t kMaxPattern = 256;

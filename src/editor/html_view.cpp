@@ -10,6 +10,8 @@
 #include "editor/html_measure.h"
 #include "widgets/timers.h"
 
+using namespace html_page;
+
 namespace {
 
 constexpr double kFlashSeconds = 0.5;

@@ -85,7 +85,7 @@ class HTML : public Fl_Widget {
   void clear_flash();
 
   // --- The page ---
-  std::vector<std::unique_ptr<Block>> blocks;
+  std::vector<std::unique_ptr<html_page::Block>> blocks;
   int block_count() const { return static_cast<int>(blocks.size()); }
   std::vector<Match> matches;
   int match_count() const { return static_cast<int>(matches.size()); }
@@ -132,8 +132,8 @@ class HTML : public Fl_Widget {
   int read_attributes(int max, std::initializer_list<int> wanted, std::string &value, bool *fetch,
                       const std::function<void(int, const std::string &)> &on_value);
   const std::string *intern_string(const std::string &text);
-  void add_block(std::unique_ptr<Block> block);
-  void add_text_block(std::unique_ptr<Block> block);
+  void add_block(std::unique_ptr<html_page::Block> block);
+  void add_text_block(std::unique_ptr<html_page::Block> block);
   void resolve_links();
 
   // Scrolling (html_view.cpp).
@@ -143,7 +143,7 @@ class HTML : public Fl_Widget {
   void set_scroll_from_pointer(int pointer_y);
   void hover_link(int x, int y);
   void draw_scrollbar();
-  bool wholly_visible(const Block &b) const;
+  bool wholly_visible(const html_page::Block &b) const;
   void show_block(int index);
 
   void clear_search_marks();

@@ -20,6 +20,7 @@
 #include "editor/main_window.h"
 #include "editor/pictures.h"
 #include "editor/preferences.h"
+#include "editor/view_commands.h"
 
 namespace {
 void *value_data(std::uintptr_t v) { return reinterpret_cast<void *>(v); }
@@ -182,8 +183,7 @@ void build_sliders(MainWindow *r) {
   zoom->range(10, 200);
   zoom->step(1);
   zoom->value(preference_number(kPrefZoom));
-  // Zooming from the slider comes with the View commands; until then the slider only shows the zoom.
-  zoom->deactivate();
+  zoom->callback(zoom_slider_cb, &r->current_slot);
   r->zoom_slider = zoom;
   auto *progress = new Fl_Slider(20, 0, 180, 17);
   progress->type(FL_HOR_FILL_SLIDER);

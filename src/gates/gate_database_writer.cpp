@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "document/status.h"
+#include "common/status_line.h"
 #include "gates/gate_extractor.h"
 #include "gates/kinetics_reader.h"
 #include "platform/platform.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <iterator>
 
-#include "document/status.h"
+#include "common/status_line.h"
 #include "gates/circuit_search.h"
 #include "gates/elapsed_time.h"
 #include "gates/gate_evaluator.h"

@@ -1,21 +1,48 @@
 #include "platform/platform.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdarg>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 extern char **environ;
 
 namespace platform {
+
+namespace {
+
+// The process's file mode mask, as the kernel reports it; setting the mask to read it back would race
+// with files another thread creates meanwhile.
+mode_t read_start_umask() {
+  if (std::FILE *status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status))
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  // Before main, while no other thread runs.
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// Read once, at start-up.
+const mode_t start_umask = read_start_umask();
+
+}  // namespace
 
 std::string profile_folder() {
   const char *p = std::getenv("USERPROFILE");
@@ -37,8 +64,14 @@ int spawn_and_wait(const std::vector<std::string> &argv) {
   args.reserve(argv.size() + 1);
   for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
   args.push_back(nullptr);
+  // The child gets standard input, output and error only: no descriptor of a file this process is
+  // writing or reading, whoever opened it.
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
   pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  int rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (rc == 0) rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -103,15 +136,13 @@ FileStatus file_status(const std::string &path) {
   return s;
 }
 
-bool remove_file(const std::string &path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
+bool remove_file(const std::string &path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 std::FILE *private_temp_file(const std::string &prefix, std::string &path) {
   std::string templ = prefix + "XXXXXX";
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back(0);
-  int fd = mkstemp(buf.data());
+  int fd = mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return nullptr;
   path.assign(buf.data());
   std::FILE *f = fdopen(fd, "w+b");
@@ -144,6 +175,21 @@ std::FILE *create_exclusive(const std::string &path) {
 
 long process_id() { return static_cast<long>(::getpid()); }
 
+std::int64_t wall_clock_microseconds() {
+  timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return 0;
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+int duplicate_descriptor(std::FILE *file) {
+  if (!file) return -1;
+  return ::fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+}
+
+void close_descriptor(int descriptor) {
+  if (descriptor >= 0) ::close(descriptor);
+}
+
 std::string folder_of(const std::string &path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -163,9 +209,7 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
   if (::stat(target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
+    mode &= ~start_umask;
   }
   fchmod(fileno(file_), mode);
 }

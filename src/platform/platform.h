@@ -16,7 +16,8 @@ std::string profile_folder();
 std::string executable_path();
 
 // Starts the program argv[0] (looked up on PATH when it has no '/') with the given argument vector,
-// without a shell, and waits for it. Answers its exit code, 128 + signal when a signal ended it, or -1
+// without a shell, and waits for it. The child inherits standard input, output and error, and no other
+// descriptor. Answers its exit code, 128 + signal when a signal ended it, or -1
 // when it could not be started.
 int spawn_and_wait(const std::vector<std::string> &argv);
 
@@ -41,18 +42,27 @@ FileStatus file_status(const std::string &path);
 bool remove_file(const std::string &path);
 
 // Creates a new file readable only by the user under a unique name beginning with prefix (a path) and
-// opens it for writing and reading. Answers null on failure; path receives the name.
+// opens it for writing and reading, closed on exec. Answers null on failure; path receives the name.
 std::FILE *private_temp_file(const std::string &prefix, std::string &path);
 
 // Creates a private folder (mode 0700) under a unique name beginning with prefix; answers its path or
 // an empty string.
 std::string private_temp_folder(const std::string &prefix);
 
-// Creates path only if it does not exist yet (exclusive creation); null when it exists or fails.
+// Creates path only if it does not exist yet (exclusive creation, closed on exec); null when it exists
+// or fails.
 std::FILE *create_exclusive(const std::string &path);
 
 // Current process id.
 long process_id();
+
+// Wall-clock time in microseconds since the epoch.
+std::int64_t wall_clock_microseconds();
+
+// A second descriptor of an open file (closed on exec), for a library that takes a descriptor and
+// closes it itself; -1 on failure. close_descriptor closes one that was not handed on.
+int duplicate_descriptor(std::FILE *file);
+void close_descriptor(int descriptor);
 
 // Folder part of a path including the trailing '/' ("" when the path has none).
 std::string folder_of(const std::string &path);
@@ -61,7 +71,7 @@ std::string folder_of(const std::string &path);
 // goes to a temporary file in the same folder, every write and the close are checked, and commit()
 // renames it over the target. Destroying an uncommitted SafeFile removes the temporary file.
 class SafeFile {
-public:
+ public:
   explicit SafeFile(const std::string &target);
   ~SafeFile();
   SafeFile(const SafeFile &) = delete;
@@ -84,7 +94,7 @@ public:
   bool commit();
   void abandon();
 
-private:
+ private:
   std::string target_;
   std::string temp_;
   std::FILE *file_ = nullptr;

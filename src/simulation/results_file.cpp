@@ -1,7 +1,5 @@
 #include "simulation/results_file.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -125,11 +123,11 @@ namespace {
 
 // Writes the gzip stream through a duplicate of the descriptor, which stays open for its owner.
 bool write_gzip_to(std::FILE *file, const ResultsLayout &layout) {
-  const int fd = dup(fileno(file));
+  const int fd = platform::duplicate_descriptor(file);
   if (fd < 0) return false;
   gzFile out = gzdopen(fd, "w");
   if (!out) {
-    close(fd);
+    platform::close_descriptor(fd);
     return false;
   }
   const bool written = sim_write_results(out, layout);

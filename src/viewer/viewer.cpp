@@ -4,7 +4,6 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Slider.H>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -149,10 +148,10 @@ int viewer_main(int argc, char **argv) {
         // Standard input names no file, so "-d" then deletes nothing.
         file.clear();
         from_stdin = true;
-        const int fd = dup(STDIN_FILENO);
+        const int fd = platform::duplicate_descriptor(stdin);
         in = fd >= 0 ? gzdopen(fd, "r") : nullptr;
         if (!in) {
-          if (fd >= 0) close(fd);
+          platform::close_descriptor(fd);
           std::fprintf(stderr, "Cannot open '%s'\n", a);
           return 1;
         }

@@ -238,7 +238,13 @@ TEST(LabelReader, DeepNestingIsCutWithAMessage) {
 }
 
 TEST(LabelReader, EmbeddedNetworkGoesToTheInstalledReader) {
+  // Whatever reader another test installed is back when this one ends.
+  struct ReaderRestored {
+    NetworkElementReader saved = network_element_reader;
+    ~ReaderRestored() { network_element_reader = saved; }
+  } restored;
   // Without a network reader "[N" is two characters.
+  network_element_reader = nullptr;
   auto plain = read_label("[N1]");
   EXPECT_EQ(plain->raw_text(), "[N1]");
   struct Seen {

@@ -721,3 +721,18 @@ TEST(NativeText, SavingReplacesTheFileOnlyWhenComplete) {
   std::remove((folder + "/" + made).c_str());
   std::remove(folder.c_str());
 }
+
+TEST(NativeText, ACompartmentWidthWithAFractionReadsBackAsWritten) {
+  // A handle dragged at a zoom, or a label that grew by a fraction, leaves a width that is no whole
+  // number: saving and opening again must not change it.
+  Network net;
+  Compart *dragged = net.add_compartment(kCompartRectangle, 0, 0, 200, 100);
+  dragged->cached_width = 200.5f;
+  const std::string first = native_text(net);
+  EXPECT_NE(first.find("[C1 8 0 0 200.5 100 "), std::string::npos) << first;
+  auto back = read_back(first);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->comp_count(), 1);
+  EXPECT_EQ(back->compartments()[0]->cached_width, 200.5f);
+  EXPECT_EQ(native_text(*back), first);
+}

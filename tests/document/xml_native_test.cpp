@@ -235,7 +235,7 @@ TEST(NativeXml, ReaderEdgeCases) {
   ASSERT_EQ(net->comp_count(), 2);
   Compart *c = net->compartments()[0];
   EXPECT_EQ(c->shape, kCompartEllipse);
-  EXPECT_EQ(c->cached_width, 87);
+  EXPECT_EQ(c->cached_width, 87.5);  // as written: a whole number would change the text on its next save
   EXPECT_EQ(c->height(), 40);
   EXPECT_EQ(c->colour, 0x10203000u);
   EXPECT_EQ(label_text(c->label), "c");

@@ -11,6 +11,8 @@
 #include "editor/html_view.h"
 #include "html_test_support.h"
 
+using namespace html_page;
+
 namespace {
 
 struct Page {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+
 namespace {
 
 // The tokens of a text in a readable form: "<b>", "</b>", "@href" (attribute), "=value", "w:word",

@@ -10,6 +10,8 @@
 #include "html_test_support.h"
 #include "widgets/timers.h"
 
+using namespace html_page;
+
 namespace {
 
 class HtmlSearch : public testing::Test {

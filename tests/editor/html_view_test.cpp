@@ -14,6 +14,8 @@
 #include "html_test_support.h"
 #include "widgets/timers.h"
 
+using namespace html_page;
+
 namespace {
 
 using Rgb = std::vector<int>;

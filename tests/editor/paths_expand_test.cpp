@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,12 +36,25 @@ class EnvScope {
   std::string old_;
 };
 
-TEST(PathsExpand, DialogDirectoryStartsAsTheWorkingDirectory) {
+// Ends the process with 0 when the dialog directory is the working directory, as a fresh process has it.
+[[noreturn]] void exit_with_fresh_dialog_directory() {
   const std::string cwd = platform::working_directory();
-  ASSERT_FALSE(cwd.empty());
-  EXPECT_EQ(std::string(dialog_directory()), cwd);
-  EXPECT_EQ(std::string(expand_path(nullptr)), cwd);
-  EXPECT_EQ(std::string(expand_path("x.net")), cwd + "/x.net");
+  const std::string shown = dialog_directory(), none = expand_path(nullptr);
+  const std::string named = expand_path("x.net");
+  const bool fresh = !cwd.empty() && shown == cwd && none == cwd && named == cwd + "/x.net";
+  if (!fresh)
+    std::fprintf(stderr, "working directory %s, dialog %s, null %s, x.net %s\n", cwd.c_str(), shown.c_str(),
+                 none.c_str(), named.c_str());
+  std::exit(fresh ? 0 : 1);
+}
+
+TEST(PathsExpand, DialogDirectoryStartsAsTheWorkingDirectory) {
+  // What a fresh process shows: another test of the binary, run before in a shuffled order, may have
+  // chosen a directory already. The check runs in the binary started again for this test alone.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exit_with_fresh_dialog_directory(), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(PathsExpand, TableOfNames) {

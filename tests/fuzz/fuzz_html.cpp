@@ -13,6 +13,8 @@
 #include "editor/html_view.h"
 #include "widgets/timers.h"
 
+using namespace html_page;
+
 namespace {
 
 class FuzzMeasure : public HtmlMeasure {

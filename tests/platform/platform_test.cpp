@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -22,9 +28,30 @@ std::string slurp(const std::string &path) {
 }
 }  // namespace
 
+// Gives a variable back the value it had (or takes it away again) when the test ends, so that no
+// later test of the binary, in whatever order, sees what this one set.
+class VariableRestored {
+ public:
+  explicit VariableRestored(const char *name) : name_(name) {
+    const char *value = std::getenv(name);
+    had_ = value != nullptr;
+    if (value) value_ = value;
+  }
+  ~VariableRestored() {
+    if (had_)
+      setenv(name_, value_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char *name_;
+  bool had_ = false;
+  std::string value_;
+};
+
 TEST(Platform, ProfileFolderPrefersUserProfileThenHome) {
-  const char *old_up = std::getenv("USERPROFILE");
-  std::string saved_up = old_up ? old_up : "";
+  VariableRestored profile("USERPROFILE"), home("HOME");
   setenv("USERPROFILE", "/some/profile", 1);
   EXPECT_EQ(profile_folder(), "/some/profile");
   setenv("USERPROFILE", "", 1);
@@ -32,7 +59,8 @@ TEST(Platform, ProfileFolderPrefersUserProfileThenHome) {
   EXPECT_EQ(profile_folder(), "/home/someone");
   unsetenv("USERPROFILE");
   EXPECT_EQ(profile_folder(), "/home/someone");
-  if (old_up) setenv("USERPROFILE", saved_up.c_str(), 1);
+  unsetenv("HOME");
+  EXPECT_EQ(profile_folder(), "");
 }
 
 TEST(Platform, ExecutablePathIsThisTestBinary) {
@@ -160,4 +188,89 @@ TEST(SafeFile, AbandonedOrFailedWriteLeavesTargetUntouched) {
   EXPECT_FALSE(bad.ok());
   EXPECT_FALSE(bad.write("x"));
   EXPECT_FALSE(bad.commit());
+}
+
+namespace {
+
+// The process's file mode mask as the kernel reports it.
+mode_t current_umask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  ADD_FAILURE() << "no Umask line";
+  return 022;
+}
+
+bool closed_on_exec(int descriptor) { return (fcntl(descriptor, F_GETFD) & FD_CLOEXEC) != 0; }
+
+}  // namespace
+
+TEST(Platform, FilesBeingWrittenAreClosedOnExec) {
+  std::string temp_path;
+  std::FILE *temp = private_temp_file(scratch_folder() + "/cloexec_", temp_path);
+  std::FILE *exclusive = create_exclusive(scratch_folder() + "/cloexec.excl");
+  ASSERT_TRUE(temp && exclusive);
+  EXPECT_TRUE(closed_on_exec(fileno(temp)));
+  EXPECT_TRUE(closed_on_exec(fileno(exclusive)));
+  const int second = duplicate_descriptor(temp);
+  ASSERT_GE(second, 0);
+  EXPECT_TRUE(closed_on_exec(second));
+  close_descriptor(second);
+  std::fclose(temp);
+  std::fclose(exclusive);
+}
+
+TEST(Platform, AChildStartedDuringASaveHoldsNoDescriptorOfTheFilesBeingWritten) {
+  const std::string target = scratch_folder() + "/saving.net";
+  SafeFile save(target);
+  ASSERT_TRUE(save.ok());
+  ASSERT_TRUE(save.write("half written"));
+  // A file another library opened without close-on-exec, as a reader or a PDF writer does.
+  const std::string other = scratch_folder() + "/opened elsewhere.txt";
+  std::FILE *plain = std::fopen(other.c_str(), "w");
+  ASSERT_NE(plain, nullptr);
+  // The child lists its own descriptors through /proc.
+  const std::string listing = scratch_folder() + "/descriptors.txt";
+  ASSERT_EQ(spawn_and_wait({"/bin/sh", "-c",
+                            "for f in /proc/self/fd/*; do readlink \"$f\"; done > \"$0\"; true", listing}),
+            0);
+  const std::string seen = slurp(listing);
+  EXPECT_NE(seen.find("descriptors.txt"), std::string::npos) << seen;  // the listing itself
+  EXPECT_EQ(seen.find(save.temp_path()), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("saving.net"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("opened elsewhere"), std::string::npos) << seen;
+  std::fclose(plain);
+  save.abandon();
+}
+
+TEST(SafeFile, FilesSavedWhileOtherThreadsSaveHaveTheUsualPermissions) {
+  const mode_t mask = current_umask(), expected = 0666 & ~mask;
+  constexpr int kThreads = 8, kFiles = 40;
+  std::vector<std::thread> savers;
+  for (int t = 0; t < kThreads; ++t)
+    savers.emplace_back([t] {
+      for (int i = 0; i < kFiles; ++i) {
+        SafeFile f(scratch_folder() + "/mode_" + std::to_string(t) + "_" + std::to_string(i));
+        f.write("x");
+        f.commit();
+      }
+    });
+  for (std::thread &s : savers) s.join();
+  // Saving reads the mask without setting it.
+  EXPECT_EQ(current_umask(), mask);
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kFiles; ++i) {
+      struct stat st;
+      const std::string path = scratch_folder() + "/mode_" + std::to_string(t) + "_" + std::to_string(i);
+      ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+      EXPECT_EQ(st.st_mode & 0777, expected) << path;
+    }
+}
+
+TEST(Platform, WallClockIsTheSystemClockInMicroseconds) {
+  const auto system = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  EXPECT_LT(std::llabs(wall_clock_microseconds() - static_cast<std::int64_t>(system)), 1000000);
 }

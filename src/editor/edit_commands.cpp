@@ -1,0 +1,71 @@
+// The Edit menu's commands on the current canvas, except the reactant search.
+#include <FL/Fl.H>
+
+#include <string>
+
+#include "editor/bio_network.h"
+#include "editor/main_window.h"
+#include "editor/menu_callbacks.h"
+
+namespace {
+constexpr int kDeleteCode = 127;
+}  // namespace
+
+void undo_command_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) {
+    c->undo();
+    c->redraw();
+  }
+}
+
+void redo_command_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) {
+    c->redo();
+    c->redraw();
+  }
+}
+
+void select_all_nodes_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) c->select_all();
+}
+
+// The Delete key's deletion; the clipboard is not touched.
+void cut_selection_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) c->keyboard_command(kDeleteCode, 0, 0);
+}
+
+void copy_selection_cb(Fl_Widget *, void *data) {
+  BioNetwork *c = canvas_of(data);
+  if (!c) return;
+  const std::string text = c->copy_selection();
+  Fl::copy(text.c_str(), static_cast<int>(text.size()), 1, Fl::clipboard_plain_text);
+}
+
+// The canvas takes the clipboard's text as a paste event.
+void paste_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) Fl::paste(*c, 1, Fl::clipboard_plain_text);
+}
+
+void duplicate_selection_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) c->duplicate_selection();
+}
+
+void align_nodes_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) c->align_nodes();
+}
+
+void share_clones_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) c->share_clones();
+}
+
+void color_reactants_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) c->colour_reactants(0xFFC77500u, 0xFFA5FF00u, 3);
+}
+
+void fog_selection_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) c->fog_selection(1);
+}
+
+void unfog_selection_cb(Fl_Widget *, void *data) {
+  if (BioNetwork *c = canvas_of(data)) c->fog_selection(0);
+}
