@@ -1,10 +1,8 @@
 // Temporary stand-ins for what the menu commands call and other parts of the editor are building now
-// (the canvas's mouse actions, keyboard commands and element commands; the logic-design and manual
-// commands, whose menu items stay inactive). Each does only what it says; each goes when the real one
+// (the canvas's mouse actions; the logic-design and manual commands, whose menu items stay inactive). Each does only what it says; each goes when the real one
 // is merged.
 #include <FL/Fl_Widget.H>
 
-#include <algorithm>
 #include <vector>
 
 #include "document/graph_base.h"
@@ -106,62 +104,4 @@ bool BioNetwork::edited_label(Char **element, Line **line) {
   if (element) *element = selection.front();
   if (line) *line = edited_line;
   return true;
-}
-
-// Only the deletion keys, which the cut command sends.
-int BioNetwork::keyboard_command(int key, int, int) {
-  if (key != 127 && key != 0xFFFF && key != 0xFF08) return 0;
-  delete_key();
-  return 1;
-}
-
-bool BioNetwork::delete_key() {
-  delete_selection();
-  redraw();
-  report_selection(this);
-  return true;
-}
-
-void BioNetwork::delete_selection() {
-  int removed = 0;
-  for (Char *element : std::vector<Char *>(selection)) {
-    if (!network->contains(element) || !element->is_selectable()) continue;
-    if (hovered == element) hovered = nullptr;
-    static_cast<GraphBase *>(element)->remove();
-    ++removed;
-  }
-  if (!removed) return;
-  selection.clear();
-  modified = 1;
-  if (modified_callback) modified_callback(this, 1);
-  journal_snapshot();
-}
-
-void BioNetwork::fog_selection(int fog) {
-  if (selection.empty()) return;
-  edit_mode = 0;
-  bool changed_any = false;
-  for (Char *element : selection) {
-    const int k = element->kind();
-    if (k != kind_node && k != kind_arque) continue;
-    changed_any = changed_any || (element->foggy != 0) != (fog != 0);
-    element->set_foggy(fog != 0);
-  }
-  if (changed_any) note_change(this);
-}
-
-void BioNetwork::colour_reactants(std::uint32_t consumed, std::uint32_t produced, std::uint32_t both) {
-  if (!network) return;
-  network->color_by_role(consumed, produced, both);
-  note_change(this);
-}
-
-void BioNetwork::align_nodes() {
-  if (network && network->align_all()) note_change(this);
-}
-
-void BioNetwork::share_clones() {
-  if (!network || !network->detect_clones()) return;
-  network->draw(0, 0, false);
-  note_change(this);
 }
