@@ -280,6 +280,8 @@ class BioNetwork : public Fl_Gl_Window {
   // Keyboard (canvas_keys.cpp): the keys of Emacs keys off and of the idle state's other keys; a
   // text cursor stands in a label (the one selected entry is a label item of edited_line).
   int direct_keys(int key, int x, int y);
+  // The prefix state machine and its tables, before a Tab left unused goes to the menu shortcuts.
+  int dispatch_key(int key, int x, int y);
   bool text_cursor_placed() const;
 
   // Journal internals (canvas_journal.cpp).

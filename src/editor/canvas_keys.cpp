@@ -78,6 +78,18 @@ bool is_graph_element(const Char *element) {
 }  // namespace
 
 int BioNetwork::keyboard_command(int key, int x, int y) {
+  const int used = dispatch_key(key, x, y);
+  if (used || (key != '\t' && key != FL_Tab)) return used;
+  // Left to the toolkit, Tab would move the focus to the next widget before any shortcut is tried,
+  // and "Start simulation" would never start: the window's shortcuts see it, and the canvas keeps
+  // the focus.
+  Fl_Window *top = top_window();
+  if (!top) return 0;
+  Fl::handle(FL_SHORTCUT, top);
+  return 1;
+}
+
+int BioNetwork::dispatch_key(int key, int x, int y) {
   if (selection.empty() && current_field) return edit_label_key(key);
   if (modifier_key(key)) return 0;
   // The whole event state: Num Lock or a held button makes Ctrl no longer Ctrl alone.

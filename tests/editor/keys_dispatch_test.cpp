@@ -120,7 +120,9 @@ TEST_F(KeyDispatch, EveryKeyOfTheTablesInEachState) {
       {1, FL_Escape, "\x1b", FL_CTRL, 1, 1, nullptr, -1, kNothing},
       // Control codes and accented letters without Ctrl alone are left to the toolkit.
       {1, FL_BackSpace, "\b", 0, 0, 1, nullptr, -1, kNothing},
-      {1, FL_Tab, "\t", 0, 0, 1, nullptr, -1, kNothing},
+      // Tab, which the toolkit would spend on moving the focus, is offered to the window's shortcuts
+      // (none in this window) and kept.
+      {1, FL_Tab, "\t", 0, 1, 1, nullptr, -1, kNothing},
       {1, FL_Enter, "\r", 0, 0, 1, nullptr, -1, kNothing},
       {1, 'b', ctrl('b'), FL_CTRL | kNumLock, 0, 1, nullptr, -1, kNothing},
       {1, 0xe9, accented, 0, 0, 1, nullptr, -1, kNothing},

@@ -6,6 +6,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
@@ -203,6 +204,44 @@ TEST(KeysInTheMainWindow, TheColourPopUpHoldsTheToolBarsColours) {
   }
   EXPECT_EQ(asked, 0xA0A0A000u);
   EXPECT_EQ(node->bg_color, 0x11223300u);
+}
+
+// The menu's Tab shortcut, "Start simulation", reached from the canvas in either shortcut set and
+// Emacs state; the canvas keeps the key even while the item is inactive, so Tab never moves the focus.
+TEST(KeysInTheMainWindow, TabOverTheCanvasStartsTheSimulation) {
+  static int started = 0;
+  static void *started_with = nullptr;
+  for (const char *preference : {"false", "true"}) {
+    SCOPED_TRACE(preference);
+    const std::string prefs =
+        std::string("<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"x\" lastupdate=\"1\">\n") +
+        "<pref emacs_keys=\"" + preference + "\">\n</plexaprefs>\n";
+    gui::EditorSession editor({}, prefs);
+    MainWindow *r = editor.record();
+    BioNetwork *canvas = editor.canvas();
+    Fl_Menu_Item *item = r->start_simulation_item;
+    ASSERT_NE(item, nullptr);
+    Fl_Callback *real = item->callback();
+    void *real_data = item->user_data();
+    item->callback([](Fl_Widget *, void *data) {
+      ++started;
+      started_with = data;
+    });
+    started = 0;
+    for (int state : {1, 0}) {
+      emacs_state = state;
+      EXPECT_EQ(press(*canvas, FL_Tab, "\t", 0), 1);
+    }
+    EXPECT_EQ(started, 2);
+    // The menu bar's own call: its user data, the main window's current slot.
+    EXPECT_EQ(started_with, real_data);
+    item->deactivate();
+    EXPECT_EQ(press(*canvas, FL_Tab, "\t", 0), 1);
+    EXPECT_EQ(started, 2);
+    item->activate();
+    item->callback(real, real_data);
+    emacs_state = 1;
+  }
 }
 
 TEST(KeysInTheMainWindow, TheToolBarBuildsAPathway) {
