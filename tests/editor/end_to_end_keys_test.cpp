@@ -81,7 +81,8 @@ Point on_screen(BioNetwork *canvas, float x, float y) {
           canvas->y() + static_cast<int>((canvas->network->y + y) * canvas->zoom)};
 }
 
-// Disabled until the undo, redo and save commands are on main (they come with the menu commands).
+// Disabled until the canvas's event handler is on main: before it, the canvas takes neither the
+// clicks nor the keys that this test sends.
 TEST(EndToEndKeys, DISABLED_APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAndSaved) {
   gui::TempFolder files;
   // Two species spanning the view, so that the view's origin stays where loading puts it.
