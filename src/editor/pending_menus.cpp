@@ -1,5 +1,6 @@
 // Temporary stand-ins for what the menu commands call and other parts of the editor are building now
-// (the canvas's mouse actions; the logic-design and manual commands, whose menu items stay inactive). Each does only what it says; each goes when the real one
+// (the canvas's mouse actions; the manual commands, whose menu items stay inactive). Each does only
+// what it says; each goes when the real one
 // is merged.
 #include <FL/Fl_Widget.H>
 
@@ -48,11 +49,6 @@ const char *const action_names[] = {"",
                                     "multiple conc"};
 
 // Not built yet: their menu items stay inactive.
-void lorvex_set_depth_cb(Fl_Widget *, void *) {}
-void lorvex_extract_gates_cb(Fl_Widget *, void *) {}
-void cardane_bool_to_network_translate_cb(Fl_Widget *, void *) {}
-void cardane_previous_implementation_cb(Fl_Widget *, void *) {}
-void cardane_next_implementation_cb(Fl_Widget *, void *) {}
 void save_user_manual_cb(Fl_Widget *, void *) {}
 void pop_help_box_cb(Fl_Widget *, void *) {}
 
