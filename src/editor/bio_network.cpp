@@ -41,6 +41,7 @@ void grid_lines(float origin, float zoom, int extent, Draw draw) {
 
 BioNetwork::BioNetwork(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
   fill_mouse_actions();
+  build_popup_menus();
   open_journal();
   reset_network();
   selection.reserve(4);

@@ -268,6 +268,22 @@ class BioNetwork : public Fl_Gl_Window {
   void load_network_file(std::FILE *file, long length);
 
  private:
+  // Pop-up menus (canvas_popups.cpp): the type menus and the colour menu, made once per run.
+  static void build_popup_menus();
+  // Element commands (canvas_element_commands.cpp): what follows a change of the structure
+  // (modified, snapshot, redraw), the fields cleared before elements are removed, hovered cleared
+  // when it went with them, and the selection count passed on when it changed.
+  void changed_structure();
+  void drop_fields_before_removal();
+  void drop_hovered_if_removed();
+  void report_selection_count();
+  // Keyboard (canvas_keys.cpp): the keys of Emacs keys off and of the idle state's other keys; a
+  // text cursor stands in a label (the one selected entry is a label item of edited_line).
+  int direct_keys(int key, int x, int y);
+  // The prefix state machine and its tables, before a Tab left unused goes to the menu shortcuts.
+  int dispatch_key(int key, int x, int y);
+  bool text_cursor_placed() const;
+
   // Journal internals (canvas_journal.cpp).
   bool open_journal();
   bool write_record(std::uint32_t kind, const std::string &payload);

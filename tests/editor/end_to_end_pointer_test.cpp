@@ -173,8 +173,7 @@ std::string name_of(GraphBase *e) {
   return e->label && e->label->kind() == kind_line ? static_cast<Line &>(*e->label).raw_text() : "?";
 }
 
-// Needs the tool bar's creation commands, which are not on this branch yet.
-TEST(EndToEndPointer, DISABLED_AnEnzymaticReactionDrawnLinkedAndSaved) {
+TEST(EndToEndPointer, AnEnzymaticReactionDrawnLinkedAndSaved) {
   ASSERT_TRUE(gui::open_display());
   gui::TempFolder files;
   const std::string path = files.write("drawn.net", "# Plexa: 1.2\n[N1 0 2 0 0\n]\n");

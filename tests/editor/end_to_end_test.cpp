@@ -93,6 +93,9 @@ TEST(EndToEnd, EscapeKeepsTheWindowAndCtrlQQuitsLeavingNoWorkingFile) {
   xdotool(d, "key --window " + window + " Escape");
   EXPECT_EQ(viridane.exit_code(500ms), -1);
   EXPECT_TRUE(viridane.running());
+  // On the canvas Escape is the Esc- prefix, which takes the next key as its second: one that no
+  // prefix table lists ends it.
+  xdotool(d, "key --window " + window + " x");
   xdotool(d, "key --window " + window + " ctrl+q");
   EXPECT_EQ(viridane.exit_code(10s), 0);
   // The profile folder keeps no working file of the run (journals and the like).

@@ -1,0 +1,174 @@
+// As a user would: the viridane executable on a display of its own, driven with xdotool, builds a small
+// pathway with the tool-bar buttons and the keys only, renames a species by typing, undoes and redoes
+// the last three steps, and saves; the saved files hold the expected networks.
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "canvas_fixture.h"
+#include "document/native_text.h"
+#include "document/network.h"
+#include "editor/bio_network.h"
+#include "editor/main_window.h"
+#include "editor_fixture.h"
+#include "end_to_end_support.h"
+#include "harness.h"
+#include "keys_support.h"
+#include "network_files.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::xdotool;
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+// Where the main window lays out the tool-bar button with this tooltip.
+Point button_centre(MainWindow *r, const std::string &tooltip) {
+  std::vector<Fl_Group *> groups = {r->window};
+  while (!groups.empty()) {
+    Fl_Group *g = groups.back();
+    groups.pop_back();
+    for (int i = 0; i < g->children(); ++i) {
+      Fl_Widget *w = g->child(i);
+      if (w->tooltip() && tooltip == w->tooltip()) return {w->x() + w->w() / 2, w->y() + w->h() / 2};
+      if (Fl_Group *child = w->as_group()) groups.push_back(child);
+    }
+  }
+  return {-1, -1};
+}
+
+// The network of a saved file, one line per node and arc, positions left out.
+std::vector<std::string> saved_network(const std::string &path) {
+  const std::string text = canvas_test::read_file(path);
+  std::unique_ptr<Network> net = read_network_text(text.c_str());
+  if (!net) return {"unreadable: " + text};
+  std::vector<std::string> lines;
+  for (std::string line : keys_test::describe(*net)) {
+    const std::size_t at = line.find(" @");
+    if (at != std::string::npos) {
+      const std::size_t end = line.find(' ', at + 1);
+      line.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The file changes on disk once the program has saved it.
+bool wait_for_change(const std::string &path, const std::string &old_text) {
+  for (int i = 0; i < 200; ++i) {
+    if (canvas_test::read_file(path) != old_text) return true;
+    std::this_thread::sleep_for(25ms);
+  }
+  return false;
+}
+
+// A window point of a network point of the canvas.
+Point on_screen(BioNetwork *canvas, float x, float y) {
+  return {canvas->x() + static_cast<int>((canvas->network->x + x) * canvas->zoom),
+          canvas->y() + static_cast<int>((canvas->network->y + y) * canvas->zoom)};
+}
+
+TEST(EndToEndKeys, APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAndSaved) {
+  gui::TempFolder files;
+  // Two species spanning the view, so that the view's origin stays where loading puts it.
+  const std::string path = files.write(
+      "pathway.net", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 9{A}-]\n[S2 0 300 300 0 7 9{B}-]\n]\n");
+
+  // Where the buttons are and where the new reaction lands: the same window, built in this process
+  // on the same file, measured.
+  Point reaction_button, substrate_button, protein_button, molecule_button, gene_button, s, arc, background;
+  {
+    gui::EditorSession editor({path});
+    MainWindow *r = editor.record();
+    reaction_button = button_centre(r, "new reaction");
+    substrate_button = button_centre(r, "add substrate");
+    protein_button = button_centre(r, "new protein");
+    molecule_button = button_centre(r, "new molecule");
+    gene_button = button_centre(r, "new gene");
+    gui::click(r->window, reaction_button.x, reaction_button.y);
+    gui::pump();
+    BioNetwork *canvas = editor.canvas();
+    Node *substrate = keys_test::node_named(*canvas->network, "s");
+    Node *product = keys_test::node_named(*canvas->network, "p");
+    ASSERT_TRUE(substrate && product);
+    s = on_screen(canvas, substrate->x, substrate->y);
+    // On the reaction's line, a third of the way from s to p, clear of the handle and the catalysis.
+    arc = on_screen(canvas, substrate->x + (product->x - substrate->x) / 3, substrate->y);
+    background = on_screen(canvas, product->x + 150, product->y + 150);
+  }
+  ASSERT_GE(reaction_button.x, 0);
+
+  e2e::PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty());
+  const std::string d = display.name();
+  gui::TempFolder profile;
+  e2e::Program viridane(d, profile.path(), {path});
+  const std::string window = e2e::wait_for_window(d, path);
+  ASSERT_FALSE(window.empty());
+  // The window is drawn and laid out once its tab shows the current tab's yellow.
+  ASSERT_TRUE(e2e::wait_for_pixel(d, window, 5, 82, "#F0F000"));
+  xdotool(d, "windowfocus --sync " + window);
+  auto click = [&](Point p) {
+    xdotool(d, "mousemove --sync --window " + window + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
+                   " click 1");
+  };
+  // Two presses on a canvas within a quarter of a second make a double click: a user's separate
+  // clicks are further apart.
+  auto click_canvas = [&](Point p) {
+    xdotool(d, "sleep 0.3 mousemove --sync --window " + window + " " + std::to_string(p.x) + " " +
+                   std::to_string(p.y) + " click 1");
+  };
+  auto keys = [&](const std::string &names) {
+    xdotool(d, "key --delay 20 --window " + window + " " + names);
+  };
+
+  // A reaction s -> p catalysed by E. A click on the background lets its three nodes go, a click on
+  // its reaction arc selects it, and a substrate is added below s.
+  click(reaction_button);
+  click_canvas(background);
+  click_canvas(arc);
+  click(substrate_button);
+  // s renamed: the text cursor on its letter, which Delete removes, then "glc" typed.
+  click_canvas(s);
+  keys("Delete g l c");
+  // Three more steps, undone, then redone.
+  click(protein_button);
+  click(molecule_button);
+  click(gene_button);
+  keys("ctrl+z ctrl+z ctrl+z");
+  std::string before = canvas_test::read_file(path);
+  keys("ctrl+s");
+  ASSERT_TRUE(wait_for_change(path, before));
+  const std::vector<std::string> pathway = {
+      "A t9 bg7",       "B t9 bg7",  "E t9 bg247",  "E>(glc>p) 0x20 c0",    "glc t13 bg3",
+      "glc>p 0x110 c0", "p t13 bg3", "sub t13 bg3", "sub>(glc>p) 0x200 c0",
+  };
+  EXPECT_EQ(saved_network(path), pathway);
+
+  keys("ctrl+y ctrl+y ctrl+y");
+  before = canvas_test::read_file(path);
+  keys("ctrl+s");
+  ASSERT_TRUE(wait_for_change(path, before));
+  std::vector<std::string> complete = pathway;
+  for (const char *added : {"protein t9 bg247", "molecule t13 bg3", "gene t5 bg7"}) complete.push_back(added);
+  std::sort(complete.begin(), complete.end());
+  EXPECT_EQ(saved_network(path), complete);
+
+  keys("ctrl+q");
+  EXPECT_EQ(viridane.exit_code(10s), 0);
+}
+
+}  // namespace
