@@ -86,6 +86,13 @@ void Dialog::layout(int count, int longest_label) {
   const int pack_width = field_pack->w();
   const int labels_width = 6 * longest_label;
   field_pack->resize(labels_width + 40, 0, pack_width, rows_height);
+  // Placed now as the pack would place them when it draws: the hotspot and callers read the fields'
+  // places before the form is first drawn.
+  int row_y = field_pack->y();
+  for (int i = 0; i < count; ++i) {
+    fields[i]->resize(field_pack->x(), row_y, pack_width, fields[i]->h());
+    row_y += fields[i]->h() + field_pack->spacing();
+  }
   cancel_button->position(10, rows_height + 4);
   info_box->resize(100, rows_height + 4, pack_width + labels_width - 150, 25);
   ok_button->position(pack_width + labels_width - 40, rows_height + 4);
