@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Slider.H>
+#include <FL/Fl_Value_Slider.H>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "platform/platform.h"
 #include "simulation/sim_progress.h"
 #include "simulation/simulation_launch.h"
+#include "widgets/my_pack.h"
 #include "widgets/timers.h"
 
 namespace {
@@ -48,12 +50,25 @@ bool write_model(BioNetwork *c, const std::string &path) {
   return true;
 }
 
+// The column under the tool bar has room for one slider: below the zoom slider the progress bar would
+// lie under the tab bar, out of sight. It takes the zoom slider's place while a simulation runs.
+void show_progress_bar(MainWindow *r, bool running) {
+  if (running) {
+    if (r->zoom_slider) r->zoom_slider->hide();
+    r->progress_slider->show();
+  } else {
+    r->progress_slider->hide();
+    if (r->zoom_slider) r->zoom_slider->show();
+  }
+  if (r->top_pack) r->top_pack->redraw();
+}
+
 void end_progress(MainWindow *r) {
   if (r->start_simulation_item) r->start_simulation_item->activate();
   if (r->progress_slider) {
     // The last poll may have come before the end: the bar's last state is the end of the work.
     r->progress_slider->value(simulation_progress());
-    r->progress_slider->hide();
+    show_progress_bar(r, false);
   }
   remove_timeout(simulation_progress_timer, &r->current_slot);
 }
@@ -99,7 +114,7 @@ void start_simulation_cb(Fl_Widget *, void *data) {
   if (r->start_simulation_item) r->start_simulation_item->deactivate();
   if (r->progress_slider) {
     r->progress_slider->value(0);
-    r->progress_slider->show();
+    show_progress_bar(r, true);
   }
   add_timeout(kProgressPeriod, simulation_progress_timer, &r->current_slot);
   if (start_simulation_thread(model, results, program_path, simulation_done_cb, &r->current_slot,

@@ -7,6 +7,7 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Slider.H>
+#include <FL/Fl_Value_Slider.H>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 
 #include "commands_support.h"
 #include "common/status_line.h"
+#include "widgets/my_pack.h"
 #include "document/drawing.h"
 #include "editor/bio_network.h"
 #include "editor/dialog.h"
@@ -127,9 +129,14 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
     pick(editor, commands::kStartSimulation);
     EXPECT_FALSE(r->start_simulation_item->active());
     EXPECT_TRUE(r->progress_slider->visible());
+    // The bar takes the zoom slider's place, inside the top row, where it can be seen.
+    EXPECT_FALSE(r->zoom_slider->visible());
+    gui::pump();
+    EXPECT_LE(r->progress_slider->y() + r->progress_slider->h(), r->top_pack->y() + r->top_pack->h());
     const std::vector<double> values = follow_progress(r, 120);
     ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
     EXPECT_FALSE(r->progress_slider->visible());
+    EXPECT_TRUE(r->zoom_slider->visible());
     EXPECT_EQ(r->progress_slider->value(), 1.0);
     ASSERT_FALSE(values.empty());
     bool between = false;
