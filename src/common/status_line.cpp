@@ -95,7 +95,8 @@ void status_message(const char *format, ...) {
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.sink) {
       s.cleared = format == nullptr;
-      std::snprintf(s.text, sizeof s.text, "%s", format ? text : "");
+      // The status line holds less than standard error does: longer texts are cut on purpose.
+      std::snprintf(s.text, sizeof s.text, "%.*s", static_cast<int>(sizeof s.text - 1), format ? text : "");
       route = kNow;
       // A worker thread leaves the text for the event-loop thread without waiting on the sink.
       if (s.wake && std::this_thread::get_id() != s.loop_thread) {

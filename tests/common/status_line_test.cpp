@@ -162,7 +162,9 @@ TEST(StatusMessage, WorkerThreadsReachTheSinkOnTheEventLoopThread) {
   EXPECT_EQ(EventLoop::off_loop_calls.load(), 0);
   ASSERT_FALSE(EventLoop::seen().empty());
   for (const std::string &text : EventLoop::seen())
-    if (text != "from the loop") EXPECT_EQ(sent.count(text), 1u) << text;
+    if (text != "from the loop") {
+      EXPECT_EQ(sent.count(text), 1u) << text;
+    }
   // Messages that come while one waits replace it: one wake each, never more than the sink calls.
   EXPECT_GE(EventLoop::wakes.load(), 1);
   EXPECT_LE(EventLoop::wakes.load(), static_cast<int>(EventLoop::seen().size()));

@@ -135,7 +135,9 @@ TEST(CanvasFiles, EachKindOpensAsTheExpectedNetwork) {
     const std::string path = folder.file(c.file);
     ASSERT_TRUE(canvas.open_file(path.c_str()));
     EXPECT_EQ(content_text(canvas), c.content);
-    if (c.labels) EXPECT_EQ(labels_of(*canvas.network), c.labels);
+    if (c.labels) {
+      EXPECT_EQ(labels_of(*canvas.network), c.labels);
+    }
     EXPECT_EQ(canvas.file_name, path);
     EXPECT_FALSE(canvas.modified);
     EXPECT_EQ(canvas.last_snapshot, 0u);
@@ -178,7 +180,9 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
     // A whole name of four characters is no model: given as it is, relative to the folder.
     const std::string path = std::string(c.file) == ".ssa" ? c.file : folder.file(c.file);
     EXPECT_FALSE(canvas.open_file(path.c_str()));
-    if (c.message) EXPECT_TRUE(log.contains(c.message)) << log.last();
+    if (c.message) {
+      EXPECT_TRUE(log.contains(c.message)) << log.last();
+    }
     EXPECT_EQ(canvas.file_name, folder.file("first.net"));
     EXPECT_EQ(native_text(canvas), text);
     EXPECT_EQ(canvas.journal_end, journal);
@@ -260,9 +264,15 @@ TEST(CanvasFiles, SavingByExtensionWritesWhatTheFormatWriterWrites) {
     EXPECT_FALSE(canvas.modified);
     EXPECT_EQ(canvas.file_name, path);
     const std::string expected_path = folder.file("expected");
-    if (c.format == kNative) ASSERT_TRUE(save_native_file(*canvas.network, expected_path));
-    if (c.format == kSbml) ASSERT_TRUE(save_sbml_file(*canvas.network, expected_path, c.model_id));
-    if (c.format == kSsa) ASSERT_TRUE(save_ssa_file(*canvas.network, expected_path, 30, "B"));
+    if (c.format == kNative) {
+      ASSERT_TRUE(save_native_file(*canvas.network, expected_path));
+    }
+    if (c.format == kSbml) {
+      ASSERT_TRUE(save_sbml_file(*canvas.network, expected_path, c.model_id));
+    }
+    if (c.format == kSsa) {
+      ASSERT_TRUE(save_ssa_file(*canvas.network, expected_path, 30, "B"));
+    }
     EXPECT_EQ(read_file(path), read_file(expected_path));
   }
   EXPECT_NE(read_file(folder.file("saved.ssa")).find("duration"), std::string::npos);

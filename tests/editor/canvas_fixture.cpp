@@ -59,20 +59,7 @@ gui::Image repaint(BioNetwork &canvas) {
   canvas.make_current();
   canvas.draw();
   glFinish();
-  gui::Image image;
-  image.w = canvas.w();
-  image.h = canvas.h();
-  std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.w) * image.h * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, image.w, image.h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  // OpenGL's rows run from the bottom up.
-  image.rgb.resize(rows.size());
-  const std::size_t stride = static_cast<std::size_t>(image.w) * 3;
-  for (int y = 0; y < image.h; ++y)
-    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((image.h - 1 - y) * stride), stride,
-                image.rgb.begin() + static_cast<std::ptrdiff_t>(y * stride));
-  return image;
+  return gui::read_back_buffer(canvas.w(), canvas.h());
 }
 
 namespace {

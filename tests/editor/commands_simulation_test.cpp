@@ -141,7 +141,9 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
     ASSERT_FALSE(values.empty());
     bool between = false;
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) EXPECT_GE(values[i], values[i - 1]);
+      if (i > 0) {
+        EXPECT_GE(values[i], values[i - 1]);
+      }
       between = between || (values[i] > 0 && values[i] < 1);
     }
     EXPECT_TRUE(between) << "no value between the ends in " << values.size() << " polls";

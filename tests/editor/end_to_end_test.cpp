@@ -16,182 +16,20 @@
 #include <thread>
 #include <vector>
 
+#include "end_to_end_support.h"
 #include "harness.h"
 #include "network_files.h"
 #include "platform/platform.h"
 
-extern "C" const char *__lsan_default_suppressions();
-
 namespace {
 
 using namespace std::chrono_literals;
-
-// In sanitizer builds the program checks for leaks at exit; the libraries' own are not its.
-std::string leak_suppressions_file() {
-  static const gui::TempFolder folder;
-  static const std::string path = folder.write("lsan.supp", __lsan_default_suppressions());
-  return path;
-}
-
-// A private Xvfb: the tests' pointer moves reach no other test's windows. Its number is taken far
-// above those that xvfb-run and the other tests start from, and a server that does not stay up (the
-// number was taken meanwhile) makes way for the next number.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    const int first = 2000 + static_cast<int>((getpid() * 7919L) % 20000);
-    for (int n = first; n < first + 8 && !start(n); ++n) stop();
-  }
-  ~PrivateDisplay() { stop(); }
-  const std::string &name() const { return name_; }
-
- private:
-  bool start(int number) {
-    // A number whose lock file exists belongs to a server already.
-    if (platform::file_status("/tmp/.X" + std::to_string(number) + "-lock").exists) return false;
-    name_ = ":" + std::to_string(number);
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    if (pid_ < 0) return false;
-    for (int i = 0; i < 250; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;  // it could not take the number
-        return false;
-      }
-      if (std::system(("DISPLAY=" + name_ + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0) {
-        // Answered by our server, not by one that took the number first: ours is still up.
-        std::this_thread::sleep_for(100ms);
-        if (waitpid(pid_, nullptr, WNOHANG) == 0) return true;
-        pid_ = -1;
-        return false;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-    name_.clear();
-  }
-
-  pid_t pid_ = -1;
-  std::string name_;
-};
-
-// The program on that display, with its own profile folder.
-class Program {
- public:
-  Program(const std::string &display, const std::string &profile, const std::vector<std::string> &args) {
-    const std::string suppressions = "suppressions=" + leak_suppressions_file();
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      setenv("USERPROFILE", profile.c_str(), 1);
-      setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
-      std::vector<std::string> all = {VIRIDANE_BINARY};
-      all.insert(all.end(), args.begin(), args.end());
-      std::vector<char *> argv;
-      for (std::string &a : all) argv.push_back(&a[0]);
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (running()) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool running() {
-    if (pid_ <= 0 || done_) return false;
-    if (waitpid(pid_, &status_, WNOHANG) == pid_) done_ = true;
-    return !done_;
-  }
-  // The exit code once it ended within the time, else -1.
-  int exit_code(std::chrono::milliseconds within) {
-    const auto end = std::chrono::steady_clock::now() + within;
-    while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-    return done_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int status_ = 0;
-  bool done_ = false;
-};
-
-// Runs xdotool on the display; answers its output without the final line feed.
-std::string xdotool(const std::string &display, const std::string &arguments) {
-  const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buffer[256];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
-// Polls until the window with exactly this title exists; answers its id or "".
-std::string wait_for_window(const std::string &display, const std::string &title) {
-  for (int i = 0; i < 200; ++i) {
-    std::string id = xdotool(display, "search --name '^" + title + "$'");
-    if (!id.empty()) return id.substr(0, id.find('\n'));
-    std::this_thread::sleep_for(50ms);
-  }
-  return "";
-}
-
-// Polls the window's title until it is expected (or the time is up); answers the last title seen.
-std::string wait_for_title(const std::string &display, const std::string &window,
-                           const std::string &expected) {
-  std::string title;
-  for (int i = 0; i < 100; ++i) {
-    title = xdotool(display, "getwindowname " + window);
-    if (title == expected) break;
-    std::this_thread::sleep_for(30ms);
-  }
-  return title;
-}
-
-// The colour of one pixel of the window as the display shows it, "#RRGGBB" ("" when unreadable).
-std::string pixel(const std::string &display, const std::string &window, int x, int y) {
-  const std::string command = "import -display " + display + " -window " + window + " -crop 1x1+" +
-                              std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  const std::size_t hash = out.find('#', out.find('\n'));
-  return hash == std::string::npos ? "" : out.substr(hash, 7);
-}
-
-// Polls until the pixel shows colour: the window has been drawn (and laid out) that far.
-bool wait_for_pixel(const std::string &display, const std::string &window, int x, int y,
-                    const std::string &colour) {
-  for (int i = 0; i < 200; ++i) {
-    if (pixel(display, window, x, y) == colour) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
+using e2e::PrivateDisplay;
+using e2e::Program;
+using e2e::wait_for_pixel;
+using e2e::wait_for_title;
+using e2e::wait_for_window;
+using e2e::xdotool;
 
 // The width of a tab labelled text, as the tab bar lays it out (label, close button, overlap).
 int tab_width(const std::string &text) {

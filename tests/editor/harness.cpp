@@ -126,27 +126,31 @@ void type(Fl_Window *w, const std::string &text) {
 
 void run_time(double seconds) { advance_clock(seconds); }
 
+Image read_back_buffer(int w, int h) {
+  Image image;
+  image.w = w;
+  image.h = h;
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  // OpenGL's rows run from the bottom up.
+  image.rgb.resize(rows.size());
+  const std::size_t stride = static_cast<std::size_t>(w) * 3;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * stride), stride,
+                image.rgb.begin() + static_cast<std::ptrdiff_t>(y * stride));
+  return image;
+}
+
 namespace {
 // A GL window's picture from its own back buffer, drawn afresh: private to the window, so windows
 // of other test processes lying over it on the shared display change nothing.
 Image read_gl(Fl_Gl_Window *gl) {
-  Image image;
   gl->make_current();
   static_cast<Fl_Widget *>(gl)->draw();  // public through the base
   glFinish();
-  image.w = gl->w();
-  image.h = gl->h();
-  std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.w) * image.h * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, image.w, image.h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  image.rgb.resize(rows.size());
-  const std::size_t stride = static_cast<std::size_t>(image.w) * 3;
-  for (int y = 0; y < image.h; ++y)
-    std::copy(rows.begin() + static_cast<std::ptrdiff_t>((image.h - 1 - y) * stride),
-              rows.begin() + static_cast<std::ptrdiff_t>((image.h - y) * stride),
-              image.rgb.begin() + static_cast<std::ptrdiff_t>(y * stride));
-  return image;
+  return read_back_buffer(gl->w(), gl->h());
 }
 
 // Copies the pictures of the visible GL windows inside group into image, whose origin is at

@@ -48,6 +48,8 @@ void run_time(double seconds);
 
 // The pixels of a shown window as drawn now (redrawn first).
 Image capture(Fl_Window *w);
+// The current OpenGL context's back buffer, w x h, rows from the top as the other images keep them.
+Image read_back_buffer(int w, int h);
 // A rectangle of pixels: x, y, w, h.
 struct Area {
   int x, y, w, h;

@@ -15,23 +15,6 @@
 #include "document/status.h"
 #include "document/std_char.h"
 
-// Allocations that the X, font and OpenGL libraries keep for the life of the process (text measuring
-// opens the display) are not the reader's.
-extern "C" const char *__lsan_default_suppressions() {
-  return "leak:libX11\n"
-         "leak:libxcb\n"
-         "leak:libXft\n"
-         "leak:libfontconfig\n"
-         "leak:libfreetype\n"
-         "leak:libGL\n"
-         "leak:libGLX\n"
-         "leak:libGLdispatch\n"
-         "leak:libgallium\n"
-         "leak:swrast_dri\n"
-         "leak:libLLVM\n"
-         "leak:libdrm\n";
-}
-
 namespace {
 
 void quiet(const char *) {}

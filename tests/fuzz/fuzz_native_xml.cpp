@@ -14,11 +14,6 @@
 #include "document/sbml_writer.h"
 #include "document/status.h"
 
-extern "C" const char *__lsan_default_suppressions() {
-  return "leak:libX11\nleak:libxcb\nleak:libXft\nleak:libfontconfig\nleak:libfreetype\nleak:libGL\n"
-         "leak:libGLX\nleak:libGLdispatch\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libdrm\n";
-}
-
 namespace {
 
 // A read that stopped on an error skips its closing steps: only the rounds after it must agree.

@@ -1,6 +1,6 @@
-// Loading the import's text with the native reader lays labels out, which opens the display's fonts:
-// allocations that the X and font libraries keep for the life of the process are not ours to free,
-// and the leak checker ignores them in this test binary.
+// Allocations that the X, font and OpenGL libraries keep for the life of the process (windows, text
+// measuring, fonts) are not ours to free; the leak checker ignores them in the binaries that open the
+// display.
 extern "C" const char *__lsan_default_suppressions() {
   return "leak:libX11\n"
          "leak:libxcb\n"
