@@ -61,11 +61,11 @@ Fl_Menu_Item menu_table[kMenuItemCount] = {
     {"Set d&uration ...", 0, simulation_length_cb, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"&Formula", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
-    {"&Reactions/gate...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {"&Extract Gates...", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
-    {"Enter &Formula...", 0, nullptr, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
-    {"&Previous Implementation", 0, nullptr, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
-    {"&Next Implementation", 0, nullptr, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {"&Reactions/gate...", 0, lorvex_set_depth_cb, nullptr, 0, 0, 0, 0, 0},
+    {"&Extract Gates...", 0, lorvex_extract_gates_cb, nullptr, 0, 0, 0, 0, 0},
+    {"Enter &Formula...", 0, cardane_bool_to_network_translate_cb, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {"&Previous Implementation", 0, cardane_previous_implementation_cb, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
+    {"&Next Implementation", 0, cardane_next_implementation_cb, nullptr, FL_MENU_INACTIVE, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"&Help", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
     {"&About Viridane", 0, about_cb, nullptr, 0, 0, 0, 0, 0},
@@ -118,11 +118,11 @@ MenuCallback menu_callbacks[kMenuCallbackCount] = {
     deterministic_engine_cb,
     start_simulation_cb,
     simulation_length_cb,
-    nullptr,  // lorvex_set_depth_cb
-    nullptr,  // lorvex_extract_gates_cb
-    nullptr,  // cardane_bool_to_network_translate_cb
-    nullptr,  // cardane_previous_implementation_cb
-    nullptr,  // cardane_next_implementation_cb
+    lorvex_set_depth_cb,
+    lorvex_extract_gates_cb,
+    cardane_bool_to_network_translate_cb,
+    cardane_previous_implementation_cb,
+    cardane_next_implementation_cb,
     about_cb,
     pop_help_box_cb,
     emacs_keys_cb,

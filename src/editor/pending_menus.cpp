@@ -1,6 +1,6 @@
 // Temporary stand-ins for what the menu commands call and other parts of the editor are building now
-// (the canvas's mouse actions, keyboard commands and element commands; the logic-design commands, whose
-// menu items stay inactive). Each does only what it says; each goes when the real one is merged.
+// (the canvas's mouse actions, keyboard commands and element commands). Each does only what it says;
+// each goes when the real one is merged.
 #include <FL/Fl_Widget.H>
 
 #include <algorithm>
@@ -47,13 +47,6 @@ const char *const action_names[] = {"",
                                     "show stoichiometry",
                                     "detach reactant",
                                     "multiple conc"};
-
-// Not built yet: their menu items stay inactive.
-void lorvex_set_depth_cb(Fl_Widget *, void *) {}
-void lorvex_extract_gates_cb(Fl_Widget *, void *) {}
-void cardane_bool_to_network_translate_cb(Fl_Widget *, void *) {}
-void cardane_previous_implementation_cb(Fl_Widget *, void *) {}
-void cardane_next_implementation_cb(Fl_Widget *, void *) {}
 
 namespace {
 void report_selection(BioNetwork *c) {
