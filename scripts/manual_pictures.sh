@@ -485,19 +485,41 @@ if wanted ostrane.png; then
   stop_editor
 fi
 
-# --- The formula dialog ---
-if wanted formula-box.png; then
-  editor -- glycolysis.ssa
-  # Help's menu, then Left to the Formula menu (its letter is File's too), its first item.
+# --- The formula dialog, once the gates of a model are extracted ---
+# The Formula menu: Help's menu, then Left to it (its letter is File's too), then an item's letter.
+formula_item() {  # letter
   keys alt+h
-  keys Left Down Return
+  keys Left "$1"
+}
+
+if wanted formula-box.png; then
+  cp "$ROOT/tests/gates/data/and_model.xml" "$MODELS/and.xml"
+  editor 'smart_dialog="true"' -- and.xml
+  # "Extract Gates: " on the dialog line; "a" and "." complete to the one model, which answers it.
+  formula_item e
+  typed a.
+  for _ in $(seq 100); do [ -s "$MODELS/and_gates.csv" ] && break; sleep 0.1; done
   settle 1
-  formula=$(xdotool getactivewindow 2>/dev/null || true)
-  if [ -z "$formula" ] || [ "$formula" = "$MAIN" ]; then
+  # The dialog comes up around the pointer: over the canvas, away from the network.
+  xdotool mousemove 600 500
+  settle
+  shot "$WORK/gates.png"
+  formula_item f
+  settle 1
+  shot "$WORK/formula.png"
+  # The dialog is what changed over the canvas (it has no title to find it by).
+  canvas=$(canvas_box)
+  IFS='x+' read -r _ _ cx cy <<<"$canvas"
+  cut "$WORK/gates.png" "$canvas" "$WORK/gates-canvas.png"
+  cut "$WORK/formula.png" "$canvas" "$WORK/formula-canvas.png"
+  box=$(changes "$WORK/gates-canvas.png" "$WORK/formula-canvas.png")
+  if [ ! -s "$MODELS/and_gates.csv" ] || [ -z "$box" ]; then
     keep formula-box.png "no formula dialog"
   else
+    typed A.B
     shot "$WORK/formula.png"
-    cut "$WORK/formula.png" "$(window_box "$formula")" "$WORK/formula-window.png"
+    IFS='x+' read -r w h x y <<<"$box"
+    cut "$WORK/formula.png" "${w}x$h+$((cx + x))+$((cy + y))" "$WORK/formula-window.png"
     save_png "$WORK/formula-window.png" formula-box.png
   fi
   stop_editor
