@@ -8,6 +8,21 @@
 
 namespace layout_detail {
 thread_local Char *pass_top = nullptr;
+thread_local std::uint32_t measure_pass = 0;
+}  // namespace layout_detail
+
+namespace {
+thread_local std::uint32_t measure_passes = 0;
+}
+
+MeasurePass::MeasurePass() : outermost_(layout_detail::measure_pass == 0) {
+  if (!outermost_) return;
+  if (++measure_passes == 0) ++measure_passes;  // 0 means "no pass"
+  layout_detail::measure_pass = measure_passes;
+}
+
+MeasurePass::~MeasurePass() {
+  if (outermost_) layout_detail::measure_pass = 0;
 }
 
 LayoutPass::LayoutPass(const Char &item) : previous_(layout_detail::pass_top) {

@@ -43,6 +43,16 @@ class Char {
   // kind_node, kind_arque or kind_compart for a graph element, else 0: the walk of layout_top asks
   // it for every cached size, where a virtual kind() would cost as much as the cache saves.
   std::uint8_t graph_kind_ = 0;
+  // The measuring pass (see MeasurePass) in which each cached size was last computed; 0 none.
+  std::uint32_t width_pass_ = 0;
+  std::uint32_t ascent_pass_ = 0;
+  std::uint32_t descent_pass_ = 0;
+
+  // Whether a cached size taken in the given pass may be answered: the tree is clean, or the size was
+  // measured already in the measuring pass under way.
+  bool size_fresh(std::uint32_t measured_in) const;
+  // The number to keep with a size measured now.
+  static std::uint32_t measuring_now();
 
  public:
   Char *parent = nullptr;  // enclosing item; null at the top
@@ -113,14 +123,38 @@ class LayoutPass {
   Char *previous_;
 };
 
+// Through a pass that only measures and places (drawing a network, moving its origin), no label text,
+// font or node type changes: each size of a text, a line or a node is measured once in the pass and
+// answered from its cache afterwards, even while the layout flag is set. Without it, a repaint after an
+// edit measured every label again at each of the many questions that the arcs, the culling and the hit
+// index ask of it. Passes nest; the outermost numbers them all.
+class MeasurePass {
+ public:
+  MeasurePass();
+  ~MeasurePass();
+  MeasurePass(const MeasurePass &) = delete;
+  MeasurePass &operator=(const MeasurePass &) = delete;
+
+ private:
+  bool outermost_;
+};
+
 namespace layout_detail {
 extern thread_local Char *pass_top;
-}
+// The number of the measuring pass under way, 0 outside one.
+extern thread_local std::uint32_t measure_pass;
+}  // namespace layout_detail
 
 inline bool Char::layout_dirty() const {
   const Char *top = layout_detail::pass_top ? layout_detail::pass_top : layout_top();
   return top->layout_flag_ != 0;
 }
+
+inline bool Char::size_fresh(std::uint32_t measured_in) const {
+  return (measured_in != 0 && measured_in == layout_detail::measure_pass) || !layout_dirty();
+}
+
+inline std::uint32_t Char::measuring_now() { return layout_detail::measure_pass; }
 
 // Frees an item held by a line or a character. A picture is shared by the copies of its label and only
 // goes when the last holder lets it go; everything else is deleted.

@@ -3,10 +3,12 @@
 #include <FL/Fl.H>
 #include <FL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/pdf_device.h"
 #include "document/svg_device.h"
+#include "document/text_batch.h"
 
 SvgDevice *svg_device = nullptr;
 PdfDevice *pdf_device = nullptr;
@@ -26,8 +28,26 @@ struct Point {
   float x, y;
 };
 
+// Queued label text (see text_batch.h) is drawn first where what is about to be drawn may touch it.
+void guard_box(float x0, float y0, float x1, float y1, float line_width) {
+  flush_text_touching(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), line_width);
+}
+
+void guard_points(const Point *p, int n, float scale, float line_width) {
+  if (n <= 0) return;
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (int i = 1; i < n; i++) {
+    x0 = std::min(x0, p[i].x);
+    x1 = std::max(x1, p[i].x);
+    y0 = std::min(y0, p[i].y);
+    y1 = std::max(y1, p[i].y);
+  }
+  flush_text_touching(x0 * scale, y0 * scale, x1 * scale, y1 * scale, line_width);
+}
+
 // Screen: fills the zoomed points as one polygon, then smooths its edges with a 1-pixel outline.
 void screen_polygon(const Point *p, int n, bool outline = true) {
+  guard_points(p, n, zoom, 1);
   glBegin(GL_POLYGON);
   for (int i = 0; i < n; i++) glVertex2f(p[i].x * zoom, p[i].y * zoom);
   glEnd();
@@ -118,6 +138,7 @@ void push_transform(float x, float y, float angle) {
     pdf_device->translate(x, y);
     pdf_device->rotate(angle);
   } else {
+    text_batch_push_transform();
     glPushMatrix();
     glTranslatef(x * zoom, y * zoom, 0);
     glRotatef(angle, 0, 0, 1);
@@ -129,8 +150,10 @@ void pop_transform() {
     svg_device->pop_transform();
   else if (pdf_device)
     pdf_device->restore_state();
-  else
+  else {
     glPopMatrix();
+    text_batch_pop_transform();
+  }
 }
 
 void push_clip(float x, float y, float w, float h) {
@@ -139,6 +162,7 @@ void push_clip(float x, float y, float w, float h) {
   } else if (pdf_device) {
     pdf_device->push_clip(x, y, w, h);
   } else {
+    flush_text();
     glEnable(GL_SCISSOR_TEST);
     glScissor(static_cast<GLint>(x), static_cast<GLint>(canvas_height - (y + h)), static_cast<GLsizei>(w),
               static_cast<GLsizei>(h));
@@ -150,12 +174,15 @@ void pop_clip() {
     svg_device->reset_clip();
   else if (pdf_device)
     pdf_device->restore_state();
-  else
+  else {
+    flush_text();
     glDisable(GL_SCISSOR_TEST);
+  }
 }
 
 void gl_line(float x1, float y1, float x2, float y2) {
   if (svg_device || pdf_device) return;
+  guard_box(x1, y1, x2, y2, screen_line_width);
   glBegin(GL_LINES);
   glVertex2f(x1, y1);
   glVertex2f(x2, y2);
@@ -164,6 +191,7 @@ void gl_line(float x1, float y1, float x2, float y2) {
 
 void gl_frame(float x, float y, float w, float h) {
   if (svg_device || pdf_device) return;
+  guard_box(x * zoom, y * zoom, (x + w) * zoom, (y + h) * zoom, screen_line_width);
   gl_rect(static_cast<int>(x * zoom), static_cast<int>(y * zoom), static_cast<int>(w * zoom),
           static_cast<int>(h * zoom));
 }
@@ -176,6 +204,7 @@ void draw_rect(float x, float y, float w, float h) {
     pdf_path(p, 5);
     pdf_device->close_stroke();
   } else {
+    guard_points(p, 4, zoom, screen_line_width);
     glBegin(GL_LINE_LOOP);
     for (int i = 0; i < 4; i++) glVertex2f(p[i].x * zoom, p[i].y * zoom);
     glEnd();
@@ -192,6 +221,7 @@ void fill_rect(float x, float y, float w, float h) {
     pdf_device->close_fill_stroke();
   } else {
     float X = x * zoom, Y = y * zoom, W = w * zoom, H = h * zoom;
+    guard_box(X, Y, X + W, Y + H, 1);
     glBegin(GL_POLYGON);
     glVertex2f(X, Y);
     glVertex2f(X + W, Y);
@@ -246,6 +276,7 @@ void fill_chevron_box(float x, float y, float w, float h, float d) {
   const Point p[6] = {{x, y},         {x + w / 2, y + d},     {x + w, y},
                       {x + w, y + h}, {x + w / 2, y + h + d}, {x, y + h}};
   if (file_polygon(p, 6)) return;
+  guard_points(p, 6, zoom, screen_line_width);
   // The bent box is not convex: a strip of its left, middle and right edges fills it.
   const int strip[6] = {0, 5, 1, 4, 2, 3};
   glBegin(GL_TRIANGLE_STRIP);
@@ -297,6 +328,7 @@ void fill_round_rect(float x, float y, float w, float h, float r) {
     Point p[32];
     float X = x * zoom, Y = y * zoom, W = w * zoom, H = h * zoom, R = r * zoom;
     round_rect_points(X, Y, W, H, R, p);
+    guard_points(p, 32, 1, 1);
     glBegin(GL_POLYGON);
     for (const Point &q : p) glVertex2f(q.x, q.y);
     glEnd();
@@ -338,6 +370,7 @@ void fill_ellipse(float x, float y, float w, float h, int n) {
     if (step < 1) step = 1;
     if (step > 120) step = 120;
     float cx = (x + w / 2) * zoom, cy = (y + h / 2) * zoom, rx = w / 2 * zoom, ry = h / 2 * zoom;
+    guard_box(cx - rx, cy - ry, cx + rx, cy + ry, 1);
     Point p[362];
     int k = 0;
     for (int a = 90; a <= 450; a += step)

@@ -2,12 +2,14 @@
 // the PDF and the SVG targets show the same picture.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "document/arc_geometry.h"
 #include "document/drawing.h"
 #include "document/hit_index.h"
 #include "document/network.h"
 #include "document/svg_device.h"
+#include "document/text_batch.h"
 
 namespace {
 
@@ -321,6 +323,10 @@ bool node_culled(Node &node, float ox, float oy, const std::int32_t *view) {
 
 void Network::draw(float x_origin, float y_origin, bool paint) {
   LayoutPass pass(*this);
+  MeasurePass measuring;
+  // On the screen the label text waits and goes in few draws (see text_batch.h).
+  std::optional<ScreenTextBatch> text_batch;
+  if (paint && !svg_device && !pdf_device) text_batch.emplace();
   if (align == 0)
     y_origin -= static_cast<float>(height());
   else if (align == 1)

@@ -78,7 +78,8 @@ Char *Line::clone(Char *new_parent) {
 }
 
 float Line::width() {
-  if (cached_width != 0 && !layout_dirty()) return cached_width;
+  if (cached_width != 0 && size_fresh(width_pass_)) return cached_width;
+  width_pass_ = measuring_now();
   float sum = 0;
   for (int i = 0; i + 1 < count(); ++i) sum += child(i)->width();
   cached_width = sum;
@@ -86,7 +87,8 @@ float Line::width() {
 }
 
 int Line::ascent() {
-  if (cached_ascent != 0 && !layout_dirty()) return cached_ascent;
+  if (cached_ascent != 0 && size_fresh(ascent_pass_)) return cached_ascent;
+  ascent_pass_ = measuring_now();
   if (children.empty()) return cached_ascent = 6;
   int a = 0;
   for (const CharPtr &c : children) a = std::max(a, c->ascent());
@@ -94,7 +96,8 @@ int Line::ascent() {
 }
 
 int Line::descent() {
-  if (cached_descent != 0 && !layout_dirty()) return cached_descent;
+  if (cached_descent != 0 && size_fresh(descent_pass_)) return cached_descent;
+  descent_pass_ = measuring_now();
   if (children.empty()) return cached_descent = 6;
   int d = 0;
   for (const CharPtr &c : children) d = std::max(d, c->descent());

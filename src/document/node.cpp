@@ -197,7 +197,8 @@ Char *Node::clone(Char *new_parent) {
 }
 
 float Node::width() {
-  if (cached_width != 0 && !layout_dirty()) return cached_width;
+  if (cached_width != 0 && size_fresh(width_pass_)) return cached_width;
+  width_pass_ = measuring_now();
   float w = 2;
   if (label) {
     float label_width = label->width();
@@ -209,7 +210,8 @@ float Node::width() {
 }
 
 int Node::height() {
-  if (cached_height != 0 && !layout_dirty()) return static_cast<int>(cached_height);
+  if (cached_height != 0 && size_fresh(ascent_pass_)) return static_cast<int>(cached_height);
+  ascent_pass_ = measuring_now();  // a node keeps its height's pass here
   int h = 2;
   if (label) {
     h = label->height() + 8;

@@ -252,6 +252,9 @@ bool Network::align_all() {
 }
 
 void Network::normalise_origin() {
+  // Moving the origin changes no size.
+  LayoutPass pass(*this);
+  MeasurePass measuring;
   float mx = 0, my = 0, px = 100000, py = 100000;
   auto consider = [&](float left, float top) {
     mx = std::min(mx, left);

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "document/status.h"
+#include "document/text_batch.h"
 #include "platform/display/x_display.h"
 
 namespace {
@@ -86,8 +88,74 @@ int ScreenFont::width(const char *utf8, int n) const {
   return total;
 }
 
+ScreenFont::GlyphImage ScreenFont::glyph(unsigned code) const {
+  GlyphImage image;
+  if (code > 255) return image;
+  const Glyph &g = glyphs_->glyph(code);
+  image.width = g.width;
+  image.height = g.height;
+  image.x_origin = g.x_origin;
+  image.y_origin = g.y_origin;
+  image.bits = g.bits.empty() ? nullptr : g.bits.data();
+  return image;
+}
+
+namespace {
+
+// The window position (y upwards) that glRasterPos would give (x, y) of the current transform, or
+// false where the point lies outside the view volume and the raster position would be invalid.
+bool raster_position(float x, float y, float &wx, float &wy) {
+  GLfloat m[16], p[16];
+  GLint viewport[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  glGetFloatv(GL_PROJECTION_MATRIX, p);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  float eye[4];
+  for (int r = 0; r < 4; r++) eye[r] = m[r] * x + m[4 + r] * y + m[12 + r];
+  float clip[4];
+  for (int r = 0; r < 4; r++)
+    clip[r] = p[r] * eye[0] + p[4 + r] * eye[1] + p[8 + r] * eye[2] + p[12 + r] * eye[3];
+  const float w = clip[3];
+  if (!(w > 0)) return false;
+  for (int r = 0; r < 3; r++)
+    if (clip[r] < -w || clip[r] > w) return false;
+  const float half_w = static_cast<float>(viewport[2]) * 0.5f,
+              half_h = static_cast<float>(viewport[3]) * 0.5f;
+  wx = clip[0] / w * half_w + (static_cast<float>(viewport[0]) + half_w);
+  wy = clip[1] / w * half_h + (static_cast<float>(viewport[1]) + half_h);
+  return true;
+}
+
+}  // namespace
+
 void ScreenFont::draw(const char *utf8, int n, float x, float y) const {
   if (!utf8 || n <= 0) return;
+  bool fits = text_batch_accepts();
+  for (const char *p = utf8, *end = utf8 + n; fits && p < end;) {
+    int len = 1;
+    const unsigned code = fl_utf8decode(p, end, &len);
+    p += std::max(len, 1);
+    if (code <= 255) fits = text_batch_fits(glyphs_->glyph(code).width);
+  }
+  if (!fits) flush_text();  // drawn at once, after what waits
+  if (fits) {
+    float rx = 0, ry = 0;
+    if (!raster_position(x, y, rx, ry)) return;
+    // Where glBitmap puts a bitmap: its origin at the raster position, floored after a small epsilon.
+    const float epsilon = 0.0001f;
+    for (const char *p = utf8, *end = utf8 + n; p < end;) {
+      int len = 1;
+      unsigned code = fl_utf8decode(p, end, &len);
+      p += std::max(len, 1);
+      if (code > 255) continue;
+      const Glyph &g = glyphs_->glyph(code);
+      if (!g.bits.empty())
+        queue_glyph(*this, code, static_cast<int>(std::floor(rx + epsilon - g.x_origin)),
+                    static_cast<int>(std::floor(ry + epsilon - g.y_origin)));
+      rx += static_cast<float>(advances_[code]);
+    }
+    return;
+  }
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

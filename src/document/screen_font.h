@@ -35,6 +35,16 @@ class ScreenFont {
   // current transform.
   void draw(const char *utf8, int n, float x, float y) const;
 
+  // The glyph of a code as an OpenGL bitmap: rows bottom up, most significant bit first, each row
+  // (width + 7) / 8 bytes; the bitmap's origin lies x_origin right of and y_origin above its
+  // lower-left corner. Empty bits: nothing to draw.
+  struct GlyphImage {
+    int width = 0, height = 0;
+    float x_origin = 0, y_origin = 0;
+    const unsigned char *bits = nullptr;
+  };
+  GlyphImage glyph(unsigned code) const;
+
  private:
   struct Glyphs;
   ScreenFont();

@@ -53,7 +53,8 @@ Char *StdChar::clone(Char *new_parent) {
 float StdChar::glyph_width() const { return metrics->widths[code == 10 ? 'n' : code]; }
 
 float StdChar::width() {
-  if (cached_width != 0 && !layout_dirty()) return cached_width;
+  if (cached_width != 0 && size_fresh(width_pass_)) return cached_width;
+  width_pass_ = measuring_now();
   const float gw = glyph_width();
   float extra = 0;
   if (superscript) {
@@ -71,14 +72,16 @@ float StdChar::width() {
 }
 
 int StdChar::ascent() {
-  if (cached_ascent != 0 && !layout_dirty()) return cached_ascent;
+  if (cached_ascent != 0 && size_fresh(ascent_pass_)) return cached_ascent;
+  ascent_pass_ = measuring_now();
   int a = metrics->ascent;
   if (superscript) a += superscript->ascent() - 7;
   return cached_ascent = a;
 }
 
 int StdChar::descent() {
-  if (cached_descent != 0 && !layout_dirty()) return cached_descent;
+  if (cached_descent != 0 && size_fresh(descent_pass_)) return cached_descent;
+  descent_pass_ = measuring_now();
   int d = metrics->descent;
   if (subscript) d = std::max(d, subscript->height() - 8);
   return cached_descent = d;

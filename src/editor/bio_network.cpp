@@ -88,6 +88,9 @@ void BioNetwork::forget_element_pointers() {
 void BioNetwork::draw() {
   ::zoom = 1.0f;
   canvas_height = h();
+  // A repaint edits nothing: every size it asks of the network's elements is measured once.
+  LayoutPass pass(*network);
+  MeasurePass measuring;
   // An export draws the network alone on the installed file device, in the light scheme; it makes
   // no OpenGL call, so that the export may call draw outside a repaint.
   if (exporting) {

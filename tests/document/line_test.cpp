@@ -112,6 +112,39 @@ TEST(Line, CachesRecomputeWhenDirtyOrZero) {
   EXPECT_GT(line->width(), 0.0f);
 }
 
+// A measuring pass answers each size from the cache once measured in it, though the flag stays set;
+// the next pass after an edit measures again, and nested passes share the outer one's measures.
+TEST(Line, AMeasuringPassMeasuresEachSizeOnce) {
+  auto line = std::make_unique<Line>("ab", 67, 0);
+  line->set_layout_dirty();
+  float first = 0;
+  {
+    MeasurePass measuring;
+    first = line->width();
+    ASSERT_GT(first, 0);
+    line->cached_width = 123;  // stands for a size that would come out different if measured again
+    EXPECT_EQ(line->width(), 123.0f);
+    {
+      MeasurePass nested;
+      EXPECT_EQ(line->width(), 123.0f);
+    }
+    EXPECT_EQ(line->width(), 123.0f);
+    // Sizes not yet asked in this pass are measured, not taken from before the edit.
+    line->cached_ascent = 99;
+    EXPECT_EQ(line->ascent(), font_metrics(67)->ascent);
+  }
+  // Out of the pass the set flag measures at every question again.
+  EXPECT_FLOAT_EQ(line->width(), first);
+  line->replace(2, 2, "cd", 67, 0);
+  line->set_layout_dirty();
+  {
+    MeasurePass measuring;
+    const FontMetrics *m = font_metrics(67);
+    EXPECT_FLOAT_EQ(line->width(), m->widths['a'] + m->widths['b'] + m->widths['c'] + m->widths['d']);
+  }
+  line->set_layout_dirty(false);
+}
+
 TEST(StdChar, ScriptMetricsAndPlaces) {
   const FontMetrics *m = font_metrics(6);
   const FontMetrics *s = font_metrics(script_font(6));
