@@ -39,7 +39,8 @@ struct Results {
           noise ^= noise << 13;
           noise ^= noise >> 7;
           noise ^= noise << 17;
-          const double v = level + (start - level) * std::exp(-static_cast<double>(p) / (40.0 + 10 * s)) + double(noise % 2000);
+          const double v = level + (start - level) * std::exp(-static_cast<double>(p) / (40.0 + 10 * s)) +
+                           double(noise % 2000);
           values[(static_cast<std::size_t>(r) * kSpecies + s) * kPoints + p] = static_cast<std::uint32_t>(v);
         }
       }
@@ -49,7 +50,8 @@ struct Results {
     layout.species_count = kSpecies;
     layout.point_count = kPoints;
     for (std::uint32_t s = 0; s < kSpecies; ++s)
-      layout.curves.push_back({"Species " + std::to_string(s), (0x40u + 9 * s) << 24 | (200 - 7 * s) << 16 | 0x8000, s});
+      layout.curves.push_back(
+          {"Species " + std::to_string(s), (0x40u + 9 * s) << 24 | (200 - 7 * s) << 16 | 0x8000, s});
     std::uint32_t g = 0;
     for (std::uint32_t size : group_sizes) {
       ResultsLayout::Group group{"Group " + std::to_string(g++), {}};
@@ -88,7 +90,8 @@ static void BM_ReadResultsFile(benchmark::State &state) {
 BENCHMARK(BM_ReadResultsFile)->Unit(benchmark::kMillisecond);
 
 // One full drawing of the 3-D view, finished by the renderer: with one group of 100 values all 100
-// runs are planes of the view; with two groups of 10, the ten runs of one slider position.
+// runs are planes of the view; with two groups of 10, the ten runs of one slider position. "drawn"
+// counts the points of the curves that reach the renderer once thinned to what the pixels show.
 static void BM_Redraw3DView(benchmark::State &state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs a display");
@@ -96,7 +99,8 @@ static void BM_Redraw3DView(benchmark::State &state) {
   }
   fl_open_display();
   const std::uint32_t planes = static_cast<std::uint32_t>(state.range(0));
-  Results results(planes == kRuns ? std::vector<std::uint32_t>{kRuns} : std::vector<std::uint32_t>{kRuns / planes, planes});
+  Results results(planes == kRuns ? std::vector<std::uint32_t>{kRuns}
+                                  : std::vector<std::uint32_t>{kRuns / planes, planes});
   gzFile in = gzopen(results.path.c_str(), "r");
   CurveData data;
   read_curve_data(data, in);
@@ -114,6 +118,7 @@ static void BM_Redraw3DView(benchmark::State &state) {
   }
   state.counters["planes"] = planes;
   state.counters["vertices"] = static_cast<double>(planes) * kSpecies * kPoints;
+  state.counters["drawn"] = static_cast<double>(view.drawn_points());
   viewer->window->hide();
   Fl::flush();
 }

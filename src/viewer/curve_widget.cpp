@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "viewer/curve_text.h"
+#include "viewer/screen_strip.h"
 #include "widgets/my_pack.h"
 
 namespace {
@@ -215,10 +216,24 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
   glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
   if (sample_buffers) glDisable(GL_BLEND);
   const std::uint32_t points = data_.point_count;
+  // Where the scene's points land in the window, to leave out those the pixels cannot show.
+  GLdouble model[16], projection[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  // Single precision: window positions to a ten-thousandth of a pixel, and a loop the compiler can
+  // keep in vector registers.
+  float m[16];
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += projection[k * 4 + r] * model[c * 4 + k];
+      m[c * 4 + r] = static_cast<float>(sum);
+    }
+  const float half_w = W / 2.0f, half_h = H / 2.0f;
+  drawn_points_ = 0;
   strip_.resize(static_cast<std::size_t>(points) * 3);
-  for (std::uint32_t i = 0; i < points; ++i) strip_[3 * static_cast<std::size_t>(i)] = L + i * xstep;
+  screen_.resize(static_cast<std::size_t>(points) * 2);
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, strip_.data());
   for (std::uint32_t p = 0; p < planes; ++p) {
     // Runs past the file's end (a file whose groups promise more runs than it holds) are not drawn.
     if (first_run_ + p >= data_.run_count) break;
@@ -227,12 +242,40 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
     for (std::uint32_t c = 0; c < data_.curve_count; ++c) {
       if (!visible_[c]) continue;
       const std::uint32_t *v = data_.curve(run, c);
+      // Every point but the value is shared by the points of the curve: x, and z of the plane.
+      const float bx = m[8] * z + m[12], by = m[9] * z + m[13], bz = m[10] * z + m[14],
+                  bw = m[11] * z + m[15];
+      bool in_view = true;
       for (std::uint32_t i = 0; i < points; ++i) {
-        strip_[3 * static_cast<std::size_t>(i) + 1] = A - v[i] * scale_;
-        strip_[3 * static_cast<std::size_t>(i) + 2] = z;
+        const float x = L + i * xstep, y = A - v[i] * scale_;
+        float *s = &strip_[3 * static_cast<std::size_t>(i)];
+        s[0] = x;
+        s[1] = y;
+        s[2] = z;
+        const float cx = m[0] * x + m[4] * y + bx, cy = m[1] * x + m[5] * y + by;
+        const float cz = m[2] * x + m[6] * y + bz, cw = m[3] * x + m[7] * y + bw;
+        // Behind the camera or past the near and far planes the renderer clips, and a window position
+        // says nothing about what it draws: such a curve is drawn whole, and its positions unused.
+        in_view &= cw > 0 && cz >= -cw && cz <= cw;
+        const float inverse = 1 / cw;
+        screen_[2 * static_cast<std::size_t>(i)] = (cx * inverse + 1) * half_w;
+        screen_[2 * static_cast<std::size_t>(i) + 1] = (cy * inverse + 1) * half_h;
+      }
+      kept_.clear();
+      thin_screen_strip(screen_.data(), points, in_view ? strip_tolerance_ : 0, kept_);
+      if (kept_.size() < points) {
+        // Kept points gathered at the front of the strip, in order.
+        for (std::size_t k = 0; k < kept_.size(); ++k) {
+          const std::size_t from = 3 * static_cast<std::size_t>(kept_[k]);
+          strip_[3 * k] = strip_[from];
+          strip_[3 * k + 1] = strip_[from + 1];
+          strip_[3 * k + 2] = strip_[from + 2];
+        }
       }
       colour(data_.colours[c]);
-      glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(points));
+      glVertexPointer(3, GL_FLOAT, 0, strip_.data());
+      glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(kept_.size()));
+      drawn_points_ += kept_.size();
       z += 5;
     }
   }
@@ -299,8 +342,8 @@ void CurveWidget::draw_legend(bool with_values) {
     glEnd();
     y += 20;
     if (!with_values || planes < 2 || data_.point_count == 0) continue;
-    const std::uint32_t t = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(time_index_, 0)),
-                                                    data_.point_count - 1);
+    const std::uint32_t t =
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(std::max(time_index_, 0)), data_.point_count - 1);
     glBegin(GL_LINE_STRIP);
     for (std::uint32_t p = 0; p < planes && first_run_ + p < data_.run_count; ++p) {
       const std::uint32_t run = static_cast<std::uint32_t>(first_run_ + p);
@@ -424,7 +467,8 @@ void CurveWidget::select_runs() {
   for (std::size_t k = 0; k + 1 < groups.size(); ++k) {
     std::uint64_t block = 1;
     for (std::size_t j = k + 1; j < groups.size() && block; ++j)
-      if (__builtin_mul_overflow(block, static_cast<std::uint64_t>(groups[j].count()), &block)) block = UINT64_MAX;
+      if (__builtin_mul_overflow(block, static_cast<std::uint64_t>(groups[j].count()), &block))
+        block = UINT64_MAX;
     std::uint64_t part;
     if (__builtin_mul_overflow(static_cast<std::uint64_t>(groups[k].selected), block, &part) ||
         __builtin_add_overflow(first, part, &first))

@@ -54,6 +54,12 @@ class CurveWidget : public Fl_Gl_Window {
   void time_index(int t) { time_index_ = t; }
   bool reverse() const { return reverse_; }
   void reverse(bool on) { reverse_ = on; }
+  // How far (in pixels) a point of a 3-D curve that is left out may lie from the strip drawn; 0 draws
+  // every point.
+  float strip_tolerance() const { return strip_tolerance_; }
+  void strip_tolerance(float pixels) { strip_tolerance_ = pixels; }
+  // Points of the curves that the last 3-D drawing sent to the renderer.
+  std::uint64_t drawn_points() const { return drawn_points_; }
 
  private:
   void reset_pan();
@@ -80,5 +86,11 @@ class CurveWidget : public Fl_Gl_Window {
   Fl_Slider *time_slider_ = nullptr;
   float last_x_ = 0;
   float last_y_ = 0;
-  std::vector<float> strip_;  // vertices of one curve, reused between curves
+  // A fifth of the curves' width, one step of the multisampling's sample grid.
+  float strip_tolerance_ = 0.5f;
+  std::uint64_t drawn_points_ = 0;
+  // One curve's vertices, its window positions and the indices kept of them, reused between curves.
+  std::vector<float> strip_;
+  std::vector<float> screen_;
+  std::vector<std::uint32_t> kept_;
 };

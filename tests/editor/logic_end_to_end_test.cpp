@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,14 +34,30 @@ bool wait_until(Condition condition) {
 // Opens the Formula menu with the pointer and picks an item by its underlined letter once the menu is
 // up (it covers the white canvas below the menu bar). The pointer goes over the canvas first: a
 // synchronous move to where it already is would wait for a motion that never comes.
-bool formula_item(const std::string &display, const std::string &window, const char *letter) {
+// The shown windows without a title (menus, dialogs), one id per line.
+std::string untitled_windows(const std::string &display) {
+  return e2e::xdotool(display, "search --onlyvisible --name '^$'");
+}
+
+// Answers the ids of untitled windows shown while the menu was open through *shown, when given.
+bool formula_item(const std::string &display, const std::string &window, const char *letter,
+                  std::string *shown = nullptr) {
   e2e::xdotool(display, "mousemove --sync --window " + window + " 400 400");
   e2e::xdotool(display, "mousemove --sync --window " + window + " " + std::to_string(kFormulaMenuX) + " " +
                             std::to_string(kMenuBarY) + " click 1");
   const bool open =
       wait_until([&] { return e2e::pixel(display, window, kFormulaMenuX + 30, 110) != "#FFFFFF"; });
+  if (shown) *shown = untitled_windows(display);
   e2e::xdotool(display, std::string("key ") + letter);
   return open;
+}
+
+// Whether a window not among the ids listed in before is shown without a title.
+bool new_untitled_window(const std::string &display, const std::string &before) {
+  std::istringstream now(untitled_windows(display));
+  for (std::string id; std::getline(now, id);)
+    if (!id.empty() && ("\n" + before + "\n").find("\n" + id + "\n") == std::string::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -64,8 +81,11 @@ TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
   e2e::xdotool(d, "windowfocus --sync " + window);
 
   // "Extract Gates: " on the dialog line; "a" and "." complete to the one model, which answers it.
-  ASSERT_TRUE(e2e::pixel(d, window, kFormulaMenuX + 30, 110) == "#FFFFFF") << "the canvas is white there";
+  ASSERT_TRUE(e2e::wait_for_pixel(d, window, kFormulaMenuX + 30, 110, "#FFFFFF")) << "the canvas is white there";
   ASSERT_TRUE(formula_item(d, window, "e")) << "the Formula menu did not open";
+  // Keys typed while the menu still reads events would go to the menu: type once the dialog line's
+  // grey band is up.
+  ASSERT_TRUE(e2e::wait_for_pixel(d, window, 3, 115, "#F0F0F0")) << "the dialog line did not come up";
   e2e::xdotool(d, "type --delay 50 a.");
   const std::string database = models.path() + "/and_gates.csv";
   ASSERT_TRUE(wait_until([&] { return platform::file_status(database).exists; })) << "no gate database";
@@ -73,7 +93,10 @@ TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
       << "the kinetics file stays";
 
   // The formula dialog comes up with the keys going to its field: the formula, then Enter for Ok.
-  ASSERT_TRUE(formula_item(d, window, "f")) << "the Formula menu did not open";
+  // The dialog is a window without a title: type once it is shown, not into the closing menu.
+  std::string shown;
+  ASSERT_TRUE(formula_item(d, window, "f", &shown)) << "the Formula menu did not open";
+  ASSERT_TRUE(wait_until([&] { return new_untitled_window(d, shown); })) << "the formula dialog did not come up";
   e2e::xdotool(d, "type --delay 30 A.B");
   e2e::xdotool(d, "key Return");
   EXPECT_EQ(e2e::wait_for_title(d, window, "implementation.ssa*"), "implementation.ssa*");
