@@ -16,7 +16,7 @@ Fl_Menu_Item menu_table[kMenuItemCount] = {
     {"&Save", 0, save_file_cb, nullptr, 0, 0, 0, 0, 0},
     {"Save &as...", 0, save_as_cb, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
     {"Sa&ve settings", 0, save_settings_cb, nullptr, 0, 0, 0, 0, 0},
-    {"Save &User Manual", 0, nullptr, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"Save &User Manual", 0, save_user_manual_cb, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
     {"E&xport to PDF...", 0, export_to_pdf_cb, nullptr, 0, 0, 0, 0, 0},
     {"Export to S&VG...", 0, export_to_svg_cb, nullptr, 0, 0, 0, 0, 0},
     {"&Quit", 0, quit_cb, nullptr, 0, 0, 0, 0, 0},
@@ -69,7 +69,7 @@ Fl_Menu_Item menu_table[kMenuItemCount] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"&Help", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
     {"&About Viridane", 0, about_cb, nullptr, 0, 0, 0, 0, 0},
-    {"&Documentation", 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"&Documentation", 0, pop_help_box_cb, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
@@ -84,7 +84,7 @@ MenuCallback menu_callbacks[kMenuCallbackCount] = {
     save_file_cb,
     save_as_cb,
     save_settings_cb,
-    nullptr,  // save_user_manual_cb
+    save_user_manual_cb,
     export_to_pdf_cb,
     export_to_svg_cb,
     quit_cb,
@@ -124,7 +124,7 @@ MenuCallback menu_callbacks[kMenuCallbackCount] = {
     cardane_previous_implementation_cb,
     cardane_next_implementation_cb,
     about_cb,
-    nullptr,  // pop_help_box_cb
+    pop_help_box_cb,
     emacs_keys_cb,
     gui_background_cb,
 };

@@ -46,7 +46,7 @@ const Row kTable[kMenuItemCount] = {
     {"&Save", 0, save_file_cb, C | 's', 0},
     {"Save &as...", DIV, save_as_cb, C | S | 's', 0},
     {"Sa&ve settings", 0, save_settings_cb, 0, 0},
-    {"Save &User Manual", DIV, nullptr, 0, 0},
+    {"Save &User Manual", DIV, save_user_manual_cb, 0, 0},
     {"E&xport to PDF...", 0, export_to_pdf_cb, C | S | 'p', 0},
     {"Export to S&VG...", 0, export_to_svg_cb, C | 'g', 0},
     {"&Quit", 0, quit_cb, C | 'q', 0},
@@ -98,7 +98,7 @@ const Row kTable[kMenuItemCount] = {
     {nullptr, 0, nullptr, 0, 0},
     {"&Help", SUB, nullptr, 0, 0},
     {"&About Viridane", 0, about_cb, 0, 0},
-    {"&Documentation", 0, nullptr, 0, 0},
+    {"&Documentation", 0, pop_help_box_cb, 0, 0},
     {nullptr, 0, nullptr, 0, 0},
     {nullptr, 0, nullptr, 0, 0},
 };
