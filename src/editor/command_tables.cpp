@@ -53,7 +53,7 @@ const CommandRow command_table[kCommandRowCount] = {
      "mouse help [shown], stoichiometries [hidden], kinetics [shown] and the type of simulation, ODE or SSA "
      "[SSA]."},
     {save_user_manual_cb, "save-user-manual", "",
-     "Save this user manual as an HTML file, its pictures beside it."},
+     "Save this user manual as an HTML file; its pictures go to a private folder the page refers to."},
     {quit_cb, "quit", "^X^C", "Leave the editor. When a network is modified, a confirmation is asked first."},
     {undo_command_cb, "undo-command", "^-",
      "Undo the last change of the current bio-network. Everything is undoable, even loading a new file!"},
