@@ -1,5 +1,6 @@
 #include "canvas_fixture.h"
 
+#include <cstring>
 #include <FL/Fl.H>
 #include <FL/gl.h>
 #include <unistd.h>
@@ -134,6 +135,39 @@ void build_sample(Network &net) {
   for (Node *node : net.nodes()) net.assign_compartment(node);
   net.set_layout_dirty();
   net.draw(0, 0, false);
+}
+
+std::uint32_t u32_at(const std::string &bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+std::vector<JournalRecord> parse_journal(const std::string &bytes, std::size_t end, std::size_t *stop) {
+  std::vector<JournalRecord> records;
+  std::size_t at = 0;
+  while (at + 16 <= end && at + 16 <= bytes.size()) {
+    JournalRecord r;
+    r.offset = at;
+    r.kind = u32_at(bytes, at);
+    r.length = u32_at(bytes, at + 4);
+    const std::uint32_t vx = u32_at(bytes, at + 8), vy = u32_at(bytes, at + 12);
+    std::memcpy(&r.view_x, &vx, 4);
+    std::memcpy(&r.view_y, &vy, 4);
+    std::size_t size = 16 + static_cast<std::size_t>(r.length);
+    // A snapshot carries its network text after its own 8-byte head.
+    if (r.kind == 0) {
+      if (at + 24 > bytes.size()) break;
+      size += 8 + static_cast<std::size_t>(u32_at(bytes, at + 20));
+    }
+    if (at + size > bytes.size()) break;
+    r.body = bytes.substr(at + 16, size - 16);
+    records.push_back(std::move(r));
+    at += size;
+  }
+  if (stop) *stop = at;
+  return records;
 }
 
 }  // namespace canvas_test

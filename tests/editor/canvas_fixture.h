@@ -76,4 +76,17 @@ Node *add_node(Network &net, const std::string &label, std::uint32_t type, float
 // and a compartment around A.
 void build_sample(Network &net);
 
+// One record of an undo journal as the file lays it out: the 16-byte header, then the body.
+struct JournalRecord {
+  std::uint32_t kind = 0, length = 0;
+  float view_x = 0, view_y = 0;
+  std::string body;        // everything after the header
+  std::size_t offset = 0;  // where the record starts in the file
+};
+// The little-endian u32 at the offset.
+std::uint32_t u32_at(const std::string &bytes, std::size_t at);
+// The whole records among the journal's bytes before end; *stop (when given) answers where reading
+// stopped, which is end for a journal that is whole.
+std::vector<JournalRecord> parse_journal(const std::string &bytes, std::size_t end, std::size_t *stop = nullptr);
+
 }  // namespace canvas_test

@@ -49,39 +49,14 @@ std::vector<std::string> selection_places(BioNetwork &canvas) {
   return places;
 }
 
-struct Record {
-  std::uint32_t kind = 0, length = 0;
-  float view_x = 0, view_y = 0;
-  std::string body;  // everything after the header
-};
-
-std::uint32_t u32_at(const std::string &bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i)
-    v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return v;
-}
+using canvas_test::u32_at;
+using Record = canvas_test::JournalRecord;
 
 // The records of a journal file from its start up to end, read as the layout says.
 std::vector<Record> journal_records(const std::string &path, std::uint32_t end) {
-  const std::string bytes = canvas_test::read_file(path);
-  std::vector<Record> records;
-  std::size_t at = 0;
-  while (at + 16 <= end && at + 16 <= bytes.size()) {
-    Record r;
-    r.kind = u32_at(bytes, at);
-    r.length = u32_at(bytes, at + 4);
-    const std::uint32_t vx = u32_at(bytes, at + 8), vy = u32_at(bytes, at + 12);
-    std::memcpy(&r.view_x, &vx, 4);
-    std::memcpy(&r.view_y, &vy, 4);
-    std::size_t size = 16 + r.length;
-    if (r.kind == 0) size += 8 + u32_at(bytes, at + 20);
-    if (at + size > bytes.size()) break;
-    r.body = bytes.substr(at + 16, size - 16);
-    records.push_back(r);
-    at += size;
-  }
-  EXPECT_EQ(at, end) << "records do not end where the journal says";
+  std::size_t stop = 0;
+  std::vector<Record> records = canvas_test::parse_journal(canvas_test::read_file(path), end, &stop);
+  EXPECT_EQ(stop, end) << "records do not end where the journal says";
   return records;
 }
 

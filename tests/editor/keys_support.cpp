@@ -35,13 +35,6 @@ void describe_nodes(Network &net, const std::string &indent, std::vector<std::st
   }
 }
 
-std::uint32_t u32_at(const std::string &bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i)
-    v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return v;
-}
-
 }  // namespace
 
 std::string name_of(Char *element) {
@@ -111,23 +104,19 @@ Arque *arc_named(Network &net, const std::string &name) {
 
 std::vector<Record> records_since(BioNetwork &canvas, std::uint32_t from) {
   std::fflush(canvas.journal_file);
-  const std::string bytes = canvas_test::read_file(canvas.journal_path);
   std::vector<Record> records;
-  std::size_t at = 0;
-  while (at + 16 <= canvas.journal_end && at + 16 <= bytes.size()) {
+  for (canvas_test::JournalRecord &j :
+       canvas_test::parse_journal(canvas_test::read_file(canvas.journal_path), canvas.journal_end)) {
+    if (j.offset < from) continue;
     Record r;
-    r.kind = u32_at(bytes, at);
-    r.length = u32_at(bytes, at + 4);
-    std::size_t size = 16 + r.length;
-    if (r.kind == 0) size += 8 + u32_at(bytes, at + 20);
-    if (at + size > bytes.size()) break;
-    r.payload = bytes.substr(at + 16, size - 16);
+    r.kind = j.kind;
+    r.length = j.length;
+    r.payload = std::move(j.body);
     if (r.kind != 0 && r.payload.size() >= 8) {
-      r.first = u32_at(r.payload, 0);
-      r.second = u32_at(r.payload, 4);
+      r.first = canvas_test::u32_at(r.payload, 0);
+      r.second = canvas_test::u32_at(r.payload, 4);
     }
-    if (at >= from) records.push_back(r);
-    at += size;
+    records.push_back(std::move(r));
   }
   return records;
 }

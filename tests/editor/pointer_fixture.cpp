@@ -17,13 +17,6 @@ namespace {
 
 PointerCanvas &owner(BioNetwork *c) { return *static_cast<PointerCanvas *>(c->user_data()); }
 
-std::uint32_t u32_at(const std::string &bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i)
-    v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return v;
-}
-
 }  // namespace
 
 PointerCanvas::PointerCanvas(const std::function<void(Network &)> &build, int w, int h) : win_(w, h) {
@@ -140,22 +133,8 @@ void PointerCanvas::settle() { canvas_test::repaint(canvas()); }
 std::string PointerCanvas::text() { return canvas_test::content_text(canvas()); }
 
 std::vector<JournalRecord> PointerCanvas::records() {
-  const std::string bytes = canvas_test::read_file(folder_.file(canvas().journal_path));
-  std::vector<JournalRecord> out;
-  std::size_t at = 0;
-  const std::size_t end = canvas().journal_position;
-  while (at + 16 <= end && at + 16 <= bytes.size()) {
-    JournalRecord r;
-    r.kind = u32_at(bytes, at);
-    r.length = u32_at(bytes, at + 4);
-    std::size_t size = 16 + r.length;
-    if (r.kind == 0) size += 8 + u32_at(bytes, at + 20);
-    if (at + size > bytes.size()) break;
-    r.body = bytes.substr(at + 16, size - 16);
-    out.push_back(r);
-    at += size;
-  }
-  return out;
+  return canvas_test::parse_journal(canvas_test::read_file(folder_.file(canvas().journal_path)),
+                                    canvas().journal_position);
 }
 
 int PointerCanvas::records_of_kind(std::uint32_t kind) {

@@ -19,11 +19,7 @@ struct Point {
   int y = 0;
 };
 
-struct JournalRecord {
-  std::uint32_t kind = 0;
-  std::uint32_t length = 0;
-  std::string body;  // everything after the 16-byte header
-};
+using canvas_test::JournalRecord;
 
 class PointerCanvas {
  public:
