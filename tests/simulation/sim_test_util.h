@@ -10,31 +10,15 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/scratch_folder.h"
 
-// A private folder removed with its files at the end of the test.
-class ScratchFolder {
+class ScratchFolder : public test_support::ScratchFolder {
  public:
-  ScratchFolder() : path_(platform::private_temp_folder("/tmp/viridane_sim_")) {}
-  ~ScratchFolder() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  const std::string &path() const { return path_; }
-  std::string file(const std::string &name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  ScratchFolder() : test_support::ScratchFolder("/tmp/viridane_sim_") {}
 };
 
-inline std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_file(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // The uncompressed content of a gzip file (plain files read as they are).
 inline std::string read_gz(const std::string &path) {

@@ -12,34 +12,18 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/scratch_folder.h"
 #include "viewer/curve_data.h"
 
 namespace viewer_test {
 
-// A private folder removed with its files at the end of the test.
-class ScratchFolder {
+class ScratchFolder : public test_support::ScratchFolder {
  public:
-  ScratchFolder() : path_(platform::private_temp_folder("/tmp/viridane_viewer_")) {}
-  ~ScratchFolder() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  const std::string &path() const { return path_; }
-  std::string file(const std::string &name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  ScratchFolder() : test_support::ScratchFolder("/tmp/viridane_viewer_") {}
 };
 
-inline void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::read_file;
+using test_support::write_file;
 
 inline bool exists(const std::string &path) { return platform::file_status(path).exists; }
 
