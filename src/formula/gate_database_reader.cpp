@@ -4,54 +4,86 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 #include "formula/library.h"
 #include "gates/text_utils.h"
 
 namespace {
 
+// The fields of a line as views into it: a database of several megabytes has millions of fields, and a
+// string made for each costs more than everything else the reader does.
+void splitViews(std::string_view text, char delimiter, std::vector<std::string_view> &out) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find(delimiter, pos);
+    if (end == std::string_view::npos) {
+      out.push_back(text.substr(pos));
+      return;
+    }
+    out.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+}
+
+int countOf(std::string_view field) { return readInt(std::string(field)); }
+
 // Reads a gate line field by field; every read fails once the line has no field left.
 class FieldCursor {
  public:
-  explicit FieldCursor(const std::vector<std::string> &fields) : fields_(fields) {}
+  explicit FieldCursor(const std::vector<std::string_view> &fields) : fields_(fields) {}
 
   bool skip() { return at_ < fields_.size() ? (++at_, true) : fail("ligne trop courte"); }
 
-  bool text(std::string &out) {
+  bool text(std::string_view &out) {
     if (at_ >= fields_.size()) return fail("ligne trop courte");
     out = fields_[at_++];
+    return true;
+  }
+
+  bool text(std::string &out) {
+    std::string_view v;
+    if (!text(v)) return false;
+    out.assign(v.data(), v.size());
     return true;
   }
 
   // A count as atoi reads it, which must not be negative and must leave enough fields for
   // fieldsPerItem fields per item.
   bool count(int &n, std::size_t fieldsPerItem) {
-    std::string field;
+    std::string_view field;
     if (!text(field)) return false;
-    n = readInt(field);
+    n = countOf(field);
     if (n < 0) return fail("nombre negatif");
     if (static_cast<std::size_t>(n) > (fields_.size() - at_) / fieldsPerItem)
       return fail("ligne trop courte");
     return true;
   }
 
-  bool names(std::vector<std::string> &out) {
+  // A count and that many names; the count has been checked against the line before anything is kept.
+  template <class Names>
+  bool names(Names &out) {
     int n = 0;
     if (!count(n, 1)) return false;
-    for (int i = 0; i < n; ++i) out.push_back(fields_[at_++]);
+    for (int i = 0; i < n; ++i) {
+      const std::string_view name = fields_[at_++];
+      out.insert(out.end(), std::string(name));
+    }
     return true;
   }
 
+  // The views of the next n fields, which count() has checked are there.
+  std::string_view next() { return fields_[at_++]; }
+
   const char *why() const { return why_; }
   std::size_t position() const { return at_; }
-  // The fields from first up to the current position, joined as they stood in the line.
-  std::string joined(std::size_t first) const {
-    std::string text;
+  // The fields from first up to the current position, each followed by ';', as they stood in the line.
+  void joined(std::size_t first, std::string &text) const {
+    text.clear();
     for (std::size_t i = first; i < at_; ++i) {
-      text += fields_[i];
+      text.append(fields_[i].data(), fields_[i].size());
       text += ';';
     }
-    return text;
   }
 
  private:
@@ -59,7 +91,7 @@ class FieldCursor {
     why_ = why;
     return false;
   }
-  const std::vector<std::string> &fields_;
+  const std::vector<std::string_view> &fields_;
   std::size_t at_ = 1;  // field 0 is the line's kind
   const char *why_ = "";
 };
@@ -72,23 +104,23 @@ struct SpeciesRoles {
   std::set<std::string> inhibitors;
 };
 
+// Reads one reaction block into r (whose lists the caller has emptied) and the roles of its species.
 bool readReaction(FieldCursor &c, Reaction &r, SpeciesRoles &roles) {
-  std::string flag;
+  std::string_view flag;
   if (!c.skip() || !c.text(r.name) || !c.text(flag) || !c.text(r.kineticType)) return false;
-  r.reversible = readInt(flag) != 0;
+  r.reversible = countOf(flag) != 0;
   for (std::vector<std::string> *list : {&r.substrates, &r.products}) {
     int n = 0;
     if (!c.skip() || !c.count(n, 2)) return false;
     for (int i = 0; i < n; ++i) {
-      std::string name, coefficient;
-      c.text(name);
-      c.text(coefficient);
-      list->push_back(name);
-      r.coefficients[name] = coefficient;
+      std::string name(c.next());
+      const std::string_view coefficient = c.next();
+      r.coefficients[name].assign(coefficient.data(), coefficient.size());
       if (r.reversible)
         ++roles.counts[name];
       else
         (list == &r.substrates ? roles.substrates : roles.products).insert(name);
+      list->push_back(std::move(name));
     }
   }
   if (!c.skip() || !c.names(r.enzymes)) return false;
@@ -97,10 +129,10 @@ bool readReaction(FieldCursor &c, Reaction &r, SpeciesRoles &roles) {
   return c.skip();
 }
 
-void classify(LibraryGate &gate, SpeciesRoles &roles) {
+void classify(GateBody &gate, const std::vector<std::string> &inputs, SpeciesRoles &roles) {
   if (!roles.inhibitors.empty())
     gate.internal.insert(gate.reactionEnzymes.begin(), gate.reactionEnzymes.end());
-  for (const std::string &in : gate.inputs) {
+  for (const std::string &in : inputs) {
     roles.substrates.erase(in);
     roles.inhibitors.erase(in);
     roles.counts.erase(in);
@@ -124,49 +156,61 @@ void classify(LibraryGate &gate, SpeciesRoles &roles) {
   for (const std::string &p : roles.products) boundaryUnlessInternal(p);
 }
 
+// Reused from one line to the next, so that reading a line allocates only what the library keeps.
+struct Scratch {
+  Reaction reaction;
+  std::string blockText;
+  std::vector<const Reaction *> known;               // per block: a record kept already, or null
+  std::vector<std::unique_ptr<Reaction>> read;       // per block: a record read anew
+  std::vector<std::string> blockTexts;               // per block read anew: its text
+};
+
 // Reads one gate line; false (with the reason in the cursor) when a count does not fit the line.
-bool readGate(FieldCursor &c, Library &library, LibraryGate &gate) {
-  if (!c.names(gate.inputs)) return false;
-  if (!c.skip() || !c.text(gate.output) || !c.text(gate.type)) return false;
-  std::vector<std::string> necessary, absent;
+// Nothing reaches the library before the whole line has been read.
+bool readGate(FieldCursor &c, Library &library, std::vector<std::string> &inputs, std::string &type,
+              GateBody &gate, Scratch &s) {
+  if (!c.names(inputs)) return false;
+  if (!c.skip() || !c.text(gate.output) || !c.text(type)) return false;
   if (!c.skip() || !c.names(gate.enzymes)) return false;
-  if (!c.skip() || !c.names(necessary)) return false;
-  if (!c.skip() || !c.names(absent)) return false;
-  gate.necessary.insert(necessary.begin(), necessary.end());
-  gate.absent.insert(absent.begin(), absent.end());
+  if (!c.skip() || !c.names(gate.necessary)) return false;
+  if (!c.skip() || !c.names(gate.absent)) return false;
   int blocks = 0;
   // A reaction block has at least thirteen fields.
   if (!c.skip() || !c.count(blocks, 13)) return false;
   SpeciesRoles roles;
   // A block written alike earlier is read only for the roles of its species: its record is kept
   // already, and a large database repeats each reaction in many lines.
-  struct Block {
-    std::string text;
-    const Reaction *known = nullptr;
-    std::unique_ptr<Reaction> read;
-  };
-  std::vector<Block> read(static_cast<std::size_t>(blocks));
-  Reaction scratch;
-  for (Block &block : read) {
+  s.known.assign(static_cast<std::size_t>(blocks), nullptr);
+  s.read.clear();
+  s.blockTexts.clear();
+  Reaction &r = s.reaction;
+  for (int b = 0; b < blocks; ++b) {
     // Emptied field by field: the lists keep their room from one block to the next.
-    for (auto *names : {&scratch.inhibitors, &scratch.enzymes, &scratch.substrates, &scratch.products})
-      names->clear();
-    scratch.name.clear();
-    scratch.reversible = false;
-    scratch.coefficients.clear();
-    scratch.kineticType.clear();
+    for (auto *names : {&r.inhibitors, &r.enzymes, &r.substrates, &r.products}) names->clear();
+    r.name.clear();
+    r.reversible = false;
+    r.coefficients.clear();
+    r.kineticType.clear();
     const std::size_t first = c.position();
-    if (!readReaction(c, scratch, roles)) return false;
-    block.text = c.joined(first);
-    block.known = library.knownReaction(block.text);
-    if (!block.known) block.read = std::make_unique<Reaction>(scratch);
+    if (!readReaction(c, r, roles)) return false;
+    c.joined(first, s.blockText);
+    s.known[static_cast<std::size_t>(b)] = library.knownReaction(s.blockText);
+    if (!s.known[static_cast<std::size_t>(b)]) {
+      s.read.push_back(std::make_unique<Reaction>(r));
+      s.blockTexts.push_back(s.blockText);
+    }
   }
-  for (Block &block : read) {
-    const Reaction *r = block.known ? block.known : library.adoptReaction(block.text, std::move(block.read));
-    gate.reactionEnzymes.insert(r->enzymes.begin(), r->enzymes.end());
-    gate.reactions.push_back(r);
+  std::size_t fresh = 0;
+  for (const Reaction *known : s.known) {
+    const Reaction *kept = known;
+    if (!kept) {
+      kept = library.adoptReaction(s.blockTexts[fresh], std::move(s.read[fresh]));
+      ++fresh;
+    }
+    gate.reactionEnzymes.insert(kept->enzymes.begin(), kept->enzymes.end());
+    gate.reactions.push_back(kept);
   }
-  classify(gate, roles);
+  classify(gate, inputs, roles);
   return true;
 }
 
@@ -178,24 +222,28 @@ const char *mirrorType(const std::string &type) {
   return nullptr;
 }
 
-void file(Library &library, std::unique_ptr<LibraryGate> gate) {
-  if (gate->inputs.size() == 2) {
-    auto mirror = std::make_unique<LibraryGate>(*gate);
-    std::swap(mirror->inputs[0], mirror->inputs[1]);
-    if (const char *t = mirrorType(gate->type)) mirror->type = t;
-    library.add(std::move(mirror));
-    library.add(std::move(gate));
-  } else if (gate->inputs.size() == 3) {
+void fileGate(Library &library, std::vector<std::string> inputs, std::string type,
+              const std::shared_ptr<const GateBody> &body) {
+  auto gate = std::make_unique<LibraryGate>();
+  gate->inputs = std::move(inputs);
+  gate->type = std::move(type);
+  gate->body = body;
+  library.add(std::move(gate));
+}
+
+// Files the gate as read and the gates derived from it, all sharing its body.
+void file(Library &library, std::vector<std::string> &inputs, const std::string &type,
+          const std::shared_ptr<const GateBody> &body) {
+  if (inputs.size() == 2) {
+    const char *mirror = mirrorType(type);
+    fileGate(library, {inputs[1], inputs[0]}, mirror ? mirror : type, body);
+    fileGate(library, inputs, type, body);
+  } else if (inputs.size() == 3) {
     std::vector<std::vector<std::string>> orders;
-    permutations({}, gate->inputs, orders);
-    // The gate as read becomes the last ordering instead of being copied once more.
-    for (std::size_t i = 0; i < orders.size(); ++i) {
-      auto copy = i + 1 < orders.size() ? std::make_unique<LibraryGate>(*gate) : std::move(gate);
-      copy->inputs = orders[i];
-      library.add(std::move(copy));
-    }
+    permutations({}, inputs, orders);
+    for (std::vector<std::string> &order : orders) fileGate(library, std::move(order), type, body);
   } else {
-    library.add(std::move(gate));
+    fileGate(library, inputs, type, body);
   }
 }
 
@@ -210,28 +258,30 @@ std::string CSVReader(const std::string &path, Library &library) {
   }
   std::string model, line;
   int lineNumber = 0;
-  // One list of fields for every line: a gate line has a hundred fields or more, and a list grown anew
-  // for each line costs more than reading it.
-  std::vector<std::string> fields;
+  std::vector<std::string_view> fields;
+  std::vector<std::string> inputs;
+  std::string type;
+  Scratch scratch;
   while (std::getline(in, line)) {
     ++lineNumber;
     fields.clear();
-    splitFieldsInto(line, ';', fields);
+    splitViews(line, ';', fields);
     if (fields.empty()) continue;
     if (fields[0] == "metabolism") {
-      model = fields.size() > 1 ? fields[1] : std::string();
+      model = fields.size() > 1 ? std::string(fields[1]) : std::string();
       continue;
     }
     if (fields[0] != "E/S") continue;
-    auto gate = std::make_unique<LibraryGate>();
+    auto body = std::make_shared<GateBody>();
+    inputs.clear();
     FieldCursor cursor(fields);
-    if (!readGate(cursor, library, *gate)) {
+    if (!readGate(cursor, library, inputs, type, *body, scratch)) {
       std::printf("CSVReader: ligne %d ignoree (%s).\n", lineNumber, cursor.why());
       continue;
     }
-    gate->line = line;
-    gate->model = model;
-    file(library, std::move(gate));
+    body->line = line;
+    body->model = model;
+    file(library, inputs, type, body);
   }
   return model;
 }

@@ -1,14 +1,15 @@
 #include "formula/library.h"
 
-const Reaction *Library::adoptReaction(const std::string &blockText, std::unique_ptr<Reaction> reaction) {
+const Reaction *Library::adoptReaction(std::string_view blockText, std::unique_ptr<Reaction> reaction) {
   auto known = recordsByText_.find(blockText);
   if (known != recordsByText_.end()) return known->second;
   reactionRecords_.push_back(std::move(reaction));
-  recordsByText_.emplace(blockText, reactionRecords_.back().get());
+  blockTexts_.emplace_back(blockText);
+  recordsByText_.emplace(blockTexts_.back(), reactionRecords_.back().get());
   return reactionRecords_.back().get();
 }
 
-const Reaction *Library::knownReaction(const std::string &blockText) const {
+const Reaction *Library::knownReaction(std::string_view blockText) const {
   auto known = recordsByText_.find(blockText);
   return known == recordsByText_.end() ? nullptr : known->second;
 }
@@ -24,7 +25,7 @@ static std::string inputsKey(const std::vector<std::string> &inputs, const std::
 
 std::string gateInputsKey(const LibraryGate &gate) { return inputsKey(gate.inputs, gate.type); }
 
-std::string gateOutputKey(const LibraryGate &gate) { return gate.output + "=" + gate.type; }
+std::string gateOutputKey(const LibraryGate &gate) { return gate.output() + "=" + gate.type; }
 
 GateList Lib_v1::gatesWithInputs(const std::vector<std::string> &inputs, const std::string &type) const {
   auto it = byInputs.find(inputsKey(inputs, type));
@@ -44,22 +45,27 @@ void Lib_v1::add(std::unique_ptr<LibraryGate> gate) {
   gates_.push_back(std::move(gate));
   byInputs[gateInputsKey(*g)].push_back(g);
   byOutput[gateOutputKey(*g)].push_back(g);
-  species.insert(g->internal.begin(), g->internal.end());
-  species.insert(g->necessary.begin(), g->necessary.end());
-  species.insert(g->boundary.begin(), g->boundary.end());
-  species.insert(g->enzymes.begin(), g->enzymes.end());
+  // The gates of one line come one after another and share their body: its species are in already.
+  if (g->body && g->body.get() == lastBody_) return;
+  lastBody_ = g->body.get();
+  species.insert(g->internal().begin(), g->internal().end());
+  species.insert(g->necessary().begin(), g->necessary().end());
+  species.insert(g->boundary().begin(), g->boundary().end());
+  species.insert(g->enzymes().begin(), g->enzymes().end());
 }
 
 void Lib_v1::load(const std::string &path) {
   CSVReader(path, *this);
   // Adding a fan-out gate inserts only its own species, already present: the walk stays valid.
   for (const std::string &s : species) {
+    auto body = std::make_shared<GateBody>();
+    body->output = s;
+    body->internal = {s};
+    body->line = "DEMUTIPLICATOR " + s;
     auto fanOut = std::make_unique<LibraryGate>();
     fanOut->inputs = {s, s};
-    fanOut->output = s;
     fanOut->type = "OR";
-    fanOut->internal = {s};
-    fanOut->line = "DEMUTIPLICATOR " + s;
+    fanOut->body = std::move(body);
     add(std::move(fanOut));
   }
 }

@@ -3,10 +3,12 @@
 // gates, one fan-out gate per species).
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,13 +28,14 @@ class Library {
 
   // Keeps a reaction record read from the database for as long as the library lives. Blocks written
   // alike (the same text) share one record: a large database repeats each reaction in many lines.
-  const Reaction *adoptReaction(const std::string &blockText, std::unique_ptr<Reaction> reaction);
+  const Reaction *adoptReaction(std::string_view blockText, std::unique_ptr<Reaction> reaction);
   // The record kept for a block written alike, or null.
-  const Reaction *knownReaction(const std::string &blockText) const;
+  const Reaction *knownReaction(std::string_view blockText) const;
 
  private:
   std::vector<std::unique_ptr<Reaction>> reactionRecords_;
-  std::unordered_map<std::string, const Reaction *> recordsByText_;
+  std::deque<std::string> blockTexts_;  // the keys below point into these
+  std::unordered_map<std::string_view, const Reaction *> recordsByText_;
 };
 
 class Lib_v1 : public Library {
@@ -50,6 +53,7 @@ class Lib_v1 : public Library {
 
  private:
   std::vector<std::unique_ptr<LibraryGate>> gates_;  // in filing order
+  const GateBody *lastBody_ = nullptr;               // of the last gate filed
 };
 
 // Reads the gate database at path into the library (every gate and the gates derived from it) and

@@ -67,8 +67,8 @@ TEST(FormulaLibrary, FilesMirrorsOrderingsAndFanOutGates) {
   // Species of the filed gates, each with one fan-out gate, after every gate of the database.
   EXPECT_EQ(joined(lib.species), "E,F,a,b,c,n,x");
   const LibraryGate *fanOut = lib.gatesProducing("n", "OR").at(0);
-  EXPECT_EQ(fanOut->line, "DEMUTIPLICATOR n");
-  EXPECT_EQ(joined(fanOut->internal), "n");
+  EXPECT_EQ(fanOut->line(), "DEMUTIPLICATOR n");
+  EXPECT_EQ(joined(fanOut->internal()), "n");
   EXPECT_EQ(lib.byInputs.count("x+x=OR"), 1u);
   EXPECT_EQ(lib.gateCount(), 2u + 2 + 6 + 1 + 1 + 7);
   EXPECT_GT(fanOut->serial, lib.gatesProducing("y", "YES").at(0)->serial);
@@ -76,21 +76,21 @@ TEST(FormulaLibrary, FilesMirrorsOrderingsAndFanOutGates) {
   // Derived gates share the records and carry every other field of their line.
   const LibraryGate *mirror = lib.gatesProducing("c", "NOTOR").at(0);
   const LibraryGate *read = lib.gatesProducing("c", "ORNOT").at(0);
-  ASSERT_EQ(read->reactions.size(), 1u);
-  EXPECT_EQ(mirror->reactions, read->reactions);
-  EXPECT_EQ(mirror->line, read->line);
-  EXPECT_EQ(joined(mirror->enzymes), "E");
-  EXPECT_EQ(read->line.rfind("E/S;2;a;b;1;c;ORNOT;", 0), 0u);
+  ASSERT_EQ(read->reactions().size(), 1u);
+  EXPECT_EQ(mirror->reactions(), read->reactions());
+  EXPECT_EQ(mirror->line(), read->line());
+  EXPECT_EQ(joined(mirror->enzymes()), "E");
+  EXPECT_EQ(read->line().rfind("E/S;2;a;b;1;c;ORNOT;", 0), 0u);
 
   // The model name is the one of the last "metabolism" line read before the gate.
-  EXPECT_EQ(read->model, "");
-  EXPECT_EQ(lib.gatesProducing("c", "AND").at(0)->model, "/models/first.xml");
-  EXPECT_EQ(lib.gatesProducing("y", "YES").at(0)->model, "/models/second.xml");
+  EXPECT_EQ(read->model(), "");
+  EXPECT_EQ(lib.gatesProducing("c", "AND").at(0)->model(), "/models/first.xml");
+  EXPECT_EQ(lib.gatesProducing("y", "YES").at(0)->model(), "/models/second.xml");
 }
 
 TEST(FormulaLibrary, ReadsReactionBlocks) {
   auto l = load(dataFile("filing_gates.csv"));
-  const Reaction &r = *l->library.gatesProducing("c", "ORNOT").at(0)->reactions.at(0);
+  const Reaction &r = *l->library.gatesProducing("c", "ORNOT").at(0)->reactions().at(0);
   EXPECT_EQ(r.name, "r1");
   EXPECT_FALSE(r.reversible);
   EXPECT_EQ(r.kineticType, "RANDOM_SEQ");
@@ -125,9 +125,9 @@ TEST(FormulaLibrary, ClassifiesTheSpeciesOfEachGate) {
   for (const Case &c : cases) {
     const GateList &gates = l->library.gatesProducing(c.output, c.type);
     ASSERT_EQ(gates.size(), 1u) << c.output;
-    EXPECT_EQ(joined(gates[0]->internal), c.internal) << c.output;
-    EXPECT_EQ(joined(gates[0]->boundary), c.boundary) << c.output;
-    EXPECT_EQ(joined(gates[0]->reactionEnzymes), c.reactionEnzymes) << c.output;
+    EXPECT_EQ(joined(gates[0]->internal()), c.internal) << c.output;
+    EXPECT_EQ(joined(gates[0]->boundary()), c.boundary) << c.output;
+    EXPECT_EQ(joined(gates[0]->reactionEnzymes()), c.reactionEnzymes) << c.output;
   }
 }
 
@@ -145,11 +145,11 @@ TEST(FormulaLibrary, SkipsMalformedLinesWithAMessage) {
   // is ignored and a species named "metabolism" does not rename the model.
   const GateList &p = lib.gatesProducing("p", "YES");
   ASSERT_EQ(p.size(), 2u);
-  EXPECT_TRUE(p[0]->reactions.empty());
-  ASSERT_EQ(p[1]->reactions.size(), 1u);
-  EXPECT_EQ(p[1]->reactions[0]->coefficients.at("a"), "2 mM");
+  EXPECT_TRUE(p[0]->reactions().empty());
+  ASSERT_EQ(p[1]->reactions().size(), 1u);
+  EXPECT_EQ(p[1]->reactions()[0]->coefficients.at("a"), "2 mM");
   EXPECT_EQ(lib.gatesProducing("q", "YES").size(), 1u);
-  EXPECT_EQ(lib.gatesProducing("q", "YES")[0]->model, "malformed");
+  EXPECT_EQ(lib.gatesProducing("q", "YES")[0]->model(), "malformed");
   EXPECT_EQ(joined(lib.species), "E,a,metabolism");
 }
 
@@ -191,7 +191,9 @@ TEST(FormulaLibrary, FieldsKeysAndOrderings) {
 
   LibraryGate g;
   g.inputs = {"a", "b"};
-  g.output = "c";
+  auto body = std::make_shared<GateBody>();
+  body->output = "c";
+  g.body = body;
   g.type = "AND";
   EXPECT_EQ(gateInputsKey(g), "a+b=AND");
   EXPECT_EQ(gateOutputKey(g), "c=AND");
