@@ -256,7 +256,8 @@ std::string CSVReader(const std::string &path, Library &library) {
     std::printf("CSVReader: Impossible d'ouvrir le fichier en lecture.\n");
     return "";
   }
-  std::string model, line;
+  std::shared_ptr<const std::string> model;
+  std::string line;
   int lineNumber = 0;
   std::vector<std::string_view> fields;
   std::vector<std::string> inputs;
@@ -268,7 +269,7 @@ std::string CSVReader(const std::string &path, Library &library) {
     splitViews(line, ';', fields);
     if (fields.empty()) continue;
     if (fields[0] == "metabolism") {
-      model = fields.size() > 1 ? std::string(fields[1]) : std::string();
+      model = std::make_shared<const std::string>(fields.size() > 1 ? fields[1] : std::string_view());
       continue;
     }
     if (fields[0] != "E/S") continue;
@@ -283,5 +284,5 @@ std::string CSVReader(const std::string &path, Library &library) {
     body->model = model;
     file(library, inputs, type, body);
   }
-  return model;
+  return model ? *model : std::string();
 }

@@ -27,9 +27,18 @@ std::string gateInputsKey(const LibraryGate &gate) { return inputsKey(gate.input
 
 std::string gateOutputKey(const LibraryGate &gate) { return gate.output() + "=" + gate.type; }
 
+const std::map<std::string, GateList> &Lib_v1::byInputs() const {
+  for (; inputsFiled_ < gateCount_; ++inputsFiled_) {
+    const LibraryGate &g = gateAt(inputsFiled_);
+    byInputs_[gateInputsKey(g)].push_back(&g);
+  }
+  return byInputs_;
+}
+
 GateList Lib_v1::gatesWithInputs(const std::vector<std::string> &inputs, const std::string &type) const {
-  auto it = byInputs.find(inputsKey(inputs, type));
-  return it == byInputs.end() ? GateList() : it->second;
+  const std::map<std::string, GateList> &filed = byInputs();
+  auto it = filed.find(inputsKey(inputs, type));
+  return it == filed.end() ? GateList() : it->second;
 }
 
 const GateList &Lib_v1::gatesProducing(const std::string &output, const std::string &type) const {
@@ -40,10 +49,10 @@ const GateList &Lib_v1::gatesProducing(const std::string &output, const std::str
 
 void Lib_v1::add(std::unique_ptr<LibraryGate> gate) {
   gate->prepare();
-  gate->serial = gates_.size();
-  const LibraryGate *g = gate.get();
-  gates_.push_back(std::move(gate));
-  byInputs[gateInputsKey(*g)].push_back(g);
+  gate->serial = gateCount_;
+  if (gateCount_ % kChunk == 0) chunks_.push_back(std::make_unique<LibraryGate[]>(kChunk));
+  LibraryGate *g = &gateAt(gateCount_++);
+  *g = std::move(*gate);
   byOutput[gateOutputKey(*g)].push_back(g);
   // The gates of one line come one after another and share their body: its species are in already.
   if (g->body && g->body.get() == lastBody_) return;

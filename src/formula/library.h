@@ -45,15 +45,25 @@ class Lib_v1 : public Library {
   void add(std::unique_ptr<LibraryGate> gate) override;
   void load(const std::string &path) override;
 
-  std::map<std::string, GateList> byInputs;
+  // The gates by inputs key, in filing order. Nothing in the search asks for it, and a large database
+  // files tens of thousands of keys: it is made on first use, from every gate filed until then.
+  const std::map<std::string, GateList> &byInputs() const;
   std::map<std::string, GateList> byOutput;
   // Every internal, necessary or boundary species and gate enzyme of a filed gate.
   std::set<std::string> species;
-  std::size_t gateCount() const { return gates_.size(); }
+  std::size_t gateCount() const { return gateCount_; }
 
  private:
-  std::vector<std::unique_ptr<LibraryGate>> gates_;  // in filing order
-  const GateBody *lastBody_ = nullptr;               // of the last gate filed
+  LibraryGate &gateAt(std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+
+  // The gates in filing order, in chunks: a gate never moves, and a library of tens of thousands of
+  // gates is freed in a few hundred blocks.
+  static constexpr std::size_t kChunk = 1024;
+  std::vector<std::unique_ptr<LibraryGate[]>> chunks_;
+  std::size_t gateCount_ = 0;
+  const GateBody *lastBody_ = nullptr;  // of the last gate filed
+  mutable std::map<std::string, GateList> byInputs_;
+  mutable std::size_t inputsFiled_ = 0;  // the gates filed in byInputs_ so far
 };
 
 // Reads the gate database at path into the library (every gate and the gates derived from it) and

@@ -21,7 +21,9 @@ struct GateBody {
   std::set<std::string> boundary;
   std::set<std::string> reactionEnzymes;
   std::string line;   // the database line, or "DEMUTIPLICATOR " and the species of a fan-out gate
-  std::string model;  // model name of the database when the gate was read
+  // Model name of the database when the gate was read, shared by every gate read under it; null
+  // reads as empty.
+  std::shared_ptr<const std::string> model;
   // The records of the gate's reaction blocks, in block order; owned by the library.
   std::vector<const Reaction *> reactions;
 };
@@ -42,7 +44,10 @@ struct LibraryGate {
   const std::set<std::string> &boundary() const { return shared().boundary; }
   const std::set<std::string> &reactionEnzymes() const { return shared().reactionEnzymes; }
   const std::string &line() const { return shared().line; }
-  const std::string &model() const { return shared().model; }
+  const std::string &model() const {
+    static const std::string none;
+    return shared().model ? *shared().model : none;
+  }
   const std::vector<const Reaction *> &reactions() const { return shared().reactions; }
 
   void prepare() {}

@@ -62,14 +62,14 @@ TEST(FormulaLibrary, FilesMirrorsOrderingsAndFanOutGates) {
   EXPECT_EQ(filed(lib.gatesWithInputs({"a", "b"}, "ORNOT")), "a,b=ORNOT");
   EXPECT_EQ(filed(lib.gatesWithInputs({"c", "a", "b"}, "AND")), "c,a,b=AND");
   EXPECT_EQ(filed(lib.gatesWithInputs({"a", "b"}, "OR")), "");
-  EXPECT_EQ(lib.byInputs.count("x=YES"), 1u);
+  EXPECT_EQ(lib.byInputs().count("x=YES"), 1u);
 
   // Species of the filed gates, each with one fan-out gate, after every gate of the database.
   EXPECT_EQ(joined(lib.species), "E,F,a,b,c,n,x");
   const LibraryGate *fanOut = lib.gatesProducing("n", "OR").at(0);
   EXPECT_EQ(fanOut->line(), "DEMUTIPLICATOR n");
   EXPECT_EQ(joined(fanOut->internal()), "n");
-  EXPECT_EQ(lib.byInputs.count("x+x=OR"), 1u);
+  EXPECT_EQ(lib.byInputs().count("x+x=OR"), 1u);
   EXPECT_EQ(lib.gateCount(), 2u + 2 + 6 + 1 + 1 + 7);
   EXPECT_GT(fanOut->serial, lib.gatesProducing("y", "YES").at(0)->serial);
 
