@@ -72,8 +72,10 @@ class FieldCursor {
     return true;
   }
 
-  // The views of the next n fields, which count() has checked are there.
+  // The next field, or the next n fields passed over, which count() has checked are there.
   std::string_view next() { return fields_[at_++]; }
+  void pass(std::size_t n) { at_ += n; }
+  void seek(std::size_t position) { at_ = position; }
 
   const char *why() const { return why_; }
   std::size_t position() const { return at_; }
@@ -96,37 +98,128 @@ class FieldCursor {
   const char *why_ = "";
 };
 
-// Working collections of the classification of one gate's species.
-struct SpeciesRoles {
-  std::set<std::string> substrates;   // of irreversible reactions
-  std::set<std::string> products;     // of irreversible reactions
-  std::map<std::string, int> counts;  // occurrences in reversible reactions
-  std::set<std::string> inhibitors;
+// A few names, without order or repeats: a gate's working collections hold a handful each, where a
+// search tree costs more than a look through them.
+class NameList {
+ public:
+  void insert(std::string_view name) {
+    if (!contains(name)) names_.push_back(name);
+  }
+  bool contains(std::string_view name) const {
+    for (std::string_view n : names_)
+      if (n == name) return true;
+    return false;
+  }
+  void erase(std::string_view name) {
+    for (std::size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) {
+        names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+  }
+  bool empty() const { return names_.empty(); }
+  void clear() { names_.clear(); }
+  std::vector<std::string_view>::const_iterator begin() const { return names_.begin(); }
+  std::vector<std::string_view>::const_iterator end() const { return names_.end(); }
+
+ private:
+  std::vector<std::string_view> names_;
 };
 
-// Reads one reaction block into r (whose lists the caller has emptied) and the roles of its species.
-bool readReaction(FieldCursor &c, Reaction &r, SpeciesRoles &roles) {
-  std::string_view flag;
-  if (!c.skip() || !c.text(r.name) || !c.text(flag) || !c.text(r.kineticType)) return false;
-  r.reversible = countOf(flag) != 0;
-  for (std::vector<std::string> *list : {&r.substrates, &r.products}) {
+// Working collections of the classification of one gate's species. The names point into the gate's
+// reaction records, its inputs and its output, which outlive the classification.
+struct SpeciesRoles {
+  NameList substrates;  // of irreversible reactions
+  NameList products;    // of irreversible reactions
+  std::vector<std::pair<std::string_view, int>> counts;  // occurrences in reversible reactions
+  NameList inhibitors;
+
+  void clear() {
+    substrates.clear();
+    products.clear();
+    counts.clear();
+    inhibitors.clear();
+  }
+  void count(std::string_view name) {
+    for (auto &c : counts)
+      if (c.first == name) {
+        ++c.second;
+        return;
+      }
+    counts.emplace_back(name, 1);
+  }
+  int countOf(std::string_view name) const {
+    for (const auto &c : counts)
+      if (c.first == name) return c.second;
+    return 0;
+  }
+  void uncount(std::string_view name) {
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      if (counts[i].first == name) {
+        counts.erase(counts.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+  }
+  // The species of one reaction block.
+  void add(const Reaction &r) {
+    for (const std::string &s : r.substrates)
+      if (r.reversible)
+        count(s);
+      else
+        substrates.insert(s);
+    for (const std::string &p : r.products)
+      if (r.reversible)
+        count(p);
+      else
+        products.insert(p);
+    for (const std::string &i : r.inhibitors) inhibitors.insert(i);
+  }
+};
+
+// Passes over one reaction block with every check that reading it makes, so that a block written
+// alike earlier is found by its text without being read again.
+bool skipReaction(FieldCursor &c) {
+  std::string_view ignored;
+  if (!c.skip() || !c.text(ignored) || !c.text(ignored) || !c.text(ignored)) return false;
+  for (int list = 0; list < 2; ++list) {
     int n = 0;
     if (!c.skip() || !c.count(n, 2)) return false;
+    c.pass(2 * static_cast<std::size_t>(n));
+  }
+  for (int list = 0; list < 2; ++list) {
+    int n = 0;
+    if (!c.skip() || !c.count(n, 1)) return false;
+    c.pass(static_cast<std::size_t>(n));
+  }
+  return c.skip();
+}
+
+// Reads one reaction block, which skipReaction has found whole, into a new record.
+std::unique_ptr<Reaction> readReaction(FieldCursor &c) {
+  auto r = std::make_unique<Reaction>();
+  std::string_view flag;
+  c.skip();
+  c.text(r->name);
+  c.text(flag);
+  c.text(r->kineticType);
+  r->reversible = countOf(flag) != 0;
+  for (std::vector<std::string> *list : {&r->substrates, &r->products}) {
+    int n = 0;
+    c.skip();
+    c.count(n, 2);
+    list->reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-      std::string name(c.next());
+      list->emplace_back(c.next());
       const std::string_view coefficient = c.next();
-      r.coefficients[name].assign(coefficient.data(), coefficient.size());
-      if (r.reversible)
-        ++roles.counts[name];
-      else
-        (list == &r.substrates ? roles.substrates : roles.products).insert(name);
-      list->push_back(std::move(name));
+      r->coefficients[list->back()].assign(coefficient.data(), coefficient.size());
     }
   }
-  if (!c.skip() || !c.names(r.enzymes)) return false;
-  if (!c.skip() || !c.names(r.inhibitors)) return false;
-  roles.inhibitors.insert(r.inhibitors.begin(), r.inhibitors.end());
-  return c.skip();
+  c.skip();
+  c.names(r->enzymes);
+  c.skip();
+  c.names(r->inhibitors);
+  c.skip();
+  return r;
 }
 
 void classify(GateBody &gate, const std::vector<std::string> &inputs, SpeciesRoles &roles) {
@@ -135,34 +228,36 @@ void classify(GateBody &gate, const std::vector<std::string> &inputs, SpeciesRol
   for (const std::string &in : inputs) {
     roles.substrates.erase(in);
     roles.inhibitors.erase(in);
-    roles.counts.erase(in);
+    roles.uncount(in);
     gate.internal.insert(in);
   }
   roles.products.erase(gate.output);
   roles.inhibitors.erase(gate.output);
-  roles.counts.erase(gate.output);
-  for (const std::string &s : roles.substrates)
-    if (roles.products.count(s) || roles.counts.count(s)) gate.internal.insert(s);
-  for (const std::string &p : roles.products)
-    if (roles.substrates.count(p) || roles.counts.count(p)) gate.internal.insert(p);
+  roles.uncount(gate.output);
+  auto internal = [&gate](std::string_view s) { gate.internal.emplace(s); };
+  for (std::string_view s : roles.substrates)
+    if (roles.products.contains(s) || roles.countOf(s)) internal(s);
+  for (std::string_view p : roles.products)
+    if (roles.substrates.contains(p) || roles.countOf(p)) internal(p);
   for (const auto &c : roles.counts)
-    if (c.second > 1) gate.internal.insert(c.first);
-  gate.internal.insert(roles.inhibitors.begin(), roles.inhibitors.end());
-  auto boundaryUnlessInternal = [&gate](const std::string &s) {
-    if (!gate.internal.count(s)) gate.boundary.insert(s);
+    if (c.second > 1) internal(c.first);
+  for (std::string_view i : roles.inhibitors) internal(i);
+  auto boundaryUnlessInternal = [&gate](std::string_view s) {
+    const std::string name(s);
+    if (!gate.internal.count(name)) gate.boundary.insert(name);
   };
-  for (const std::string &s : roles.substrates) boundaryUnlessInternal(s);
+  for (std::string_view s : roles.substrates) boundaryUnlessInternal(s);
   for (const auto &c : roles.counts) boundaryUnlessInternal(c.first);
-  for (const std::string &p : roles.products) boundaryUnlessInternal(p);
+  for (std::string_view p : roles.products) boundaryUnlessInternal(p);
 }
 
 // Reused from one line to the next, so that reading a line allocates only what the library keeps.
 struct Scratch {
-  Reaction reaction;
   std::string blockText;
-  std::vector<const Reaction *> known;               // per block: a record kept already, or null
-  std::vector<std::unique_ptr<Reaction>> read;       // per block: a record read anew
-  std::vector<std::string> blockTexts;               // per block read anew: its text
+  std::vector<const Reaction *> known;            // per block: a record kept already, or null
+  std::vector<std::unique_ptr<Reaction>> read;    // per block read anew: its record
+  std::vector<std::string> blockTexts;            // per block read anew: its text
+  SpeciesRoles roles;
 };
 
 // Reads one gate line; false (with the reason in the cursor) when a count does not fit the line.
@@ -177,40 +272,39 @@ bool readGate(FieldCursor &c, Library &library, std::vector<std::string> &inputs
   int blocks = 0;
   // A reaction block has at least thirteen fields.
   if (!c.skip() || !c.count(blocks, 13)) return false;
-  SpeciesRoles roles;
-  // A block written alike earlier is read only for the roles of its species: its record is kept
-  // already, and a large database repeats each reaction in many lines.
-  s.known.assign(static_cast<std::size_t>(blocks), nullptr);
+  // A block written alike earlier is only found by its text: its record is kept already, and a large
+  // database repeats each reaction in many lines.
+  s.known.clear();
   s.read.clear();
   s.blockTexts.clear();
-  Reaction &r = s.reaction;
   for (int b = 0; b < blocks; ++b) {
-    // Emptied field by field: the lists keep their room from one block to the next.
-    for (auto *names : {&r.inhibitors, &r.enzymes, &r.substrates, &r.products}) names->clear();
-    r.name.clear();
-    r.reversible = false;
-    r.coefficients.clear();
-    r.kineticType.clear();
     const std::size_t first = c.position();
-    if (!readReaction(c, r, roles)) return false;
+    if (!skipReaction(c)) return false;
     c.joined(first, s.blockText);
-    s.known[static_cast<std::size_t>(b)] = library.knownReaction(s.blockText);
-    if (!s.known[static_cast<std::size_t>(b)]) {
-      s.read.push_back(std::make_unique<Reaction>(r));
+    const Reaction *known = library.knownReaction(s.blockText);
+    s.known.push_back(known);
+    if (!known) {
+      const std::size_t after = c.position();
+      c.seek(first);
+      s.read.push_back(readReaction(c));
+      c.seek(after);
       s.blockTexts.push_back(s.blockText);
     }
   }
   std::size_t fresh = 0;
+  s.roles.clear();
+  gate.reactions.reserve(s.known.size());
   for (const Reaction *known : s.known) {
     const Reaction *kept = known;
     if (!kept) {
       kept = library.adoptReaction(s.blockTexts[fresh], std::move(s.read[fresh]));
       ++fresh;
     }
+    s.roles.add(*kept);
     gate.reactionEnzymes.insert(kept->enzymes.begin(), kept->enzymes.end());
     gate.reactions.push_back(kept);
   }
-  classify(gate, inputs, roles);
+  classify(gate, inputs, s.roles);
   return true;
 }
 
@@ -239,9 +333,9 @@ void file(Library &library, std::vector<std::string> &inputs, const std::string 
     fileGate(library, {inputs[1], inputs[0]}, mirror ? mirror : type, body);
     fileGate(library, inputs, type, body);
   } else if (inputs.size() == 3) {
-    std::vector<std::vector<std::string>> orders;
-    permutations({}, inputs, orders);
-    for (std::vector<std::string> &order : orders) fileGate(library, std::move(order), type, body);
+    // Every ordering, in the order permutations() gives them: abc, acb, bac, bca, cab, cba.
+    static const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto &o : orders) fileGate(library, {inputs[o[0]], inputs[o[1]], inputs[o[2]]}, type, body);
   } else {
     fileGate(library, inputs, type, body);
   }

@@ -53,7 +53,13 @@ void Lib_v1::add(std::unique_ptr<LibraryGate> gate) {
   if (gateCount_ % kChunk == 0) chunks_.push_back(std::make_unique<LibraryGate[]>(kChunk));
   LibraryGate *g = &gateAt(gateCount_++);
   *g = std::move(*gate);
-  byOutput[gateOutputKey(*g)].push_back(g);
+  // The gates of one line follow each other, most under one output key.
+  std::string key = gateOutputKey(*g);
+  if (!lastOutputList_ || key != lastOutputKey_) {
+    lastOutputList_ = &byOutput[key];
+    lastOutputKey_ = std::move(key);
+  }
+  lastOutputList_->push_back(g);
   // The gates of one line come one after another and share their body: its species are in already.
   if (g->body && g->body.get() == lastBody_) return;
   lastBody_ = g->body.get();

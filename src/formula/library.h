@@ -62,6 +62,8 @@ class Lib_v1 : public Library {
   std::vector<std::unique_ptr<LibraryGate[]>> chunks_;
   std::size_t gateCount_ = 0;
   const GateBody *lastBody_ = nullptr;  // of the last gate filed
+  std::string lastOutputKey_;           // of the last gate filed
+  GateList *lastOutputList_ = nullptr;  // in byOutput, under lastOutputKey_
   mutable std::map<std::string, GateList> byInputs_;
   mutable std::size_t inputsFiled_ = 0;  // the gates filed in byInputs_ so far
 };
