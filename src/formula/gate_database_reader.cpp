@@ -1,6 +1,7 @@
 // Reading the gate database into the formula builder's library. Every count is checked against the
 // fields the line really has, so a damaged line is skipped with a message instead of being read past
 // its end.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -129,8 +130,8 @@ class NameList {
 // Working collections of the classification of one gate's species. The names point into the gate's
 // reaction records, its inputs and its output, which outlive the classification.
 struct SpeciesRoles {
-  NameList substrates;  // of irreversible reactions
-  NameList products;    // of irreversible reactions
+  NameList substrates;                                   // of irreversible reactions
+  NameList products;                                     // of irreversible reactions
   std::vector<std::pair<std::string_view, int>> counts;  // occurrences in reversible reactions
   NameList inhibitors;
 
@@ -222,42 +223,55 @@ std::unique_ptr<Reaction> readReaction(FieldCursor &c) {
   return r;
 }
 
-void classify(GateBody &gate, const std::vector<std::string> &inputs, SpeciesRoles &roles) {
+// Names taken from views, as a NameSet.
+void assignNames(NameSet &out, std::vector<std::string_view> &names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  out.assign(names.begin(), names.end());
+}
+
+void classify(GateBody &gate, const std::vector<std::string> &inputs, SpeciesRoles &roles,
+              std::vector<std::string_view> &internal, std::vector<std::string_view> &boundary) {
+  internal.clear();
+  boundary.clear();
   if (!roles.inhibitors.empty())
-    gate.internal.insert(gate.reactionEnzymes.begin(), gate.reactionEnzymes.end());
+    internal.insert(internal.end(), gate.reactionEnzymes.begin(), gate.reactionEnzymes.end());
   for (const std::string &in : inputs) {
     roles.substrates.erase(in);
     roles.inhibitors.erase(in);
     roles.uncount(in);
-    gate.internal.insert(in);
+    internal.push_back(in);
   }
   roles.products.erase(gate.output);
   roles.inhibitors.erase(gate.output);
   roles.uncount(gate.output);
-  auto internal = [&gate](std::string_view s) { gate.internal.emplace(s); };
   for (std::string_view s : roles.substrates)
-    if (roles.products.contains(s) || roles.countOf(s)) internal(s);
+    if (roles.products.contains(s) || roles.countOf(s)) internal.push_back(s);
   for (std::string_view p : roles.products)
-    if (roles.substrates.contains(p) || roles.countOf(p)) internal(p);
+    if (roles.substrates.contains(p) || roles.countOf(p)) internal.push_back(p);
   for (const auto &c : roles.counts)
-    if (c.second > 1) internal(c.first);
-  for (std::string_view i : roles.inhibitors) internal(i);
-  auto boundaryUnlessInternal = [&gate](std::string_view s) {
-    const std::string name(s);
-    if (!gate.internal.count(name)) gate.boundary.insert(name);
+    if (c.second > 1) internal.push_back(c.first);
+  for (std::string_view i : roles.inhibitors) internal.push_back(i);
+  std::sort(internal.begin(), internal.end());
+  internal.erase(std::unique(internal.begin(), internal.end()), internal.end());
+  auto boundaryUnlessInternal = [&](std::string_view s) {
+    if (!std::binary_search(internal.begin(), internal.end(), s)) boundary.push_back(s);
   };
   for (std::string_view s : roles.substrates) boundaryUnlessInternal(s);
   for (const auto &c : roles.counts) boundaryUnlessInternal(c.first);
   for (std::string_view p : roles.products) boundaryUnlessInternal(p);
+  assignNames(gate.internal, internal);
+  assignNames(gate.boundary, boundary);
 }
 
 // Reused from one line to the next, so that reading a line allocates only what the library keeps.
 struct Scratch {
   std::string blockText;
-  std::vector<const Reaction *> known;            // per block: a record kept already, or null
-  std::vector<std::unique_ptr<Reaction>> read;    // per block read anew: its record
-  std::vector<std::string> blockTexts;            // per block read anew: its text
+  std::vector<const Reaction *> known;          // per block: a record kept already, or null
+  std::vector<std::unique_ptr<Reaction>> read;  // per block read anew: its record
+  std::vector<std::string> blockTexts;          // per block read anew: its text
   SpeciesRoles roles;
+  std::vector<std::string_view> enzymes, internal, boundary;
 };
 
 // Reads one gate line; false (with the reason in the cursor) when a count does not fit the line.
@@ -269,6 +283,8 @@ bool readGate(FieldCursor &c, Library &library, std::vector<std::string> &inputs
   if (!c.skip() || !c.names(gate.enzymes)) return false;
   if (!c.skip() || !c.names(gate.necessary)) return false;
   if (!c.skip() || !c.names(gate.absent)) return false;
+  makeNameSet(gate.necessary);
+  makeNameSet(gate.absent);
   int blocks = 0;
   // A reaction block has at least thirteen fields.
   if (!c.skip() || !c.count(blocks, 13)) return false;
@@ -293,6 +309,7 @@ bool readGate(FieldCursor &c, Library &library, std::vector<std::string> &inputs
   }
   std::size_t fresh = 0;
   s.roles.clear();
+  s.enzymes.clear();
   gate.reactions.reserve(s.known.size());
   for (const Reaction *known : s.known) {
     const Reaction *kept = known;
@@ -301,10 +318,11 @@ bool readGate(FieldCursor &c, Library &library, std::vector<std::string> &inputs
       ++fresh;
     }
     s.roles.add(*kept);
-    gate.reactionEnzymes.insert(kept->enzymes.begin(), kept->enzymes.end());
+    s.enzymes.insert(s.enzymes.end(), kept->enzymes.begin(), kept->enzymes.end());
     gate.reactions.push_back(kept);
   }
-  classify(gate, inputs, s.roles);
+  assignNames(gate.reactionEnzymes, s.enzymes);
+  classify(gate, inputs, s.roles, s.internal, s.boundary);
   return true;
 }
 

@@ -2,25 +2,35 @@
 // read there (mirror, input ordering, fan-out).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "gates/reaction.h"
+
+// A set of species names held flat: in byte order, each name once. A gate holds a handful in each of
+// its five sets, and a library tens of thousands of gates.
+using NameSet = std::vector<std::string>;
+
+// Makes names a NameSet.
+inline void makeNameSet(NameSet &names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+}
 
 // What every gate made from one database line has in common. A three-input line gives six gates and a
 // two-input line two: they share one body instead of six copies of its sets and its line.
 struct GateBody {
   std::vector<std::string> enzymes;
   std::string output;
-  std::set<std::string> necessary;
-  std::set<std::string> absent;
-  std::set<std::string> internal;
-  std::set<std::string> boundary;
-  std::set<std::string> reactionEnzymes;
-  std::string line;   // the database line, or "DEMUTIPLICATOR " and the species of a fan-out gate
+  NameSet necessary;
+  NameSet absent;
+  NameSet internal;
+  NameSet boundary;
+  NameSet reactionEnzymes;
+  std::string line;  // the database line, or "DEMUTIPLICATOR " and the species of a fan-out gate
   // Model name of the database when the gate was read, shared by every gate read under it; null
   // reads as empty.
   std::shared_ptr<const std::string> model;
@@ -38,11 +48,11 @@ struct LibraryGate {
 
   const std::vector<std::string> &enzymes() const { return shared().enzymes; }
   const std::string &output() const { return shared().output; }
-  const std::set<std::string> &necessary() const { return shared().necessary; }
-  const std::set<std::string> &absent() const { return shared().absent; }
-  const std::set<std::string> &internal() const { return shared().internal; }
-  const std::set<std::string> &boundary() const { return shared().boundary; }
-  const std::set<std::string> &reactionEnzymes() const { return shared().reactionEnzymes; }
+  const NameSet &necessary() const { return shared().necessary; }
+  const NameSet &absent() const { return shared().absent; }
+  const NameSet &internal() const { return shared().internal; }
+  const NameSet &boundary() const { return shared().boundary; }
+  const NameSet &reactionEnzymes() const { return shared().reactionEnzymes; }
   const std::string &line() const { return shared().line; }
   const std::string &model() const {
     static const std::string none;
