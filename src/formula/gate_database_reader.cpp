@@ -15,16 +15,14 @@ namespace {
 // The fields of a line as views into it: a database of several megabytes has millions of fields, and a
 // string made for each costs more than everything else the reader does.
 void splitViews(std::string_view text, char delimiter, std::vector<std::string_view> &out) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t end = text.find(delimiter, pos);
-    if (end == std::string_view::npos) {
-      out.push_back(text.substr(pos));
-      return;
+  const char *const end = text.data() + text.size();
+  const char *field = text.data();
+  for (const char *p = field; p != end; ++p)
+    if (*p == delimiter) {
+      out.emplace_back(field, static_cast<std::size_t>(p - field));
+      field = p + 1;
     }
-    out.push_back(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
+  if (field != end) out.emplace_back(field, static_cast<std::size_t>(end - field));
 }
 
 int countOf(std::string_view field) { return readInt(std::string(field)); }
@@ -32,7 +30,8 @@ int countOf(std::string_view field) { return readInt(std::string(field)); }
 // Reads a gate line field by field; every read fails once the line has no field left.
 class FieldCursor {
  public:
-  explicit FieldCursor(const std::vector<std::string_view> &fields) : fields_(fields) {}
+  FieldCursor(std::string_view line, const std::vector<std::string_view> &fields)
+      : line_(line), fields_(fields) {}
 
   bool skip() { return at_ < fields_.size() ? (++at_, true) : fail("ligne trop courte"); }
 
@@ -80,13 +79,16 @@ class FieldCursor {
 
   const char *why() const { return why_; }
   std::size_t position() const { return at_; }
-  // The fields from first up to the current position, each followed by ';', as they stood in the line.
-  void joined(std::size_t first, std::string &text) const {
-    text.clear();
-    for (std::size_t i = first; i < at_; ++i) {
-      text.append(fields_[i].data(), fields_[i].size());
-      text += ';';
-    }
+  // The fields from first up to the current position, each followed by ';', as they stood in the line:
+  // a view of the line, or of scratch when the last of them ends the line.
+  std::string_view joined(std::size_t first, std::string &scratch) const {
+    const char *begin = fields_[first].data();
+    const char *end = fields_[at_ - 1].data() + fields_[at_ - 1].size();
+    if (end != line_.data() + line_.size())
+      return std::string_view(begin, static_cast<std::size_t>(end - begin) + 1);
+    scratch.assign(begin, end);
+    scratch += ';';
+    return scratch;
   }
 
  private:
@@ -94,6 +96,7 @@ class FieldCursor {
     why_ = why;
     return false;
   }
+  std::string_view line_;
   const std::vector<std::string_view> &fields_;
   std::size_t at_ = 1;  // field 0 is the line's kind
   const char *why_ = "";
@@ -296,15 +299,15 @@ bool readGate(FieldCursor &c, Library &library, std::vector<std::string> &inputs
   for (int b = 0; b < blocks; ++b) {
     const std::size_t first = c.position();
     if (!skipReaction(c)) return false;
-    c.joined(first, s.blockText);
-    const Reaction *known = library.knownReaction(s.blockText);
+    const std::string_view text = c.joined(first, s.blockText);
+    const Reaction *known = library.knownReaction(text);
     s.known.push_back(known);
     if (!known) {
       const std::size_t after = c.position();
       c.seek(first);
       s.read.push_back(readReaction(c));
       c.seek(after);
-      s.blockTexts.push_back(s.blockText);
+      s.blockTexts.emplace_back(text);
     }
   }
   std::size_t fresh = 0;
@@ -387,7 +390,7 @@ std::string CSVReader(const std::string &path, Library &library) {
     if (fields[0] != "E/S") continue;
     auto body = std::make_shared<GateBody>();
     inputs.clear();
-    FieldCursor cursor(fields);
+    FieldCursor cursor(line, fields);
     if (!readGate(cursor, library, inputs, type, *body, scratch)) {
       std::printf("CSVReader: ligne %d ignoree (%s).\n", lineNumber, cursor.why());
       continue;

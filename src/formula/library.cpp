@@ -63,10 +63,12 @@ void Lib_v1::add(std::unique_ptr<LibraryGate> gate) {
   // The gates of one line come one after another and share their body: its species are in already.
   if (g->body && g->body.get() == lastBody_) return;
   lastBody_ = g->body.get();
-  species.insert(g->internal().begin(), g->internal().end());
-  species.insert(g->necessary().begin(), g->necessary().end());
-  species.insert(g->boundary().begin(), g->boundary().end());
-  species.insert(g->enzymes().begin(), g->enzymes().end());
+  for (const auto *names : {&g->internal(), &g->necessary(), &g->boundary(), &g->enzymes()})
+    for (const std::string &name : *names) {
+      // Most names are in already: a hash look-up answers that sooner than the ordered set.
+      if (speciesSeen_.count(name)) continue;
+      speciesSeen_.insert(*species.insert(name).first);
+    }
 }
 
 void Lib_v1::load(const std::string &path) {

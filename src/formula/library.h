@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formula/library_gate.h"
@@ -61,9 +62,10 @@ class Lib_v1 : public Library {
   static constexpr std::size_t kChunk = 1024;
   std::vector<std::unique_ptr<LibraryGate[]>> chunks_;
   std::size_t gateCount_ = 0;
-  const GateBody *lastBody_ = nullptr;  // of the last gate filed
-  std::string lastOutputKey_;           // of the last gate filed
-  GateList *lastOutputList_ = nullptr;  // in byOutput, under lastOutputKey_
+  const GateBody *lastBody_ = nullptr;                // of the last gate filed
+  std::unordered_set<std::string_view> speciesSeen_;  // the names of species, kept there
+  std::string lastOutputKey_;                         // of the last gate filed
+  GateList *lastOutputList_ = nullptr;                // in byOutput, under lastOutputKey_
   mutable std::map<std::string, GateList> byInputs_;
   mutable std::size_t inputsFiled_ = 0;  // the gates filed in byInputs_ so far
 };
