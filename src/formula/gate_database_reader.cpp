@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <string_view>
 
 #include "formula/library.h"
@@ -61,14 +61,11 @@ class FieldCursor {
   }
 
   // A count and that many names; the count has been checked against the line before anything is kept.
-  template <class Names>
-  bool names(Names &out) {
+  bool names(std::vector<std::string> &out) {
     int n = 0;
     if (!count(n, 1)) return false;
-    for (int i = 0; i < n; ++i) {
-      const std::string_view name = fields_[at_++];
-      out.insert(out.end(), std::string(name));
-    }
+    out.reserve(out.size() + static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out.emplace_back(fields_[at_++]);
     return true;
   }
 

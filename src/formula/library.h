@@ -58,7 +58,7 @@ class Lib_v1 : public Library {
   LibraryGate &gateAt(std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
 
   // The gates in filing order, in chunks: a gate never moves, and a library of tens of thousands of
-  // gates is freed in a few hundred blocks.
+  // gates is made and freed a thousand at a time.
   static constexpr std::size_t kChunk = 1024;
   std::vector<std::unique_ptr<LibraryGate[]>> chunks_;
   std::size_t gateCount_ = 0;

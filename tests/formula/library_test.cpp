@@ -78,6 +78,7 @@ TEST(FormulaLibrary, FilesMirrorsOrderingsAndFanOutGates) {
   const LibraryGate *read = lib.gatesProducing("c", "ORNOT").at(0);
   ASSERT_EQ(read->reactions().size(), 1u);
   EXPECT_EQ(mirror->reactions(), read->reactions());
+  EXPECT_EQ(mirror->body, read->body);
   EXPECT_EQ(mirror->line(), read->line());
   EXPECT_EQ(joined(mirror->enzymes()), "E");
   EXPECT_EQ(read->line().rfind("E/S;2;a;b;1;c;ORNOT;", 0), 0u);
@@ -86,6 +87,26 @@ TEST(FormulaLibrary, FilesMirrorsOrderingsAndFanOutGates) {
   EXPECT_EQ(read->model(), "");
   EXPECT_EQ(lib.gatesProducing("c", "AND").at(0)->model(), "/models/first.xml");
   EXPECT_EQ(lib.gatesProducing("y", "YES").at(0)->model(), "/models/second.xml");
+}
+
+// The index by inputs is made when first asked for; a gate filed after that is in it too, in order.
+TEST(FormulaLibrary, IndexByInputsHoldsGatesFiledAfterItsFirstUse) {
+  auto l = load(dataFile("filing_gates.csv"));
+  Lib_v1 &lib = l->library;
+  EXPECT_EQ(filed(lib.gatesWithInputs({"x"}, "YES")), "x=YES");
+  auto body = std::make_shared<GateBody>();
+  body->output = "z";
+  auto late = std::make_unique<LibraryGate>();
+  late->inputs = {"x"};
+  late->type = "YES";
+  late->body = body;
+  lib.add(std::move(late));
+  const GateList gates = lib.gatesWithInputs({"x"}, "YES");
+  ASSERT_EQ(gates.size(), 2u);
+  EXPECT_EQ(gates[0]->output(), "y");
+  EXPECT_EQ(gates[1]->output(), "z");
+  EXPECT_EQ(lib.byInputs().at("x=YES").size(), 2u);
+  EXPECT_EQ(filed(lib.gatesProducing("z", "YES")), "x=YES");
 }
 
 TEST(FormulaLibrary, ReadsReactionBlocks) {
