@@ -1,14 +1,15 @@
 #include "formula/library.h"
 
-const Reaction *Library::adoptReaction(const std::string &blockText, std::unique_ptr<Reaction> reaction) {
+const Reaction *Library::adoptReaction(std::string_view blockText, std::unique_ptr<Reaction> reaction) {
   auto known = recordsByText_.find(blockText);
   if (known != recordsByText_.end()) return known->second;
   reactionRecords_.push_back(std::move(reaction));
-  recordsByText_.emplace(blockText, reactionRecords_.back().get());
+  blockTexts_.emplace_back(blockText);
+  recordsByText_.emplace(blockTexts_.back(), reactionRecords_.back().get());
   return reactionRecords_.back().get();
 }
 
-const Reaction *Library::knownReaction(const std::string &blockText) const {
+const Reaction *Library::knownReaction(std::string_view blockText) const {
   auto known = recordsByText_.find(blockText);
   return known == recordsByText_.end() ? nullptr : known->second;
 }
@@ -24,11 +25,20 @@ static std::string inputsKey(const std::vector<std::string> &inputs, const std::
 
 std::string gateInputsKey(const LibraryGate &gate) { return inputsKey(gate.inputs, gate.type); }
 
-std::string gateOutputKey(const LibraryGate &gate) { return gate.output + "=" + gate.type; }
+std::string gateOutputKey(const LibraryGate &gate) { return gate.output() + "=" + gate.type; }
+
+const std::map<std::string, GateList> &Lib_v1::byInputs() const {
+  for (; inputsFiled_ < gateCount_; ++inputsFiled_) {
+    const LibraryGate &g = gateAt(inputsFiled_);
+    byInputs_[gateInputsKey(g)].push_back(&g);
+  }
+  return byInputs_;
+}
 
 GateList Lib_v1::gatesWithInputs(const std::vector<std::string> &inputs, const std::string &type) const {
-  auto it = byInputs.find(inputsKey(inputs, type));
-  return it == byInputs.end() ? GateList() : it->second;
+  const std::map<std::string, GateList> &filed = byInputs();
+  auto it = filed.find(inputsKey(inputs, type));
+  return it == filed.end() ? GateList() : it->second;
 }
 
 const GateList &Lib_v1::gatesProducing(const std::string &output, const std::string &type) const {
@@ -39,27 +49,40 @@ const GateList &Lib_v1::gatesProducing(const std::string &output, const std::str
 
 void Lib_v1::add(std::unique_ptr<LibraryGate> gate) {
   gate->prepare();
-  gate->serial = gates_.size();
-  const LibraryGate *g = gate.get();
-  gates_.push_back(std::move(gate));
-  byInputs[gateInputsKey(*g)].push_back(g);
-  byOutput[gateOutputKey(*g)].push_back(g);
-  species.insert(g->internal.begin(), g->internal.end());
-  species.insert(g->necessary.begin(), g->necessary.end());
-  species.insert(g->boundary.begin(), g->boundary.end());
-  species.insert(g->enzymes.begin(), g->enzymes.end());
+  gate->serial = gateCount_;
+  if (gateCount_ % kChunk == 0) chunks_.push_back(std::make_unique<LibraryGate[]>(kChunk));
+  LibraryGate *g = &gateAt(gateCount_++);
+  *g = std::move(*gate);
+  // The gates of one line follow each other, most under one output key.
+  std::string key = gateOutputKey(*g);
+  if (!lastOutputList_ || key != lastOutputKey_) {
+    lastOutputList_ = &byOutput[key];
+    lastOutputKey_ = std::move(key);
+  }
+  lastOutputList_->push_back(g);
+  // The gates of one line come one after another and share their body: its species are in already.
+  if (g->body && g->body.get() == lastBody_) return;
+  lastBody_ = g->body.get();
+  for (const auto *names : {&g->internal(), &g->necessary(), &g->boundary(), &g->enzymes()})
+    for (const std::string &name : *names) {
+      // Most names are in already: a hash look-up answers that sooner than the ordered set.
+      if (speciesSeen_.count(name)) continue;
+      speciesSeen_.insert(*species.insert(name).first);
+    }
 }
 
 void Lib_v1::load(const std::string &path) {
   CSVReader(path, *this);
   // Adding a fan-out gate inserts only its own species, already present: the walk stays valid.
   for (const std::string &s : species) {
+    auto body = std::make_shared<GateBody>();
+    body->output = s;
+    body->internal = {s};
+    body->line = "DEMUTIPLICATOR " + s;
     auto fanOut = std::make_unique<LibraryGate>();
     fanOut->inputs = {s, s};
-    fanOut->output = s;
     fanOut->type = "OR";
-    fanOut->internal = {s};
-    fanOut->line = "DEMUTIPLICATOR " + s;
+    fanOut->body = std::move(body);
     add(std::move(fanOut));
   }
 }

@@ -3,11 +3,14 @@
 // gates, one fan-out gate per species).
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formula/library_gate.h"
@@ -26,13 +29,14 @@ class Library {
 
   // Keeps a reaction record read from the database for as long as the library lives. Blocks written
   // alike (the same text) share one record: a large database repeats each reaction in many lines.
-  const Reaction *adoptReaction(const std::string &blockText, std::unique_ptr<Reaction> reaction);
+  const Reaction *adoptReaction(std::string_view blockText, std::unique_ptr<Reaction> reaction);
   // The record kept for a block written alike, or null.
-  const Reaction *knownReaction(const std::string &blockText) const;
+  const Reaction *knownReaction(std::string_view blockText) const;
 
  private:
   std::vector<std::unique_ptr<Reaction>> reactionRecords_;
-  std::unordered_map<std::string, const Reaction *> recordsByText_;
+  std::deque<std::string> blockTexts_;  // the keys below point into these
+  std::unordered_map<std::string_view, const Reaction *> recordsByText_;
 };
 
 class Lib_v1 : public Library {
@@ -42,14 +46,28 @@ class Lib_v1 : public Library {
   void add(std::unique_ptr<LibraryGate> gate) override;
   void load(const std::string &path) override;
 
-  std::map<std::string, GateList> byInputs;
+  // The gates by inputs key, in filing order. Nothing in the search asks for it, and a large database
+  // files tens of thousands of keys: it is made on first use, from every gate filed until then.
+  const std::map<std::string, GateList> &byInputs() const;
   std::map<std::string, GateList> byOutput;
   // Every internal, necessary or boundary species and gate enzyme of a filed gate.
   std::set<std::string> species;
-  std::size_t gateCount() const { return gates_.size(); }
+  std::size_t gateCount() const { return gateCount_; }
 
  private:
-  std::vector<std::unique_ptr<LibraryGate>> gates_;  // in filing order
+  LibraryGate &gateAt(std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+
+  // The gates in filing order, in chunks: a gate never moves, and a library of tens of thousands of
+  // gates is made and freed a thousand at a time.
+  static constexpr std::size_t kChunk = 1024;
+  std::vector<std::unique_ptr<LibraryGate[]>> chunks_;
+  std::size_t gateCount_ = 0;
+  const GateBody *lastBody_ = nullptr;                // of the last gate filed
+  std::unordered_set<std::string_view> speciesSeen_;  // the names of species, kept there
+  std::string lastOutputKey_;                         // of the last gate filed
+  GateList *lastOutputList_ = nullptr;                // in byOutput, under lastOutputKey_
+  mutable std::map<std::string, GateList> byInputs_;
+  mutable std::size_t inputsFiled_ = 0;  // the gates filed in byInputs_ so far
 };
 
 // Reads the gate database at path into the library (every gate and the gates derived from it) and

@@ -93,7 +93,7 @@ TEST(Growner, KeepsTheLastOfEqualReactionSetsAndDropsSupersets) {
   const Implementation &impl = *s->found[0];
   // The second line's gate, found after the first one's.
   ASSERT_EQ(impl.gates.size(), 1u);
-  EXPECT_NE(impl.gates[0]->line.find("ELNEC;1;n2;"), std::string::npos);
+  EXPECT_NE(impl.gates[0]->line().find("ELNEC;1;n2;"), std::string::npos);
   EXPECT_EQ(impl.necessary, (std::set<std::string>{"n2"}));
   EXPECT_EQ(impl.inputs, (std::set<std::string>{"a", "b"}));
   EXPECT_EQ(impl.output, "p");

@@ -62,35 +62,56 @@ TEST(FormulaLibrary, FilesMirrorsOrderingsAndFanOutGates) {
   EXPECT_EQ(filed(lib.gatesWithInputs({"a", "b"}, "ORNOT")), "a,b=ORNOT");
   EXPECT_EQ(filed(lib.gatesWithInputs({"c", "a", "b"}, "AND")), "c,a,b=AND");
   EXPECT_EQ(filed(lib.gatesWithInputs({"a", "b"}, "OR")), "");
-  EXPECT_EQ(lib.byInputs.count("x=YES"), 1u);
+  EXPECT_EQ(lib.byInputs().count("x=YES"), 1u);
 
   // Species of the filed gates, each with one fan-out gate, after every gate of the database.
   EXPECT_EQ(joined(lib.species), "E,F,a,b,c,n,x");
   const LibraryGate *fanOut = lib.gatesProducing("n", "OR").at(0);
-  EXPECT_EQ(fanOut->line, "DEMUTIPLICATOR n");
-  EXPECT_EQ(joined(fanOut->internal), "n");
-  EXPECT_EQ(lib.byInputs.count("x+x=OR"), 1u);
+  EXPECT_EQ(fanOut->line(), "DEMUTIPLICATOR n");
+  EXPECT_EQ(joined(fanOut->internal()), "n");
+  EXPECT_EQ(lib.byInputs().count("x+x=OR"), 1u);
   EXPECT_EQ(lib.gateCount(), 2u + 2 + 6 + 1 + 1 + 7);
   EXPECT_GT(fanOut->serial, lib.gatesProducing("y", "YES").at(0)->serial);
 
   // Derived gates share the records and carry every other field of their line.
   const LibraryGate *mirror = lib.gatesProducing("c", "NOTOR").at(0);
   const LibraryGate *read = lib.gatesProducing("c", "ORNOT").at(0);
-  ASSERT_EQ(read->reactions.size(), 1u);
-  EXPECT_EQ(mirror->reactions, read->reactions);
-  EXPECT_EQ(mirror->line, read->line);
-  EXPECT_EQ(joined(mirror->enzymes), "E");
-  EXPECT_EQ(read->line.rfind("E/S;2;a;b;1;c;ORNOT;", 0), 0u);
+  ASSERT_EQ(read->reactions().size(), 1u);
+  EXPECT_EQ(mirror->reactions(), read->reactions());
+  EXPECT_EQ(mirror->body, read->body);
+  EXPECT_EQ(mirror->line(), read->line());
+  EXPECT_EQ(joined(mirror->enzymes()), "E");
+  EXPECT_EQ(read->line().rfind("E/S;2;a;b;1;c;ORNOT;", 0), 0u);
 
   // The model name is the one of the last "metabolism" line read before the gate.
-  EXPECT_EQ(read->model, "");
-  EXPECT_EQ(lib.gatesProducing("c", "AND").at(0)->model, "/models/first.xml");
-  EXPECT_EQ(lib.gatesProducing("y", "YES").at(0)->model, "/models/second.xml");
+  EXPECT_EQ(read->model(), "");
+  EXPECT_EQ(lib.gatesProducing("c", "AND").at(0)->model(), "/models/first.xml");
+  EXPECT_EQ(lib.gatesProducing("y", "YES").at(0)->model(), "/models/second.xml");
+}
+
+// The index by inputs is made when first asked for; a gate filed after that is in it too, in order.
+TEST(FormulaLibrary, IndexByInputsHoldsGatesFiledAfterItsFirstUse) {
+  auto l = load(dataFile("filing_gates.csv"));
+  Lib_v1 &lib = l->library;
+  EXPECT_EQ(filed(lib.gatesWithInputs({"x"}, "YES")), "x=YES");
+  auto body = std::make_shared<GateBody>();
+  body->output = "z";
+  auto late = std::make_unique<LibraryGate>();
+  late->inputs = {"x"};
+  late->type = "YES";
+  late->body = body;
+  lib.add(std::move(late));
+  const GateList gates = lib.gatesWithInputs({"x"}, "YES");
+  ASSERT_EQ(gates.size(), 2u);
+  EXPECT_EQ(gates[0]->output(), "y");
+  EXPECT_EQ(gates[1]->output(), "z");
+  EXPECT_EQ(lib.byInputs().at("x=YES").size(), 2u);
+  EXPECT_EQ(filed(lib.gatesProducing("z", "YES")), "x=YES");
 }
 
 TEST(FormulaLibrary, ReadsReactionBlocks) {
   auto l = load(dataFile("filing_gates.csv"));
-  const Reaction &r = *l->library.gatesProducing("c", "ORNOT").at(0)->reactions.at(0);
+  const Reaction &r = *l->library.gatesProducing("c", "ORNOT").at(0)->reactions().at(0);
   EXPECT_EQ(r.name, "r1");
   EXPECT_FALSE(r.reversible);
   EXPECT_EQ(r.kineticType, "RANDOM_SEQ");
@@ -125,9 +146,9 @@ TEST(FormulaLibrary, ClassifiesTheSpeciesOfEachGate) {
   for (const Case &c : cases) {
     const GateList &gates = l->library.gatesProducing(c.output, c.type);
     ASSERT_EQ(gates.size(), 1u) << c.output;
-    EXPECT_EQ(joined(gates[0]->internal), c.internal) << c.output;
-    EXPECT_EQ(joined(gates[0]->boundary), c.boundary) << c.output;
-    EXPECT_EQ(joined(gates[0]->reactionEnzymes), c.reactionEnzymes) << c.output;
+    EXPECT_EQ(joined(gates[0]->internal()), c.internal) << c.output;
+    EXPECT_EQ(joined(gates[0]->boundary()), c.boundary) << c.output;
+    EXPECT_EQ(joined(gates[0]->reactionEnzymes()), c.reactionEnzymes) << c.output;
   }
 }
 
@@ -145,11 +166,11 @@ TEST(FormulaLibrary, SkipsMalformedLinesWithAMessage) {
   // is ignored and a species named "metabolism" does not rename the model.
   const GateList &p = lib.gatesProducing("p", "YES");
   ASSERT_EQ(p.size(), 2u);
-  EXPECT_TRUE(p[0]->reactions.empty());
-  ASSERT_EQ(p[1]->reactions.size(), 1u);
-  EXPECT_EQ(p[1]->reactions[0]->coefficients.at("a"), "2 mM");
+  EXPECT_TRUE(p[0]->reactions().empty());
+  ASSERT_EQ(p[1]->reactions().size(), 1u);
+  EXPECT_EQ(p[1]->reactions()[0]->coefficients.at("a"), "2 mM");
   EXPECT_EQ(lib.gatesProducing("q", "YES").size(), 1u);
-  EXPECT_EQ(lib.gatesProducing("q", "YES")[0]->model, "malformed");
+  EXPECT_EQ(lib.gatesProducing("q", "YES")[0]->model(), "malformed");
   EXPECT_EQ(joined(lib.species), "E,a,metabolism");
 }
 
@@ -191,7 +212,9 @@ TEST(FormulaLibrary, FieldsKeysAndOrderings) {
 
   LibraryGate g;
   g.inputs = {"a", "b"};
-  g.output = "c";
+  auto body = std::make_shared<GateBody>();
+  body->output = "c";
+  g.body = body;
   g.type = "AND";
   EXPECT_EQ(gateInputsKey(g), "a+b=AND");
   EXPECT_EQ(gateOutputKey(g), "c=AND");
