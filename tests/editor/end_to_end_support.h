@@ -31,47 +31,45 @@ inline std::string leak_suppressions_file() {
 }
 
 // A private Xvfb: the tests' pointer moves reach no other test's windows. Its number is taken far
-// above those that xvfb-run and the other tests start from, and a server that does not stay up (the
-// number was taken meanwhile) makes way for the next number.
+// above those that xvfb-run starts from. The server takes the number's lock itself and writes the
+// number to -displayfd only once it accepts connections; a server that cannot have the number (another
+// test's took it meanwhile) ends without writing, and the next number is tried.
 class PrivateDisplay {
  public:
   PrivateDisplay() {
     const int first = 2000 + static_cast<int>((getpid() * 7919L) % 20000);
-    for (int n = first; n < first + 8 && !start(n); ++n) stop();
+    for (int n = first; n < first + 16 && !start(n); ++n) stop();
   }
   ~PrivateDisplay() { stop(); }
+  PrivateDisplay(const PrivateDisplay &) = delete;
+  PrivateDisplay &operator=(const PrivateDisplay &) = delete;
   const std::string &name() const { return name_; }
 
  private:
   bool start(int number) {
-    // A number whose lock file exists belongs to a server already.
     if (platform::file_status("/tmp/.X" + std::to_string(number) + "-lock").exists) return false;
-    name_ = ":" + std::to_string(number);
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return false;
+    const std::string display = ":" + std::to_string(number);
     pid_ = fork();
     if (pid_ == 0) {
+      close(pipe_fds[0]);
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char *>(nullptr));
+      const std::string fd = std::to_string(pipe_fds[1]);
+      execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", static_cast<char *>(nullptr));
       _exit(127);
     }
-    if (pid_ < 0) return false;
-    for (int i = 0; i < 250; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;  // it could not take the number
-        return false;
-      }
-      if (std::system(("DISPLAY=" + name_ + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0) {
-        // Answered by our server, not by one that took the number first: ours is still up.
-        std::this_thread::sleep_for(100ms);
-        if (waitpid(pid_, nullptr, WNOHANG) == 0) return true;
-        pid_ = -1;
-        return false;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    close(pipe_fds[1]);
+    std::string written;
+    char c;
+    while (pid_ > 0 && read(pipe_fds[0], &c, 1) == 1 && c != '\n') written += c;
+    close(pipe_fds[0]);
+    if (pid_ <= 0 || written != std::to_string(number)) return false;
+    name_ = display;
+    return true;
   }
   void stop() {
     if (pid_ > 0) {
