@@ -23,24 +23,11 @@ std::unique_ptr<ViewerWindow> show_viewer(CurveData &data, bool reverse) {
 }
 
 gui::Image read_view(CurveWidget &view) {
-  gui::Image image;
   view.make_current();
   view.draw();
   view.valid(1);  // as the toolkit marks it after a draw
   glFinish();
-  image.w = view.pixel_w();
-  image.h = view.pixel_h();
-  std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.w) * image.h * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, image.w, image.h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  image.rgb.resize(rows.size());
-  const std::size_t stride = static_cast<std::size_t>(image.w) * 3;
-  for (int y = 0; y < image.h; ++y)
-    std::copy(rows.begin() + static_cast<std::ptrdiff_t>((image.h - 1 - y) * stride),
-              rows.begin() + static_cast<std::ptrdiff_t>((image.h - y) * stride),
-              image.rgb.begin() + static_cast<std::ptrdiff_t>(y * stride));
-  return image;
+  return gui::read_back_buffer(view.pixel_w(), view.pixel_h());
 }
 
 namespace {
