@@ -232,6 +232,8 @@ class BioNetwork : public Fl_Gl_Window {
   void new_node(const char *text, std::uint32_t type, std::uint32_t font, std::uint32_t colour);
 
   // --- Undo journal (canvas_journal.cpp) ---
+  // The network differs from its file: the flag, then whoever follows it (the tab, the title).
+  void mark_modified();
   // Each writer answers false when the record could not be written: the action is then refused, the
   // network rebuilt as the journal last recorded it (element pointers held by the caller are stale)
   // and the reason shown through alert_callback, or the status line without one.

@@ -125,8 +125,7 @@ namespace {
 // The node's concentration becomes text: the canvas is modified, and the change journalled.
 void set_concentration_text(BioNetwork *c, Node *node, const char *text) {
   node->user_data = text;
-  c->modified = 1;
-  if (c->modified_callback) c->modified_callback(c, 1);
+  c->mark_modified();
   c->journal_snapshot();
 }
 }  // namespace

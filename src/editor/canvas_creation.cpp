@@ -83,14 +83,10 @@ void BioNetwork::new_reaction(const char *substrate, const char *product, const 
 
   net.set_layout_dirty();
   net.draw(0, 0, false);
-  modified = 1;
-  if (modified_callback) modified_callback(this, 1);
+  mark_modified();
   if (!journal_snapshot()) return;
   // The Edit menu's selection items follow the new selection.
-  if (selection_count() != reported_selection_count) {
-    reported_selection_count = selection_count();
-    if (selection_callback) selection_callback(this, reported_selection_count);
-  }
+  report_selection_count();
   redraw();
 }
 
@@ -127,10 +123,7 @@ void BioNetwork::new_complex(const char *first, const char *second) {
   net.set_layout_dirty();
   net.draw(0, 0, false);
 
-  modified = 1;
-  if (modified_callback) modified_callback(this, 1);
-  if (!journal_snapshot()) return;
-  redraw();
+  changed_structure();
 }
 
 void BioNetwork::add_reaction_end(const char *text, std::uint32_t arc_type) {
@@ -153,10 +146,7 @@ void BioNetwork::add_reaction_end(const char *text, std::uint32_t arc_type) {
 
   net.set_layout_dirty();
   net.draw(0, 0, false);
-  modified = 1;
-  if (modified_callback) modified_callback(this, 1);
-  if (!journal_snapshot()) return;
-  redraw();
+  changed_structure();
 }
 
 void BioNetwork::new_node(const char *text, std::uint32_t type, std::uint32_t font, std::uint32_t colour) {
@@ -175,8 +165,7 @@ void BioNetwork::new_node(const char *text, std::uint32_t type, std::uint32_t fo
   target->add_node(node);
   if (target == network.get()) target->assign_compartment(node);
 
-  modified = 1;
-  if (modified_callback) modified_callback(this, 1);
+  mark_modified();
   target->set_layout_dirty();
   network->set_layout_dirty();
   if (node->label) node->label->draw(0, 0, false);

@@ -17,8 +17,7 @@ bool is_graph_element(const Char *element) {
 }  // namespace
 
 void BioNetwork::changed_structure() {
-  modified = 1;
-  if (modified_callback) modified_callback(this, 1);
+  mark_modified();
   if (journal_snapshot()) redraw();
 }
 
@@ -84,8 +83,7 @@ void BioNetwork::delete_selection() {
   selection.clear();
   drop_hovered_if_removed();
   network->set_layout_dirty();
-  modified = 1;
-  if (modified_callback) modified_callback(this, 1);
+  mark_modified();
   journal_snapshot();
 }
 

@@ -189,9 +189,8 @@ bool BioNetwork::insert_file(const char *path) {
     merged = merge_network(*network, text.c_str(), false);
   }
   if (!merged.parsed) return false;
-  modified = 1;
   network->set_layout_dirty();
-  if (modified_callback) modified_callback(this, 1);
+  mark_modified();
   return journal_snapshot();
 }
 
@@ -307,12 +306,8 @@ void BioNetwork::paste_text(const char *text) {
       node->set_selected(true);
       selection.push_back(node);
     }
-    if (selection_callback && selection_count() != reported_selection_count) {
-      reported_selection_count = selection_count();
-      selection_callback(this, reported_selection_count);
-    }
-    modified = 1;
-    if (modified_callback) modified_callback(this, 1);
+    report_selection_count();
+    mark_modified();
     journal_snapshot();
     redraw();
     return;

@@ -173,10 +173,7 @@ bool BioNetwork::write_record(std::uint32_t kind, const std::string &payload) {
     return journal_failed(kRefused);
   if (saved_position_ != kNoSnapshot && saved_position_ > journal_position) saved_position_ = kNoSnapshot;
   journal_position = journal_end = static_cast<std::uint32_t>(end);
-  if (kind >= kMoveKind) {
-    modified = 1;
-    if (modified_callback) modified_callback(this, 1);
-  }
+  if (kind >= kMoveKind) mark_modified();
   return true;
 }
 
@@ -371,6 +368,11 @@ bool BioNetwork::content_changed_between(std::uint32_t from, std::uint32_t to) {
   return at != stop;
 }
 
+void BioNetwork::mark_modified() {
+  modified = 1;
+  if (modified_callback) modified_callback(this, 1);
+}
+
 void BioNetwork::update_modified_from_journal() {
   modified = content_changed_between(saved_position_, journal_position) ? 1 : 0;
   if (modified_callback) modified_callback(this, modified);
@@ -480,8 +482,7 @@ bool BioNetwork::replay_record(std::uint32_t kind, std::uint32_t length) {
     default:
       return false;
   }
-  modified = 1;
-  if (modified_callback) modified_callback(this, 1);
+  mark_modified();
   return true;
 }
 
@@ -500,11 +501,7 @@ void BioNetwork::replay_selection(std::uint32_t length) {
       element->set_selected(true);
     }
   }
-  const int selected = selection_count();
-  if (selection_callback && selected != reported_selection_count) {
-    reported_selection_count = selected;
-    selection_callback(this, selected);
-  }
+  report_selection_count();
 }
 
 void BioNetwork::replay_labels(std::uint32_t length) {

@@ -265,8 +265,7 @@ bool BioNetwork::delete_key() {
     static_cast<GraphBase *>(element)->remove();
     selection.clear();
     drop_hovered_if_removed();
-    modified = 1;
-    if (modified_callback) modified_callback(this, 1);
+    mark_modified();
     redraw();
     journal_snapshot();
     report_selection_count();

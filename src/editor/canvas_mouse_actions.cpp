@@ -207,10 +207,7 @@ void BioNetwork::select_all() {
     selection.push_back(node);
   }
   edit_mode = 1;
-  if (selection_callback && selection_count() != reported_selection_count) {
-    reported_selection_count = selection_count();
-    selection_callback(this, reported_selection_count);
-  }
+  report_selection_count();
   if (!journal_selection()) return;
   redraw();
 }
@@ -342,10 +339,7 @@ void BioNetwork::duplicate_selection() {
     nodes[i]->set_selected(true);
     selection.push_back(nodes[i]);
   }
-  if (selection_callback && selection_count() != reported_selection_count) {
-    reported_selection_count = selection_count();
-    selection_callback(this, reported_selection_count);
-  }
+  report_selection_count();
   commit_snapshot(*this);
 }
 

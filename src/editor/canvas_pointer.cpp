@@ -327,8 +327,7 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
       moved = label->place_at(to_x, to_y, arc->residue_x, arc->residue_y);
     if (moved) {
       label_moved = true;
-      modified = 1;
-      if (modified_callback) modified_callback(this, 1);
+      mark_modified();
       redraw();
     }
     return;
@@ -491,8 +490,7 @@ void BioNetwork::pointer_release(int button, int x, int y) {
     if (edited_line && Line::get_object(edited_line) == gone) edited_line = nullptr;
     if (current_field && Line::get_object(current_field) == gone) current_field = nullptr;
     if (Network *home = kept->home()) home->fuse(kept, gone);
-    modified = 1;
-    if (modified_callback) modified_callback(this, 1);
+    mark_modified();
     journal_snapshot();
     due = true;
   } else if (move_dx != 0 || move_dy != 0) {
@@ -501,8 +499,7 @@ void BioNetwork::pointer_release(int button, int x, int y) {
       if (element->kind() == kind_node)
         if (Network *home = static_cast<Node *>(element)->home())
           home->assign_compartment(static_cast<Node *>(element));
-    modified = 1;
-    if (modified_callback) modified_callback(this, 1);
+    mark_modified();
     if (neighbours_aligned)
       journal_snapshot();
     else
@@ -518,10 +515,7 @@ void BioNetwork::pointer_release(int button, int x, int y) {
     node_selected_callback(this, selection.size() == 1 && selection.front()->kind() == kind_node
                                      ? static_cast<Node *>(selection.front())
                                      : nullptr);
-  if (selection_count() != reported_selection_count) {
-    reported_selection_count = selection_count();
-    if (selection_callback) selection_callback(this, reported_selection_count);
-  }
+  report_selection_count();
   rubber_band[2] = rubber_band[3] = 0;
   press_offset_x = kNoPress;
   if (due) redraw();

@@ -112,8 +112,7 @@ bool run_extraction(GateSession *session) {
 void load_implementation(MainWindow *r, BioNetwork *c, int index, const char *name) {
   const char *text = r->gate_session ? r->gate_session->implementation_text(index) : nullptr;
   if (!c || !text || !c->load_sbml_text(text, name)) return;
-  c->modified = 1;
-  if (c->modified_callback) c->modified_callback(c, 1);
+  c->mark_modified();
   c->redraw();
 }
 

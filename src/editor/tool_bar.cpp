@@ -142,8 +142,7 @@ void new_compartment(void *data, std::uint32_t shape) {
   if (!c) return;
   if (c->network) {
     c->network->add_compartment(shape, 0, 0, 0, 0);
-    c->modified = 1;
-    if (c->modified_callback) c->modified_callback(c, 1);
+    c->mark_modified();
     c->journal_snapshot();
   }
   c->redraw();
