@@ -133,31 +133,10 @@ BENCHMARK(BM_BuildImplementations)
     ->ArgsProduct({{0, 1, 2}, {10, 30, 60}, {2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond);
 
-namespace {
-
 // ANDs of 6 to 8 names along a network of 60 reactions (chain or promiscuous): thousands to tens of
 // thousands of equivalent trees, each searched.
-void BM_WideAnd(benchmark::State &state) {
-  const auto shape = static_cast<NetworkShape>(state.range(0));
-  const int n = static_cast<int>(state.range(1));
-  const std::string base = databases.base(shape, 60);
-  const auto request_ = request(shape, n);
-  const std::string &formula = request_.first, &output = request_.second;
-  int count = 0;
-  for (auto _ : state) {
-    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), output.c_str());
-    count = implementationCount(set);
-    for (int k = 0; k < count; ++k) benchmark::DoNotOptimize(implementationNetwork(set, k));
-    freeImplementations(set);
-  }
-  state.SetLabel(std::string(networkShapeName(shape)) + " " + output + " = " + formula);
-  state.counters["implementations"] = count;
-}
-
-}  // namespace
-
-BENCHMARK(BM_WideAnd)->ArgsProduct({{0, 2}, {6, 7}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WideAnd)->ArgsProduct({{0}, {8}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildImplementations)->ArgsProduct({{0, 2}, {60}, {6, 7}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildImplementations)->ArgsProduct({{0}, {60}, {8}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 namespace {
 
