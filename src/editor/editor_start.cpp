@@ -170,10 +170,14 @@ void open_file_arguments(MainWindow *r, int argc, char **argv) {
   set_dialog_directory(launch_directory);
   const std::string path = expand_path(argv[1]);
   remember_directory(path.c_str());
-  if (!first->open_file(path.c_str()) && first->file_name.empty() && !platform::file_status(path).exists) {
+  if (!first->open_file(path.c_str()) && first->file_name.empty()) {
     // A name that holds no file yet is where the first Save writes; a file that exists but failed to
-    // load is never taken as the name to overwrite.
-    first->file_name = path;
+    // load is never taken as the name to overwrite, and says so as a later argument would (the canvas
+    // answers false without a message when the file or its conversion is refused).
+    if (!platform::file_status(path).exists)
+      first->file_name = path;
+    else
+      status_message("Cannot load %s", argv[1]);
   }
   r->window->copy_label(first->file_name.empty() ? "Viridane" : first->file_name.c_str());
   if (!first->file_name.empty()) r->current_tab->set_label(after_last_slash(path).c_str());

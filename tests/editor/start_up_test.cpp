@@ -96,11 +96,24 @@ TEST(StartUp, FilesThatDoNotLoad) {
   }
   {
     // A first argument that exists but does not load is never the name a plain Save overwrites.
-    gui::EditorSession editor({broken});
+    const std::string first = files.write("first.net", "not a network either\n");
+    gui::EditorSession editor({first});
     MainWindow *r = editor.record();
     EXPECT_EQ(r->current()->file_name, "");
     EXPECT_STREQ(r->window->label(), "Viridane");
     EXPECT_STREQ(r->tab_bar->tab(0)->label_button->label(), "new tab");
+    EXPECT_EQ(std::string(status_text()), "Cannot load " + first);
+  }
+  {
+    // The same for SBML whose conversion fails: the converter itself says nothing.
+    const std::string ghost = files.write(
+        "ghost.xml",
+        "<?xml version=\"1.0\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"m\">\n"
+        "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n"
+        "<speciesReference species=\"ghost\"/>\n");
+    gui::EditorSession editor({ghost});
+    EXPECT_EQ(editor.record()->current()->file_name, "");
+    EXPECT_EQ(std::string(status_text()), "Cannot load " + ghost);
   }
 }
 
