@@ -14,7 +14,7 @@
 #include "simulation/sim_lanes.h"
 #include "simulation/sim_model.h"
 #include "simulation/sim_runs.h"
-#include "simulation/worker_pool.h"
+#include "common/worker_pool.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "simulation/sim_engine.h"
 #include "simulation/sim_lanes.h"
 #include "simulation/sim_progress.h"
-#include "simulation/worker_pool.h"
+#include "common/worker_pool.h"
 
 void SimSeeder::seed(std::uint64_t state[2]) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <future>
+#include <system_error>
+#include <thread>
 
+#include "common/worker_pool.h"
 #include "viewer/curve_text.h"
 #include "viewer/screen_strip.h"
 #include "widgets/my_pack.h"
@@ -130,6 +134,18 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
   glRotatef(-angle_y_, 0, 1, 0);
   glTranslatef(-500, -H / 2.0f, -D / 2);
 
+  const std::uint32_t planes = plane_count();
+  const float spacing = planes > 1 ? D / (planes - 1) : 0;
+  // The curves are worked out on other threads while OpenGL draws the grid and the labels.
+  float m[16];
+  scene_matrix(m);
+  std::future<void> curves;
+  try {
+    curves = std::async(std::launch::async, [&] { prepare_curves(m, W, H, L, xstep, spacing); });
+  } catch (const std::system_error &) {
+    prepare_curves(m, W, H, L, xstep, spacing);
+  }
+
   const float X = W + L - 40;
   // The grid stands on the faces behind the curves as seen from the current angles.
   const bool from_above = angle_x_ > 0 && angle_x_ < 177;
@@ -199,8 +215,6 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
   line(xv, A, 0, xv, A, D);
   glEnd();
 
-  const std::uint32_t planes = plane_count();
-  const float spacing = planes > 1 ? D / (planes - 1) : 0;
   if (planes > 1) {
     const CurveGroup &last = data_.groups.back();
     text_colour();
@@ -209,78 +223,164 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
       curve_draw_text(L - 100, A, p * spacing, "%s", concentration_text(micromolar(last.copies[p])).c_str());
   }
 
-  glLineWidth(2.5f);
-  // On a multisampled surface the samples smooth the lines and the colours are opaque, so blending
-  // changes no pixel; it only costs the software renderer a quarter of its time.
-  GLint sample_buffers = 0;
-  glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
-  if (sample_buffers) glDisable(GL_BLEND);
-  const std::uint32_t points = data_.point_count;
-  // Where the scene's points land in the window, to leave out those the pixels cannot show.
+  if (curves.valid()) curves.get();
+  draw_curves(W, H, L, xstep);
+}
+
+namespace {
+
+constexpr float kCurveWidth = 2.5f;
+
+// Window positions (y upwards) of a curve's points through the product m of projection and model
+// view. Answers false when a point lies behind the camera or past the near or far plane: the renderer
+// clips there, and a window position says nothing about what it draws.
+bool project_curve(const float m[16], const std::uint32_t *v, std::uint32_t points, float L, float xstep, float A,
+                   float scale, float z, int W, int H, float *out) {
+  const float half_w = W / 2.0f, half_h = H / 2.0f;
+  // Every point but the value is shared by the points of the curve: x, and z of the plane.
+  const float bx = m[8] * z + m[12], by = m[9] * z + m[13], bz = m[10] * z + m[14], bw = m[11] * z + m[15];
+  bool in_view = true;
+  for (std::uint32_t i = 0; i < points; ++i) {
+    const float x = L + i * xstep, y = A - v[i] * scale;
+    const float cx = m[0] * x + m[4] * y + bx, cy = m[1] * x + m[5] * y + by;
+    const float cz = m[2] * x + m[6] * y + bz, cw = m[3] * x + m[7] * y + bw;
+    in_view &= cw > 0 && cz >= -cw && cz <= cw;
+    const float inverse = 1 / cw;
+    out[2 * i] = (cx * inverse + 1) * half_w;
+    out[2 * i + 1] = (cy * inverse + 1) * half_h;
+  }
+  return in_view;
+}
+
+// Drawing in window pixels, y upwards, until scene_projection.
+void window_projection(int W, int H) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, W, 0, H, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+void scene_projection() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+}  // namespace
+
+void CurveWidget::scene_matrix(float m[16]) const {
   GLdouble model[16], projection[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, model);
   glGetDoublev(GL_PROJECTION_MATRIX, projection);
   // Single precision: window positions to a ten-thousandth of a pixel, and a loop the compiler can
   // keep in vector registers.
-  float m[16];
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) {
       double sum = 0;
       for (int k = 0; k < 4; ++k) sum += projection[k * 4 + r] * model[c * 4 + k];
       m[c * 4 + r] = static_cast<float>(sum);
     }
-  const float half_w = W / 2.0f, half_h = H / 2.0f;
-  drawn_points_ = 0;
-  strip_.resize(static_cast<std::size_t>(points) * 3);
-  screen_.resize(static_cast<std::size_t>(points) * 2);
-  glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+void CurveWidget::prepare_curves(const float m[16], int W, int H, float L, float xstep, float spacing) {
+  const float A = H - 30.0f;
+  const std::uint32_t points = data_.point_count, planes = plane_count();
+  // The curves in drawing order: plane by plane, and on each plane the visible curves one step apart.
+  curves_.clear();
   for (std::uint32_t p = 0; p < planes; ++p) {
     // Runs past the file's end (a file whose groups promise more runs than it holds) are not drawn.
     if (first_run_ + p >= data_.run_count) break;
-    const std::uint32_t run = static_cast<std::uint32_t>(first_run_ + p);
     float z = p * spacing;
     for (std::uint32_t c = 0; c < data_.curve_count; ++c) {
       if (!visible_[c]) continue;
-      const std::uint32_t *v = data_.curve(run, c);
-      // Every point but the value is shared by the points of the curve: x, and z of the plane.
-      const float bx = m[8] * z + m[12], by = m[9] * z + m[13], bz = m[10] * z + m[14],
-                  bw = m[11] * z + m[15];
-      bool in_view = true;
-      for (std::uint32_t i = 0; i < points; ++i) {
-        const float x = L + i * xstep, y = A - v[i] * scale_;
-        float *s = &strip_[3 * static_cast<std::size_t>(i)];
-        s[0] = x;
-        s[1] = y;
-        s[2] = z;
-        const float cx = m[0] * x + m[4] * y + bx, cy = m[1] * x + m[5] * y + by;
-        const float cz = m[2] * x + m[6] * y + bz, cw = m[3] * x + m[7] * y + bw;
-        // Behind the camera or past the near and far planes the renderer clips, and a window position
-        // says nothing about what it draws: such a curve is drawn whole, and its positions unused.
-        in_view &= cw > 0 && cz >= -cw && cz <= cw;
-        const float inverse = 1 / cw;
-        screen_[2 * static_cast<std::size_t>(i)] = (cx * inverse + 1) * half_w;
-        screen_[2 * static_cast<std::size_t>(i) + 1] = (cy * inverse + 1) * half_h;
-      }
-      kept_.clear();
-      thin_screen_strip(screen_.data(), points, in_view ? strip_tolerance_ : 0, kept_);
-      if (kept_.size() < points) {
-        // Kept points gathered at the front of the strip, in order.
-        for (std::size_t k = 0; k < kept_.size(); ++k) {
-          const std::size_t from = 3 * static_cast<std::size_t>(kept_[k]);
-          strip_[3 * k] = strip_[from];
-          strip_[3 * k + 1] = strip_[from + 1];
-          strip_[3 * k + 2] = strip_[from + 2];
-        }
-      }
-      colour(data_.colours[c]);
-      glVertexPointer(3, GL_FLOAT, 0, strip_.data());
-      glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(kept_.size()));
-      drawn_points_ += kept_.size();
+      curves_.push_back({static_cast<std::uint32_t>(first_run_ + p), c, z, false});
       z += 5;
     }
   }
+  drawn_points_ = 0;
+  all_in_view_ = true;
+  if (curves_.empty() || points == 0) return;
+
+  raster_.begin(W, H, kCurveWidth, curves_.size());
+  // Past a dozen or so, starting the threads costs more than they share.
+  const unsigned workers = std::min(std::max(1u, std::thread::hardware_concurrency()), 16u);
+  run_on_pool(curves_.size(), workers, [&](std::size_t k) {
+    PlacedCurve &curve = curves_[k];
+    thread_local std::vector<float> xy;
+    thread_local std::vector<std::uint32_t> kept;
+    xy.resize(2 * static_cast<std::size_t>(points));
+    curve.in_view =
+        project_curve(m, data_.curve(curve.run, curve.curve), points, L, xstep, A, scale_, curve.z, W, H, xy.data());
+    // A curve out of view goes to OpenGL from the scene.
+    if (!curve.in_view) return;
+    // Points the pixels cannot show are left out, the others gathered at the front in order: what is
+    // kept grows with the window's width rather than with the data.
+    kept.clear();
+    thin_screen_strip(xy.data(), points, strip_tolerance_, kept);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      xy[2 * i] = xy[2 * kept[i]];
+      xy[2 * i + 1] = xy[2 * kept[i] + 1];
+    }
+    raster_.set_strip(k, xy.data(), static_cast<std::uint32_t>(kept.size()), data_.colours[curve.curve]);
+  });
+  for (std::size_t k = 0; k < curves_.size(); ++k) {
+    drawn_points_ += curves_[k].in_view ? raster_.strip_count(k) : points;
+    all_in_view_ &= curves_[k].in_view;
+  }
+  if (all_in_view_) raster_.render(workers);
+}
+
+void CurveWidget::draw_curves(int W, int H, float L, float xstep) {
+  if (curves_.empty() || data_.point_count == 0) return;
+  if (all_in_view_) {
+    if (raster_.first_row() == raster_.last_row()) return;
+    // The picture goes over what is drawn already, as the lines would: its colours are multiplied by
+    // their coverage.
+    window_projection(W, H);
+    glRasterPos2i(0, raster_.first_row());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawPixels(W, raster_.last_row() - raster_.first_row(), GL_RGBA, GL_UNSIGNED_BYTE,
+                 raster_.pixels() + static_cast<std::size_t>(raster_.first_row()) * W);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    scene_projection();
+    return;
+  }
+
+  // Some curve reaches out of the view volume, where only the renderer can clip it: the lines go to
+  // OpenGL, those in view from their window positions and the others whole from the scene.
+  const float A = H - 30.0f;
+  const std::uint32_t points = data_.point_count;
+  glEnable(GL_LINE_SMOOTH);
+  glLineWidth(kCurveWidth);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  std::vector<float> scene(static_cast<std::size_t>(points) * 3);
+  for (std::size_t k = 0; k < curves_.size(); ++k) {
+    const PlacedCurve &curve = curves_[k];
+    colour(data_.colours[curve.curve]);
+    if (curve.in_view) {
+      window_projection(W, H);
+      glVertexPointer(2, GL_FLOAT, 0, raster_.strip_points(k));
+      glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(raster_.strip_count(k)));
+      scene_projection();
+      continue;
+    }
+    const std::uint32_t *v = data_.curve(curve.run, curve.curve);
+    for (std::uint32_t i = 0; i < points; ++i) {
+      scene[3 * i] = L + i * xstep;
+      scene[3 * i + 1] = A - v[i] * scale_;
+      scene[3 * i + 2] = curve.z;
+    }
+    glVertexPointer(3, GL_FLOAT, 0, scene.data());
+    glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(points));
+  }
   glDisableClientState(GL_VERTEX_ARRAY);
-  glEnable(GL_BLEND);
 }
 
 void CurveWidget::draw_2d(int W, int H) {

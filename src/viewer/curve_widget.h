@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "viewer/curve_data.h"
+#include "viewer/curve_raster.h"
 
 class Fl_Slider;
 class My_Pack;
@@ -64,6 +65,12 @@ class CurveWidget : public Fl_Gl_Window {
  private:
   void reset_pan();
   void draw_3d(int W, int H, float L, float xstep);
+  // The product of the projection and model-view matrices set now.
+  void scene_matrix(float m[16]) const;
+  // The window positions of the curves and, when they all lie in view, their picture; touches no
+  // OpenGL state, so that it can run beside the drawing of the grid.
+  void prepare_curves(const float m[16], int W, int H, float L, float xstep, float spacing);
+  void draw_curves(int W, int H, float L, float xstep);
   void draw_2d(int W, int H);
   void text_colour() const;
 
@@ -86,11 +93,16 @@ class CurveWidget : public Fl_Gl_Window {
   Fl_Slider *time_slider_ = nullptr;
   float last_x_ = 0;
   float last_y_ = 0;
-  // A fifth of the curves' width, one step of the multisampling's sample grid.
+  // A fifth of the curves' width.
   float strip_tolerance_ = 0.5f;
   std::uint64_t drawn_points_ = 0;
-  // One curve's vertices, its window positions and the indices kept of them, reused between curves.
-  std::vector<float> strip_;
-  std::vector<float> screen_;
-  std::vector<std::uint32_t> kept_;
+  // The curves of the last 3-D drawing in drawing order, their window positions and picture.
+  struct PlacedCurve {
+    std::uint32_t run, curve;
+    float z;
+    bool in_view;
+  };
+  std::vector<PlacedCurve> curves_;
+  bool all_in_view_ = true;
+  CurveRaster raster_;
 };

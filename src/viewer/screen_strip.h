@@ -1,6 +1,6 @@
 // Thinning of a line strip to what the screen can show: points that lie within a fraction of a pixel
-// of the line drawn through their neighbours add nothing a pixel can hold, but each segment costs a
-// software renderer far more than the pixels it touches.
+// of the line drawn through their neighbours add nothing a pixel can hold, but each segment costs its
+// drawing a setting-up of its own.
 #pragma once
 
 #include <cstdint>

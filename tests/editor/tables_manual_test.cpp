@@ -91,7 +91,9 @@ TEST(CommandTable, RowsInOrderWithTheirNamesKeysAndMenuCommands) {
     // The manual finds each menu item's row by its callback: a built command's item carries it.
     const Fl_Menu_Item *item = menu_item(kCommands[i].item);
     ASSERT_NE(item, nullptr) << "no menu item " << kCommands[i].item;
-    if (item->callback()) EXPECT_EQ(item->callback(), row.callback);
+    if (item->callback()) {
+      EXPECT_EQ(item->callback(), row.callback);
+    }
     ASSERT_NE(row.help, nullptr);
     EXPECT_GT(std::strlen(row.help), 20u);
     // One paragraph each: the manual closes it.

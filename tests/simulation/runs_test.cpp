@@ -10,7 +10,7 @@
 #include "sim_test_util.h"
 #include "simulation/sim_progress.h"
 #include "simulation/sim_runs.h"
-#include "simulation/worker_pool.h"
+#include "common/worker_pool.h"
 
 namespace {
 

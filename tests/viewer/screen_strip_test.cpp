@@ -6,6 +6,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -127,17 +128,13 @@ TEST(ScreenStrip, ToleranceZeroKeepsEveryPointAndSpikesStay) {
   EXPECT_EQ(kept, (std::vector<std::uint32_t>{0}));
 }
 
-// Pixels of the curve colour within one pixel of (x, y).
-bool curve_near(const gui::Image &image, int x, int y, const std::vector<int> &rgb) {
-  return colour_near(image, x + 0.5, y + 0.5, rgb, 1, 40);
-}
-
 // A curve of 20,001 points across a view 900 pixels wide: thinned, it is drawn with a part of its
 // points, and the picture changes only along the line's edges. What is left out lies within half a
-// pixel of the strip drawn, so an edge of the 2.5-pixel line moves by at most that and a pixel can
-// change only where an edge passes it: every pixel that differs has the curve's colour within one
-// pixel in both drawings. The capture holds one sample of each pixel, so an edge that moves flips
-// whole pixels: about one in nine of the curve's pixels here, one in five allowed.
+// pixel of the strip drawn, so an edge of the 2.5-pixel line moves by at most that; a pixel shows as
+// much of the line's colour as the line covers of it, so no pixel changes by more than half the
+// difference between the line and what lies under it. Over the picture the changes add up to a few
+// percent of the ink of the curve's fully covered pixels (a tenth allowed; a segment left out would
+// cost its pixels their whole ink).
 TEST(ScreenStrip, ThinnedCurveDrawsTheSamePixels) {
   SampleResults sample;
   sample.points = 20001;
@@ -167,19 +164,25 @@ TEST(ScreenStrip, ThinnedCurveDrawsTheSamePixels) {
   ASSERT_EQ(full.w, thin.w);
   ASSERT_EQ(full.h, thin.h);
 
-  int curve_pixels = 0, differing = 0;
+  // The line on white and on the frame (0, 75, 75), the darkest thing it crosses.
+  const int frame[3] = {0, 75, 75};
+  int contrast = 0;
+  for (int c = 0; c < 3; ++c) contrast = std::max({contrast, 255 - ink[c], std::abs(ink[c] - frame[c])});
+  int curve_pixels = 0;
+  long change = 0;
   for (int y = 0; y < full.h; ++y) {
     for (int x = 0; x < full.w; ++x) {
       const std::vector<int> a = full.at(x, y), b = thin.at(x, y);
       if (a == ink) ++curve_pixels;
-      if (a == b) continue;
-      ++differing;
-      EXPECT_TRUE(curve_near(full, x, y, ink) && curve_near(thin, x, y, ink))
-          << "pixel " << x << ", " << y << " changed away from the curve";
+      int most = 0;
+      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a[c] - b[c]));
+      change += most;
+      EXPECT_LE(most, contrast * tolerance + 4) << "pixel " << x << ", " << y;
     }
   }
   ASSERT_GT(curve_pixels, 2000);
-  EXPECT_LT(differing, curve_pixels / 5) << differing << " of " << curve_pixels;
+  const long ink_weight = static_cast<long>(curve_pixels) * contrast;
+  EXPECT_LT(change, ink_weight / 10) << change << " of " << ink_weight;
 
   // Wide open and close up, the curve reaches behind the camera, where window positions mean
   // nothing: it is drawn whole.

@@ -1,4 +1,4 @@
-#include "simulation/worker_pool.h"
+#include "common/worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
