@@ -160,7 +160,7 @@ void CurveRaster::draw_band(int y0, int y1) {
   for (std::size_t i = from; i < to; ++i) pixels_[i] = rgba_bytes(cells_[i].colour);
 }
 
-bool CurveRaster::hidden(int top, int bottom, int first, int last) const {
+inline bool CurveRaster::hidden(int top, int bottom, int first, int last) const {
   const int span = last - first + 1;
   if (span > 8) {
     for (int y = top; y <= bottom; ++y) {
@@ -207,69 +207,55 @@ void CurveRaster::draw_segment(std::uint32_t strip, std::uint64_t colour, const 
   const float length2 = dx * dx + dy * dy;
   const float inverse = length2 > 0 ? 1 / length2 : 0;
   const float length = std::sqrt(length2);
-  // The band between the ends, along the unit direction u: |cross(u, p - a)| <= r and
-  // 0 <= dot(u, p - a) <= length. In a row at height py above a, each bounds x - ax to an interval.
+  // The rectangle around the line: |cross(u, p - a)| <= r and -r <= dot(u, p - a) <= length + r along
+  // the unit direction u. In a row at height py above a, each bounds x - ax to an interval; the
+  // corners beyond the round ends are left to the distance below.
   const float ux = length > 0 ? dx / length : 1, uy = length > 0 ? dy / length : 0;
   const bool level = std::abs(uy) < 1e-6f, upright = std::abs(ux) < 1e-6f;
   const float across = level ? 0 : 1 / uy, along = upright ? 0 : 1 / ux;
   for (int y = top; y <= bottom; ++y) {
     const float yc = y + 0.5f, py = yc - ay;
-    // The row's piece of the line: the union of its pieces of the two end discs and of the band
-    // between them, one interval since the shape is convex.
-    float xs = INFINITY, xe = -INFINITY;
-    const float hb = yc - by;
-    if (py * py < r2) {
-      const float half = std::sqrt(r2 - py * py);
-      xs = ax - half;
-      xe = ax + half;
+    float lo = first - 0.5f - ax, hi = last + 0.5f - ax;
+    if (level) {
+      if (std::abs(ux * py) > r) continue;
+    } else {
+      float t0 = (ux * py - r) * across, t1 = (ux * py + r) * across;
+      if (t0 > t1) std::swap(t0, t1);
+      lo = std::max(lo, t0);
+      hi = std::min(hi, t1);
     }
-    if (hb * hb < r2) {
-      const float half = std::sqrt(r2 - hb * hb);
-      xs = std::min(xs, bx - half);
-      xe = std::max(xe, bx + half);
+    if (upright) {
+      if (uy * py < -r || uy * py > length + r) continue;
+    } else {
+      float t0 = (-r - uy * py) * along, t1 = (length + r - uy * py) * along;
+      if (t0 > t1) std::swap(t0, t1);
+      lo = std::max(lo, t0);
+      hi = std::min(hi, t1);
     }
-    if (length > 0) {
-      float lo = -INFINITY, hi = INFINITY;
-      bool empty = false;
-      if (level) {
-        empty = std::abs(ux * py) > r;
-      } else {
-        float t0 = (ux * py - r) * across, t1 = (ux * py + r) * across;
-        if (t0 > t1) std::swap(t0, t1);
-        lo = t0, hi = t1;
-      }
-      if (upright) {
-        empty |= uy * py < 0 || uy * py > length;
-      } else {
-        float t0 = -uy * py * along, t1 = (length - uy * py) * along;
-        if (t0 > t1) std::swap(t0, t1);
-        lo = std::max(lo, t0);
-        hi = std::min(hi, t1);
-      }
-      if (!empty && lo <= hi) {
-        xs = std::min(xs, ax + lo);
-        xe = std::max(xe, ax + hi);
-      }
-    }
+    const float xs = ax + lo, xe = ax + hi;
     if (!(xs <= xe)) continue;
     const int left = static_cast<int>(std::max<float>(first, std::ceil(xs - 0.5f)));
     const int right = static_cast<int>(std::min<float>(last, std::floor(xe - 0.5f)));
     Cell *row = &cells_[static_cast<std::size_t>(y) * width_];
     std::uint8_t *mask = &covered_[static_cast<std::size_t>(y) * width_];
     for (int x = left; x <= right; ++x) {
+      // Covered whole: by the strips in front, or by this one as far as any of its segments can.
+      if (mask[x]) continue;
       Cell &cell = row[x];
-      if (cell.strip != strip) {
-        if (cell.open == 0) continue;
-        cell.strip = strip;
-        cell.before = cell.colour;
-        cell.open_before = cell.open;
-        cell.cover = 0;
-      }
+      const bool fresh = cell.strip != strip;
       const float px = x + 0.5f - ax;
       const float t = std::min(std::max((px * dx + py * dy) * inverse, 0.0f), 1.0f);
       const float ex = px - t * dx, ey = py - t * dy;
-      const float c = std::min(r - std::sqrt(ex * ex + ey * ey), 1.0f);
-      if (c <= cell.cover) continue;
+      const float d2 = ex * ex + ey * ey;
+      if (d2 >= r2) continue;
+      const float c = std::min(r - std::sqrt(d2), 1.0f);
+      if (fresh) {
+        cell.strip = strip;
+        cell.before = cell.colour;
+        cell.open_before = cell.open;
+      } else if (c <= cell.cover) {
+        continue;
+      }
       cell.cover = c;
       const std::uint32_t weight = static_cast<std::uint32_t>(cell.open_before * c + 0.5f);
       cell.open = static_cast<std::uint16_t>(cell.open_before - weight);

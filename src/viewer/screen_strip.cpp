@@ -61,8 +61,9 @@ void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance,
   std::uint32_t anchor = kept[base];
   std::uint32_t end = anchor;  // the last point that can still close the segment
   bool open = true;            // wedge not narrowed yet: any direction
+  // The wedge's edges need not be of unit length: only the signs of cross products are read.
   float lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
-  float reach = 0;  // largest distance from the anchor so far
+  float reach2 = 0;  // largest squared distance from the anchor so far
   for (std::size_t k = base + 1; k < n;) {
     const std::uint32_t i = kept[k];
     const float ax = xy[2 * anchor], ay = xy[2 * anchor + 1];
@@ -74,20 +75,19 @@ void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance,
       keep(i);
       anchor = end = i;
       open = true;
-      reach = 0;
+      reach2 = 0;
       ++k;
       continue;
     }
-    const float r = std::sqrt(r2);
     const bool inside = open || (cross(lo_x, lo_y, dx, dy) >= 0 && cross(dx, dy, hi_x, hi_y) >= 0);
-    if (r >= reach && (r2 <= tol2 || inside)) {
+    if (r2 >= reach2 && (r2 <= tol2 || inside)) {
       if (r2 > tol2) {
-        // Directions through this point's disc: its own turned by the disc's half angle either way.
+        // Directions through this point's disc: its own turned by the disc's half angle either way,
+        // scaled by r^2 (the turn's cosine times r is q, its sine times r the tolerance).
         // (A point within tolerance of the anchor is within it of any segment from there.)
-        const float inverse = 1 / r, s = tolerance * inverse, c = std::sqrt(1 - s * s);
-        const float ux = dx * inverse, uy = dy * inverse;
-        const float lx = ux * c + uy * s, ly = uy * c - ux * s;  // clockwise edge
-        const float hx = ux * c - uy * s, hy = uy * c + ux * s;  // counter-clockwise edge
+        const float q = std::sqrt(r2 - tol2);
+        const float lx = dx * q + dy * tolerance, ly = dy * q - dx * tolerance;  // clockwise edge
+        const float hx = dx * q - dy * tolerance, hy = dy * q + dx * tolerance;  // counter-clockwise edge
         if (open) {
           lo_x = lx, lo_y = ly, hi_x = hx, hi_y = hy;
           open = false;
@@ -96,7 +96,7 @@ void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance,
           if (cross(hx, hy, hi_x, hi_y) > 0) hi_x = hx, hi_y = hy;
         }
       }
-      reach = r;
+      reach2 = r2;
       end = i;
       ++k;
       continue;
@@ -106,7 +106,7 @@ void thin_screen_strip(const float *xy, std::uint32_t count, float tolerance,
     keep(end);
     anchor = end;
     open = true;
-    reach = 0;
+    reach2 = 0;
   }
   if (kept[written - 1] != end) keep(end);
   kept.resize(written);
