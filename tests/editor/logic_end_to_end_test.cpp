@@ -86,6 +86,9 @@ TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
   // Keys typed while the menu still reads events would go to the menu: type once the dialog line's
   // grey band is up.
   ASSERT_TRUE(e2e::wait_for_pixel(d, window, 3, 115, "#F0F0F0")) << "the dialog line did not come up";
+  // Under load a key sent the moment the line is drawn went missing about once in ten runs (the
+  // closing menu still had the server's attention); a user's first key comes later than that.
+  std::this_thread::sleep_for(300ms);
   e2e::xdotool(d, "type --delay 50 a.");
   const std::string database = models.path() + "/and_gates.csv";
   ASSERT_TRUE(wait_until([&] { return platform::file_status(database).exists; })) << "no gate database";
