@@ -128,34 +128,42 @@ bool raster_position(float x, float y, float &wx, float &wy) {
 
 }  // namespace
 
-void ScreenFont::draw(const char *utf8, int n, float x, float y) const {
-  if (!utf8 || n <= 0) return;
-  bool fits = text_batch_accepts();
-  for (const char *p = utf8, *end = utf8 + n; fits && p < end;) {
+namespace {
+
+// Calls f with each character of the UTF-8 text that has a glyph (codes 0 to 255).
+template <typename F>
+void each_glyph_code(const char *utf8, int n, F f) {
+  for (const char *p = utf8, *end = utf8 + n; p < end;) {
     int len = 1;
     const unsigned code = fl_utf8decode(p, end, &len);
     p += std::max(len, 1);
-    if (code <= 255) fits = text_batch_fits(glyphs_->glyph(code).width);
+    if (code <= 255) f(code);
   }
-  if (!fits) flush_text();  // drawn at once, after what waits
+}
+
+}  // namespace
+
+void ScreenFont::draw(const char *utf8, int n, float x, float y) const {
+  if (!utf8 || n <= 0) return;
+  bool fits = text_batch_accepts();
+  if (fits)
+    each_glyph_code(utf8, n,
+                    [&](unsigned code) { fits = fits && text_batch_fits(glyphs_->glyph(code).width); });
   if (fits) {
     float rx = 0, ry = 0;
     if (!raster_position(x, y, rx, ry)) return;
     // Where glBitmap puts a bitmap: its origin at the raster position, floored after a small epsilon.
     const float epsilon = 0.0001f;
-    for (const char *p = utf8, *end = utf8 + n; p < end;) {
-      int len = 1;
-      unsigned code = fl_utf8decode(p, end, &len);
-      p += std::max(len, 1);
-      if (code > 255) continue;
+    each_glyph_code(utf8, n, [&](unsigned code) {
       const Glyph &g = glyphs_->glyph(code);
       if (!g.bits.empty())
         queue_glyph(*this, code, static_cast<int>(std::floor(rx + epsilon - g.x_origin)),
                     static_cast<int>(std::floor(ry + epsilon - g.y_origin)));
       rx += static_cast<float>(advances_[code]);
-    }
+    });
     return;
   }
+  flush_text();  // drawn at once, after what waits
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -164,15 +172,11 @@ void ScreenFont::draw(const char *utf8, int n, float x, float y) const {
   glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
   glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
   glRasterPos2f(x, y);
-  for (const char *p = utf8, *end = utf8 + n; p < end;) {
-    int len = 1;
-    unsigned code = fl_utf8decode(p, end, &len);
-    p += std::max(len, 1);
-    if (code > 255) continue;
+  each_glyph_code(utf8, n, [&](unsigned code) {
     const Glyph &g = glyphs_->glyph(code);
     glBitmap(g.width, g.height, g.x_origin, g.y_origin, static_cast<float>(advances_[code]), 0,
              g.bits.empty() ? nullptr : g.bits.data());
-  }
+  });
   glPopClientAttrib();
 }
 

@@ -14,14 +14,15 @@ constexpr std::uint32_t kNoStrip = UINT32_MAX;
 // 0xRRGGBB00 as opaque R, G, B, A in four 16-bit lanes: times a weight of at most 256 no lane
 // carries into the next.
 std::uint64_t colour_lanes(std::uint32_t colour) {
-  return static_cast<std::uint64_t>(colour >> 24 & 0xFF) | static_cast<std::uint64_t>(colour >> 16 & 0xFF) << 16 |
+  return static_cast<std::uint64_t>(colour >> 24 & 0xFF) |
+         static_cast<std::uint64_t>(colour >> 16 & 0xFF) << 16 |
          static_cast<std::uint64_t>(colour >> 8 & 0xFF) << 32 | std::uint64_t{0xFF} << 48;
 }
 
 // Lanes of 256ths back to R, G, B, A bytes in memory.
 std::uint32_t rgba_bytes(std::uint64_t lanes) {
-  return static_cast<std::uint32_t>((lanes >> 8 & 0xFF) | (lanes >> 24 & 0xFF) << 8 | (lanes >> 40 & 0xFF) << 16 |
-                                    (lanes >> 56 & 0xFF) << 24);
+  return static_cast<std::uint32_t>((lanes >> 8 & 0xFF) | (lanes >> 24 & 0xFF) << 8 |
+                                    (lanes >> 40 & 0xFF) << 16 | (lanes >> 56 & 0xFF) << 24);
 }
 
 // The part of the segment a-b within the box, as two points in out; false when none is (or an end
@@ -148,11 +149,8 @@ void CurveRaster::draw_band(int y0, int y1) {
     for (const Run &run : strip.runs) {
       if (run.high + reach < y0 || run.low - reach > y1) continue;
       // A run behind what is drawn costs one look.
-      const int top = static_cast<int>(std::max<float>(y0, std::ceil(run.low - reach - 0.5f)));
-      const int bottom = static_cast<int>(std::min<float>(y1 - 1, std::floor(run.high + reach - 0.5f)));
-      const int first = static_cast<int>(std::max(0.0f, std::ceil(run.left - reach - 0.5f)));
-      const int last = static_cast<int>(std::min<float>(width_ - 1, std::floor(run.right + reach - 0.5f)));
-      if (top > bottom || first > last || hidden(top, bottom, first, last)) continue;
+      const PixelBox box = pixels_near(run.left, run.right, run.low, run.high, y0, y1);
+      if (box.empty() || hidden(box)) continue;
       for (std::uint32_t i = run.first; i < run.first + run.count; ++i)
         draw_segment(static_cast<std::uint32_t>(k), strip.colour, xy + 2 * i, xy + 2 * i + 2, y0, y1);
     }
@@ -160,7 +158,17 @@ void CurveRaster::draw_band(int y0, int y1) {
   for (std::size_t i = from; i < to; ++i) pixels_[i] = rgba_bytes(cells_[i].colour);
 }
 
-inline bool CurveRaster::hidden(int top, int bottom, int first, int last) const {
+CurveRaster::PixelBox CurveRaster::pixels_near(float left, float right, float low, float high, int y0,
+                                               int y1) const {
+  const float reach = half_width_ + 0.5f;
+  return {static_cast<int>(std::max<float>(y0, std::ceil(low - reach - 0.5f))),
+          static_cast<int>(std::min<float>(y1 - 1, std::floor(high + reach - 0.5f))),
+          static_cast<int>(std::max(0.0f, std::ceil(left - reach - 0.5f))),
+          static_cast<int>(std::min<float>(width_ - 1, std::floor(right + reach - 0.5f)))};
+}
+
+inline bool CurveRaster::hidden(const PixelBox &box) const {
+  const int top = box.top, bottom = box.bottom, first = box.first, last = box.last;
   const int span = last - first + 1;
   if (span > 8) {
     for (int y = top; y <= bottom; ++y) {
@@ -174,7 +182,8 @@ inline bool CurveRaster::hidden(int top, int bottom, int first, int last) const 
   const std::uint64_t want = span == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * span) - 1;
   for (int y = top; y <= bottom; ++y) {
     std::uint64_t bytes = 0;
-    std::memcpy(&bytes, &covered_[static_cast<std::size_t>(y) * width_ + first], static_cast<std::size_t>(span));
+    std::memcpy(&bytes, &covered_[static_cast<std::size_t>(y) * width_ + first],
+                static_cast<std::size_t>(span));
     if ((bytes & want) != want) return false;
   }
   return true;
@@ -182,8 +191,8 @@ inline bool CurveRaster::hidden(int top, int bottom, int first, int last) const 
 
 // The segment as a line of the width with round ends: a pixel is covered by as much as its centre lies
 // within the outer half pixel of the line's edge.
-void CurveRaster::draw_segment(std::uint32_t strip, std::uint64_t colour, const float *a, const float *b, int y0,
-                               int y1) {
+void CurveRaster::draw_segment(std::uint32_t strip, std::uint64_t colour, const float *a, const float *b,
+                               int y0, int y1) {
   const float r = half_width_ + 0.5f, r2 = r * r;
   const float ax = a[0], ay = a[1], bx = b[0], by = b[1];
   // An end far off the picture is first brought to its edge: in single precision the arithmetic
@@ -195,13 +204,10 @@ void CurveRaster::draw_segment(std::uint32_t strip, std::uint64_t colour, const 
       draw_segment(strip, colour, near, near + 2, y0, y1);
     return;
   }
-  // Pixels whose centres lie within r of the segment's box. The bounds are clamped as floats: a point
-  // far off the window must not overflow an int.
-  const int top = static_cast<int>(std::max<float>(y0, std::ceil(std::min(ay, by) - r - 0.5f)));
-  const int bottom = static_cast<int>(std::min<float>(y1 - 1, std::floor(std::max(ay, by) + r - 0.5f)));
-  const int first = static_cast<int>(std::max(0.0f, std::ceil(std::min(ax, bx) - r - 0.5f)));
-  const int last = static_cast<int>(std::min<float>(width_ - 1, std::floor(std::max(ax, bx) + r - 0.5f)));
-  if (top > bottom || first > last || hidden(top, bottom, first, last)) return;
+  const PixelBox box =
+      pixels_near(std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), y0, y1);
+  if (box.empty() || hidden(box)) return;
+  const int top = box.top, bottom = box.bottom, first = box.first, last = box.last;
 
   const float dx = bx - ax, dy = by - ay;
   const float length2 = dx * dx + dy * dy;

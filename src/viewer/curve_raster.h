@@ -18,7 +18,9 @@ class CurveRaster {
   // Strip k is the count points xy (x, y pairs in window pixels, y upwards), drawn in the colour
   // 0xRRGGBB00 over the strips before it. Different strips may be set from different threads.
   void set_strip(std::size_t k, const float *xy, std::uint32_t count, std::uint32_t colour);
-  std::uint32_t strip_count(std::size_t k) const { return static_cast<std::uint32_t>(strips_[k].xy.size() / 2); }
+  std::uint32_t strip_count(std::size_t k) const {
+    return static_cast<std::uint32_t>(strips_[k].xy.size() / 2);
+  }
   const float *strip_points(std::size_t k) const { return strips_[k].xy.data(); }
   // Draws the strips on up to `workers` threads.
   void render(unsigned workers);
@@ -57,12 +59,22 @@ class CurveRaster {
     std::uint16_t open_before, open;
   };
 
+  // Rows top .. bottom and columns first .. last of a band.
+  struct PixelBox {
+    int top, bottom, first, last;
+    bool empty() const { return top > bottom || first > last; }
+  };
+  // The pixels of rows y0 .. y1 - 1 whose centres lie within reach of the box of x from left to right
+  // and y from low to high. The bounds are clamped as floats: a point far off the picture must not
+  // overflow an int.
+  PixelBox pixels_near(float left, float right, float low, float high, int y0, int y1) const;
   // Cuts rows first_row_ .. last_row_ into bands of about equal work.
   std::vector<int> cut_bands(int bands) const;
   void draw_band(int y0, int y1);
   // Whether the pixels of rows top .. bottom and columns first .. last are all covered whole.
-  bool hidden(int top, int bottom, int first, int last) const;
-  void draw_segment(std::uint32_t strip, std::uint64_t colour, const float *a, const float *b, int y0, int y1);
+  bool hidden(const PixelBox &box) const;
+  void draw_segment(std::uint32_t strip, std::uint64_t colour, const float *a, const float *b, int y0,
+                    int y1);
 
   int width_ = 0, height_ = 0;
   float half_width_ = 1.25f;

@@ -234,8 +234,8 @@ constexpr float kCurveWidth = 2.5f;
 // Window positions (y upwards) of a curve's points through the product m of projection and model
 // view. Answers false when a point lies behind the camera or past the near or far plane: the renderer
 // clips there, and a window position says nothing about what it draws.
-bool project_curve(const float m[16], const std::uint32_t *v, std::uint32_t points, float L, float xstep, float A,
-                   float scale, float z, int W, int H, float *out) {
+bool project_curve(const float m[16], const std::uint32_t *v, std::uint32_t points, float L, float xstep,
+                   float A, float scale, float z, int W, int H, float *out) {
   const float half_w = W / 2.0f, half_h = H / 2.0f;
   // Every point but the value is shared by the points of the curve: x, and z of the plane.
   const float bx = m[8] * z + m[12], by = m[9] * z + m[13], bz = m[10] * z + m[14], bw = m[11] * z + m[15];
@@ -302,7 +302,6 @@ void CurveWidget::prepare_curves(const float m[16], int W, int H, float L, float
     }
   }
   drawn_points_ = 0;
-  all_in_view_ = true;
   if (curves_.empty() || points == 0) return;
 
   raster_.begin(W, H, kCurveWidth, curves_.size());
@@ -313,8 +312,8 @@ void CurveWidget::prepare_curves(const float m[16], int W, int H, float L, float
     thread_local std::vector<float> xy;
     thread_local std::vector<std::uint32_t> kept;
     xy.resize(2 * static_cast<std::size_t>(points));
-    curve.in_view =
-        project_curve(m, data_.curve(curve.run, curve.curve), points, L, xstep, A, scale_, curve.z, W, H, xy.data());
+    curve.in_view = project_curve(m, data_.curve(curve.run, curve.curve), points, L, xstep, A, scale_,
+                                  curve.z, W, H, xy.data());
     // A curve out of view goes to OpenGL from the scene.
     if (!curve.in_view) return;
     // Points the pixels cannot show are left out, the others gathered at the front in order: what is
@@ -327,16 +326,18 @@ void CurveWidget::prepare_curves(const float m[16], int W, int H, float L, float
     }
     raster_.set_strip(k, xy.data(), static_cast<std::uint32_t>(kept.size()), data_.colours[curve.curve]);
   });
-  for (std::size_t k = 0; k < curves_.size(); ++k) {
+  for (std::size_t k = 0; k < curves_.size(); ++k)
     drawn_points_ += curves_[k].in_view ? raster_.strip_count(k) : points;
-    all_in_view_ &= curves_[k].in_view;
-  }
-  if (all_in_view_) raster_.render(workers);
+  if (all_curves_in_view()) raster_.render(workers);
+}
+
+bool CurveWidget::all_curves_in_view() const {
+  return std::all_of(curves_.begin(), curves_.end(), [](const PlacedCurve &c) { return c.in_view; });
 }
 
 void CurveWidget::draw_curves(int W, int H, float L, float xstep) {
   if (curves_.empty() || data_.point_count == 0) return;
-  if (all_in_view_) {
+  if (all_curves_in_view()) {
     if (raster_.first_row() == raster_.last_row()) return;
     // The picture goes over what is drawn already, as the lines would: its colours are multiplied by
     // their coverage.

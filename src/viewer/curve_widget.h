@@ -71,6 +71,8 @@ class CurveWidget : public Fl_Gl_Window {
   // OpenGL state, so that it can run beside the drawing of the grid.
   void prepare_curves(const float m[16], int W, int H, float L, float xstep, float spacing);
   void draw_curves(int W, int H, float L, float xstep);
+  // Whether the last prepared curves all lie in the view volume, and so in the picture.
+  bool all_curves_in_view() const;
   void draw_2d(int W, int H);
   void text_colour() const;
 
@@ -103,6 +105,5 @@ class CurveWidget : public Fl_Gl_Window {
     bool in_view;
   };
   std::vector<PlacedCurve> curves_;
-  bool all_in_view_ = true;
   CurveRaster raster_;
 };
