@@ -1,12 +1,13 @@
 #include "canvas_fixture.h"
 
-#include <cstring>
 #include <FL/Fl.H>
 #include <FL/gl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -42,6 +43,21 @@ CanvasWindow::CanvasWindow(int w, int h) {
 
 CanvasWindow::~CanvasWindow() {
   if (window_->shown()) window_->hide();
+}
+
+void ShownCanvasTest::SetUp() {
+  ASSERT_TRUE(gui::open_display());
+  default_font_attribute = 67;
+  default_colour = 0;
+  window_ = std::make_unique<CanvasWindow>();
+  window_->show();
+}
+
+std::string unwritable_folder(const WorkFolder &folder) {
+  if (geteuid() == 0) return "/proc/self";
+  const std::string locked = folder.file("locked");
+  EXPECT_EQ(mkdir(locked.c_str(), 0555), 0) << locked;
+  return locked;
 }
 
 void CanvasWindow::show() {

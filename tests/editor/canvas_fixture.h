@@ -3,6 +3,7 @@
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,22 @@ class CanvasWindow {
   BioNetwork *canvas_ = nullptr;
 };
 
+// A test with a shown canvas in a window of its own, the default label style the expected texts are
+// written in, and a private working folder for its journal.
+class ShownCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  BioNetwork &canvas() { return window_->canvas(); }
+  Network &net() { return *canvas().network; }
+
+  WorkFolder folder_;
+  std::unique_ptr<CanvasWindow> window_;
+};
+
+// A folder inside folder where no file can be made, whoever runs the test (root writes anywhere on
+// a disk, so it gets /proc/self).
+std::string unwritable_folder(const WorkFolder &folder);
+
 // The canvas repainted into its back buffer and read from there: what it draws, whatever other
 // windows of the test display (tests run side by side) cover it. The canvas must have been shown.
 gui::Image repaint(BioNetwork &canvas);
@@ -87,6 +104,7 @@ struct JournalRecord {
 std::uint32_t u32_at(const std::string &bytes, std::size_t at);
 // The whole records among the journal's bytes before end; *stop (when given) answers where reading
 // stopped, which is end for a journal that is whole.
-std::vector<JournalRecord> parse_journal(const std::string &bytes, std::size_t end, std::size_t *stop = nullptr);
+std::vector<JournalRecord> parse_journal(const std::string &bytes, std::size_t end,
+                                         std::size_t *stop = nullptr);
 
 }  // namespace canvas_test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,12 +186,7 @@ TEST(CanvasJournalFiles, AJournalThatCannotBeCreatedRefusesEveryChange) {
   canvas_test::build_sample(sample);
   ASSERT_TRUE(save_native_file(sample, folder.file("sample.net")));
   // A folder where no file can be made, whoever runs the test.
-  std::string locked = folder.file("locked");
-  if (geteuid() == 0) {
-    locked = "/proc/self";
-  } else {
-    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
-  }
+  const std::string locked = canvas_test::unwritable_folder(folder);
   ASSERT_EQ(chdir(locked.c_str()), 0);
   StatusLog log;
   auto win = std::make_unique<CanvasWindow>();

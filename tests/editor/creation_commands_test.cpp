@@ -24,17 +24,8 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class Creation : public ::testing::Test {
+class Creation : public canvas_test::ShownCanvasTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(gui::open_display());
-    default_font_attribute = 67;
-    default_colour = 0;
-    window_ = std::make_unique<CanvasWindow>();
-    window_->show();
-  }
-  BioNetwork &canvas() { return window_->canvas(); }
-  Network &net() { return *canvas().network; }
   // What the repaint after a change does to the network: its origin and positions settle.
   void settle() { canvas_test::repaint(canvas()); }
 
@@ -51,9 +42,6 @@ class Creation : public ::testing::Test {
     settle();
     return r;
   }
-
-  WorkFolder folder_;
-  std::unique_ptr<CanvasWindow> window_;
 };
 
 // A place as describe writes it.

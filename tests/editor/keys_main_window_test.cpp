@@ -108,13 +108,16 @@ TEST(KeysInTheMainWindow, PrefixCommandsAsTheMenuCallsThem) {
   EXPECT_EQ(calls[1].data, nullptr);
 }
 
+// A preferences file with the Emacs keys preference "true" or "false".
+std::string emacs_preferences(const char *preference) {
+  return std::string("<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"x\" lastupdate=\"1\">\n") +
+         "<pref emacs_keys=\"" + preference + "\">\n</plexaprefs>\n";
+}
+
 TEST(KeysInTheMainWindow, IdleAtStartUpAndOffAfterTheToggleTwice) {
   for (const char *preference : {"false", "true"}) {
     SCOPED_TRACE(preference);
-    const std::string prefs =
-        std::string("<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"x\" lastupdate=\"1\">\n") +
-        "<pref emacs_keys=\"" + preference + "\">\n</plexaprefs>\n";
-    gui::EditorSession editor({}, prefs);
+    gui::EditorSession editor({}, emacs_preferences(preference));
     EXPECT_EQ(editor.record()->emacs_keys, preference[0] == 't' ? 1 : 0);
     EXPECT_EQ(emacs_state, 1);
     RecordedCommands recorded;
@@ -213,10 +216,7 @@ TEST(KeysInTheMainWindow, TabOverTheCanvasStartsTheSimulation) {
   static void *started_with = nullptr;
   for (const char *preference : {"false", "true"}) {
     SCOPED_TRACE(preference);
-    const std::string prefs =
-        std::string("<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"x\" lastupdate=\"1\">\n") +
-        "<pref emacs_keys=\"" + preference + "\">\n</plexaprefs>\n";
-    gui::EditorSession editor({}, prefs);
+    gui::EditorSession editor({}, emacs_preferences(preference));
     MainWindow *r = editor.record();
     BioNetwork *canvas = editor.canvas();
     Fl_Menu_Item *item = r->start_simulation_item;

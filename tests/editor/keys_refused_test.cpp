@@ -3,7 +3,6 @@
 // journal holds, and no command goes on with elements that the refusal took away.
 #include <FL/Enumerations.H>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -28,12 +27,7 @@ TEST(KeysRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
   ASSERT_TRUE(gui::open_display());
   WorkFolder folder;
   // A folder where no file can be made, whoever runs the test.
-  std::string locked = folder.file("locked");
-  if (geteuid() == 0) {
-    locked = "/proc/self";
-  } else {
-    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
-  }
+  const std::string locked = canvas_test::unwritable_folder(folder);
   ASSERT_EQ(chdir(locked.c_str()), 0);
   const std::int32_t saved_state = emacs_state;
   emacs_state = 1;

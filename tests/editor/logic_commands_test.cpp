@@ -171,8 +171,8 @@ void choose_output(FormulaInput *dialog, const std::string &name) {
   ADD_FAILURE() << name << " is not offered as an output";
 }
 
-// Enters a formula through the dialog as a user would: the menu command, the text, Ok.
-void enter_formula(LogicEditor &e, const std::string &formula, const std::string &output) {
+// The menu command, the text, Ok.
+void fill_formula_dialog(LogicEditor &e, const std::string &formula, const std::string &output) {
   cardane_bool_to_network_translate_cb(nullptr, e.data());
   FormulaInput *dialog = e.record()->formula_dialog;
   ASSERT_NE(dialog, nullptr);
@@ -182,6 +182,23 @@ void enter_formula(LogicEditor &e, const std::string &formula, const std::string
   dialog->formula_field->value(formula.c_str());
   choose_output(dialog, output);
   formula_ok_cb(dialog->ok_button, dialog);
+}
+
+// Enters a formula through the dialog as a user would; the search's progress on standard output is
+// kept off the test's log.
+void enter_formula(LogicEditor &e, const std::string &formula, const std::string &output) {
+  testing::internal::CaptureStdout();
+  fill_formula_dialog(e, formula, output);
+  testing::internal::GetCapturedStdout();
+}
+
+// The gates of the three-enzyme model, saved through the editor into folder, extracted, and "A.B"
+// for P entered over them.
+void enter_over_three_enzymes(LogicEditor &e, const logic::ScratchFolder &folder) {
+  const std::string model =
+      e.save_through_editor(logic::data("logic_three_enzymes.xml"), folder.path("three.xml"));
+  ASSERT_TRUE(extract_gates_from(e.record(), model.c_str()));
+  enter_formula(e, "A.B", "P");
 }
 
 // What the canvas's network says as SBML, read back by libSBML.
@@ -327,9 +344,7 @@ TEST(FormulaMenu, ImplementationsOpenInATab) {
     EXPECT_EQ(platform::list_folder(e.editor.profile(), "tmp_kinetics*"), std::vector<std::string>{});
     EXPECT_EQ(entries_of(r->formula_dialog->input_choice), c.inputs);
     EXPECT_EQ(entries_of(r->formula_dialog->output_choice), c.outputs);
-    testing::internal::CaptureStdout();
     enter_formula(e, c.formula, "P");
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(status_text(), "1 implementation found\n");
     EXPECT_EQ(implementation_count, 1);
     EXPECT_FALSE(active(r->previous_item)) << "a single implementation has no neighbour";
@@ -365,12 +380,7 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
   LogicEditor e;
   MainWindow *r = e.record();
   logic::ScratchFolder folder;
-  const std::string model =
-      e.save_through_editor(logic::data("logic_three_enzymes.xml"), folder.path("three.xml"));
-  ASSERT_TRUE(extract_gates_from(r, model.c_str()));
-  testing::internal::CaptureStdout();
-  enter_formula(e, "A.B", "P");
-  testing::internal::GetCapturedStdout();
+  ASSERT_NO_FATAL_FAILURE(enter_over_three_enzymes(e, folder));
   ASSERT_EQ(implementation_count, 3);
   EXPECT_EQ(status_text(), "3 implementations found\n");
   BioNetwork *c = e.canvas();
@@ -438,12 +448,7 @@ TEST(FormulaMenu, FormulasWithoutImplementation) {
   LogicEditor e;
   MainWindow *r = e.record();
   logic::ScratchFolder folder;
-  const std::string model =
-      e.save_through_editor(logic::data("logic_three_enzymes.xml"), folder.path("three.xml"));
-  ASSERT_TRUE(extract_gates_from(r, model.c_str()));
-  testing::internal::CaptureStdout();
-  enter_formula(e, "A.B", "P");
-  testing::internal::GetCapturedStdout();
+  ASSERT_NO_FATAL_FAILURE(enter_over_three_enzymes(e, folder));
   ASSERT_EQ(implementation_count, 3);
   const int tabs = r->tab_bar->tab_count();
 
@@ -474,9 +479,7 @@ TEST(FormulaMenu, FormulasWithoutImplementation) {
     r->smart_dialog = c.smart_dialog;
     status_message(nullptr);
     CloseBoxes answers;
-    testing::internal::CaptureStdout();
     enter_formula(e, formula, "P");
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(status_text(), c.status);
     EXPECT_EQ(answers.closed, c.box.empty() ? 0 : 1);
     if (!c.box.empty()) {
@@ -491,9 +494,7 @@ TEST(FormulaMenu, FormulasWithoutImplementation) {
   EXPECT_TRUE(active(r->formula_item));
 
   // The editor keeps working: the next formula loads as before.
-  testing::internal::CaptureStdout();
   enter_formula(e, "A.B", "P");
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(implementation_count, 3);
   EXPECT_EQ(r->tab_bar->tab_count(), tabs + 1);
 }
@@ -509,9 +510,7 @@ TEST(FormulaMenu, AllTabsTakenLoadsIntoTheCurrentOne) {
   const int tabs = r->tab_bar->tab_count();
   ASSERT_EQ(tabs, kCanvasSlots);
   BioNetwork *current = e.canvas();
-  testing::internal::CaptureStdout();
   enter_formula(e, "A.B", "P");
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(status_text(), "Too much tabs: cannot create a new one");
   EXPECT_EQ(r->tab_bar->tab_count(), tabs);
   EXPECT_EQ(e.canvas(), current);
@@ -549,9 +548,7 @@ TEST(FormulaMenu, FailedExtractionsLeaveNothingCurrent) {
     // A good session with implementations first: the failure must take all of it away.
     r->smart_dialog = 0;
     ASSERT_TRUE(extract_gates_from(r, good.c_str()));
-    testing::internal::CaptureStdout();
     enter_formula(e, "A.B", "P");
-    testing::internal::GetCapturedStdout();
     ASSERT_EQ(implementation_count, 1);
 
     r->smart_dialog = c.smart_dialog;

@@ -14,29 +14,11 @@
 #include "pointer_fixture.h"
 
 using canvas_test::add_node;
+using pointer_test::edit_sample;
 using pointer_test::Point;
 using pointer_test::PointerCanvas;
 
 namespace {
-
-// X -> Y with a side substrate S and kinetic labels; Y -> W; a free protein Z; A -> B, with A 20
-// units right of B (the snapping distance) and 60 above.
-void edit_sample(Network &net) {
-  Node *x = add_node(net, "X", kNodeProtein | kNodeBorder, 60, 100);
-  Node *y = add_node(net, "Y", kNodeProtein | kNodeBorder, 300, 100);
-  Node *s = add_node(net, "S", kNodeMolecule | kNodeBorder, 180, 230);
-  add_node(net, "Z", kNodeProtein | kNodeBorder, 300, 320);
-  Node *w = add_node(net, "W", kNodeMolecule | kNodeBorder, 520, 100);
-  Node *a = add_node(net, "A", kNodeMolecule | kNodeBorder, 100, 360);
-  Node *b = add_node(net, "B", kNodeMolecule | kNodeBorder, 80, 420);
-  Arque *r = x->add_arc(y, kArcReaction);
-  r->show_kinetics(false);
-  s->add_arc(r, kArcSubstrate);
-  y->add_arc(w, kArcReaction);
-  a->add_arc(b, kArcReaction);
-  net.set_layout_dirty();
-  net.draw(0, 0, false);
-}
 
 struct Edit {
   const char *name;

@@ -161,4 +161,29 @@ std::vector<std::string> selection_names(BioNetwork &canvas) {
   return names;
 }
 
+namespace {
+
+void chain_sample(Network &net, bool with_q) {
+  Node *x = canvas_test::add_node(net, "X", kNodeProtein | kNodeBorder, 60, 100);
+  Node *y = canvas_test::add_node(net, "Y", kNodeProtein | kNodeBorder, 300, 100);
+  Node *s = canvas_test::add_node(net, "S", kNodeMolecule | kNodeBorder, 180, 230);
+  canvas_test::add_node(net, "Z", kNodeProtein | kNodeBorder, 300, 320);
+  if (with_q) canvas_test::add_node(net, "Q", kNodeProtein | kNodeBorder, 480, 320);
+  Node *w = canvas_test::add_node(net, "W", kNodeMolecule | kNodeBorder, 520, 100);
+  Node *a = canvas_test::add_node(net, "A", kNodeMolecule | kNodeBorder, 100, 360);
+  Node *b = canvas_test::add_node(net, "B", kNodeMolecule | kNodeBorder, 80, 420);
+  Arque *r = x->add_arc(y, kArcReaction);
+  r->show_kinetics(false);
+  s->add_arc(r, kArcSubstrate);
+  y->add_arc(w, kArcReaction);
+  a->add_arc(b, kArcReaction);
+  net.set_layout_dirty();
+  net.draw(0, 0, false);
+}
+
+}  // namespace
+
+void edit_sample(Network &net) { chain_sample(net, false); }
+void refusal_sample(Network &net) { chain_sample(net, true); }
+
 }  // namespace pointer_test

@@ -77,4 +77,10 @@ class PointerCanvas {
 // The selection as the labels (or "arc", "comp") of its elements.
 std::vector<std::string> selection_names(BioNetwork &canvas);
 
+// X -> Y with a side substrate S and kinetic labels; Y -> W; a free protein Z; A -> B, with A 20
+// units right of B (the snapping distance) and 60 above.
+void edit_sample(Network &net);
+// The same with a second free protein Q, which may merge with Z.
+void refusal_sample(Network &net);
+
 }  // namespace pointer_test

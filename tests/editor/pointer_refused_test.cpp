@@ -16,31 +16,11 @@
 #include "harness.h"
 #include "pointer_fixture.h"
 
-using canvas_test::add_node;
 using pointer_test::Point;
 using pointer_test::PointerCanvas;
+using pointer_test::refusal_sample;
 
 namespace {
-
-// X -> Y with a side substrate S and a kinetic label; Y -> W; free proteins Z and Q, which may
-// merge; A -> B, with A 20 units right of B.
-void refusal_sample(Network &net) {
-  Node *x = add_node(net, "X", kNodeProtein | kNodeBorder, 60, 100);
-  Node *y = add_node(net, "Y", kNodeProtein | kNodeBorder, 300, 100);
-  Node *s = add_node(net, "S", kNodeMolecule | kNodeBorder, 180, 230);
-  add_node(net, "Z", kNodeProtein | kNodeBorder, 300, 320);
-  add_node(net, "Q", kNodeProtein | kNodeBorder, 480, 320);
-  Node *w = add_node(net, "W", kNodeMolecule | kNodeBorder, 520, 100);
-  Node *a = add_node(net, "A", kNodeMolecule | kNodeBorder, 100, 360);
-  Node *b = add_node(net, "B", kNodeMolecule | kNodeBorder, 80, 420);
-  Arque *r = x->add_arc(y, kArcReaction);
-  r->show_kinetics(false);
-  s->add_arc(r, kArcSubstrate);
-  y->add_arc(w, kArcReaction);
-  a->add_arc(b, kArcReaction);
-  net.set_layout_dirty();
-  net.draw(0, 0, false);
-}
 
 void drag_steps(PointerCanvas &pc, Point from, Point to, int button = 1) {
   pc.press(from, button);

@@ -35,18 +35,8 @@ std::vector<const Fl_Menu_Item *> items(const Fl_Menu_Item *menu) {
   return all;
 }
 
-class Popups : public ::testing::Test {
+class Popups : public canvas_test::ShownCanvasTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(gui::open_display());
-    default_font_attribute = 67;
-    default_colour = 0;
-    window_ = std::make_unique<CanvasWindow>();
-    window_->show();
-  }
-  BioNetwork &canvas() { return window_->canvas(); }
-  Network &net() { return *canvas().network; }
-
   // Fresh network, built by the caller, recorded as loaded and repainted; ids are those of the record.
   void record() {
     net().set_layout_dirty();
@@ -66,9 +56,6 @@ class Popups : public ::testing::Test {
       out.push_back({r.kind, r.first, r.second});
     return out;
   }
-
-  WorkFolder folder_;
-  std::unique_ptr<CanvasWindow> window_;
 };
 
 TEST_F(Popups, NodeTypeEntries) {
