@@ -201,6 +201,9 @@ class BioNetwork : public Fl_Gl_Window {
   int edit_label_key(int key);
   bool delete_key();
   bool selection_key(int key, int x, int y);
+  // Ends a scroll that moved the view across, down or both: the bars fade in and the view redraws;
+  // answers 1 (the key is used).
+  int scrolled(bool across, bool down);
   int scroll_to_beginning();
   int scroll_to_end();
   int page_up();

@@ -390,23 +390,26 @@ int BioNetwork::edit_label_key(int key) {
 // --- Scrolling ---
 // The steps of a tenth of the window are computed in double precision and stored as floats.
 
+int BioNetwork::scrolled(bool across, bool down) {
+  start_fade();
+  // The kept view centre of a moved axis no longer holds.
+  if (across) cached_centre[0] = kNoCentre;
+  if (down) cached_centre[1] = kNoCentre;
+  redraw();
+  return 1;
+}
+
 int BioNetwork::scroll_to_beginning() {
   network->x = 10;
   network->y = 10;
-  start_fade();
-  cached_centre[0] = cached_centre[1] = kNoCentre;
-  redraw();
-  return 1;
+  return scrolled(true, true);
 }
 
 int BioNetwork::scroll_to_end() {
   const double nh = network->height();
   network->x = 10;
   network->y = static_cast<float>(-(nh - h() / static_cast<double>(zoom) + 20));
-  start_fade();
-  cached_centre[0] = cached_centre[1] = kNoCentre;
-  redraw();
-  return 1;
+  return scrolled(true, true);
 }
 
 namespace {
@@ -418,53 +421,35 @@ float end_origin(double extent, int window, float zoom) {
 
 int BioNetwork::page_up() {
   network->y = static_cast<float>(std::min(10.0, network->y + h() / static_cast<double>(zoom) - 20));
-  start_fade();
-  cached_centre[1] = kNoCentre;
-  redraw();
-  return 1;
+  return scrolled(false, true);
 }
 
 int BioNetwork::page_down() {
   const float ey = end_origin(network->height(), h(), zoom);
   network->y = static_cast<float>(std::max<double>(ey, network->y - (h() / static_cast<double>(zoom) - 20)));
-  start_fade();
-  cached_centre[1] = kNoCentre;
-  redraw();
-  return 1;
+  return scrolled(false, true);
 }
 
 int BioNetwork::line_up() {
   network->y = static_cast<float>(std::min(10.0, network->y + h() / (static_cast<double>(zoom) * 10)));
-  start_fade();
-  cached_centre[1] = kNoCentre;
-  redraw();
-  return 1;
+  return scrolled(false, true);
 }
 
 int BioNetwork::line_down() {
   const float ey = end_origin(network->height(), h(), zoom);
   network->y = static_cast<float>(std::max<double>(ey, network->y - h() / (static_cast<double>(zoom) * 10)));
-  start_fade();
-  cached_centre[1] = kNoCentre;
-  redraw();
-  return 1;
+  return scrolled(false, true);
 }
 
 int BioNetwork::scroll_left() {
   network->x = static_cast<float>(std::min(10.0, network->x + w() / (static_cast<double>(zoom) * 10)));
-  start_fade();
-  cached_centre[0] = kNoCentre;
-  redraw();
-  return 1;
+  return scrolled(true, false);
 }
 
 int BioNetwork::scroll_right() {
   const float ex = end_origin(network->width(), w(), zoom);
   network->x = static_cast<float>(std::max<double>(ex, network->x - w() / (static_cast<double>(zoom) * 10)));
-  start_fade();
-  cached_centre[0] = kNoCentre;
-  redraw();
-  return 1;
+  return scrolled(true, false);
 }
 
 int BioNetwork::next_tab() {
