@@ -11,6 +11,7 @@
 #include "common/status_line.h"
 #include "formula/formula_builder.h"
 #include "gates/gate_extractor.h"
+#include "gates/sbml_reader.h"
 #include "platform/c_locale.h"
 #include "platform/platform.h"
 
@@ -36,31 +37,8 @@ std::string base_of(const std::string &path) {
 bool species_entry_compare(const SpeciesEntry &a, const SpeciesEntry &b) { return a.name < b.name; }
 
 std::string sbml_attribute(const std::string &line, const char *attribute) {
-  const std::string pattern = std::string(" ") + attribute + "=\"";
-  const std::size_t at = line.find(pattern);
-  if (at == std::string::npos) return std::string();
-  const std::size_t start = at + pattern.size();
-  const std::size_t end = line.find('"', start);
-  const std::string raw = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  // The editor's SBML writer escapes its names; they must come back as the user wrote them, as the
-  // extraction reads them.
-  static const std::pair<const char *, char> entities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  std::string out;
-  out.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size();) {
-    bool decoded = false;
-    if (raw[i] == '&')
-      for (const auto &entity : entities)
-        if (raw.compare(i, std::strlen(entity.first), entity.first) == 0) {
-          out += entity.second;
-          i += std::strlen(entity.first);
-          decoded = true;
-          break;
-        }
-    if (!decoded) out += raw[i++];
-  }
-  return out;
+  // The extraction reads names with the same rule, so the two always agree.
+  return xmlAttribute(line, attribute);
 }
 
 std::string kinetics_file_name() { return "tmp_kinetics_" + std::to_string(platform::process_id()) + ".csv"; }
