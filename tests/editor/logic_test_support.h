@@ -15,6 +15,7 @@
 #include "common/status_line.h"
 #include "platform/directory.h"
 #include "platform/platform.h"
+#include "support/scratch_folder.h"
 
 namespace logic {
 
@@ -23,16 +24,8 @@ inline std::string gates_data(const std::string &name) {
   return std::string(TESTS_DIR) + "/gates/data/" + name;
 }
 
-inline std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void write_file(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // Sets both times of a file to the given second since the epoch.
 inline void set_time(const std::string &path, long seconds) {
