@@ -33,7 +33,9 @@ inline std::string leak_suppressions_file() {
 // A private Xvfb: the tests' pointer moves reach no other test's windows. Its number is taken far
 // above those that xvfb-run starts from. The server takes the number's lock itself and writes the
 // number to -displayfd only once it accepts connections; a server that cannot have the number (another
-// test's took it meanwhile) ends without writing, and the next number is tried.
+// test's took it meanwhile) ends without writing, and the next number is tried. Without -noreset the
+// server resets whenever its last client leaves (an xdotool poll, say) and drops a program that was
+// connecting at that moment.
 class PrivateDisplay {
  public:
   PrivateDisplay() {
@@ -59,7 +61,7 @@ class PrivateDisplay {
       dup2(null, STDERR_FILENO);
       const std::string fd = std::to_string(pipe_fds[1]);
       execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", static_cast<char *>(nullptr));
+             "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
       _exit(127);
     }
     close(pipe_fds[1]);

@@ -113,7 +113,7 @@ Session run_session(const ScratchFolder &dir, const std::string &input, const st
   // Each session picks its own server number, so that sessions of tests run at once do not race.
   const std::string display = std::to_string(100 + getpid() % 800);
   const std::string command = "cd '" + dir.path() + "' && " + environment() + variables + " xvfb-run -a -n " +
-                              display + " -s '-screen 0 1280x1024x24 -nolisten tcp' bash '" + kData +
+                              display + " -s '-screen 0 1280x1024x24 -nolisten tcp -noreset' bash '" + kData +
                               "/viewer_session.sh' '" + out + "' '" + input + "' " + kBinary + " " + args +
                               " >/dev/null 2>&1";
   std::system(command.c_str());
