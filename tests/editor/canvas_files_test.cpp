@@ -357,21 +357,17 @@ TEST(CanvasFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
   std::printf("outcomes seen: %s(one save takes %ld us)\n", seen.c_str(), static_cast<long>(span.count()));
 }
 
-// Receives the clipboard text as the canvas's paste event does. The test display's clipboard is
-// shared with the tests running beside this one: a text other than the one just copied is another
-// test's, and is left alone.
+// Receives the clipboard text as the canvas's paste event does.
 class PasteTarget : public Fl_Box {
  public:
   PasteTarget(BioNetwork &canvas) : Fl_Box(0, 0, 1, 1), canvas_(canvas) {}
-  std::string expected;
-  bool delivered = false, received = false;
+  std::string received;
+  bool delivered = false;
   int handle(int event) override {
     if (event != FL_PASTE) return Fl_Box::handle(event);
-    received = true;
-    if (Fl::event_text() && expected == Fl::event_text()) {
-      canvas_.paste_text(Fl::event_text());
-      delivered = true;
-    }
+    received.assign(Fl::event_text(), static_cast<std::size_t>(Fl::event_length()));
+    canvas_.paste_text(received.c_str());
+    delivered = true;
     return 1;
   }
 
@@ -380,15 +376,13 @@ class PasteTarget : public Fl_Box {
 };
 
 void through_clipboard(const std::string &text, PasteTarget &target) {
-  target.expected = text;
+  gui::ClipboardLock lock;
   target.delivered = false;
-  for (int attempt = 0; attempt < 20 && !target.delivered; ++attempt) {
-    target.received = false;
-    Fl::copy(text.c_str(), static_cast<int>(text.size()), 1);
-    Fl::paste(target, 1);
-    for (int i = 0; i < 100 && !target.received; ++i) Fl::wait(0.01);
-  }
+  Fl::copy(text.c_str(), static_cast<int>(text.size()), 1);
+  Fl::paste(target, 1);
+  for (int i = 0; i < 500 && !target.delivered; ++i) Fl::wait(0.01);
   ASSERT_TRUE(target.delivered) << "the clipboard never gave the text back";
+  ASSERT_EQ(target.received, text);
   gui::pump();
 }
 

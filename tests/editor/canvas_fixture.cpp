@@ -64,8 +64,8 @@ void CanvasWindow::show() {
   // Away from the corner where other tests' windows open: tests run side by side on one display.
   window_->position(std::max(0, Fl::w() - window_->w()), std::max(0, Fl::h() - window_->h()));
   window_->show();
+  gui::wait_for_expose(window_.get());
   gui::pump();
-  // The window is mapped when the server says so: wait for the canvas's first repaint.
   for (int i = 0; i < 500 && !canvas_->valid(); ++i) Fl::wait(0.01);
   canvas_->redraw();
   gui::pump();

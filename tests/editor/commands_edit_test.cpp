@@ -133,6 +133,7 @@ TEST(EditCommands, SelectAllMakesCutCopyAndDuplicateAvailable) {
 }
 
 TEST(EditCommands, CutNeverChangesTheClipboardAndCopyFillsIt) {
+  gui::ClipboardLock lock;
   gui::TempFolder files;
   gui::EditorSession editor({files.write("three.net", commands::species_network({"A", "B", "C"}))});
   BioNetwork *c = editor.canvas();
@@ -156,6 +157,7 @@ TEST(EditCommands, CutNeverChangesTheClipboardAndCopyFillsIt) {
 }
 
 TEST(EditCommands, CopyOfArcsAlonePutsAnEmptyText) {
+  gui::ClipboardLock lock;
   gui::TempFolder files;
   gui::EditorSession editor({files.write("model.ssa", commands::kModel)});
   BioNetwork *c = editor.canvas();

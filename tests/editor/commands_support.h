@@ -143,7 +143,7 @@ inline std::string species_network(const std::vector<std::string> &names) {
 // in the middle of a command.
 inline void settle(BioNetwork *c) {
   c->redraw();
-  c->wait_for_expose();
+  gui::wait_for_expose(c);
   for (int i = 0; i < 50 && (c->damage() || c->network->layout_dirty()); ++i) gui::pump();
   gui::pump();
 }

@@ -79,7 +79,7 @@ EditorSession::EditorSession(const std::vector<std::string> &arguments, const st
   for (std::string &a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
   record_ = start_editor(static_cast<int>(args.size()), argv.data());
-  if (record_ && record_->window) record_->window->wait_for_expose();
+  if (record_ && record_->window) gui::wait_for_expose(record_->window);
   pump();
 }
 

@@ -10,7 +10,12 @@
 #include <FL/gl.h>
 #include <FL/x.H>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +64,54 @@ void pump() {
     Fl::flush();
     Fl::check();
   }
+}
+
+namespace {
+// The window and every shown window inside it, outermost first.
+void each_window(Fl_Window *w, const std::function<void(Fl_Window *)> &act) {
+  if (!w->shown()) return;
+  act(w);
+  std::vector<Fl_Group *> groups = {w};
+  while (!groups.empty()) {
+    Fl_Group *g = groups.back();
+    groups.pop_back();
+    for (int i = 0; i < g->children(); ++i) {
+      if (Fl_Window *inner = g->child(i)->as_window()) {
+        each_window(inner, act);
+      } else if (Fl_Group *group = g->child(i)->as_group()) {
+        groups.push_back(group);
+      }
+    }
+  }
+}
+}  // namespace
+
+void wait_for_expose(Fl_Window *w) {
+  if (!w || !w->shown()) return;
+  // An Expose of our own over each window: the toolkit draws none before one comes, and the tests
+  // read what the windows draw, not what the screen shows. A real one as well only redraws.
+  each_window(w, [](Fl_Window *window) {
+    XEvent expose{};
+    expose.xexpose.type = Expose;
+    expose.xexpose.display = fl_display;
+    expose.xexpose.window = fl_xid(window);
+    expose.xexpose.width = window->w();
+    expose.xexpose.height = window->h();
+    XSendEvent(fl_display, fl_xid(window), False, ExposureMask, &expose);
+  });
+  XFlush(fl_display);
+  each_window(w, [](Fl_Window *window) { window->wait_for_expose(); });
+}
+
+ClipboardLock::ClipboardLock() {
+  const char *display = std::getenv("DISPLAY");
+  const std::string path = std::string("/tmp/viridane-tests-clipboard") + (display ? display : "") + ".lock";
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ >= 0) flock(fd_, LOCK_EX);
+}
+
+ClipboardLock::~ClipboardLock() {
+  if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
 namespace {

@@ -28,6 +28,23 @@ struct Image {
 bool open_display();
 // Lets the toolkit process what is pending (expose, redraw, layout) without waiting for time to pass.
 void pump();
+// Waits until a shown window and the windows inside it may draw, as Fl_Window::wait_for_expose does,
+// without hanging where no Expose comes: a window mapped beneath a window of a test running beside
+// this one gets none until uncovered, and one whose child windows cover it whole gets none even then.
+void wait_for_expose(Fl_Window *w);
+
+// The test display's clipboard held by this process while alive. The clipboard belongs to the display,
+// which the tests running beside this one share: a copy and the paste that checks it happen under it.
+class ClipboardLock {
+ public:
+  ClipboardLock();
+  ~ClipboardLock();
+  ClipboardLock(const ClipboardLock &) = delete;
+  ClipboardLock &operator=(const ClipboardLock &) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // Pointer events in window coordinates of w (which must be shown). state adds modifiers such as
 // FL_SHIFT, FL_CTRL, FL_ALT; the button bit is added by press and drag. clicks is Fl::event_clicks.

@@ -42,12 +42,12 @@ TEST(Harness, CaptureIgnoresWindowsLyingOver) {
   BioNetwork canvas(100, 0, 100, 120);
   win.end();
   win.show();
-  win.wait_for_expose();
+  gui::wait_for_expose(&win);
   Fl_Double_Window over(0, 0, 200, 120, "over");
   over.color(FL_BLUE);
   over.end();
   over.show();
-  over.wait_for_expose();
+  gui::wait_for_expose(&over);
   gui::pump();
   gui::Image shot = gui::capture(&win);
   EXPECT_EQ(shot.at(10, 10), (std::vector<int>{255, 0, 0}));

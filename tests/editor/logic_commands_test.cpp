@@ -47,7 +47,7 @@ class LogicEditor {
   // The canvas drawn once first: its first repaint may say something on an empty status line.
   LogicEditor() {
     if (BioNetwork *c = canvas()) {
-      c->wait_for_expose();
+      gui::wait_for_expose(c);
       c->redraw();
       gui::pump();
     }
@@ -210,7 +210,7 @@ std::string canvas_summary(BioNetwork *c, const logic::ScratchFolder &folder) {
 
 // The native text of the canvas's network once a repaint has settled its view.
 std::string native_text(BioNetwork *c) {
-  if (c->shown()) c->wait_for_expose();
+  if (c->shown()) gui::wait_for_expose(c);
   c->redraw();
   gui::pump();
   char *buffer = nullptr;

@@ -126,7 +126,7 @@ TEST(FormulaDialog, InsertionsReplaceTheSelection) {
   FormulaInput dialog(640);
   dialog.set_species(&session);
   dialog.show();
-  dialog.wait_for_expose();
+  gui::wait_for_expose(&dialog);
   Fl_Input *field = dialog.formula_field;
 
   // The species chosen at the end of "A." goes in quoted.
@@ -193,7 +193,7 @@ TEST(FormulaDialog, OkHandsOnTheFormulaAndOutputCancelDoesNot) {
 
   // Ok without touching the output choice passes its first entry; the Enter key is Ok.
   dialog.show();
-  dialog.wait_for_expose();
+  gui::wait_for_expose(&dialog);
   dialog.formula_field->take_focus();
   gui::key(&dialog, FL_Enter, "\r");
   EXPECT_FALSE(dialog.shown());

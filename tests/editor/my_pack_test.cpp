@@ -39,7 +39,7 @@ struct PackWindow {
   }
   void show() {
     window->show();
-    window->wait_for_expose();
+    gui::wait_for_expose(window.get());
     gui::pump();
   }
 };

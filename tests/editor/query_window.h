@@ -36,7 +36,7 @@ struct QueryWindow {
     record.smart_dialog = 1;
     query->link(list, &record);
     window->show();
-    window->wait_for_expose();
+    gui::wait_for_expose(window.get());
     gui::pump();
   }
   ~QueryWindow() { window->hide(); }

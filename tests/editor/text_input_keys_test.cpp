@@ -52,7 +52,7 @@ class TextInputKeys : public ::testing::Test {
     field = new TextInput(60, 10, 340, 25, "Value");
     window->end();
     window->show();
-    window->wait_for_expose();
+    gui::wait_for_expose(window.get());
     gui::pump();
     calls.clear();
   }
@@ -252,6 +252,7 @@ TEST_F(TextInputKeys, TableOfKeySequences) {
 }
 
 TEST_F(TextInputKeys, ClipboardKeysRoundTrip) {
+  gui::ClipboardLock lock;
   start(FL_NORMAL_INPUT, "hello world", 0, 5);
   send({ctrl('x')});
   EXPECT_STREQ(field->value(), " world");
@@ -364,6 +365,7 @@ TEST_F(TextInputKeys, EnterWithTheEnterFlagSelectsAllAndCallsBack) {
 }
 
 TEST_F(TextInputKeys, ReadOnlyFieldRefusesEditsButCopies) {
+  gui::ClipboardLock lock;
   start(FL_NORMAL_OUTPUT, "fixed", 0, 5);
   for (const Step &s : chars("x") + std::vector<Step>{press(FL_BackSpace, 0, "\b"),
                                                       press(FL_Delete),

@@ -17,7 +17,7 @@ std::unique_ptr<ViewerWindow> show_viewer(CurveData &data, bool reverse) {
   std::unique_ptr<ViewerWindow> v = build_viewer_window(data, reverse);
   v->window->show();
   // Laid out only once drawn, and drawn only once the server has shown it.
-  v->window->wait_for_expose();
+  gui::wait_for_expose(v->window.get());
   gui::pump();
   return v;
 }
