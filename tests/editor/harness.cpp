@@ -105,7 +105,9 @@ void wait_for_expose(Fl_Window *w) {
 
 ClipboardLock::ClipboardLock() {
   const char *display = std::getenv("DISPLAY");
-  const std::string path = std::string("/tmp/viridane-tests-clipboard") + (display ? display : "") + ".lock";
+  std::string name = display ? display : "";
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::string path = "/tmp/viridane-tests-clipboard" + name + ".lock";
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ >= 0) flock(fd_, LOCK_EX);
 }
