@@ -4,22 +4,18 @@
 #include <FL/Fl_Menu_Item.H>
 
 #include <cstdio>
-#include <cstring>
 
 #include "editor/menu_table.h"
 
 namespace {
 
 constexpr const char kEntryColour[] = "<font color=#2020ff>";
-constexpr const char kNameFormat[] = "<font color=#902020>&nbsp;&nbsp;&nbsp; [%s]</font><br>\n";
 
-void append_format(std::string &page, const char *format, const char *value) {
-  const int n = std::snprintf(nullptr, 0, format, value);
-  if (n <= 0) return;
-  std::string text(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(&text[0], text.size(), format, value);
-  text.pop_back();
-  page += text;
+// A command's name and its paragraph, after the entry's trigger.
+void append_name_and_help(std::string &page, const std::string &name, const char *help) {
+  page += "<font color=#902020>&nbsp;&nbsp;&nbsp; [" + name + "]</font><br>\n";
+  page += help ? help : "";
+  page += "<p>\n";
 }
 
 // The check before each entry: false, after the message, once the page is too long for another.
@@ -46,12 +42,11 @@ void append_menu_entry(std::string &page, const ManualSources &s, const std::str
   if (item.shortcut()) {
     page += " (" + manual_shortcut(item.shortcut()) + ")";
   } else if (row && row->keys && *row->keys) {
-    append_format(page, " (%s)", row->keys);
+    page += std::string(" (") + row->keys + ")";
   }
   page += "</font>";
   if (row) {
-    append_format(page, kNameFormat, row->name);
-    append_format(page, "%s<p>\n", row->help ? row->help : "");
+    append_name_and_help(page, row->name, row->help);
   } else {
     page += "<p>\n";
   }
@@ -65,8 +60,7 @@ void append_help_entry(std::string &page, const HelpRow &row) {
   std::string name = row.name;
   for (char &c : name)
     if (c == ' ') c = '-';
-  append_format(page, kNameFormat, name.c_str());
-  append_format(page, "%s<p>\n", row.help ? row.help : "");
+  append_name_and_help(page, name, row.help);
 }
 
 }  // namespace

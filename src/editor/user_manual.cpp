@@ -52,13 +52,6 @@ bool is_url_safe(unsigned char c) {
          c == '_' || c == '~' || c == '/';
 }
 
-bool readable(const std::string &path) {
-  std::FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
-
 }  // namespace
 
 std::string manual_picture_url(const std::string &folder) {
@@ -90,7 +83,7 @@ std::string write_manual_images() {
   const ManualPicture *pictures = manual_pictures();
   for (int i = 0; i < kManualPictureCount; ++i) {
     const std::string path = pictures_folder + "/" + pictures[i].name;
-    if (readable(path)) continue;
+    if (platform::file_status(path).exists) continue;
     platform::SafeFile out(path);
     if (!out.write(pictures[i].bytes, pictures[i].size) || !out.commit())
       std::fprintf(stderr, "Warning: cannot create '%s'\n", path.c_str());
