@@ -11,8 +11,11 @@
 #include "network_fixtures.h"
 #include "network_invariants.h"
 #include "output_checks.h"
+#include "support/text_count.h"
 
 using namespace network_test;
+
+using test_support::occurrences;
 
 namespace {
 
@@ -210,12 +213,6 @@ std::string draw_to_svg(Compart *c, const test_output::ScratchFolder &folder) {
   svg_device = nullptr;
   EXPECT_TRUE(device.close());
   return test_output::read_file(path);
-}
-
-int occurrences(const std::string &text, const std::string &what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 TEST(CompartDraw, SvgShapesHandlesAndThickness) {

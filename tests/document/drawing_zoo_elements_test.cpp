@@ -13,16 +13,13 @@
 #include "document/svg_device.h"
 #include "network_fixtures.h"
 #include "output_checks.h"
+#include "support/text_count.h"
 
 using namespace network_test;
 
-namespace {
+using test_support::occurrences;
 
-int count(const std::string &text, const std::string &what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+namespace {
 
 // The SVG body written by paint() (between the root element's tags).
 template <typename Paint>
@@ -63,13 +60,13 @@ TEST_F(ElementDrawing, ShortArcsDrawLessAndZeroLengthNothing) {
   };
   // Drawn length 2 (L² = 4): the line, the handle's two squares and a notched head at each end.
   std::string full = draw_with_gap(7);
-  EXPECT_EQ(count(full, "<polygon"), 1 + 2 + 2) << full;
-  EXPECT_EQ(count(full, "<path"), 2);
+  EXPECT_EQ(occurrences(full, "<polygon"), 1 + 2 + 2) << full;
+  EXPECT_EQ(occurrences(full, "<path"), 2);
   // Drawn length 1 (L² < 3): the line alone.
   std::string line = draw_with_gap(6);
-  EXPECT_EQ(count(line, "<polygon"), 1) << line;
-  EXPECT_EQ(count(line, "<path"), 0);
-  EXPECT_EQ(count(line, "<g"), count(line, "</g>"));
+  EXPECT_EQ(occurrences(line, "<polygon"), 1) << line;
+  EXPECT_EQ(occurrences(line, "<path"), 0);
+  EXPECT_EQ(occurrences(line, "<g"), occurrences(line, "</g>"));
   // Drawn length 0: an empty group.
   EXPECT_EQ(draw_with_gap(5), "<g>\n</g>\n");
 }
@@ -99,11 +96,11 @@ TEST_F(ElementDrawing, DecorationsByType) {
   for (const Row &row : rows) {
     Arque *arc = a->add_arc(b, row.type);
     std::string svg = svg_of([&] { arc->draw(0, 0, true); });
-    const int shapes = count(svg, "<polygon") + count(svg, "<rect");
+    const int shapes = occurrences(svg, "<polygon") + occurrences(svg, "<rect");
     EXPECT_EQ(shapes, 1 + row.polygons) << std::hex << row.type << "\n" << svg;
-    EXPECT_EQ(count(svg, "<ellipse"), row.ellipses) << std::hex << row.type;
-    EXPECT_EQ(count(svg, "<path"), row.paths) << std::hex << row.type;
-    EXPECT_EQ(count(svg, "<g"), count(svg, "</g>")) << std::hex << row.type;
+    EXPECT_EQ(occurrences(svg, "<ellipse"), row.ellipses) << std::hex << row.type;
+    EXPECT_EQ(occurrences(svg, "<path"), row.paths) << std::hex << row.type;
+    EXPECT_EQ(occurrences(svg, "<g"), occurrences(svg, "</g>")) << std::hex << row.type;
     arc->remove();
   }
 }
@@ -153,11 +150,11 @@ TEST_F(ElementDrawing, NodeOutlinesByState) {
 TEST_F(ElementDrawing, PlainTextNodeShowsOnlyItsLabelUntilSelected) {
   Node *n = add_node(net, "note", kNodePlain, 100, 100);
   std::string svg = svg_of([&] { n->draw(0, 0, true); });
-  EXPECT_EQ(count(svg, "<polygon") + count(svg, "<rect") + count(svg, "<ellipse"), 0) << svg;
-  EXPECT_EQ(count(svg, "<text"), 1);
+  EXPECT_EQ(occurrences(svg, "<polygon") + occurrences(svg, "<rect") + occurrences(svg, "<ellipse"), 0) << svg;
+  EXPECT_EQ(occurrences(svg, "<text"), 1);
   n->selected = 1;
   svg = svg_of([&] { n->draw(0, 0, true); });
-  EXPECT_EQ(count(svg, "<polygon"), 2) << svg;  // the frame: outline colour, then background
+  EXPECT_EQ(occurrences(svg, "<polygon"), 2) << svg;  // the frame: outline colour, then background
 }
 
 TEST_F(ElementDrawing, ExportClipIsNotZoomed) {
@@ -171,7 +168,7 @@ TEST_F(ElementDrawing, ExportClipIsNotZoomed) {
   std::snprintf(clip, sizeof clip, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" />", X, Y - 2,
                 n->width() + 3.0, static_cast<double>(4 * n->height() / 5));
   EXPECT_NE(svg.find(clip), std::string::npos) << svg;
-  EXPECT_EQ(count(svg, "clip-path="), 1);
+  EXPECT_EQ(occurrences(svg, "clip-path="), 1);
 }
 
 TEST_F(ElementDrawing, NetworkCullsAgainstItsView) {
@@ -185,8 +182,8 @@ TEST_F(ElementDrawing, NetworkCullsAgainstItsView) {
   net.view[2] = 400;
   net.view[3] = 400;
   std::string svg = svg_of([&] { net.draw(0, 0, true); });
-  EXPECT_EQ(count(svg, "<text"), 1) << svg;  // only In's label
-  EXPECT_EQ(count(svg, "<g>\n"), 1 + 1);     // one arc group, one node group
+  EXPECT_EQ(occurrences(svg, "<text"), 1) << svg;  // only In's label
+  EXPECT_EQ(occurrences(svg, "<g>\n"), 1 + 1);     // one arc group, one node group
   // The skipped arc still has fresh geometry.
   EXPECT_GT(out->arcs()[0]->y2, 250);
 }
@@ -204,7 +201,7 @@ TEST_F(ElementDrawing, NodeWithNetworkLabelPassesTheView) {
   std::string svg = svg_of([&] { net.draw(0, 0, true); });
   EXPECT_EQ(inner_net->view[0], 5);
   EXPECT_EQ(inner_net->view[3], 800);
-  EXPECT_EQ(count(svg, "Inside"), 1);
+  EXPECT_EQ(occurrences(svg, "Inside"), 1);
   // The inner network's node is drawn inside the host's box, right of its left edge.
   EXPECT_GT(host->width(), 20);
 }

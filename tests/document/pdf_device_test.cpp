@@ -12,6 +12,7 @@
 #include "document/font_metrics.h"
 #include "output_checks.h"
 #include "platform/platform.h"
+#include "support/text_count.h"
 
 using test_output::Image;
 using test_output::list_fonts;
@@ -238,11 +239,7 @@ TEST(PdfDevice, PaletteAndRgbColoursWriteTheSameOperators) {
   std::string qdf = dir.file("colours.qdf");
   ASSERT_EQ(run("qpdf --qdf --object-streams=disable " + quote(pdf) + " " + quote(qdf)), 0);
   std::string text = read_file(qdf);
-  auto count = [&](const std::string &what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
-  };
+  auto count = [&](const std::string &what) { return test_support::occurrences(text, what); };
   EXPECT_EQ(count("1 0 0 RG\n1 0 0 rg\n"), 3) << text;
   EXPECT_EQ(count("0.2 0.4 0.6 RG\n0.2 0.4 0.6 rg\n"), 1) << text;
 }

@@ -23,6 +23,7 @@
 #include "editor/user_manual.h"
 #include "network_files.h"
 #include "platform/platform.h"
+#include "support/text_count.h"
 
 namespace {
 
@@ -137,9 +138,7 @@ TEST_F(ManualSave, SavedPageNamesPicturesThatExistAndLinksThatResolve) {
   int pictures = 0;
   EXPECT_EQ(page_faults(page, &pictures), std::vector<std::string>{});
   EXPECT_GE(pictures, 10);
-  int tags = 0;
-  for (std::size_t at = text.find("<img "); at != std::string::npos; at = text.find("<img ", at + 1)) ++tags;
-  EXPECT_EQ(pictures, tags);
+  EXPECT_EQ(pictures, test_support::occurrences(text, "<img "));
 
   // The folder is ours alone, in the temporary folder, and holds the pictures as built in, each whole.
   struct stat st {};

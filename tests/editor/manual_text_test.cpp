@@ -15,14 +15,11 @@
 #include "editor/manual_text.h"
 #include "editor/menu_callbacks.h"
 #include "editor/menu_table.h"
+#include "support/text_count.h"
+
+using test_support::occurrences;
 
 namespace {
-
-int count_of(const std::string &text, const std::string &what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
 
 // The shortcut sets as the page shows them, with the menu bar in one set and then the other.
 class ManualShortcuts : public ::testing::Test {
@@ -130,8 +127,8 @@ TEST_F(ManualShortcuts, EveryMenuItemWithTheShortcutsOfTheSetInUse) {
       if (menu_table[e.position].callback() && e.command) ++commands;
     }
     // Nothing else: one entry per item, each with its colour.
-    EXPECT_EQ(count_of(text, " -> "), static_cast<int>(std::size(kEntries)));
-    EXPECT_EQ(count_of(text, "&nbsp;&nbsp;&nbsp; ["), commands + kHelpRowCount);
+    EXPECT_EQ(occurrences(text, " -> "), static_cast<int>(std::size(kEntries)));
+    EXPECT_EQ(occurrences(text, "&nbsp;&nbsp;&nbsp; ["), commands + kHelpRowCount);
   }
 }
 
@@ -253,7 +250,7 @@ TEST(ManualText, EveryCanvasActionWithItsDecodedTrigger) {
   const std::size_t mouse = text.find("<center><font size=4><b>Mouse contextual commands</b></font></center><p>");
   ASSERT_NE(mouse, std::string::npos);
   const std::string keyboard = "<center><font size=4=><b>Keyboard commands</b></font></center><p>";
-  EXPECT_EQ(count_of(text, keyboard), 1);
+  EXPECT_EQ(occurrences(text, keyboard), 1);
   std::size_t previous = mouse;
   for (int i = 0; i < kHelpRowCount; ++i) {
     const Action &a = actions[i];
@@ -269,7 +266,7 @@ TEST(ManualText, EveryCanvasActionWithItsDecodedTrigger) {
     }
     previous = at + entry.size();
   }
-  EXPECT_EQ(count_of(text, "<b>Pointer "), kHelpRowCount);
+  EXPECT_EQ(occurrences(text, "<b>Pointer "), kHelpRowCount);
 }
 
 TEST(ManualText, TriggersAndPlacesOfEveryCode) {
@@ -326,7 +323,7 @@ TEST_F(LongManual, AnOverlongMenuPartEndsBothPartsAndThePageStillCloses) {
   testing::internal::CaptureStderr();
   const std::string text = generate_user_manual(sources, false);
   const std::string err = testing::internal::GetCapturedStderr();
-  const int entries = count_of(text, "[long-command]");
+  const int entries = occurrences(text, "[long-command]");
   EXPECT_GT(entries, 20);
   EXPECT_LT(entries, kItems);
   // The check before each entry lets the page grow past its limit by one entry at most.
@@ -355,13 +352,13 @@ TEST_F(LongManual, AnOverlongActionPartEndsTheWalkAndThePageStillCloses) {
   testing::internal::CaptureStderr();
   const std::string text = generate_user_manual(sources, true);
   const std::string err = testing::internal::GetCapturedStderr();
-  const int entries = count_of(text, "[long-action]");
+  const int entries = occurrences(text, "[long-action]");
   EXPECT_GT(entries, 20);
   EXPECT_LT(entries, 60);
   EXPECT_EQ(err.rfind("documentation buffer overflow: ", 0), 0u) << err;
-  EXPECT_EQ(count_of(err, "\n"), 1);
+  EXPECT_EQ(occurrences(err, "\n"), 1);
   // The first row is a key row: its heading comes first, once.
-  EXPECT_EQ(count_of(text, "<b>Keyboard commands</b>"), 1);
+  EXPECT_EQ(occurrences(text, "<b>Keyboard commands</b>"), 1);
   EXPECT_LT(text.find("<b>Keyboard commands</b>"), text.find("[long-action]"));
   EXPECT_EQ(text.substr(text.size() - 24), "</font>\n</body>\n</html>\n");
   EXPECT_NE(text.find("text=#ffffff bgcolor=#0 "), std::string::npos);
