@@ -39,6 +39,7 @@ enum : int {
   kInsertPicture = 5,
   kSave = 6,
   kSaveAs = 7,
+  kSaveManual = 9,
   kExportPdf = 10,
   kExportSvg = 11,
   kUndo = 15,

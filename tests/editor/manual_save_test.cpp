@@ -29,9 +29,8 @@ namespace {
 
 using commands::exists;
 using commands::pick;
+using commands::kSaveManual;
 using commands::read_file;
-
-constexpr int kSaveManual = 9;
 
 // The pictures' folder outlives the program for the browser's sake; the tests' goes with them.
 class RemovePictureFolder : public ::testing::Environment {
