@@ -67,22 +67,14 @@ void pump() {
 }
 
 namespace {
-// The window and every shown window inside it, outermost first.
-void each_window(Fl_Window *w, const std::function<void(Fl_Window *)> &act) {
-  if (!w->shown()) return;
-  act(w);
-  std::vector<Fl_Group *> groups = {w};
-  while (!groups.empty()) {
-    Fl_Group *g = groups.back();
-    groups.pop_back();
-    for (int i = 0; i < g->children(); ++i) {
-      if (Fl_Window *inner = g->child(i)->as_window()) {
-        each_window(inner, act);
-      } else if (Fl_Group *group = g->child(i)->as_group()) {
-        groups.push_back(group);
-      }
-    }
+// The widget if it is a shown window, and every shown window inside it, outermost first.
+void each_window(Fl_Widget *widget, const std::function<void(Fl_Window *)> &act) {
+  if (Fl_Window *window = widget->as_window()) {
+    if (!window->shown()) return;
+    act(window);
   }
+  if (Fl_Group *group = widget->as_group())
+    for (int i = 0; i < group->children(); ++i) each_window(group->child(i), act);
 }
 }  // namespace
 
