@@ -223,6 +223,8 @@ bool BioNetwork::save_file(const char *path) {
     }
     saved = save_sbml_file(*network, target, model_id);
   } else if (extension.compare(0, 4, ".ssa") == 0) {
+    // A species name the language cannot hold is refused with its own message.
+    if (!check_ssa_names(*network)) return false;
     saved =
         save_ssa_file(*network, target, static_cast<int>(duration), network->multi_conc_species().c_str());
   } else {
