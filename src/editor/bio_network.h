@@ -95,6 +95,7 @@ class BioNetwork : public Fl_Gl_Window {
   // What the canvas's imports found, handed to each import in turn.
   ImportedModel imported_model;
   std::string file_name;  // empty: none
+  std::string load_refusal;  // why the last open_file failed, when it found out
   std::uint8_t use_annotation = 1;
   std::uint8_t modified = 0;
   std::uint8_t show_boundary = 1;
@@ -259,6 +260,9 @@ class BioNetwork : public Fl_Gl_Window {
 
   // --- Files and clipboard (canvas_files.cpp) ---
   bool open_file(const char *path);
+  // The status line's words for an open_file of path that failed: "<verb> <path>", or with the reason
+  // when that load found one.
+  std::string load_failure(const char *verb, const std::string &path) const;
   bool insert_file(const char *path);
   bool save_file(const char *path);
   void load_text(const char *text, bool xml);

@@ -13,6 +13,7 @@
 #include "document/native_xml.h"
 #include "document/network.h"
 #include "document/network_file.h"
+#include "document/ssa_writer.h"
 #include "document/status.h"
 #include "editor/bio_network.h"
 #include "platform/platform.h"
@@ -70,10 +71,10 @@ std::uint32_t conversion_capacity(const std::string &document) {
 
 // SBML to laid-out native text through the reaction-model language, each step with the given capacity.
 bool convert_sbml(const std::string &document, std::uint32_t capacity, std::string &native,
-                  ImportedModel &imported) {
+                  ImportedModel &imported, std::string *refusal = nullptr) {
   if (capacity == 0) return false;
   std::vector<char> model(capacity), text(capacity);
-  if (!sbml_to_reaction_text(model.data(), capacity, document.c_str())) return false;
+  if (!sbml_to_reaction_text(model.data(), capacity, document.c_str(), refusal)) return false;
   const int size = static_cast<int>(std::min<std::uint32_t>(capacity, INT_MAX));
   if (!import_reaction_text(text.data(), size, model.data(), imported)) return false;
   native.assign(text.data());
@@ -98,6 +99,7 @@ bool is_graph_element(const Char *c) {
 }  // namespace
 
 bool BioNetwork::open_file(const char *path) {
+  load_refusal.clear();
   if (!path) return false;
   std::FILE *file = std::fopen(path, "rb");
   if (!file) return false;
@@ -130,8 +132,11 @@ bool BioNetwork::open_file(const char *path) {
     if (use_annotation && find_annotation(document, element)) {
       load_text(element.c_str(), true);
     } else {
-      std::string native;
-      if (!convert_sbml(document, conversion_capacity(document), native, found)) return false;
+      std::string native, refusal;
+      if (!convert_sbml(document, conversion_capacity(document), native, found, &refusal)) {
+        if (!refusal.empty()) load_refusal = "only SBML written by this program can be opened (" + refusal + ")";
+        return false;
+      }
       imported_model = found;
       duration = imported_model.duration;
       load_text(native.c_str(), false);
@@ -163,6 +168,13 @@ bool BioNetwork::open_file(const char *path) {
   }
   mark_saved();
   return true;
+}
+
+std::string BioNetwork::load_failure(const char *verb, const std::string &path) const {
+  if (load_refusal.empty()) return std::string(verb) + " " + path;
+  // The file's own name, so that the reason fits on the status line.
+  const std::size_t slash = path.rfind('/');
+  return std::string(verb) + " '" + path.substr(slash == std::string::npos ? 0 : slash + 1) + "': " + load_refusal;
 }
 
 bool BioNetwork::insert_file(const char *path) {
@@ -211,6 +223,8 @@ bool BioNetwork::save_file(const char *path) {
     }
     saved = save_sbml_file(*network, target, model_id);
   } else if (extension.compare(0, 4, ".ssa") == 0) {
+    // A species name the language cannot hold is refused with its own message.
+    if (!check_ssa_names(*network)) return false;
     saved =
         save_ssa_file(*network, target, static_cast<int>(duration), network->multi_conc_species().c_str());
   } else {

@@ -345,7 +345,7 @@ TEST(FormulaMenu, ImplementationsOpenInATab) {
     EXPECT_EQ(entries_of(r->formula_dialog->input_choice), c.inputs);
     EXPECT_EQ(entries_of(r->formula_dialog->output_choice), c.outputs);
     enter_formula(e, c.formula, "P");
-    EXPECT_EQ(status_text(), "1 implementation found\n");
+    EXPECT_EQ(status_text(), "1 implementation found");
     EXPECT_EQ(implementation_count, 1);
     EXPECT_FALSE(active(r->previous_item)) << "a single implementation has no neighbour";
     EXPECT_FALSE(active(r->next_item));
@@ -382,7 +382,7 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
   logic::ScratchFolder folder;
   ASSERT_NO_FATAL_FAILURE(enter_over_three_enzymes(e, folder));
   ASSERT_EQ(implementation_count, 3);
-  EXPECT_EQ(status_text(), "3 implementations found\n");
+  EXPECT_EQ(status_text(), "3 implementations found");
   BioNetwork *c = e.canvas();
   std::vector<std::string> shown = {canvas_summary(c, folder)};
   EXPECT_EQ(shown[0], sbml_summary(r->gate_session->implementation_text(0)));
