@@ -200,8 +200,9 @@ void FileList::pick_file(int px, int py) {
   q->answer = slash == std::string::npos ? name : q->answer.substr(0, slash + 1) + name;
   if (platform::is_directory(expand_path(q->answer.c_str()))) {
     q->answer += '/';
+    q->input->value(q->answer.c_str());
+    q->input->position(q->input->size());
     q->complete();
-    if (q->running) q->input->value(q->answer.c_str());
   } else {
     q->input->value(q->answer.c_str());
     if (q->auto_accept) q->accept();

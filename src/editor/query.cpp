@@ -136,10 +136,8 @@ void Query::show() {
     std::string prefix = answer;
     const int count = list_directory(".", prefix);
     if (count > 0) {
-      if (prefix != answer) {
-        answer = prefix;
-        input->value(answer.c_str());
-      }
+      // A preselected initial answer stays as it is: the first key replaces it.
+      if (!answer.empty() && input->position() == input->mark()) offer(answer, prefix.substr(answer.size()));
       show_list(count >= 2);
     }
   }
@@ -169,37 +167,50 @@ void Query::cancel() {
   if (change_callback) change_callback(this, nullptr);
 }
 
+void Query::offer(const std::string &typed, const std::string &added) {
+  answer = typed + added;
+  input->value(answer.c_str());
+  input->position(static_cast<int>(typed.size()), static_cast<int>(answer.size()));
+}
+
 void Query::complete() {
-  for (;;) {
-    const std::size_t slash = answer.rfind('/');
-    std::string directory, prefix;
-    if (slash == std::string::npos) {
-      directory = ".";
-      prefix = answer;
-    } else {
-      directory = slash == 0 ? "/" : answer.substr(0, slash);
-      prefix = answer.substr(slash + 1);
-    }
-    const int count = list_directory(directory, prefix);
-    if (count <= 0) return;  // the field keeps what was typed
-    answer = slash == std::string::npos ? prefix : answer.substr(0, slash + 1) + prefix;
-    input->value(answer.c_str());
-    if (count >= 2) {
-      show_list(true);
-      return;
-    }
-    show_list(false);
-    Fl::focus(input);
-    if (!auto_accept) return;
-    answer = expand_path(answer.c_str());
-    if (platform::is_directory(answer)) {
-      answer += '/';
-      continue;
-    }
-    input->value(answer.c_str());
-    accept();
+  // Only a name being typed at the end of the field is completed.
+  if (input->position() != input->size() || input->mark() != input->position()) return;
+  const std::string typed = input->value();
+  answer = typed;
+  const std::size_t slash = typed.rfind('/');
+  std::string directory, prefix;
+  if (slash == std::string::npos) {
+    directory = ".";
+    prefix = typed;
+  } else {
+    directory = slash == 0 ? "/" : typed.substr(0, slash);
+    prefix = typed.substr(slash + 1);
+  }
+  const std::size_t typed_prefix = prefix.size();
+  const int count = list_directory(directory, prefix);
+  if (count <= 0) return;  // the field keeps what was typed
+  show_list(count >= 2);
+  // An empty prefix matches "..", which is never what the user is about to type.
+  if (typed_prefix == 0) return;
+  const std::string added = prefix.substr(typed_prefix);
+  if (count >= 2 || !auto_accept) {
+    offer(typed, added);
     return;
   }
+  Fl::focus(input);
+  const std::string path = expand_path((typed + added).c_str());
+  if (platform::is_directory(path)) {
+    // The folder's content is listed; its name stays an offer until typed or accepted.
+    offer(typed, added + '/');
+    std::string none;
+    const int inside = list_directory(typed.substr(0, slash + 1) + prefix, none);
+    if (inside > 0) show_list(inside >= 2);
+    return;
+  }
+  answer = path;
+  input->value(answer.c_str());
+  accept();
 }
 
 void Query::accept_cb(Fl_Widget *, void *query) { static_cast<Query *>(query)->accept(); }

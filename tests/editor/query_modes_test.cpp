@@ -121,7 +121,7 @@ TEST_F(QueryModes, OverwriteIsConfirmedForAnExistingFileInTheDialogDirectory) {
   for (Case &c : cases) {
     ui->record.smart_dialog = c.smart;
     ui->record.default_yes = c.default_yes;
-    std::vector<ModalScript::Step> steps{script::type(w, "ac"), script::enter(w)};
+    std::vector<ModalScript::Step> steps{script::type(w, "abc"), script::enter(w)};
     steps.insert(steps.end(), c.confirm.begin(), c.confirm.end());
     EXPECT_EQ(ask("Save as: ", Query::file_mode, "", std::move(steps), true, "*.net *.xml *.ssa"), c.answer)
         << c.what;
