@@ -3,11 +3,11 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include "document/status.h"
 #include "editor/bio_network.h"
+#include "editor/dialog.h"
 #include "editor/main_window.h"
 #include "editor/paths.h"
 #include "editor/text_input.h"
@@ -109,25 +109,21 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
 
   if (record && record->current()) Fl::focus(record->current());
 
-  if (confirm_overwrite && !answer.empty()) {
-    // The name as the caller will use it: relative names are taken in the dialog directory.
-    const platform::EntryKind kind = platform::entry_kind(expand_path(answer.c_str()));
-    if (kind == platform::EntryKind::file || kind == platform::EntryKind::executable) {
-      const bool smart = !record || record->smart_dialog;
-      if (smart) {
-        const std::string kept = answer;
-        const bool yes = record && record->default_yes;
-        if (starts_with_yes(ask(window, "File exists, overwrite it [y/N]: ", incremental_mode, nullptr,
-                                yes ? "\001Yes" : "\001No", true, false)))
-          answer = kept;
-        else
-          answer.clear();
-      } else if (fl_choice("File exists, overwrite it?", "Cancel", "OK", nullptr) != 1) {
-        answer.clear();
-      }
-    }
-  }
+  if (confirm_overwrite && !answer.empty() && !overwrite_confirmed(window, answer)) answer.clear();
   return answer.empty() ? nullptr : answer.c_str();
+}
+
+bool Query::overwrite_confirmed(Fl_Window *window, const std::string &name) {
+  // The name as the caller will use it: relative names are taken in the dialog directory.
+  const platform::EntryKind kind = platform::entry_kind(expand_path(name.c_str()));
+  if (kind != platform::EntryKind::file && kind != platform::EntryKind::executable) return true;
+  const bool yes = record && record->default_yes;
+  if (record && !record->smart_dialog) return ask_yes_no_box("File exists, overwrite it?", yes);
+  const std::string kept = answer;
+  const bool confirmed = starts_with_yes(ask(window, "File exists, overwrite it [y/N]: ", incremental_mode,
+                                             nullptr, yes ? "\001Yes" : "\001No", true, false));
+  answer = kept;
+  return confirmed;
 }
 
 void Query::show() {

@@ -44,6 +44,11 @@ class Query : public Fl_Pack {
   const char *ask(Fl_Window *window, const char *prompt, int mode, const char *patterns, const char *initial,
                   bool auto_accept, bool confirm_overwrite);
 
+  // Whether name (a relative one in the dialog directory) may be written: true when no file has that
+  // name or the user confirms overwriting it, on this line with smart dialogs on, else in a box. The
+  // default answer follows the default-yes flag. The answer being built is kept.
+  bool overwrite_confirmed(Fl_Window *window, const std::string &name);
+
   void show() override;
   // Hides the line and ends the wait of ask.
   void hide() override;
