@@ -1,6 +1,7 @@
 #include "editor/file_list.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Pack.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
@@ -108,9 +109,27 @@ void FileList::layout(std::size_t longest) {
   query->panel_width = query->cell_width * used + 10;
   query->panel_height = fl_height() * query->rows + 10;
   hover_column = hover_row = -1;
-  size(w(), query->panel_height);
+  const int most = room();
+  size(w(), most < 0 ? query->panel_height : std::min(query->panel_height, most));
   redraw();
   if (window()) window()->redraw();  // the packs around the list lay out again
+}
+
+int FileList::room() const {
+  const Fl_Pack *pack = dynamic_cast<const Fl_Pack *>(parent());
+  if (!pack || pack->horizontal()) return -1;
+  int taken = 0, shown = 0;
+  for (int i = 0; i < pack->children(); ++i) {
+    const Fl_Widget *o = pack->child(i);
+    if (o != this && !o->visible()) continue;
+    ++shown;
+    // The resizable child keeps a pixel: no window or pack is less than one high.
+    if (o == pack->resizable())
+      taken += 1;
+    else if (o != this)
+      taken += o->h();
+  }
+  return std::max(0, pack->h() - Fl::box_dh(pack->box()) - taken - pack->spacing() * (shown - 1));
 }
 
 int FileList::panel_left() const { return x() + (w() - (query ? query->panel_width : 0)) / 2; }
@@ -134,6 +153,13 @@ void FileList::draw() {
   fl_color(FL_WHITE);
   fl_rectf(x(), y(), w(), h());
   if (!query) return;
+  // Rows beyond the room the list was given are cut off.
+  fl_push_clip(x(), y(), w(), h());
+  draw_panel();
+  fl_pop_clip();
+}
+
+void FileList::draw_panel() {
   const int x0 = panel_left();
   fl_color(fl_rgb_color(245, 240, 233));
   fl_rectf(x0, y() + 2, query->panel_width, h() - 4);
@@ -169,7 +195,7 @@ int FileList::entry_at(int px, int py) const {
   fl_font(kFont, kFontSize);
   const int line = fl_height();
   const int left = panel_left() + 4;
-  if (py < y() + 5 || px < left) return -1;
+  if (py < y() + 5 || py >= y() + h() || px < left) return -1;
   const int r = (py - y() - 5) / line;
   const int c = (px - left) / query->cell_width;
   if (r >= query->rows) return -1;
