@@ -153,20 +153,20 @@ void FileList::draw() {
   fl_color(FL_WHITE);
   fl_rectf(x(), y(), w(), h());
   if (!query) return;
-  // Rows beyond the room the list was given are cut off.
-  fl_push_clip(x(), y(), w(), h());
-  draw_panel();
-  fl_pop_clip();
-}
-
-void FileList::draw_panel() {
   const int x0 = panel_left();
   fl_color(fl_rgb_color(245, 240, 233));
   fl_rectf(x0, y() + 2, query->panel_width, h() - 4);
+  // Rows beyond the room the list was given are cut off inside the frame, drawn over them.
+  fl_push_clip(x(), y() + 2, w(), h() - 4);
+  draw_entries(x0);
+  fl_pop_clip();
   fl_color(FL_BLUE);
   fl_line_style(FL_SOLID, 2);
   fl_rect(x0, y() + 2, query->panel_width, h() - 4);
   fl_line_style(0);
+}
+
+void FileList::draw_entries(int x0) {
   if (query->rows <= 0) return;
   fl_font(kFont, kFontSize);
   const int line = fl_height();

@@ -55,5 +55,5 @@ class FileList : public Fl_Box {
 
  private:
   int panel_left() const;
-  void draw_panel();
+  void draw_entries(int panel_x);
 };
