@@ -131,11 +131,9 @@ void Query::show() {
   if (mode == file_mode) {
     std::string prefix = answer;
     const int count = list_directory(".", prefix);
-    if (count > 0) {
-      // A preselected initial answer stays as it is: the first key replaces it.
-      if (!answer.empty() && input->position() == input->mark()) offer(answer, prefix.substr(answer.size()));
-      show_list(count >= 2);
-    }
+    // The initial answer is the caller's proposal: it is listed against, never lengthened into the name
+    // of another file that happens to start like it.
+    if (count > 0) show_list(count >= 2);
   }
   Fl::focus(input);
   running = true;

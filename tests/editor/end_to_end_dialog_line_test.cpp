@@ -74,8 +74,11 @@ TEST(EndToEndDialogLine, SaveAsWritesTheNameTypedKeyByKey) {
   key("Return");
   ASSERT_TRUE(wait_for_file(absolute));
   EXPECT_EQ(platform::list_folder(elsewhere.path() + "/models", "*"), std::vector<std::string>{"out.net"});
-  EXPECT_EQ(read_file(absolute), read_file(second));
-  EXPECT_NE(read_file(absolute).find("{M'}"), std::string::npos);
+  // The network itself (its place may differ: the first drawing settles where a loaded network sits).
+  for (const std::string &written : {second, absolute}) {
+    EXPECT_EQ(read_file(written).rfind("# Plexa: ", 0), 0u) << written;
+    EXPECT_NE(read_file(written).find("{M'}"), std::string::npos) << written;
+  }
 
   xdotool(d, "windowfocus --sync " + window);
   key("ctrl+q");

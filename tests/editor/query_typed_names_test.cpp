@@ -40,9 +40,9 @@ class QueryTypedNames : public ::testing::Test {
     full.file("only/single.net");
     full.folder("w");  // empty
   }
-  std::string ask(std::vector<ModalScript::Step> steps, bool auto_accept) {
+  std::string ask(std::vector<ModalScript::Step> steps, bool auto_accept, const char *initial = nullptr) {
     ModalScript script(std::move(steps));
-    const char *a = ui->query->ask(ui->win(), "Save as: ", Query::file_mode, "*.net *.xml", nullptr,
+    const char *a = ui->query->ask(ui->win(), "Save as: ", Query::file_mode, "*.net *.xml", initial,
                                    auto_accept, false);
     return a ? a : "(null)";
   }
@@ -149,6 +149,13 @@ TEST_F(QueryTypedNames, TheOfferIsSelectedAfterTheTypedText) {
                  script::ctrl_g(w)},
                 false),
             "(null)");
+}
+
+TEST_F(QueryTypedNames, AnOfferedNameIsNotLengthenedIntoAnotherFile) {
+  full.file("out.svg.old");
+  full.make_dialog_directory();
+  Fl_Window *w = ui->win();
+  EXPECT_EQ(ask({[&] { EXPECT_EQ(shown(), "out.svg"); }, script::enter(w)}, false, "out.svg"), "out.svg");
 }
 
 }  // namespace
