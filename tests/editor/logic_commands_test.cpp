@@ -594,7 +594,7 @@ TEST(FormulaMenu, ModelChosenOnTheDialogLine) {
   r->smart_dialog = 1;
   logic::ScratchFolder folder;
   const std::string model = e.save_through_editor(logic::gates_data("and_model.xml"), folder.path("and.xml"));
-  // The question starts in the model's folder: "a" completes to "and", "." to the one model, which ends it.
+  // The question starts in the model's folder: "and." names the one model, which ends it.
   remember_directory(model.c_str());
   {
     // Cancelled: nothing happens.
@@ -609,7 +609,7 @@ TEST(FormulaMenu, ModelChosenOnTheDialogLine) {
   logic::set_time(model, 1000);
   {
     ExtractionWatch watch;
-    ModalScript answer({script::type(r->window, "a"), script::type(r->window, ".")});
+    ModalScript answer({script::type(r->window, "and.")});
     lorvex_extract_gates_cb(nullptr, e.data());
     EXPECT_FALSE(watch.worker_ran());
   }
