@@ -251,6 +251,9 @@ class BioNetwork : public Fl_Gl_Window {
   void undo();
   void redo();
   bool can_undo() const { return last_snapshot != kNoSnapshot; }
+  // Deletes the journals in the working directory that no running canvas holds: those of editors
+  // that ended without closing them.
+  static void remove_abandoned_journals();
   bool can_redo() const { return journal_position < journal_end; }
   bool replay_record(std::uint32_t kind, std::uint32_t length);
   void replay_selection(std::uint32_t length);
@@ -291,6 +294,8 @@ class BioNetwork : public Fl_Gl_Window {
 
   // Journal internals (canvas_journal.cpp).
   bool open_journal();
+  // Deletes the journal, then lets go of it.
+  void close_journal();
   bool write_record(std::uint32_t kind, const std::string &payload);
   bool journal_failed(const char *reason);
   struct RecordHeader {

@@ -15,6 +15,7 @@
 #include "document/text_output.h"
 #include "editor/bio_network.h"
 #include "platform/c_locale.h"
+#include "platform/file_lock.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,6 +32,19 @@ constexpr std::uint32_t kSnapshotFields = 8;  // previous snapshot and selection
 constexpr int kMaxJournals = 100000;
 
 const char kRefused[] = "The undo journal cannot be written: the change is refused.";
+const char kJournalPrefix[] = ".kill_stack_";
+const char kJournalSuffix[] = ".dat";
+
+// Whether name is a journal's: the prefix, a number, the suffix.
+bool journal_name(const std::string &name) {
+  const std::size_t prefix = sizeof kJournalPrefix - 1, suffix = sizeof kJournalSuffix - 1;
+  if (name.size() <= prefix + suffix || name.compare(0, prefix, kJournalPrefix) != 0 ||
+      name.compare(name.size() - suffix, suffix, kJournalSuffix) != 0)
+    return false;
+  for (std::size_t i = prefix; i < name.size() - suffix; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
 
 void put_u32(std::string &out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -130,9 +144,10 @@ void read_label_offset(const char *&cursor, Char &label) {
 bool BioNetwork::open_journal() {
   if (journal_file) return true;
   for (int n = 0; n < kMaxJournals; ++n) {
-    const std::string name = ".kill_stack_" + std::to_string(n) + ".dat";
+    const std::string name = kJournalPrefix + std::to_string(n) + kJournalSuffix;
     errno = 0;
-    if (std::FILE *file = platform::create_exclusive(name)) {
+    // Locked while this canvas lives: a later start-up removes only the journals nobody holds.
+    if (std::FILE *file = platform::create_locked(name)) {
       journal_file = file;
       journal_path = name;
       return true;
@@ -140,6 +155,18 @@ bool BioNetwork::open_journal() {
     if (errno != EEXIST) break;
   }
   return false;
+}
+
+void BioNetwork::close_journal() {
+  if (!journal_file) return;
+  platform::remove_and_close(journal_file, journal_path);
+  journal_file = nullptr;
+}
+
+void BioNetwork::remove_abandoned_journals() {
+  for (const std::string &name :
+       platform::list_folder(".", std::string(kJournalPrefix) + "*" + kJournalSuffix))
+    if (journal_name(name)) platform::remove_if_unlocked(name);
 }
 
 bool BioNetwork::journal_failed(const char *reason) {
