@@ -292,12 +292,37 @@ class BioNetwork : public Fl_Gl_Window {
   int dispatch_key(int key, int x, int y);
   bool text_cursor_placed() const;
 
+  // What a load replaces, kept until the journal has recorded the load (canvas_files.cpp).
+  struct KeptCanvas {
+    std::unique_ptr<Network> network;
+    std::vector<Char *> selection;
+    std::unordered_map<const GraphBase *, std::int32_t> journal_ids;
+    std::string file_name;
+    std::uint8_t modified = 0;
+    std::uint32_t duration = 0;
+    ImportedModel imported_model;
+    std::int32_t edit_mode = 0;
+    std::int32_t cached_centre[2] = {kNoCentre, kNoCentre};
+    Line *edited_line = nullptr;
+    Line *current_field = nullptr;
+  };
+  KeptCanvas keep_for_load();
+  // Puts back what the load replaced and says why; answers false.
+  bool give_back(KeptCanvas &kept);
+
   // Journal internals (canvas_journal.cpp).
   bool open_journal();
   // Deletes the journal, then lets go of it.
   void close_journal();
   bool write_record(std::uint32_t kind, const std::string &payload);
-  bool journal_failed(const char *reason);
+  // A snapshot without the refusal: false (the journal as it was) when it could not be written.
+  bool write_snapshot();
+  // A record that could not be written: the journal ends where it stood before it.
+  void forget_failed_record();
+  // Takes the change back (the network as the journal holds it, the view and the name as they are),
+  // then says why; answers false.
+  bool refuse_change();
+  void report_refusal();
   struct RecordHeader {
     std::uint32_t kind = 0, length = 0;
     float view_x = 0, view_y = 0;

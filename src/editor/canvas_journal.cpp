@@ -169,15 +169,24 @@ void BioNetwork::remove_abandoned_journals() {
     if (journal_name(name)) platform::remove_if_unlocked(name);
 }
 
-bool BioNetwork::journal_failed(const char *reason) {
+void BioNetwork::forget_failed_record() {
   if (journal_file) std::clearerr(journal_file);
   // A record written in part may have overwritten those beyond it.
   journal_end = journal_position;
   if (saved_position_ != kNoSnapshot && saved_position_ > journal_position) saved_position_ = kNoSnapshot;
+}
+
+void BioNetwork::report_refusal() {
   if (alert_callback)
-    alert_callback(this, reason);
+    alert_callback(this, kRefused);
   else
-    status_message("%s", reason);
+    status_message("%s", kRefused);
+}
+
+bool BioNetwork::refuse_change() {
+  forget_failed_record();
+  // Taken back before anything is shown: the message's own event loop repaints the canvas, and the
+  // repaint settles the origin of whatever network it finds.
   const float view_x = network->x, view_y = network->y;
   if (rebuild_from_journal()) {
     network->x = view_x;
@@ -185,27 +194,30 @@ bool BioNetwork::journal_failed(const char *reason) {
   }
   update_modified_from_journal();
   redraw();
+  report_refusal();
   return false;
 }
 
 bool BioNetwork::write_record(std::uint32_t kind, const std::string &payload) {
-  if (!open_journal()) return journal_failed(kRefused);
+  if (!open_journal()) return refuse_change();
   const std::uint64_t end = std::uint64_t{journal_position} + kHeaderSize + payload.size();
-  if (end >= kNoSnapshot) return journal_failed(kRefused);
+  if (end >= kNoSnapshot) return refuse_change();
   const std::string record =
       header(kind, static_cast<std::uint32_t>(payload.size()), network->x, network->y) + payload;
   if (std::fseek(journal_file, static_cast<long>(journal_position), SEEK_SET) != 0 ||
       std::fwrite(record.data(), 1, record.size(), journal_file) != record.size() ||
       std::fflush(journal_file) != 0)
-    return journal_failed(kRefused);
+    return refuse_change();
   if (saved_position_ != kNoSnapshot && saved_position_ > journal_position) saved_position_ = kNoSnapshot;
   journal_position = journal_end = static_cast<std::uint32_t>(end);
   if (kind >= kMoveKind) mark_modified();
   return true;
 }
 
-bool BioNetwork::journal_snapshot() {
-  if (!open_journal()) return journal_failed(kRefused);
+bool BioNetwork::journal_snapshot() { return write_snapshot() || refuse_change(); }
+
+bool BioNetwork::write_snapshot() {
+  if (!open_journal()) return false;
   std::FILE *f = journal_file;
   const std::uint32_t start = journal_position;
   std::vector<GraphBase *> selected;
@@ -216,22 +228,26 @@ bool BioNetwork::journal_snapshot() {
   std::string head = header(kSnapshotKind, 0, network->x, network->y);
   put_u32(head, last_snapshot);
   put_u32(head, block);
+  auto failed = [this] {
+    forget_failed_record();
+    return false;
+  };
   // The name stands on a comment line of its own: line breaks in it would end the comment.
   std::string name = file_name.empty() ? std::string("::::") : file_name;
   std::replace(name.begin(), name.end(), '\n', '?');
   std::replace(name.begin(), name.end(), '\r', '?');
   if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0 ||
       std::fwrite(head.data(), 1, head.size(), f) != head.size())
-    return journal_failed(kRefused);
+    return failed();
   std::fprintf(f, "#%s\n#modified = %d\n", name.c_str(), modified ? 1 : 0);
   // The write numbers the elements from 1: the selection block below names them by those ids.
   std::uint32_t font = 67, colour = 0;
   network->save(f, font, colour, 0);
   std::fputc('\n', f);
-  if (std::fflush(f) != 0 || std::ferror(f)) return journal_failed(kRefused);
+  if (std::fflush(f) != 0 || std::ferror(f)) return failed();
   const long end_text = std::ftell(f);
   const std::uint64_t end = static_cast<std::uint64_t>(end_text) + block;
-  if (end_text < 0 || end >= kNoSnapshot) return journal_failed(kRefused);
+  if (end_text < 0 || end >= kNoSnapshot) return failed();
   std::string length;
   put_u32(length, static_cast<std::uint32_t>(end_text - start - kHeaderSize - kSnapshotFields));
   std::string ids;
@@ -240,7 +256,7 @@ bool BioNetwork::journal_snapshot() {
   if (std::fseek(f, static_cast<long>(start + 4), SEEK_SET) != 0 ||
       std::fwrite(length.data(), 1, 4, f) != 4 || std::fseek(f, end_text, SEEK_SET) != 0 ||
       std::fwrite(ids.data(), 1, ids.size(), f) != ids.size() || std::fflush(f) != 0)
-    return journal_failed(kRefused);
+    return failed();
   if (saved_position_ != kNoSnapshot && saved_position_ > start) saved_position_ = kNoSnapshot;
   last_snapshot = start;
   journal_position = journal_end = static_cast<std::uint32_t>(end);

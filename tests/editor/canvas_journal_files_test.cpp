@@ -2,7 +2,6 @@
 // gone when the canvas closes; a journal that cannot be created or written refuses the change.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "harness.h"
 
 using canvas_test::CanvasWindow;
+using canvas_test::FullDisk;
 using canvas_test::native_text;
 using canvas_test::StatusLog;
 using canvas_test::WorkFolder;
@@ -173,26 +173,6 @@ TEST(CanvasJournalFiles, JournalsOfAKilledEditorGoAtTheNextStartThoseOfARunningO
   }
   EXPECT_EQ(journals(folder).size(), 2u);
 }
-
-// Writes past the limit fail as on a full disk (the signal they would raise is ignored meanwhile).
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*old_handler_)(int) = nullptr;
-};
 
 TEST(CanvasJournalFiles, AFullDiskRefusesTheEditAndKeepsWhatWasJournalled) {
   ASSERT_TRUE(gui::open_display());
