@@ -319,6 +319,7 @@ class BioNetwork : public Fl_Gl_Window {
   bool write_snapshot();
   // A record that could not be written: the journal ends where it stood before it.
   void forget_failed_record();
+  void forget_saved_positions_after(std::uint32_t position);
   // Takes the change back (the network as the journal holds it, the view and the name as they are),
   // then says why; answers false.
   bool refuse_change();
@@ -330,7 +331,8 @@ class BioNetwork : public Fl_Gl_Window {
     std::uint32_t start = 0, end = 0;       // file offsets of the whole record
   };
   bool read_record_header(std::uint32_t at, RecordHeader &header);
-  bool load_snapshot(const RecordHeader &snapshot);
+  // Rebuilds the network from a snapshot; with restore_name, the canvas takes the file name it holds.
+  bool load_snapshot(const RecordHeader &snapshot, bool restore_name);
   // The view the record was written from, and what the repaint after it did to the origin.
   void settle_after(const RecordHeader &record);
   // Rebuilds the network at the journal's current point: from the last snapshot, or an empty network
@@ -350,10 +352,10 @@ class BioNetwork : public Fl_Gl_Window {
   void push_scrollbar(bool vertical, int x, int y);
   void drag_scrollbar(bool vertical, int position);
 
-  // Journal position of the last save or load: the network is unmodified while the records between it
-  // and journal_position change nothing but the selection. kNoSnapshot: that state can no longer be
-  // reached.
-  std::uint32_t saved_position_ = 0;
+  // Journal position of the last load or save of each file name ("" for the empty canvas it starts
+  // as): the network is unmodified while the records between its name's position and journal_position
+  // change nothing but the selection. A position that writing after an undo made unreachable goes.
+  std::unordered_map<std::string, std::uint32_t> saved_positions_ = {{std::string(), 0}};
   // Each element's id in the last snapshot written or read: other writers (saving, copying) number
   // the elements too, and the delta records must name them as the snapshot did.
   std::unordered_map<const GraphBase *, std::int32_t> journal_ids_;

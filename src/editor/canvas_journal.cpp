@@ -34,6 +34,7 @@ constexpr int kMaxJournals = 100000;
 const char kRefused[] = "The undo journal cannot be written: the change is refused.";
 const char kJournalPrefix[] = ".kill_stack_";
 const char kJournalSuffix[] = ".dat";
+const char kNoName[] = "::::";
 
 // Whether name is a journal's: the prefix, a number, the suffix.
 bool journal_name(const std::string &name) {
@@ -44,6 +45,41 @@ bool journal_name(const std::string &name) {
   for (std::size_t i = prefix; i < name.size() - suffix; ++i)
     if (name[i] < '0' || name[i] > '9') return false;
   return true;
+}
+
+// The file name on the snapshot's comment line: a line break would end the comment, so line breaks and
+// the backslash that marks them are escaped, as is a name that would read as none.
+std::string escape_name(const std::string &name) {
+  if (name.empty()) return kNoName;
+  std::string out = name == kNoName ? "\\" : "";
+  for (char c : name) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string unescape_name(const std::string &line) {
+  if (line == kNoName) return std::string();
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '\\' && i + 1 < line.size()) {
+      c = line[++i];
+      if (c == 'n')
+        c = '\n';
+      else if (c == 'r')
+        c = '\r';
+    }
+    out += c;
+  }
+  return out;
 }
 
 void put_u32(std::string &out, std::uint32_t value) {
@@ -173,7 +209,12 @@ void BioNetwork::forget_failed_record() {
   if (journal_file) std::clearerr(journal_file);
   // A record written in part may have overwritten those beyond it.
   journal_end = journal_position;
-  if (saved_position_ != kNoSnapshot && saved_position_ > journal_position) saved_position_ = kNoSnapshot;
+  forget_saved_positions_after(journal_position);
+}
+
+void BioNetwork::forget_saved_positions_after(std::uint32_t position) {
+  for (auto at = saved_positions_.begin(); at != saved_positions_.end();)
+    at = at->second > position ? saved_positions_.erase(at) : std::next(at);
 }
 
 void BioNetwork::report_refusal() {
@@ -188,10 +229,12 @@ bool BioNetwork::refuse_change() {
   // Taken back before anything is shown: the message's own event loop repaints the canvas, and the
   // repaint settles the origin of whatever network it finds.
   const float view_x = network->x, view_y = network->y;
+  const std::string name = file_name;
   if (rebuild_from_journal()) {
     network->x = view_x;
     network->y = view_y;
   }
+  file_name = name;
   update_modified_from_journal();
   redraw();
   report_refusal();
@@ -208,7 +251,7 @@ bool BioNetwork::write_record(std::uint32_t kind, const std::string &payload) {
       std::fwrite(record.data(), 1, record.size(), journal_file) != record.size() ||
       std::fflush(journal_file) != 0)
     return refuse_change();
-  if (saved_position_ != kNoSnapshot && saved_position_ > journal_position) saved_position_ = kNoSnapshot;
+  forget_saved_positions_after(journal_position);
   journal_position = journal_end = static_cast<std::uint32_t>(end);
   if (kind >= kMoveKind) mark_modified();
   return true;
@@ -232,14 +275,10 @@ bool BioNetwork::write_snapshot() {
     forget_failed_record();
     return false;
   };
-  // The name stands on a comment line of its own: line breaks in it would end the comment.
-  std::string name = file_name.empty() ? std::string("::::") : file_name;
-  std::replace(name.begin(), name.end(), '\n', '?');
-  std::replace(name.begin(), name.end(), '\r', '?');
   if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0 ||
       std::fwrite(head.data(), 1, head.size(), f) != head.size())
     return failed();
-  std::fprintf(f, "#%s\n#modified = %d\n", name.c_str(), modified ? 1 : 0);
+  std::fprintf(f, "#%s\n#modified = %d\n", escape_name(file_name).c_str(), modified ? 1 : 0);
   // The write numbers the elements from 1: the selection block below names them by those ids.
   std::uint32_t font = 67, colour = 0;
   network->save(f, font, colour, 0);
@@ -257,7 +296,7 @@ bool BioNetwork::write_snapshot() {
       std::fwrite(length.data(), 1, 4, f) != 4 || std::fseek(f, end_text, SEEK_SET) != 0 ||
       std::fwrite(ids.data(), 1, ids.size(), f) != ids.size() || std::fflush(f) != 0)
     return failed();
-  if (saved_position_ != kNoSnapshot && saved_position_ > start) saved_position_ = kNoSnapshot;
+  forget_saved_positions_after(start);
   last_snapshot = start;
   journal_position = journal_end = static_cast<std::uint32_t>(end);
   record_journal_ids();
@@ -356,15 +395,20 @@ bool BioNetwork::read_record_header(std::uint32_t at, RecordHeader &h) {
   return true;
 }
 
-bool BioNetwork::load_snapshot(const RecordHeader &snapshot) {
+bool BioNetwork::load_snapshot(const RecordHeader &snapshot, bool restore_name) {
   if (snapshot.kind != kSnapshotKind) return false;
   std::string text(snapshot.length, '\0');
   if (std::fseek(journal_file, static_cast<long>(snapshot.start + kHeaderSize + kSnapshotFields), SEEK_SET) !=
           0 ||
       std::fread(&text[0], 1, text.size(), journal_file) != text.size())
     return false;
-  // The name and modified lines are comments to the reader; the canvas keeps its own name and
-  // works out the modified state from the journal.
+  // The network goes back under the name of the file it came from, so that a save never writes it
+  // over another. The modified line is not read: the flag follows from the journal position.
+  if (restore_name && text.size() > 1 && text[0] == '#') {
+    const std::size_t end = text.find('\n');
+    file_name = unescape_name(text.substr(1, end == std::string::npos ? std::string::npos : end - 1));
+  }
+  // The two lines are comments to the reader.
   load_text(text.c_str(), false);
   replay_selection(snapshot.block);
   return true;
@@ -383,7 +427,7 @@ bool BioNetwork::rebuild_from_journal() {
     reset_network();
   } else {
     RecordHeader snapshot;
-    if (!read_record_header(last_snapshot, snapshot) || !load_snapshot(snapshot)) return false;
+    if (!read_record_header(last_snapshot, snapshot) || !load_snapshot(snapshot, false)) return false;
     settle_after(snapshot);
     at = snapshot.end;
   }
@@ -400,7 +444,6 @@ bool BioNetwork::rebuild_from_journal() {
 }
 
 bool BioNetwork::content_changed_between(std::uint32_t from, std::uint32_t to) {
-  if (from == kNoSnapshot) return true;
   std::uint32_t at = std::min(from, to);
   const std::uint32_t stop = std::max(from, to);
   while (at < stop) {
@@ -417,12 +460,15 @@ void BioNetwork::mark_modified() {
 }
 
 void BioNetwork::update_modified_from_journal() {
-  modified = content_changed_between(saved_position_, journal_position) ? 1 : 0;
+  // Unmodified only at the very state last read from or written to the file the network names.
+  const auto saved = saved_positions_.find(file_name);
+  modified =
+      saved == saved_positions_.end() || content_changed_between(saved->second, journal_position) ? 1 : 0;
   if (modified_callback) modified_callback(this, modified);
 }
 
 void BioNetwork::mark_saved() {
-  saved_position_ = journal_position;
+  saved_positions_[file_name] = journal_position;
   modified = 0;
   if (modified_callback) modified_callback(this, 0);
 }
@@ -437,17 +483,19 @@ void BioNetwork::undo() {
     // The record to undo is this snapshot: rebuild from the one before it, or from nothing.
     const std::uint32_t previous = snapshot.previous;
     if (previous == kNoSnapshot) {
+      // Before the first snapshot the canvas was empty and had no file.
       last_snapshot = kNoSnapshot;
       reset_network();
+      file_name.clear();
       at = 0;
     } else {
-      if (!read_record_header(previous, snapshot) || !load_snapshot(snapshot)) return;
+      if (!read_record_header(previous, snapshot) || !load_snapshot(snapshot, true)) return;
       last_snapshot = previous;
       settle_after(snapshot);
       at = snapshot.end;
     }
   } else {
-    if (!load_snapshot(snapshot)) return;
+    if (!load_snapshot(snapshot, true)) return;
     settle_after(snapshot);
     at = snapshot.end;
   }
@@ -475,7 +523,7 @@ void BioNetwork::redo() {
   if (!read_record_header(journal_position, record)) return;
   network->set_layout_dirty();
   if (record.kind == kSnapshotKind) {
-    if (!load_snapshot(record)) return;
+    if (!load_snapshot(record, true)) return;
     last_snapshot = record.start;
   } else {
     std::fseek(journal_file, static_cast<long>(record.start + kHeaderSize), SEEK_SET);
