@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "simulation/model_import.h"
@@ -264,7 +265,10 @@ class BioNetwork : public Fl_Gl_Window {
   bool open_file(const char *path);
   bool insert_file(const char *path);
   bool save_file(const char *path);
-  void load_text(const char *text, bool xml);
+  // How a text was read: whole, with errors reported (what was read is loaded), or holding no network
+  // (an empty one is loaded).
+  enum class TextRead { whole, damaged, no_network };
+  TextRead load_text(const char *text, bool xml);
   bool load_sbml_text(const char *sbml, const char *shown_name);
   // The clipboard text of the selection: the selected characters of the edited label, else the
   // selected nodes as a network record; empty when there is nothing to copy. Each is written from the
@@ -274,6 +278,9 @@ class BioNetwork : public Fl_Gl_Window {
   std::string export_file_name(const char *extension);
   void write_network_text(std::FILE *file);
   void load_network_file(std::FILE *file, long length);
+  // The file the canvas names was read with errors or held no network: a plain save would replace it
+  // with less than it holds.
+  bool read_incompletely() const;
 
  private:
   // Pop-up menus (canvas_popups.cpp): the type menus and the colour menu, made once per run.
@@ -359,4 +366,6 @@ class BioNetwork : public Fl_Gl_Window {
   // Each element's id in the last snapshot written or read: other writers (saving, copying) number
   // the elements too, and the delta records must name them as the snapshot did.
   std::unordered_map<const GraphBase *, std::int32_t> journal_ids_;
+  // Files read with errors or without a network, until the canvas saves to them.
+  std::unordered_set<std::string> incomplete_files_;
 };

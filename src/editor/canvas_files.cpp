@@ -140,7 +140,7 @@ bool BioNetwork::open_file(const char *path) {
 
   // From here the canvas changes; a load the journal cannot record gives it back as it was.
   KeptCanvas previous = keep_for_load();
-  load_text(text.c_str(), xml);
+  const TextRead read = load_text(text.c_str(), xml);
   if (imported) {
     imported_model = found;
     duration = imported_model.duration;
@@ -152,6 +152,13 @@ bool BioNetwork::open_file(const char *path) {
   modified = 0;
   network->set_layout_dirty();
   if (!write_snapshot()) return give_back(previous);
+  if (read == TextRead::whole) {
+    incomplete_files_.erase(name);
+  } else {
+    // What was read stays on screen, but a plain save must not replace the file with it unasked.
+    incomplete_files_.insert(name);
+    if (read == TextRead::no_network) status_message("No network in '%s'", path);
+  }
   mark_saved();
   return true;
 }
@@ -196,6 +203,8 @@ bool BioNetwork::give_back(KeptCanvas &kept) {
   report_refusal();
   return false;
 }
+
+bool BioNetwork::read_incompletely() const { return incomplete_files_.count(file_name) != 0; }
 
 bool BioNetwork::insert_file(const char *path) {
   if (!path) return false;
@@ -253,11 +262,13 @@ bool BioNetwork::save_file(const char *path) {
     return false;
   }
   file_name = target;
+  // The file now holds the whole network.
+  incomplete_files_.erase(target);
   mark_saved();
   return true;
 }
 
-void BioNetwork::load_text(const char *text, bool xml) {
+BioNetwork::TextRead BioNetwork::load_text(const char *text, bool xml) {
   forget_element_pointers();
   selection.clear();
   edit_mode = 0;
@@ -266,7 +277,9 @@ void BioNetwork::load_text(const char *text, bool xml) {
     if (selection_callback) selection_callback(this, 0);
   }
   network.reset();
-  std::unique_ptr<Network> loaded = xml ? load_xml(text) : read_network_text(text);
+  bool whole = false;
+  std::unique_ptr<Network> loaded = xml ? load_xml(text, &whole) : read_network_text(text, &whole);
+  const TextRead read = !loaded ? TextRead::no_network : whole ? TextRead::whole : TextRead::damaged;
   if (!loaded) loaded = std::make_unique<Network>();
   network = std::move(loaded);
   network->parent = nullptr;
@@ -279,6 +292,7 @@ void BioNetwork::load_text(const char *text, bool xml) {
   network->draw(0, 0, false);
   // The ids the text gave: a reloaded snapshot's, which the records after it name.
   record_journal_ids();
+  return read;
 }
 
 bool BioNetwork::load_sbml_text(const char *sbml, const char *shown_name) {

@@ -17,6 +17,7 @@
 #include "document/svg_device.h"
 #include "editor/bio_network.h"
 #include "editor/command_questions.h"
+#include "editor/dialog.h"
 #include "editor/main_window.h"
 #include "editor/menu_callbacks.h"
 #include "editor/paths.h"
@@ -95,6 +96,23 @@ void export_drawing(void *data, bool pdf) {
     export_svg(c, path);
 }
 
+// The record's default answer to yes/no questions, No while the object lives.
+class DefaultNo {
+ public:
+  explicit DefaultNo(MainWindow *r) : r_(r), saved_(r ? r->default_yes : 0) {
+    if (r_) r_->default_yes = 0;
+  }
+  ~DefaultNo() {
+    if (r_) r_->default_yes = saved_;
+  }
+  DefaultNo(const DefaultNo &) = delete;
+  DefaultNo &operator=(const DefaultNo &) = delete;
+
+ private:
+  MainWindow *r_;
+  std::uint8_t saved_;
+};
+
 }  // namespace
 
 void insert_file_cb(Fl_Widget *, void *data) {
@@ -143,6 +161,22 @@ void insert_image_cb(Fl_Widget *, void *data) {
 void save_file_cb(Fl_Widget *, void *data) {
   BioNetwork *c = canvas_of(data);
   if (!c || c->file_name.empty()) return;
+  if (c->read_incompletely()) {
+    const std::string name = c->file_name;
+    const std::string question = "'" + name + "' was not read completely. Overwrite it with what was read?";
+    bool overwrite;
+    {
+      // Losing what could not be read needs an explicit yes, whatever the usual default answer.
+      DefaultNo no(command_record(c));
+      overwrite = ask_yes_no(question.c_str(), "[y/n]: ", "", command_record(c));
+    }
+    if (!overwrite) {
+      status_message("'%s' not saved", name.c_str());
+      return;
+    }
+    // The question ran an event loop: the save goes to the canvas current now, if it is the same.
+    if (canvas_of(data) != c || c->file_name != name) return;
+  }
   const std::string path = expand_path(c->file_name.c_str());
   if (c->save_file(path.c_str())) {
     remember_directory(path.c_str());

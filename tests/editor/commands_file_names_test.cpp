@@ -1,5 +1,5 @@
-// The name a plain Save writes to: never a file the network on screen did not come from, whatever undo
-// and redo did meanwhile.
+// The name a plain Save writes to: never a file that was read only in part without asking first, and
+// never a file the network on screen did not come from, whatever undo and redo did meanwhile.
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
@@ -26,6 +26,148 @@ using commands::pick;
 using commands::read_file;
 
 void ask_in(const gui::TempFolder &folder) { remember_directory((folder.path() + "/x").c_str()); }
+
+// A native file of eight species with "zz" typed into the fourth one's record.
+std::string damaged_text_file(const gui::TempFolder &folder) {
+  std::string text = commands::species_network({"A", "B", "C", "D", "E", "F", "G", "H"});
+  const std::size_t fourth = text.find("[S4 0 ");
+  text.insert(fourth + 6, "zz");
+  return folder.write("damaged.net", text);
+}
+
+// An SBML file whose native network names a node that is not there as the source of an arc.
+std::string damaged_xml_file(const gui::TempFolder &folder) {
+  Network sample;
+  canvas_test::build_sample(sample);
+  const std::string path = folder.path() + "/damaged.xml";
+  EXPECT_TRUE(save_sbml_file(sample, path, "damaged"));
+  std::string text = read_file(path);
+  const std::size_t arc = text.find("<plexa:arc ");
+  const std::size_t source = text.find("src_id=\"", arc) + 8;
+  text.replace(source, text.find('"', source) - source, "66");
+  return folder.write("damaged.xml", text);
+}
+
+struct PartialFile {
+  const char *name;
+  std::function<std::string(const gui::TempFolder &)> make;
+  const char *message;  // the start of what the status line says after the load
+  int nodes;            // what stays on screen
+};
+
+enum class Way { command_line, load, open };
+const char *way_name(Way way) {
+  return way == Way::command_line ? "command line" : way == Way::load ? "Load" : "Open";
+}
+
+// The question of a plain save, as the dialog line shows it, and its offered answer.
+struct Question {
+  std::string prompt, offered;
+};
+
+// Plain save through the menu, answering the dialog line's question (if one comes) with keys.
+Question save_answering(gui::EditorSession &editor, const std::string &keys) {
+  MainWindow *r = editor.record();
+  Question q;
+  std::vector<ModalScript::Step> steps = {[&] {
+    q.prompt = r->dialog_line->input->label();
+    q.offered = r->dialog_line->input->value();
+  }};
+  if (!keys.empty()) steps.push_back(script::type(r->window, keys));
+  steps.push_back(script::enter(r->window));
+  ModalScript answer(steps);
+  pick(editor, commands::kSave);
+  return q;
+}
+
+TEST(PartialLoads, APlainSaveAsksBeforeOverwritingAFileReadInPart) {
+  const PartialFile files[] = {
+      {"native text with a damaged record", damaged_text_file, "Format error: ", 3},
+      {"native XML with an arc from a missing node", damaged_xml_file, "arc(", 0},
+      {"comment without a network",
+       [](const gui::TempFolder &f) { return f.write("comment.net", "# Plexa: 1.2\n# only this\n"); },
+       "No network in '", 0},
+  };
+  for (const PartialFile &file : files) {
+    for (Way way : {Way::command_line, Way::load, Way::open}) {
+      SCOPED_TRACE(std::string(file.name) + " through " + way_name(way));
+      gui::TempFolder folder;
+      const std::string path = file.make(folder);
+      const std::string bytes = read_file(path);
+      std::unique_ptr<gui::EditorSession> editor;
+      if (way == Way::command_line) {
+        editor = std::make_unique<gui::EditorSession>(std::vector<std::string>{path});
+      } else {
+        editor = std::make_unique<gui::EditorSession>();
+        MainWindow *r = editor->record();
+        r->smart_dialog = 1;
+        ask_in(folder);
+        ModalScript answer({commands::answer_line(r, path)});
+        pick(*editor, way == Way::load ? commands::kLoad : commands::kOpen);
+      }
+      MainWindow *r = editor->record();
+      r->smart_dialog = 1;
+      BioNetwork *c = editor->canvas();
+      ASSERT_EQ(c->file_name, path);
+      EXPECT_EQ(status_text().rfind(file.message, 0), 0u) << status_text();
+      if (file.message[0] == 'N') {
+        EXPECT_EQ(status_text(), "No network in '" + path + "'");
+      }
+      if (file.nodes) {
+        EXPECT_EQ(c->network->node_count(), file.nodes);
+      }
+      EXPECT_FALSE(c->modified);
+
+      // Enter takes the offered No: nothing is written, and the status line says so.
+      const Question asked = save_answering(*editor, "");
+      EXPECT_EQ(asked.prompt,
+                "'" + path + "' was not read completely. Overwrite it with what was read? [y/n]: ");
+      EXPECT_EQ(asked.offered, "No");
+      EXPECT_EQ(read_file(path), bytes);
+      EXPECT_EQ(status_text(), "'" + path + "' not saved");
+      // The usual default answer does not make it Yes.
+      r->default_yes = 1;
+      EXPECT_EQ(save_answering(*editor, "").offered, "No");
+      r->default_yes = 0;
+      EXPECT_EQ(read_file(path), bytes);
+
+      // Yes writes what was read; the file holds the whole network then, and asks no more.
+      save_answering(*editor, "y");
+      const std::string written = read_file(path);
+      EXPECT_NE(written, bytes);
+      {
+        ModalScript no_question({});
+        pick(*editor, commands::kSave);
+      }
+      EXPECT_EQ(read_file(path), written);
+    }
+  }
+}
+
+TEST(PartialLoads, SaveAsWorksAsUsualAndLeavesAnOrdinaryTab) {
+  gui::TempFolder folder;
+  const std::string damaged = damaged_text_file(folder);
+  const std::string bytes = read_file(damaged);
+  gui::EditorSession editor({damaged});
+  MainWindow *r = editor.record();
+  r->smart_dialog = 1;
+  ask_in(folder);
+  {
+    ModalScript answer({commands::answer_line(r, "kept.net")});
+    pick(editor, commands::kSaveAs);
+  }
+  const std::string kept = folder.path() + "/kept.net";
+  EXPECT_EQ(editor.canvas()->file_name, kept);
+  const std::string saved = read_file(kept);
+  EXPECT_NE(saved.find("[S3 "), std::string::npos);
+  new_protein_cb(nullptr, &r->current_slot);
+  {
+    ModalScript no_question({});
+    pick(editor, commands::kSave);
+  }
+  EXPECT_NE(read_file(kept), saved);
+  EXPECT_EQ(read_file(damaged), bytes);
+}
 
 // The text of a network as the editor itself writes it once shown, so that saving what was read gives
 // the same bytes.
