@@ -53,28 +53,32 @@ void draw_for_export(BioNetwork *c) {
   c->network->y = y;
 }
 
-void export_svg(BioNetwork *c, const std::string &path) {
+bool export_svg(BioNetwork *c, const std::string &path) {
   const auto width = static_cast<std::uint32_t>(c->network->width() + 13);
   const auto height = static_cast<std::uint32_t>(c->network->height() + 12);
   auto device = std::make_unique<SvgDevice>(width, height);
   svg_device = device.get();
-  if (device->open(path.c_str())) {
+  bool written = device->open(path.c_str());
+  if (written) {
     draw_for_export(c);
-    device->close();
+    written = device->close();
   }
   svg_device = nullptr;
+  return written;
 }
 
-void export_pdf(BioNetwork *c, const std::string &path) {
+bool export_pdf(BioNetwork *c, const std::string &path) {
   const float width = c->network->width() + 13;
   const auto height = static_cast<float>(c->network->height() + 12);
   auto device = std::make_unique<PdfDevice>(width, height);
   pdf_device = device.get();
-  if (device->open(path.c_str())) {
+  bool written = device->open(path.c_str());
+  if (written) {
     draw_for_export(c);
-    device->save();
+    written = device->save();
   }
   pdf_device = nullptr;
+  return written;
 }
 
 void export_drawing(void *data, bool pdf) {
@@ -89,11 +93,8 @@ void export_drawing(void *data, bool pdf) {
   const std::string name = ask_file(r, pdf ? pdf_question : svg);
   if (name.empty()) return;
   const std::string path = expand_path(name.c_str());
-  if (!writable_target(path)) return;
-  if (pdf)
-    export_pdf(c, path);
-  else
-    export_svg(c, path);
+  if (!writable_target(path) || !(pdf ? export_pdf(c, path) : export_svg(c, path)))
+    status_message("Cannot export '%s'", path.c_str());
 }
 
 // The record's default answer to yes/no questions, No while the object lives.
