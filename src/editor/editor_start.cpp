@@ -201,6 +201,8 @@ MainWindow *start_editor(int argc, char **argv) {
 
   const std::string profile = platform::profile_folder();
   if (!profile.empty() && platform::change_directory(profile)) set_dialog_directory(profile);
+  // Before the first canvas takes a journal number.
+  BioNetwork::remove_abandoned_journals();
 
   auto *r = new MainWindow();
   main_window = r;

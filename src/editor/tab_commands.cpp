@@ -88,10 +88,11 @@ void reopen_file_cb(Fl_Widget *, void *data) {
   c = canvas_of(data);
   if (!c || c->file_name.empty()) return;
   const std::string path = c->file_name;
+  // Cleared first: what the reader reports about the file stays on the status line.
+  status_message(nullptr);
   if (!c->open_file(path.c_str())) {
     report(r, "%s", c->load_failure("Cannot reload", path).c_str());
     return;
   }
-  status_message(nullptr);
   c->redraw();
 }
