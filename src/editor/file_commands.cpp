@@ -165,11 +165,14 @@ void save_file_cb(Fl_Widget *, void *data) {
   if (c->read_incompletely()) {
     const std::string name = c->file_name;
     const std::string question = "'" + name + "' was not read completely. Overwrite it with what was read?";
+    // Losing what could not be read needs an explicit yes, whatever the usual default answer.
+    MainWindow *r = command_record(c);
     bool overwrite;
-    {
-      // Losing what could not be read needs an explicit yes, whatever the usual default answer.
-      DefaultNo no(command_record(c));
-      overwrite = ask_yes_no(question.c_str(), "[y/n]: ", "", command_record(c));
+    if (r && r->smart_dialog && r->dialog_line) {
+      DefaultNo no(r);
+      overwrite = ask_yes_no(question.c_str(), "[y/n]: ", "", r);
+    } else {
+      overwrite = ask_yes_no_box(question.c_str(), false);
     }
     if (!overwrite) {
       status_message("'%s' not saved", name.c_str());

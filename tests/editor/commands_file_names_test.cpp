@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +168,33 @@ TEST(PartialLoads, SaveAsWorksAsUsualAndLeavesAnOrdinaryTab) {
   }
   EXPECT_NE(read_file(kept), saved);
   EXPECT_EQ(read_file(damaged), bytes);
+}
+
+TEST(PartialLoads, WithoutTheDialogLineTheBoxOffersNoEvenWhenYesIsTheUsualDefault) {
+  gui::TempFolder folder;
+  const std::string damaged = damaged_text_file(folder);
+  const std::string bytes = read_file(damaged);
+  gui::EditorSession editor({damaged});
+  MainWindow *r = editor.record();
+  r->smart_dialog = 0;
+  r->default_yes = 1;
+  const std::string question = "'" + damaged + "' was not read completely. Overwrite it with what was read?";
+  std::vector<std::string> texts;
+  {
+    gui::ModalScript answer({[](Fl_Window *w) { gui::key(w, FL_Enter, "\r"); }});
+    pick(editor, commands::kSave);
+    EXPECT_EQ(answer.handled(), 1);
+    texts = answer.texts();
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), question), texts.end());
+  EXPECT_EQ(read_file(damaged), bytes);
+  EXPECT_EQ(status_text(), "'" + damaged + "' not saved");
+  {
+    gui::ModalScript answer({gui::ModalScript::press("Yes")});
+    pick(editor, commands::kSave);
+    EXPECT_EQ(answer.handled(), 1);
+  }
+  EXPECT_NE(read_file(damaged), bytes);
 }
 
 // The text of a network as the editor itself writes it once shown, so that saving what was read gives
