@@ -20,6 +20,8 @@ namespace {
 bool antialiasing_reported = false;
 
 constexpr int kGridStep = 24;
+// The damage of a frame that only the overlays ask for.
+constexpr std::uint8_t kOverlayDamage = FL_DAMAGE_USER1;
 // At small zooms only every n-th grid line is drawn, so that lines stay this far apart on screen.
 constexpr float kGridMinSpacing = 12.0f;
 
@@ -88,15 +90,33 @@ void BioNetwork::forget_element_pointers() {
   if (network) network->drag_node = nullptr;
 }
 
+void BioNetwork::flush() {
+  frame_damage_ = damage();
+  Fl_Gl_Window::flush();
+  frame_damage_ = FL_DAMAGE_ALL;
+}
+
+void BioNetwork::draw_damage() {
+  frame_damage_ = damage();
+  draw();
+  frame_damage_ = FL_DAMAGE_ALL;
+  clear_damage();
+}
+
+void BioNetwork::redraw_overlays() { damage(kOverlayDamage); }
+
 void BioNetwork::draw() {
+  // Only the overlays changed since the last frame: anything else asks for a full repaint.
+  const bool overlays_only = frame_damage_ == kOverlayDamage;
+  frame_damage_ = FL_DAMAGE_ALL;
   ::zoom = 1.0f;
   canvas_height = h();
-  // A repaint edits nothing: every size it asks of the network's elements is measured once.
-  LayoutPass pass(*network);
-  MeasurePass measuring;
   // An export draws the network alone on the installed file device, in the light scheme; it makes
   // no OpenGL call, so that the export may call draw outside a repaint.
   if (exporting) {
+    // A repaint edits nothing: every size it asks of the network's elements is measured once.
+    LayoutPass pass(*network);
+    MeasurePass measuring;
     const std::uint8_t dark = dark_mode;
     dark_mode = 0;
     network->view[0] = network->view[1] = 0;
@@ -107,6 +127,8 @@ void BioNetwork::draw() {
     network->set_layout_dirty(false);
     return;
   }
+  // A new context has none of the old one's textures.
+  if (!context_valid()) kept_texture_ = 0;
   if (!valid()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -124,8 +146,14 @@ void BioNetwork::draw() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (bars_always_visible) vbar_glow = hbar_glow = 255;
+  } else if (overlays_only && draw_kept_picture()) {
+    draw_overlays();
+    ++kept_frames;
+    return;
   }
 
+  LayoutPass pass(*network);
+  MeasurePass measuring;
   if (dark_mode)
     glClearColor(0, 0, 0, 1);
   else
@@ -133,9 +161,7 @@ void BioNetwork::draw() {
   glClear(GL_COLOR_BUFFER_BIT);
 
   // The frame's sides in the colour of the window around the canvas.
-  const Fl_Color frame =
-      owner_window && owner_window->window ? owner_window->window->color() : FL_BACKGROUND_COLOR;
-  gl_color(frame);
+  gl_color(picture_key().frame_colour);
   set_line_style(2, false);
   gl_line(1, 0, 1, static_cast<float>(h()));
   gl_line(static_cast<float>(w() - 1), 0, static_cast<float>(w() - 1), static_cast<float>(h()));
@@ -194,8 +220,18 @@ void BioNetwork::draw() {
     draw_rect(left, top, bw, bh);
     set_line_style(1, false);
   }
+  ::zoom = 1.0f;
+  network->set_layout_dirty(false);
+  pop_clip();
+  keep_picture();
+  draw_overlays();
+}
 
+// What lies over the network: the rubber band inside the frame, then the two bars.
+void BioNetwork::draw_overlays() {
   if (rubber_band[2] + rubber_band[3] > 0) {
+    push_clip(1, 1, static_cast<float>(w() - 2), static_cast<float>(h() - 2));
+    ::zoom = zoom;
     const float rx = static_cast<float>(rubber_band[0]) / zoom,
                 ry = static_cast<float>(rubber_band[1]) / zoom;
     const float rw = static_cast<float>(rubber_band[2]) / zoom,
@@ -206,13 +242,92 @@ void BioNetwork::draw() {
     gl_color_alpha(dark_mode ? 0x70709000u : 0xD0D8FF00u, 128);
     fill_rect(rx + 1, ry + 1, rw - 2, rh - 2);
     set_line_style(1, false);
+    ::zoom = 1.0f;
+    pop_clip();
   }
-
-  ::zoom = 1.0f;
-  network->set_layout_dirty(false);
-  pop_clip();
   draw_vscrollbar();
   draw_hscrollbar();
+}
+
+bool BioNetwork::PictureKey::operator==(const PictureKey &o) const {
+  return network == o.network && x == o.x && y == o.y && zoom == o.zoom && w == o.w && h == o.h &&
+         frame_colour == o.frame_colour && journal_position == o.journal_position &&
+         journal_end == o.journal_end && dark == o.dark && grid == o.grid && boundary == o.boundary &&
+         bar_drag == o.bar_drag;
+}
+
+BioNetwork::PictureKey BioNetwork::picture_key() const {
+  PictureKey key;
+  key.network = network.get();
+  key.x = network->x;
+  key.y = network->y;
+  key.zoom = zoom;
+  key.w = w();
+  key.h = h();
+  key.frame_colour =
+      owner_window && owner_window->window ? owner_window->window->color() : FL_BACKGROUND_COLOR;
+  key.journal_position = journal_position;
+  key.journal_end = journal_end;
+  key.dark = dark_mode;
+  key.grid = show_grid;
+  key.boundary = show_boundary;
+  key.bar_drag = scrollbar_drag;
+  return key;
+}
+
+// Copies the back buffer, as the full repaint has drawn it so far, into the kept texture.
+void BioNetwork::keep_picture() {
+  const int pw = pixel_w(), ph = pixel_h();
+  if (pw <= 0 || ph <= 0) return;
+  if (!kept_texture_) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    kept_texture_ = name;
+    kept_w_ = kept_h_ = 0;
+  }
+  glBindTexture(GL_TEXTURE_2D, kept_texture_);
+  if (kept_w_ != pw || kept_h_ != ph) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    kept_w_ = pw;
+    kept_h_ = ph;
+  }
+  glReadBuffer(GL_BACK);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, pw, ph);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  kept_key_ = picture_key();
+}
+
+// Puts the kept picture back into the whole back buffer, pixel for pixel; false when there is none
+// or the network, the view or the window changed since it was taken.
+bool BioNetwork::draw_kept_picture() {
+  if (!kept_texture_ || network->layout_dirty() || kept_w_ != pixel_w() || kept_h_ != pixel_h() ||
+      !(kept_key_ == picture_key()))
+    return false;
+  glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, kept_texture_);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  const float fw = static_cast<float>(w()), fh = static_cast<float>(h());
+  // The texture's first row is the window's bottom one.
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex2f(0, 0);
+  glTexCoord2f(1, 1);
+  glVertex2f(fw, 0);
+  glTexCoord2f(1, 0);
+  glVertex2f(fw, fh);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, fh);
+  glEnd();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glPopAttrib();
+  return true;
 }
 
 void BioNetwork::show_node(Node *node) {

@@ -131,6 +131,16 @@ class BioNetwork : public Fl_Gl_Window {
   BioNetwork(int x, int y, int w, int h);
   ~BioNetwork() override;
   void draw() override;
+  void flush() override;
+  // Asks for a frame in which only what lies over the network changed (the bars, their glow and
+  // fade, the rubber band): it is drawn over the kept picture of the network while that still stands.
+  void redraw_overlays();
+  // Draws the frame that the pending damage asks for into the back buffer without showing it, as
+  // flush does before it swaps.
+  void draw_damage();
+  // A picture of the network is kept from the last full repaint.
+  bool has_kept_picture() const { return kept_texture_ != 0; }
+  std::uint32_t kept_frames = 0;  // frames drawn over the kept picture
   int selection_count() const { return static_cast<int>(selection.size()); }
   void show_node(Node *node);
   void centre_on(Char *element);
@@ -317,6 +327,26 @@ class BioNetwork : public Fl_Gl_Window {
   void reset_network();
   // Scroll-bar geometry shared by drawing, presses and drags.
   void draw_scrollbar(bool vertical);
+  // The kept picture of the network (bio_network.cpp): what a full repaint drew before the rubber
+  // band and the bars, as a texture, with everything the picture depends on that the damage of a
+  // frame does not tell.
+  struct PictureKey {
+    const Network *network = nullptr;
+    float x = 0, y = 0, zoom = 0;
+    int w = 0, h = 0;
+    unsigned frame_colour = 0;
+    std::uint32_t journal_position = 0, journal_end = 0;
+    std::uint8_t dark = 0, grid = 0, boundary = 0, bar_drag = 0;
+    bool operator==(const PictureKey &other) const;
+  };
+  PictureKey picture_key() const;
+  void keep_picture();
+  bool draw_kept_picture();
+  void draw_overlays();
+  unsigned kept_texture_ = 0;
+  int kept_w_ = 0, kept_h_ = 0;
+  PictureKey kept_key_;
+  std::uint8_t frame_damage_ = FL_DAMAGE_ALL;
   void push_scrollbar(bool vertical, int x, int y);
   void drag_scrollbar(bool vertical, int position);
 
