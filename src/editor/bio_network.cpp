@@ -1,10 +1,18 @@
+// Framebuffer objects are entry points past OpenGL 1.1.
+#define GL_GLEXT_PROTOTYPES
 #include "editor/bio_network.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/x.H>
+#include <GL/glx.h>
 #include <FL/gl.h>
+#include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cstdlib>
 
 #include "document/drawing.h"
 #include "document/line.h"
@@ -92,6 +100,10 @@ void BioNetwork::forget_element_pointers() {
 
 void BioNetwork::flush() {
   frame_damage_ = damage();
+  if (frame_damage_ == kOverlayDamage && draw_overlays_in_place()) {
+    frame_damage_ = FL_DAMAGE_ALL;
+    return;
+  }
   Fl_Gl_Window::flush();
   frame_damage_ = FL_DAMAGE_ALL;
 }
@@ -109,6 +121,8 @@ void BioNetwork::draw() {
   // Only the overlays changed since the last frame: anything else asks for a full repaint.
   const bool overlays_only = frame_damage_ == kOverlayDamage;
   frame_damage_ = FL_DAMAGE_ALL;
+  // The back buffer is drawn afresh, and may be swapped after.
+  back_holds_overlays_ = false;
   ::zoom = 1.0f;
   canvas_height = h();
   // An export draws the network alone on the installed file device, in the light scheme; it makes
@@ -128,7 +142,7 @@ void BioNetwork::draw() {
     return;
   }
   // A new context has none of the old one's textures.
-  if (!context_valid()) kept_texture_ = 0;
+  if (!context_valid()) kept_texture_ = kept_framebuffer_ = 0;
   if (!valid()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -275,6 +289,27 @@ BioNetwork::PictureKey BioNetwork::picture_key() const {
   return key;
 }
 
+namespace {
+
+// Whether the current context copies between framebuffers (OpenGL 3.0 and later).
+bool context_blits() {
+  const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+  return version && std::atoi(version) >= 3;
+}
+
+// Copies a whole picture between the window and the kept framebuffer upside down: the renderer keeps
+// a window's rows from the top and a framebuffer's from the bottom, so that the copy turned over is
+// a plain copy of memory for it, where the straight one would be drawn pixel by pixel. Two copies
+// give back the very pixels.
+void blit_whole(GLuint from, GLuint to, int w, int h) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
 // Copies the back buffer, as the full repaint has drawn it so far, into the kept texture.
 void BioNetwork::keep_picture() {
   const int pw = pixel_w(), ph = pixel_h();
@@ -291,24 +326,52 @@ void BioNetwork::keep_picture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     kept_w_ = pw;
     kept_h_ = ph;
+    if (kept_framebuffer_) {
+      GLuint name = kept_framebuffer_;
+      glDeleteFramebuffers(1, &name);
+      kept_framebuffer_ = 0;
+    }
+    if (context_blits()) {
+      GLuint name = 0;
+      glGenFramebuffers(1, &name);
+      glBindFramebuffer(GL_FRAMEBUFFER, name);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept_texture_, 0);
+      const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (complete)
+        kept_framebuffer_ = name;
+      else
+        glDeleteFramebuffers(1, &name);
+    }
   }
-  glReadBuffer(GL_BACK);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, pw, ph);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  if (kept_framebuffer_) {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    blit_whole(0, kept_framebuffer_, pw, ph);
+  } else {
+    glReadBuffer(GL_BACK);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, pw, ph);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   kept_key_ = picture_key();
 }
 
 // Puts the kept picture back into the whole back buffer, pixel for pixel; false when there is none
 // or the network, the view or the window changed since it was taken.
 bool BioNetwork::draw_kept_picture() {
-  if (!kept_texture_ || network->layout_dirty() || kept_w_ != pixel_w() || kept_h_ != pixel_h() ||
+  const int pw = pixel_w(), ph = pixel_h();
+  if (!kept_texture_ || network->layout_dirty() || kept_w_ != pw || kept_h_ != ph ||
       !(kept_key_ == picture_key()))
     return false;
   glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
   glDisable(GL_SCISSOR_TEST);
+  if (kept_framebuffer_) {
+    blit_whole(kept_framebuffer_, 0, pw, ph);
+    glPopAttrib();
+    return true;
+  }
   glDisable(GL_BLEND);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, kept_texture_);
@@ -327,6 +390,89 @@ bool BioNetwork::draw_kept_picture() {
   glEnd();
   glBindTexture(GL_TEXTURE_2D, 0);
   glPopAttrib();
+  return true;
+}
+
+namespace {
+
+using CopySubBuffer = void (*)(Display *, GLXDrawable, int, int, int, int);
+
+// The window system's copy of a part of the back buffer to the window, where it has one.
+CopySubBuffer copy_sub_buffer() {
+  static bool looked = false;
+  static CopySubBuffer copy = nullptr;
+  if (!looked) {
+    looked = true;
+    const char *extensions = glXQueryExtensionsString(fl_display, fl_screen);
+    if (extensions && std::strstr(extensions, "GLX_MESA_copy_sub_buffer"))
+      copy = reinterpret_cast<CopySubBuffer>(
+          glXGetProcAddressARB(reinterpret_cast<const GLubyte *>("glXCopySubBufferMESA")));
+  }
+  return copy;
+}
+
+}  // namespace
+
+// The window rectangles that overlays may cover: each bar's strip while the network overflows along
+// its axis, and the rubber band with room for its smoothed outline.
+void BioNetwork::overlay_areas(std::vector<std::array<int, 4>> &areas) const {
+  areas.clear();
+  const int b = bar_width;
+  if (!vbar.hidden) areas.push_back({w() - b, 0, b, h() - b});
+  if (!hbar.hidden) areas.push_back({0, h() - b - 1, w() - b, b});
+  if (rubber_band[2] + rubber_band[3] > 0) {
+    const int margin = static_cast<int>(std::ceil(2 * zoom)) + 2;
+    areas.push_back({rubber_band[0] - margin, rubber_band[1] - margin, rubber_band[2] + 2 * margin + 1,
+                     rubber_band[3] + 2 * margin + 1});
+  }
+  for (auto &area : areas) {
+    const int x0 = std::max(area[0], 0), y0 = std::max(area[1], 0);
+    const int x1 = std::min(area[0] + area[2], w()), y1 = std::min(area[1] + area[3], h());
+    area = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+  }
+}
+
+// Puts back the kept picture in one window rectangle (rows from the top), in the turned-over layout
+// of blit_whole.
+void BioNetwork::restore_kept_area(const std::array<int, 4> &area) {
+  const int H = pixel_h();
+  const int x = area[0], y = area[1], aw = area[2], ah = area[3];
+  if (aw <= 0 || ah <= 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(x, y, x + aw, y + ah, x, H - y, x + aw, H - y - ah, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool BioNetwork::draw_overlays_in_place() {
+  CopySubBuffer copy = shown() && valid() && context_valid() ? copy_sub_buffer() : nullptr;
+  if (!copy || !kept_framebuffer_) return false;
+  make_current();
+  if (network->layout_dirty() || kept_w_ != pixel_w() || kept_h_ != pixel_h() ||
+      !(kept_key_ == picture_key()))
+    return false;
+  glDrawBuffer(GL_BACK);
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  std::vector<std::array<int, 4>> changed;
+  if (back_holds_overlays_) {
+    for (const auto &area : drawn_overlays_) restore_kept_area(area);
+    changed = drawn_overlays_;
+  } else {
+    restore_kept_area({0, 0, w(), h()});
+    changed.push_back({0, 0, w(), h()});
+  }
+  glPopAttrib();
+  ::zoom = 1.0f;
+  canvas_height = h();
+  draw_overlays();
+  overlay_areas(drawn_overlays_);
+  changed.insert(changed.end(), drawn_overlays_.begin(), drawn_overlays_.end());
+  glFlush();
+  for (const auto &area : changed)
+    if (area[2] > 0 && area[3] > 0) copy(fl_display, fl_xid(this), area[0], h() - area[1] - area[3], area[2], area[3]);
+  back_holds_overlays_ = true;
+  ++kept_frames;
   return true;
 }
 

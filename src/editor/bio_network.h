@@ -18,6 +18,7 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl_Gl_Window.H>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -141,6 +142,8 @@ class BioNetwork : public Fl_Gl_Window {
   // A picture of the network is kept from the last full repaint.
   bool has_kept_picture() const { return kept_texture_ != 0; }
   std::uint32_t kept_frames = 0;  // frames drawn over the kept picture
+  // The last frame was shown without a swap: the back buffer holds it still.
+  bool overlays_in_place() const { return back_holds_overlays_; }
   int selection_count() const { return static_cast<int>(selection.size()); }
   void show_node(Node *node);
   void centre_on(Char *element);
@@ -344,7 +347,18 @@ class BioNetwork : public Fl_Gl_Window {
   bool draw_kept_picture();
   void draw_overlays();
   unsigned kept_texture_ = 0;
+  // A framebuffer holding the texture, through which the picture is copied whole; 0 where the
+  // context has none (the texture is then drawn as a quad).
+  unsigned kept_framebuffer_ = 0;
   int kept_w_ = 0, kept_h_ = 0;
+  // Frames of overlays shown by copying the changed parts of the back buffer to the window instead of
+  // swapping: the back buffer then keeps its pixels, and the next such frame puts back only the
+  // parts that the last one drew over (window rectangles x, y, w, h).
+  bool draw_overlays_in_place();
+  void overlay_areas(std::vector<std::array<int, 4>> &areas) const;
+  void restore_kept_area(const std::array<int, 4> &area);
+  bool back_holds_overlays_ = false;
+  std::vector<std::array<int, 4>> drawn_overlays_;
   PictureKey kept_key_;
   std::uint8_t frame_damage_ = FL_DAMAGE_ALL;
   void push_scrollbar(bool vertical, int x, int y);

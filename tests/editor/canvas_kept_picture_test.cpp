@@ -5,6 +5,7 @@
 #include <FL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -151,6 +152,57 @@ TEST(CanvasKeptPicture, GlowFadeHoverAndBandOverTheKeptPictureAreAFullRepaint) {
     gui::release(scene.window(), 620, 470);
     EXPECT_NE(canvas.damage(), FL_DAMAGE_USER1);
     scene.full();
+  }
+}
+
+// Shown one after the other, each frame puts back only what the last one drew over; the back buffer
+// keeps every frame as shown (no swap), so that each can be read and set against a full repaint.
+TEST(CanvasKeptPicture, FramesShownInPlaceOneAfterTheOtherAreFullRepaints) {
+  ASSERT_TRUE(gui::open_display());
+  for (std::uint8_t dark : {0, 1}) {
+    DarkMode scheme(dark);
+    Scene scene;
+    BioNetwork &canvas = scene.canvas();
+    const int w = canvas.w(), h = canvas.h();
+    struct State {
+      int px, py;              // pointer
+      int fade;                // fade level, 0: no fade
+      std::array<int, 4> band; // x, y, w, h
+    };
+    const std::vector<State> states = {
+        {w - 250, 20, 0, {0, 0, 0, 0}},       {w - 10, 20, 0, {0, 0, 0, 0}},
+        {w - 300, h - 5, 0, {0, 0, 0, 0}},    {w - 3, h - 3, 0, {0, 0, 0, 0}},
+        {w / 2, h / 2, 230, {0, 0, 0, 0}},    {w / 2, h / 2, 105, {0, 0, 0, 0}},
+        {w / 2, h / 2, 0, {300, 200, 200, 150}}, {w / 2, h / 2, 0, {250, 180, 400, 300}},
+        {w - 20, h / 2, 0, {350, 250, 20, 10}},  {w / 2, h / 2, 0, {0, 0, 0, 0}},
+    };
+    auto apply = [&](const State &s) {
+      canvas.fading = s.fade > 0;
+      canvas.fade_level = s.fade;
+      canvas.scrollbar_hover(s.px, s.py);
+      for (int i = 0; i < 4; ++i) canvas.rubber_band[i] = s.band[static_cast<std::size_t>(i)];
+      canvas.redraw_overlays();
+    };
+    scene.full();
+    canvas.redraw();
+    canvas.flush();  // shown by a swap, as the toolkit does
+    canvas.clear_damage();
+    std::vector<gui::Image> shown;
+    for (const State &s : states) {
+      apply(s);
+      const std::uint32_t kept = canvas.kept_frames;
+      canvas.flush();
+      canvas.clear_damage();
+      ASSERT_TRUE(canvas.overlays_in_place());
+      ASSERT_EQ(canvas.kept_frames, kept + 1);
+      glFinish();
+      shown.push_back(gui::read_back_buffer(w, h));
+    }
+    for (std::size_t i = 0; i < states.size(); ++i) {
+      apply(states[i]);
+      EXPECT_EQ(gui::count_differences(shown[i], scene.full(), 0), 0)
+          << (dark ? "dark" : "light") << ", frame " << i;
+    }
   }
 }
 
