@@ -8,6 +8,7 @@
 #include <GL/glx.h>
 #include <FL/gl.h>
 #include <GL/glext.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,9 +48,22 @@ void grid_lines(float origin, float zoom, int extent, Draw draw) {
   }
 }
 
+// The software renderer builds every frame in tens of megabytes of blocks that it frees after the
+// frame. With the allocator's defaults the freed top of the heap went back to the system after each
+// repaint, and the next one faulted every page in again: on a virtual machine under load that was
+// most of a repaint of a large network. The process keeps that memory for the next frame instead.
+void keep_frame_memory() {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
 }  // namespace
 
 BioNetwork::BioNetwork(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
+  keep_frame_memory();
   fill_mouse_actions();
   build_popup_menus();
   open_journal();
