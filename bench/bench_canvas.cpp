@@ -15,11 +15,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "document/line.h"
 #include "document/network.h"
 #include "editor/bio_network.h"
 #include "editor/editor_start.h"
@@ -258,8 +260,22 @@ void time_actions(benchmark::State &state, Editor &e, Action action) {
   state.SetLabel(std::to_string(state.range(0)) + " nodes, zoom 0.5");
 }
 
-// Window row of the empty band between two rows of cells (the cells are 260 units apart).
-int empty_row(const Editor &e) { return static_cast<int>((e.canvas->network->y + 260 + 232) * e.canvas->zoom); }
+// A window row where the pointer meets nothing from x0 to x1: motions along it change no highlight.
+int empty_row(const Editor &e, int x0 = 300, int x1 = -1) {
+  BioNetwork &canvas = *e.canvas;
+  if (x1 < 0) x1 = canvas.w() - 1;
+  for (int y = 60; y < canvas.h() - 60; ++y) {
+    bool empty = true;
+    for (int x = x0; x <= x1 && empty; ++x) {
+      Line *line = nullptr;
+      empty = !canvas.network->find(std::trunc(static_cast<float>(x) / canvas.zoom),
+                                    std::trunc(static_cast<float>(y) / canvas.zoom), &line, nullptr, nullptr);
+    }
+    if (empty) return y;
+  }
+  return canvas.h() / 2;
+}
+
 
 void BM_ActionGlowMotion(benchmark::State &state) {
   Editor *e = editor();
@@ -332,7 +348,8 @@ void BM_ActionNodeDrag(benchmark::State &state) {
   canvas.edit_mode = 1;
   int direction = 1;
   time_actions(state, *e, [&] {
-    const int x = static_cast<int>((canvas.network->x + node->x) * canvas.zoom);
+    // Inside the node's box, left of its label: the press takes the node, not its text.
+    const int x = static_cast<int>((canvas.network->x + node->x - node->width() / 2 + 2) * canvas.zoom);
     const int y = static_cast<int>((canvas.network->y + node->y) * canvas.zoom);
     e->send(FL_MOVE, x, y);
     e->send(FL_PUSH, x, y, FL_BUTTON1);
@@ -343,6 +360,7 @@ void BM_ActionNodeDrag(benchmark::State &state) {
     }
     e->send(FL_RELEASE, x + direction * 20, y + direction * 10);
     e->settle();
+    if (canvas.selection.size() != 1 || canvas.selection.front() != node) state.SkipWithError("no node dragged");
     direction = -direction;
     // Each press comes long after the last release: a single click.
     advance_clock(1);
@@ -372,6 +390,20 @@ void BM_ActionRubberBand(benchmark::State &state) {
   });
 }
 
+void BM_ActionRepaint(benchmark::State &state) {
+  Editor *e = editor();
+  if (!e) {
+    state.SkipWithError("no display");
+    return;
+  }
+  e->load(static_cast<int>(state.range(0)), 0.5f);
+  time_actions(state, *e, [&] {
+    e->canvas->redraw();
+    e->settle();
+  });
+}
+
+BENCHMARK(BM_ActionRepaint)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionGlowMotion)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionMidCanvasMotion)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActionWheelStepWithFade)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
