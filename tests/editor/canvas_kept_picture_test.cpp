@@ -229,6 +229,30 @@ TEST(CanvasKeptPicture, ABandThatTakesInANodeRepaintsInFull) {
   gui::release(scene.window(), bx - 10, by - 10);
 }
 
+// The highlight of the element under the pointer is part of the network's picture: a motion that
+// changes it repaints in full, even with the glow changing too.
+TEST(CanvasKeptPicture, AHighlightedNodeRepaintsInFull) {
+  ASSERT_TRUE(gui::open_display());
+  Scene scene;
+  BioNetwork &canvas = scene.canvas();
+  gui::move(scene.window(), 600, 440);
+  scene.full();
+  // B's box left of its label, where the pointer takes the node itself.
+  Node *b = canvas.network->nodes()[1];
+  const int bx = static_cast<int>((canvas.network->x + b->x - b->width() / 2 + 2) * canvas.zoom);
+  const int by = static_cast<int>((canvas.network->y + b->y) * canvas.zoom);
+  gui::move(scene.window(), bx, by);
+  const std::uint32_t before = canvas.kept_frames;
+  const gui::Image drawn = scene.frame();
+  ASSERT_EQ(canvas.hovered, b);
+  EXPECT_EQ(canvas.kept_frames, before) << "highlight drawn over the old picture";
+  EXPECT_EQ(gui::count_differences(drawn, scene.full(), 0), 0);
+  gui::move(scene.window(), 600, 440);  // off it again
+  const std::uint32_t kept = canvas.kept_frames;
+  EXPECT_EQ(gui::count_differences(scene.frame(), scene.full(), 0), 0);
+  EXPECT_EQ(canvas.kept_frames, kept);
+}
+
 // After each change the glow asks for a frame over the kept picture; the change must have dropped it.
 TEST(CanvasKeptPicture, AnEditAScrollAZoomAndAResizeDropTheKeptPicture) {
   ASSERT_TRUE(gui::open_display());
