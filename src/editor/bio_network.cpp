@@ -73,6 +73,7 @@ BioNetwork::BioNetwork(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
 }
 
 BioNetwork::~BioNetwork() {
+  release_kept_picture();
   remove_timeout(fade_timeout, this);
   if (owner_window) {
     for (BioNetwork *&slot : owner_window->canvas_slots) {
@@ -130,6 +131,24 @@ void BioNetwork::draw_damage() {
 }
 
 void BioNetwork::redraw_overlays() { damage(kOverlayDamage); }
+
+void BioNetwork::hide() {
+  release_kept_picture();
+  Fl_Gl_Window::hide();
+}
+
+void BioNetwork::release_kept_picture() {
+  if (kept_texture_ && shown() && context() && context_valid()) {
+    make_current();
+    GLuint name = kept_framebuffer_;
+    if (name) glDeleteFramebuffers(1, &name);
+    name = kept_texture_;
+    glDeleteTextures(1, &name);
+  }
+  kept_texture_ = kept_framebuffer_ = 0;
+  kept_w_ = kept_h_ = 0;
+  back_holds_overlays_ = false;
+}
 
 void BioNetwork::draw() {
   // Only the overlays changed since the last frame: anything else asks for a full repaint.

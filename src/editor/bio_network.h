@@ -133,6 +133,8 @@ class BioNetwork : public Fl_Gl_Window {
   ~BioNetwork() override;
   void draw() override;
   void flush() override;
+  // The kept picture goes before the window's context: other canvases share its textures.
+  void hide() override;
   // Asks for a frame in which only what lies over the network changed (the bars, their glow and
   // fade, the rubber band): it is drawn over the kept picture of the network while that still stands.
   void redraw_overlays();
@@ -345,6 +347,7 @@ class BioNetwork : public Fl_Gl_Window {
   PictureKey picture_key() const;
   void keep_picture();
   bool draw_kept_picture();
+  void release_kept_picture();
   void draw_overlays();
   unsigned kept_texture_ = 0;
   // A framebuffer holding the texture, through which the picture is copied whole; 0 where the

@@ -275,6 +275,15 @@ TEST(CanvasKeptPicture, AnEditAScrollAZoomAndAResizeDropTheKeptPicture) {
          s.window()->size(600, 440);
          s.canvas().size(600, 440);
        }},
+      // As another tab's canvas takes its place and gives it back.
+      {"hide and show",
+       [](Scene &s) {
+         s.canvas().hide();
+         EXPECT_FALSE(s.canvas().has_kept_picture());
+         s.canvas().show();
+         gui::wait_for_expose(s.window());
+         for (int i = 0; i < 500 && !s.canvas().shown(); ++i) Fl::wait(0.01);
+       }},
   };
   for (const Change &change : changes) {
     Scene scene;
