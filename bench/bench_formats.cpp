@@ -124,7 +124,7 @@ void flush_caches(benchmark::State &state) {
 // that the heap has the size the timed reads need.
 void set_up() {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest it takes
   // Made before any timing: its first touch of 256 MB would count in the first iteration.
   cache_sweep();
   malloc_trim(0);
