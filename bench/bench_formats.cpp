@@ -203,6 +203,17 @@ void BM_NativeTextWrite(benchmark::State &state) {
   time_text_write(state, *generate(static_cast<int>(state.range(0))));
 }
 
+// Freeing a network with a hub, as an undo or a closed tab does: linear like its reading.
+void BM_FreeHubNetwork(benchmark::State &state) {
+  set_up();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto net = generate_hub(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    net.reset();
+  }
+}
+
 void BM_NativeTextWriteHub(benchmark::State &state) {
   set_up();
   time_text_write(state, *generate_hub(static_cast<int>(state.range(0))));
@@ -282,6 +293,7 @@ void BM_SsaWrite(benchmark::State &state) {
 BENCHMARK(BM_NativeTextWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeTextRead)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeTextReadHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeHubNetwork)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeTextWriteHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeXmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeXmlRead)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
