@@ -1,6 +1,7 @@
-// Reading and writing generated networks of 1,000, 4,000 and 16,000 nodes in every format. Each
-// reader and writer must scale linearly (time per x4 in size at most x5); the native text reader
-// reports its throughput.
+// Reading and writing generated networks of 1,000, 4,000 and 16,000 nodes in every format, and the
+// native formats up to 64,000 nodes and on networks with one hub species. Each reader and writer
+// must scale linearly (time per x4 in size at most x5; the native formats x4.5, hubs included); the
+// native text reader reports its throughput.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -100,8 +101,13 @@ std::string xml_of(Network &net) {
 
 // Each iteration starts with cold caches, as one load or save of a file does: otherwise a small
 // network stays in the caches between iterations and a large one does not.
-void flush_caches(benchmark::State &state) {
+std::vector<char> &cache_sweep() {
   static std::vector<char> sweep(256u << 20, 1);
+  return sweep;
+}
+
+void flush_caches(benchmark::State &state) {
+  std::vector<char> &sweep = cache_sweep();
   state.PauseTiming();
   long sum = 0;
   for (std::size_t i = 0; i < sweep.size(); i += 64) sum += ++sweep[i];
@@ -111,26 +117,25 @@ void flush_caches(benchmark::State &state) {
 
 // Each benchmark starts from a consolidated heap, as a fresh process would: the small blocks that
 // earlier benchmarks freed would otherwise scatter the network it builds over the whole heap, and its
-// timings would depend on which benchmarks ran before it.
+// timings would depend on which benchmarks ran before it. Freed memory then stays with the process:
+// on this kind of virtual machine the first touch of a fresh page costs tens of microseconds, as
+// much as reading a node, and varies tenfold with the load of the host, so that a network read into
+// fresh pages measured the machine rather than the reader. Each reader runs once untimed first, so
+// that the heap has the size the timed reads need.
 void set_up() {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest it takes
+  // Made before any timing: its first touch of 256 MB would count in the first iteration.
+  cache_sweep();
   malloc_trim(0);
   set_status_sink(quiet);
   install_network_reader();
 }
 
-void BM_NativeTextWrite(benchmark::State &state) {
-  set_up();
-  auto net = generate(static_cast<int>(state.range(0)));
-  const std::size_t size = text_of(*net).size();
-  for (auto _ : state) {
-    flush_caches(state);
-    to_null([&](std::FILE *f) { save_network_text(f, *net); });
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
-}
 
 void time_text_read(benchmark::State &state, Network &net) {
   const std::string text = text_of(net);
+  read_network_text(text.c_str()).reset();
   for (auto _ : state) {
     flush_caches(state);
     auto back = read_network_text(text.c_str());
@@ -184,24 +189,51 @@ void BM_NativeTextReadHub(benchmark::State &state) {
   time_text_read(state, *generate_hub(static_cast<int>(state.range(0))));
 }
 
-void BM_NativeXmlWrite(benchmark::State &state) {
+void time_text_write(benchmark::State &state, Network &net) {
+  const std::size_t size = text_of(net).size();
+  for (auto _ : state) {
+    flush_caches(state);
+    to_null([&](std::FILE *f) { save_network_text(f, net); });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+}
+
+void BM_NativeTextWrite(benchmark::State &state) {
   set_up();
-  auto net = generate(static_cast<int>(state.range(0)));
-  const std::size_t size = xml_of(*net).size();
+  time_text_write(state, *generate(static_cast<int>(state.range(0))));
+}
+
+// Freeing a network with a hub, as an undo or a closed tab does: linear like its reading.
+void BM_FreeHubNetwork(benchmark::State &state) {
+  set_up();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto net = generate_hub(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    net.reset();
+  }
+}
+
+void BM_NativeTextWriteHub(benchmark::State &state) {
+  set_up();
+  time_text_write(state, *generate_hub(static_cast<int>(state.range(0))));
+}
+
+void time_xml_write(benchmark::State &state, Network &net) {
+  const std::size_t size = xml_of(net).size();
   for (auto _ : state) {
     flush_caches(state);
     to_null([&](std::FILE *f) {
       std::uint32_t font = 67, colour = 0;
-      save_xml(*net, f, font, colour, -1);
+      save_xml(net, f, font, colour, -1);
     });
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
-void BM_NativeXmlRead(benchmark::State &state) {
-  set_up();
-  auto net = generate(static_cast<int>(state.range(0)));
-  const std::string text = xml_of(*net);
+void time_xml_read(benchmark::State &state, Network &net) {
+  const std::string text = xml_of(net);
+  load_xml(text.c_str()).reset();
   for (auto _ : state) {
     flush_caches(state);
     auto back = load_xml(text.c_str());
@@ -212,6 +244,26 @@ void BM_NativeXmlRead(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
+}
+
+void BM_NativeXmlWriteHub(benchmark::State &state) {
+  set_up();
+  time_xml_write(state, *generate_hub(static_cast<int>(state.range(0))));
+}
+
+void BM_NativeXmlReadHub(benchmark::State &state) {
+  set_up();
+  time_xml_read(state, *generate_hub(static_cast<int>(state.range(0))));
+}
+
+void BM_NativeXmlWrite(benchmark::State &state) {
+  set_up();
+  time_xml_write(state, *generate(static_cast<int>(state.range(0))));
+}
+
+void BM_NativeXmlRead(benchmark::State &state) {
+  set_up();
+  time_xml_read(state, *generate(static_cast<int>(state.range(0))));
 }
 
 void BM_SbmlWrite(benchmark::State &state) {
@@ -238,10 +290,14 @@ void BM_SsaWrite(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_NativeTextWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeTextRead)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeTextWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeTextRead)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeTextReadHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeXmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeXmlRead)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeHubNetwork)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeTextWriteHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeXmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeXmlRead)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeXmlReadHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeXmlWriteHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SbmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SsaWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

@@ -89,17 +89,23 @@ void Arque::unlink() {
     if (destination_) destination_->detach_incoming(this);
   }
   removed = 1;
-  // While its source is being destroyed the arc stays in its array; the source frees it.
-  if (in_array_ && source_ && !source_->removed) {
-    auto &list = source_->arcs_;
-    list.erase(std::find(list.begin(), list.end(), this));
+  // While its source, or the whole network, is being destroyed the arc stays in its array; the source
+  // frees it. Taking each arc out of a hub's array one by one would cost the square of its arcs.
+  const bool network_going = source_ && source_->owner() && source_->owner()->destroying();
+  if (in_array_ && source_ && !source_->removed && !network_going) {
+    const int position = source_->arc_position(this);
+    if (position >= 0) {
+      auto &list = source_->arcs_;
+      list.erase(list.begin() + position);
+      source_->number_arcs_from(static_cast<std::size_t>(position));
+    }
     in_array_ = false;
   }
   while (Arque *arc = incoming().front()) {
     arc->unlink();  // leaves the list
     if (!arc->in_array_) taken_along_.push_back(arc);
   }
-  if (parallel != 0 && source_) {
+  if (parallel != 0 && source_ && !network_going) {
     for (Arque *twin : source_->arcs_)
       if (twin != this && twin->destination_ == destination_) twin->parallel = 0;
     if (destination_ && destination_->kind() == kind_node)

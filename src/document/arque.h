@@ -96,6 +96,8 @@ class Arque : public GraphBase {
   Node *source_ = nullptr;
   GraphBase *destination_ = nullptr;
   bool in_array_ = false;
+  // Index in source_'s array while in_array_, kept up to date by the node.
+  std::uint32_t position_ = 0;
   // Links of destination_'s list of incoming arcs.
   Arque *in_prev_ = nullptr;
   Arque *in_next_ = nullptr;

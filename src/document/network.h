@@ -82,6 +82,8 @@ class Network : public Char {
 
   // Queries. contains never dereferences the element.
   bool contains(const void *element) const;
+  // The destructor runs: its nodes free their arcs without taking them out of each other's arrays.
+  bool destroying() const { return destroying_; }
   GraphBase *find_id(std::int32_t id);
   Arque *find_arc(const Node *source, const GraphBase *destination) const;
   bool can_fuse(Node *first, Node *second) const;

@@ -92,9 +92,14 @@ void Node::set_leader(Node *target) {
   }
 }
 
+void Node::number_arcs_from(std::size_t position) {
+  for (std::size_t i = position; i < arcs_.size(); ++i) arcs_[i]->position_ = static_cast<std::uint32_t>(i);
+}
+
 void Node::insert_arc_at(std::size_t position, Arque *arc) {
   reserve_arc();
   arcs_.insert(arcs_.begin() + static_cast<std::ptrdiff_t>(position), arc);
+  number_arcs_from(position);
   arc->source_ = this;
   arc->parent = this;
   arc->in_array_ = true;
@@ -110,6 +115,7 @@ Arque *Node::take_arc_at(std::size_t position) {
     if (arc->destination_) arc->destination_->detach_incoming(arc);
   }
   arcs_.erase(arcs_.begin() + static_cast<std::ptrdiff_t>(position));
+  number_arcs_from(position);
   arc->in_array_ = false;
   return arc;
 }
@@ -123,9 +129,9 @@ int Node::index() const {
 }
 
 int Node::arc_position(const Arque *arc) const {
-  for (std::size_t i = 0; i < arcs_.size(); ++i)
-    if (arcs_[i] == arc) return static_cast<int>(i);
-  return -1;
+  if (!arc || !arc->in_array_ || arc->source_ != this) return -1;
+  const std::size_t at = arc->position_;
+  return at < arcs_.size() && arcs_[at] == arc ? static_cast<int>(at) : -1;
 }
 
 std::vector<Arque *> Node::release_arcs() {

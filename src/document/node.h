@@ -113,6 +113,8 @@ class Node : public GraphBase {
   friend class Network;
   friend class Arque;
   void insert_arc_at(std::size_t position, Arque *arc);
+  // Tells the arcs from position on where they now stand in the array.
+  void number_arcs_from(std::size_t position);
   Arque *take_arc_at(std::size_t position);
   // Empties the arc array; the caller then owns the arcs, in their order.
   std::vector<Arque *> release_arcs();

@@ -18,6 +18,7 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl_Gl_Window.H>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -133,6 +134,20 @@ class BioNetwork : public Fl_Gl_Window {
   BioNetwork(int x, int y, int w, int h);
   ~BioNetwork() override;
   void draw() override;
+  void flush() override;
+  // The kept picture goes before the window's context: other canvases share its textures.
+  void hide() override;
+  // Asks for a frame in which only what lies over the network changed (the bars, their glow and
+  // fade, the rubber band): it is drawn over the kept picture of the network while that still stands.
+  void redraw_overlays();
+  // Draws the frame that the pending damage asks for into the back buffer without showing it, as
+  // flush does before it swaps.
+  void draw_damage();
+  // A picture of the network is kept from the last full repaint.
+  bool has_kept_picture() const { return kept_texture_ != 0; }
+  std::uint32_t kept_frames = 0;  // frames drawn over the kept picture
+  // The last frame was shown without a swap: the back buffer holds it still.
+  bool overlays_in_place() const { return back_holds_overlays_; }
   int selection_count() const { return static_cast<int>(selection.size()); }
   void show_node(Node *node);
   void centre_on(Char *element);
@@ -360,6 +375,38 @@ class BioNetwork : public Fl_Gl_Window {
   void reset_network();
   // Scroll-bar geometry shared by drawing, presses and drags.
   void draw_scrollbar(bool vertical);
+  // The kept picture of the network (bio_network.cpp): what a full repaint drew before the rubber
+  // band and the bars, as a texture, with everything the picture depends on that the damage of a
+  // frame does not tell.
+  struct PictureKey {
+    const Network *network = nullptr;
+    float x = 0, y = 0, zoom = 0;
+    int w = 0, h = 0;
+    unsigned frame_colour = 0;
+    std::uint32_t journal_position = 0, journal_end = 0;
+    std::uint8_t dark = 0, grid = 0, boundary = 0, bar_drag = 0;
+    bool operator==(const PictureKey &other) const;
+  };
+  PictureKey picture_key() const;
+  void keep_picture();
+  bool draw_kept_picture();
+  void release_kept_picture();
+  void draw_overlays();
+  unsigned kept_texture_ = 0;
+  // A framebuffer holding the texture, through which the picture is copied whole; 0 where the
+  // context has none (the texture is then drawn as a quad).
+  unsigned kept_framebuffer_ = 0;
+  int kept_w_ = 0, kept_h_ = 0;
+  // Frames of overlays shown by copying the changed parts of the back buffer to the window instead of
+  // swapping: the back buffer then keeps its pixels, and the next such frame puts back only the
+  // parts that the last one drew over (window rectangles x, y, w, h).
+  bool draw_overlays_in_place();
+  void overlay_areas(std::vector<std::array<int, 4>> &areas) const;
+  void restore_kept_area(const std::array<int, 4> &area);
+  bool back_holds_overlays_ = false;
+  std::vector<std::array<int, 4>> drawn_overlays_;
+  PictureKey kept_key_;
+  std::uint8_t frame_damage_ = FL_DAMAGE_ALL;
   void push_scrollbar(bool vertical, int x, int y);
   void drag_scrollbar(bool vertical, int position);
 

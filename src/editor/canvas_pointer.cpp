@@ -353,6 +353,7 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
     rubber_band[1] = std::min(press_offset_y, y);
     rubber_band[2] = std::abs(x - press_offset_x);
     rubber_band[3] = std::abs(y - press_offset_y);
+    const std::vector<Char *> before = selection;
     for (Char *element : selection) element->set_selected(false);
     selection.clear();
     const float left = static_cast<float>(rubber_band[0]) - network->x * zoom;
@@ -365,7 +366,11 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
         selection.push_back(node);
       }
     }
-    redraw();
+    // The same nodes selected: only the band moved over the network's picture.
+    if (selection == before)
+      redraw_overlays();
+    else
+      redraw();
     press_x = static_cast<float>(x);
     press_y = static_cast<float>(y);
     return;

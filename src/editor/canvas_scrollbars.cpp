@@ -166,14 +166,14 @@ void BioNetwork::scrollbar_hover(int px, int py) {
     if (!bars_always_visible && !fading) {
       if (px >= w() - 255) {
         vbar_glow = std::min(px - (w() - 255), 255);
-        redraw();
+        redraw_overlays();
       } else if (vbar_glow > 0) {
         vbar_glow = 0;
-        redraw();
+        redraw_overlays();
       }
     } else if (vbar.state != vbar.last_state) {
       vbar.last_state = vbar.state;
-      redraw();
+      redraw_overlays();
     }
   }
   if (!hbar.hidden) {
@@ -182,14 +182,14 @@ void BioNetwork::scrollbar_hover(int px, int py) {
     if (!bars_always_visible) {
       if (py >= h() - 255) {
         hbar_glow = std::min(py - (h() - 255), 255);
-        redraw();
+        redraw_overlays();
       } else if (hbar_glow > 0) {
         hbar_glow = 0;
-        redraw();
+        redraw_overlays();
       }
     } else if (hbar.state != hbar.last_state) {
       hbar.last_state = hbar.state;
-      redraw();
+      redraw_overlays();
     }
   }
 }
@@ -200,7 +200,7 @@ void BioNetwork::scrollbar_leave() {
   } else {
     vbar_glow = hbar_glow = 0;
   }
-  redraw();
+  redraw_overlays();
 }
 
 void BioNetwork::start_fade() {
@@ -220,5 +220,5 @@ void BioNetwork::fade_timeout(void *data) {
   } else {
     canvas->fading = 0;
   }
-  canvas->redraw();
+  canvas->redraw_overlays();
 }

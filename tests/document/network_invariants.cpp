@@ -80,6 +80,7 @@ struct Checker {
           continue;
         }
         if (a->source() != n || a->parent != n) fail(arc_at + "source or parent wrong");
+        if (n->arc_position(a) != static_cast<int>(k)) fail(arc_at + "position wrong");
         if (!a->linked() || a->removed) fail(arc_at + "not linked");
         if (!net.contains(a)) fail(arc_at + "not contained");
         GraphBase *d = a->destination();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/line.h"
 #include "document/network.h"
@@ -94,6 +96,63 @@ TEST(Unlink, RemoveDeletesAndResetsTheTwin) {
   EXPECT_EQ(x.e->arc_count(), 0);
   EXPECT_NETWORK_SOUND(x.net);
   EXPECT_NETWORK_SOUND(net);
+}
+
+// A hub: one catalyst acting on many reactions. Its arcs leave its array from the middle, are
+// replaced and put back in id order, and each still knows its place; a whole network with a hub is
+// freed whichever of its nodes goes first.
+TEST(Unlink, AHubsArcsKeepTheirPlacesAsOthersLeave) {
+  Network net;
+  Node *hub = add_node(net, "H");
+  std::vector<Node *> sources;
+  std::vector<Arque *> acting;
+  for (int i = 0; i < 40; ++i) {
+    Node *from = add_node(net, ("S" + std::to_string(i)).c_str()), *to = add_node(net, ("P" + std::to_string(i)).c_str());
+    sources.push_back(from);
+    acting.push_back(hub->add_arc(from->add_arc(to, kArcReaction), kArcCatalysis));
+  }
+  EXPECT_NETWORK_SOUND(net);
+  // Every third reaction goes with its source: the hub's arc onto it leaves the hub's array.
+  for (std::size_t i = 0; i < sources.size(); i += 3) delete sources[i];
+  EXPECT_EQ(hub->arc_count(), 26);
+  EXPECT_NETWORK_SOUND(net);
+  Arque *middle = hub->arcs()[10];
+  Arque *twin = new Arque(hub, middle->destination(), kArcInhibition);
+  ASSERT_TRUE(hub->replace_arc(middle, twin));
+  EXPECT_EQ(hub->arc_position(twin), 10);
+  EXPECT_EQ(hub->arc_position(middle), -1);
+  delete middle;
+  EXPECT_NETWORK_SOUND(net);
+  // Ids in reverse order: sorting reverses the array.
+  for (int k = 0; k < hub->arc_count(); ++k) hub->arcs()[static_cast<std::size_t>(k)]->set_id(1000 - k);
+  Arque *first = hub->arcs().front();
+  hub->sort_arcs_by_id();
+  EXPECT_EQ(hub->arcs().back(), first);
+  EXPECT_EQ(hub->arc_position(first), hub->arc_count() - 1);
+  EXPECT_NETWORK_SOUND(net);
+  // An arc of another node is nowhere in the hub's array.
+  EXPECT_EQ(hub->arc_position(sources[1]->arcs().front()), -1);
+  EXPECT_EQ(hub->arc_position(nullptr), -1);
+}
+
+TEST(Unlink, ANetworkWithAHubIsFreedWhicheverNodeGoesFirst) {
+  for (bool hub_first : {true, false}) {
+    auto net = std::make_unique<Network>();
+    Node *hub = nullptr;
+    if (hub_first) hub = add_node(*net, "H");
+    std::vector<Arque *> reactions;
+    for (int i = 0; i < 30; ++i) {
+      Node *from = add_node(*net, ("S" + std::to_string(i)).c_str()), *to = add_node(*net, ("P" + std::to_string(i)).c_str());
+      reactions.push_back(from->add_arc(to, kArcReaction));
+    }
+    if (!hub_first) hub = add_node(*net, "H");
+    for (Arque *reaction : reactions) {
+      hub->add_arc(reaction, kArcCatalysis);
+      hub->add_arc(reaction, kArcInhibition)->parallel = 1;
+    }
+    EXPECT_NETWORK_SOUND(*net);
+    net.reset();  // the leak checker and the address checker watch
+  }
 }
 
 TEST(Detach, Preconditions) {
