@@ -183,6 +183,7 @@ TEST(SimulationCommands, AnotherEditorsWorkingFilesAreLeftAlone) {
 TEST(SimulationCommands, NothingStartsWithoutAModelFile) {
   gui::EditorSession editor;
   MainWindow *r = editor.record();
+  editor.canvas()->duration = 5;
   // The model file's name is taken by a folder: it cannot be written.
   ASSERT_EQ(mkdir((editor.profile() + "/" + simulation_model_file()).c_str(), 0755), 0);
   const std::string status = status_text();
@@ -231,6 +232,35 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
   form->fields[0]->value("600");
   Dialog::ok_cb(form->ok_button, form);
   EXPECT_EQ(c->duration, 600u);
+}
+
+TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
+  gui::TempFolder files;
+  gui::EditorSession editor({files.write("slow.ssa", kSlowModel)});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  const std::string pid = std::to_string(platform::process_id());
+  StandInViewer viewer;
+  // The duration form answered with its field left empty.
+  pick(editor, commands::kDuration);
+  Dialog::ok_cb(r->form->ok_button, r->form);
+  ASSERT_EQ(c->duration, 0u);
+  for (int engine : {commands::kStochastic, commands::kDeterministic}) {
+    pick(editor, engine);
+    status_message(nullptr);
+    pick(editor, commands::kStartSimulation);
+    EXPECT_EQ(status_text(), "Simulation length is 0 s: set Simulation > Duration");
+    EXPECT_TRUE(r->start_simulation_item->active());
+    EXPECT_FALSE(r->progress_slider->visible());
+    EXPECT_FALSE(has_timeout(simulation_progress_timer, &r->current_slot));
+    EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
+  }
+  // A duration set, it starts.
+  c->duration = 2;
+  pick(editor, commands::kStartSimulation);
+  follow_progress(r, 120);
+  ASSERT_TRUE(r->start_simulation_item->active());
+  EXPECT_EQ(viewer.arguments(60).size(), 4u);
 }
 
 }  // namespace
