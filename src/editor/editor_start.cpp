@@ -129,6 +129,9 @@ void set_up_menus(MainWindow *r) {
   set_check(kMenuDefaultYes, r->default_yes);
   r->emacs_keys = preference_flag(kPrefEmacsKeys);
   set_check(kMenuEmacsKeys, r->emacs_keys);
+  // The canvas's prefix keys go with the shortcut set: idle in the Emacs set; off in the standard set,
+  // whose Ctrl+V, Ctrl+F and Ctrl+X belong to the menu.
+  emacs_state = r->emacs_keys;
   dark_mode = preference_flag(kPrefDarkMode);
   set_check(kMenuDarkMode, dark_mode);
   r->mouse_help_flag = preference_flag(kPrefMouseHelp);
