@@ -228,7 +228,10 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   EXPECT_EQ(run("rsvg-convert -o '" + p + "/two.png' '" + p + "/two.svg'", &out), 0) << out;
 
   // Simulation > Start simulation from the keyboard; the real viewer shows the results and removes
-  // them once closed.
+  // them once closed. The tab's network came from SBML, which keeps no duration: it is set first.
+  editor.key("ctrl+d");
+  editor.type("5");
+  editor.key("Return");
   editor.start_simulation();
   const std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1, 60s);
   ASSERT_EQ(viewers.size(), 1u) << "the viewer did not start";
