@@ -7,6 +7,7 @@
 
 #include "document/font_metrics.h"
 #include "document/line.h"
+#include "document/native_read.h"
 #include "document/picture.h"
 #include "document/status.h"
 #include "document/std_char.h"
@@ -46,6 +47,7 @@ int depth_of(const Char *item) {
 bool too_deep() {
   if (nesting < kMaxLabelDepth) return false;
   status_message("syntax error: label nested too deeply.");
+  if (ReadSession *session = active_read_session()) session->damaged = true;
   return true;
 }
 
@@ -286,6 +288,7 @@ int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t
         ++cursor;
       } else {
         status_message("syntax error: '>' expected.");
+        if (ReadSession *session = active_read_session()) session->damaged = true;
         if (*cursor) ++cursor;
       }
       continue;

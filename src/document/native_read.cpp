@@ -46,7 +46,10 @@ ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session
   active_session = &session_;
 }
 
-ReadSessionScope::~ReadSessionScope() { active_session = previous_; }
+ReadSessionScope::~ReadSessionScope() {
+  if (previous_ && session_.damaged) previous_->damaged = true;
+  active_session = previous_;
+}
 
 float clamp_coordinate(float value) {
   constexpr float kLimit = 1e9f;

@@ -23,6 +23,7 @@ struct ReadSession {
   float version = 1.2f;
   int depth = 0;         // network records being read
   bool stopped = false;  // an error ended the read: every enclosing record stops too
+  bool damaged = false;  // an error was reported: the network is not all that the text says
   int networks = 0;      // network records begun
   std::unordered_map<std::int32_t, Compart *> compartments;
   // The label text of the last node read with the multiple-concentration flag, at any depth: it
@@ -49,7 +50,8 @@ struct ReadSession {
 // The session of the read in progress on this thread, or null.
 ReadSession *active_read_session();
 
-// Installs a fresh session for the text at start and restores the previous one when it goes.
+// Installs a fresh session for the text at start and restores the previous one when it goes, passing
+// on to it that the text was damaged.
 class ReadSessionScope {
  public:
   explicit ReadSessionScope(const char *start);

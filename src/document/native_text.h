@@ -28,7 +28,8 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
 
 // Reads the text of a file, snapshot or clipboard as one native element (comment and version lines,
 // then the network record) with the label state 67 and 0. Null when the text holds no network record.
-std::unique_ptr<Network> read_network_text(const char *text);
+// whole, when given, answers whether the read reported no error.
+std::unique_ptr<Network> read_network_text(const char *text, bool *whole = nullptr);
 
 // What a merge added to the network, in the order of the text.
 struct MergedElements {

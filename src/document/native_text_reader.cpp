@@ -94,7 +94,7 @@ void RecordReader::format_error(const char *at) {
   if (s_.text_start && at >= s_.text_start && static_cast<std::size_t>(at - s_.text_start) < before)
     before = static_cast<std::size_t>(at - s_.text_start);
   status_message("Format error: s-10 = '%30.30s'", at - before);
-  s_.stopped = true;
+  s_.stopped = s_.damaged = true;
 }
 
 std::unique_ptr<Line> RecordReader::read_line() {
@@ -186,7 +186,10 @@ bool RecordReader::read_compartment() {
         ++p;
       }
     }
-    if (found < 5) status_message("Compartment geometry format error: '%10.10s", p);
+    if (found < 5) {
+      status_message("Compartment geometry format error: '%10.10s", p);
+      s_.damaged = true;
+    }
     skip_past(cursor_, '}');
   }
   pass_over_one(cursor_);
@@ -253,6 +256,7 @@ bool RecordReader::read_node() {
   pass_over_one(cursor_);
   if (s_.find(record.id) && s_.find(record.id)->kind() != kind_compart) {
     status_message("Node with duplicated: %d.", record.id);
+    s_.damaged = true;
     record.id = duplicate_node_id++;
   }
   // One multiple-concentration species per network: the last one read, which names it.
@@ -274,6 +278,7 @@ bool RecordReader::read_offset(Char &label, const char *message, std::int32_t ar
   while (is_blank(*cursor_)) ++cursor_;
   if (*cursor_ != ')') {
     status_message(message, arc_id);
+    s_.damaged = true;
     skip_past(cursor_, ']');
     return false;
   }
@@ -295,17 +300,18 @@ bool RecordReader::read_arc() {
   GraphBase *source = s_.find(to_i32(source_id));
   if (!source) {
     status_message("arc(%d): unknown source node id: %g.", id, static_cast<double>(source_id));
-    s_.stopped = true;
+    s_.stopped = s_.damaged = true;
     return false;
   }
   GraphBase *destination = s_.find(to_i32(destination_id));
   if (!destination) {
     status_message("arc(%d): unknown destination id: %g.", id, static_cast<double>(destination_id));
-    s_.stopped = true;
+    s_.stopped = s_.damaged = true;
     return false;
   }
   if (!arc_ends_valid(source, destination)) {
     status_message("format error in arc #%d from %d to %d.", id, to_i32(source_id), to_i32(destination_id));
+    s_.damaged = true;
     skip_past(cursor_, ']');
     return true;
   }
@@ -405,13 +411,15 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   return net;
 }
 
-std::unique_ptr<Network> read_network_text(const char *text) {
+std::unique_ptr<Network> read_network_text(const char *text, bool *whole) {
   install_network_reader();
+  if (whole) *whole = false;
   if (!text) return nullptr;
   ReadSessionScope scope(text);
   std::uint32_t font = 67, colour = 0;
   const char *cursor = text;
   CharPtr element = parse_element(cursor, font, colour);
+  if (whole) *whole = !scope.session().damaged;
   if (!element || element->kind() != kind_network) return nullptr;
   return std::unique_ptr<Network>(static_cast<Network *>(element.release()));
 }

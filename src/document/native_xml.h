@@ -13,5 +13,6 @@ class Network;
 void save_xml(Network &net, std::FILE *file, std::uint32_t &font, std::uint32_t &colour, int level);
 
 // Builds a network from text that begins with the opening network tag. Errors are reported on the
-// status line; a read that stops keeps what it read so far. Null only without text.
-std::unique_ptr<Network> load_xml(const char *text);
+// status line; a read that stops keeps what it read so far. Null only without text. whole, when given,
+// answers whether the read reported no error.
+std::unique_ptr<Network> load_xml(const char *text, bool *whole = nullptr);

@@ -190,6 +190,7 @@ bool XmlReader::read(const char *&cursor) {
       }
     } else {
       status_message("Format error: s = '%10.10s'.", cursor);
+      s_.damaged = true;
       return false;
     }
   }
@@ -281,15 +282,18 @@ bool XmlReader::arc(const char *&cursor) {
   GraphBase *source = s_.find(source_id);
   if (!source) {
     status_message("arc(%d): unknown source node id: %g.", id, static_cast<double>(source_id));
+    s_.damaged = true;
     return false;
   }
   GraphBase *destination = s_.find(destination_id);
   if (!destination) {
     status_message("arc(%d): unknown destination id: %g.", id, static_cast<double>(destination_id));
+    s_.damaged = true;
     return false;
   }
   if (!arc_ends_valid(source, destination)) {
     status_message("format error in arc #%d from %d to %d.", id, source_id, destination_id);
+    s_.damaged = true;
     skip_line(cursor);
     return true;
   }
@@ -330,7 +334,8 @@ bool XmlReader::arc(const char *&cursor) {
 
 }  // namespace
 
-std::unique_ptr<Network> load_xml(const char *text) {
+std::unique_ptr<Network> load_xml(const char *text, bool *whole) {
+  if (whole) *whole = false;
   if (!text) return nullptr;
   install_network_reader();
   platform::CLocaleScope locale;
@@ -358,6 +363,7 @@ std::unique_ptr<Network> load_xml(const char *text) {
   if (!complete) return net;
   lay_out_read_network(*net);
   if (net->node_count() != nb_nodes) status_message("Wrong number of nodes.");
+  if (whole) *whole = !scope.session().damaged;
   net->next_id = net->node_count() + net->comp_count() + reader.arcs_read + 1;
   // Shared nodes are drawn taller: when clones changed, the layout follows them.
   if (net->detect_clones()) lay_out_read_network(*net);

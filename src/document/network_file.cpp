@@ -9,12 +9,13 @@
 #include "platform/platform.h"
 
 namespace {
-bool write_safely(const std::string &path, const std::function<void(std::FILE *)> &writer) {
+// The writer answers false when it refused to write (and said why).
+bool write_safely(const std::string &path, const std::function<bool(std::FILE *)> &writer) {
   platform::SafeFile file(path);
   if (!file.ok()) return false;
-  writer(file.file());
+  const bool written = writer(file.file());
   // A write that failed on the way (a full disk) leaves its mark on the stream only.
-  if (std::ferror(file.file())) {
+  if (!written || std::ferror(file.file())) {
     file.abandon();
     return false;
   }
@@ -23,13 +24,19 @@ bool write_safely(const std::string &path, const std::function<void(std::FILE *)
 }  // namespace
 
 bool save_native_file(Network &net, const std::string &path) {
-  return write_safely(path, [&net](std::FILE *file) { save_network_text(file, net); });
+  return write_safely(path, [&net](std::FILE *file) {
+    save_network_text(file, net);
+    return true;
+  });
 }
 
 bool save_sbml_file(Network &net, const std::string &path, const std::string &model_id) {
-  return write_safely(path, [&](std::FILE *file) { save_sbml(net, file, model_id.c_str()); });
+  return write_safely(path, [&](std::FILE *file) {
+    save_sbml(net, file, model_id.c_str());
+    return true;
+  });
 }
 
 bool save_ssa_file(Network &net, const std::string &path, int duration, const char *multi_conc_name) {
-  return write_safely(path, [&](std::FILE *file) { save_ssa(net, file, duration, multi_conc_name); });
+  return write_safely(path, [&](std::FILE *file) { return save_ssa(net, file, duration, multi_conc_name); });
 }

@@ -1,5 +1,6 @@
 #include "document/ssa_writer.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -11,6 +12,7 @@
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/network.h"
+#include "document/status.h"
 #include "document/std_char.h"
 #include "document/text_output.h"
 
@@ -59,8 +61,76 @@ bool read_value_list(const char *text, std::vector<float> &values) {
   return values.size() >= 3 && values.size() <= 16;
 }
 
-void write_initial_concentration(std::FILE *f, const std::string &name, const std::string &text) {
-  save_initial_concentration(f, name.c_str(), text.c_str());
+// printf into a string, in the "C" locale of the caller.
+void append_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void append_format(std::string &out, const char *format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (n > 0) {
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(&out[at], static_cast<std::size_t>(n) + 1, format, again);
+    out.resize(at + static_cast<std::size_t>(n));
+  }
+  va_end(again);
+}
+
+// A name the language has no form for: a quoted name ends at a double quote and must not hold a line
+// feed, and a keyword is a keyword even quoted.
+bool unwritable(const std::string &name) {
+  static const char *const kKeywords[] = {"duration", "display", "linked", "input", "output", "excess"};
+  if (name.find_first_of("\"\n") != std::string::npos) return true;
+  for (const char *keyword : kKeywords)
+    if (name == keyword) return true;
+  return false;
+}
+
+// The statements being written, and the first species name among them that cannot be.
+struct SsaText {
+  std::string out;
+  std::string refused;
+
+  // The name as the statements quote it.
+  const std::string &name(const std::string &species) {
+    if (refused.empty() && unwritable(species)) refused = species;
+    return species;
+  }
+};
+
+void initial_concentration(std::string &out, const char *name, const char *text) {
+  append_format(out, "[\"%s\"] = ", name);
+  const char *comma = std::strchr(text, ',');
+  const char *colon = std::strchr(text, ':');
+  std::vector<float> values;
+  if (comma && (!colon || comma < colon) && read_value_list(text, values)) {
+    const float step = values[1] - values[0];
+    // The model reader counts a range up from its smaller end by a positive step: a falling or
+    // constant series stays a list, which it reads as given.
+    bool series = step > 0;
+    for (std::size_t i = 2; i < values.size() && series; ++i) series = values[i] - values[i - 1] == step;
+    if (series) {
+      const float a = values.front(), b = values.back();
+      const bool millimolar = a >= 500 && b >= 500;
+      const float scale = millimolar ? 1000.0f : 1.0f;
+      const char *unit = millimolar ? "mM" : "uM";
+      char range[3][40];
+      std::snprintf(range[0], sizeof range[0], "%g %s", static_cast<double>(a / scale), unit);
+      std::snprintf(range[1], sizeof range[1], "%g %s", static_cast<double>(b / scale), unit);
+      std::snprintf(range[2], sizeof range[2], "%g %s", static_cast<double>(step / scale), unit);
+      if (range_value_count(range[0], range[1], range[2]) == values.size()) {
+        append_format(out, "%s -> %s : %s;\n", range[0], range[1], range[2]);
+        return;
+      }
+    }
+  }
+  append_format(out, "%s;\n", text);
+}
+
+void write_initial_concentration(SsaText &t, const std::string &name, const std::string &text) {
+  initial_concentration(t.out, t.name(name).c_str(), text.c_str());
 }
 
 struct ReactionParts {
@@ -127,25 +197,25 @@ bool gather(Arque &reaction, Names &names, ReactionParts &parts) {
   return true;
 }
 
-std::string quoted_list(const std::vector<std::string> &names, const char *separator) {
+std::string quoted_list(SsaText &t, const std::vector<std::string> &names, const char *separator) {
   std::string out;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i) out += separator;
     out += '"';
-    out += names[i];
+    out += t.name(names[i]);
     out += '"';
   }
   return out;
 }
 
-void write_reaction(std::FILE *f, Arque &reaction, Names &names) {
+void write_reaction(SsaText &t, Arque &reaction, Names &names) {
   ReactionParts parts;
   // Without enzyme no statement; without a substrate or a product none could name them.
   if (!gather(reaction, names, parts) || parts.substrates.empty() || parts.products.empty()) return;
   const std::string sides =
-      quoted_list(parts.substrates, " + ") + " -> " + quoted_list(parts.products, " + ");
+      quoted_list(t, parts.substrates, " + ") + " -> " + quoted_list(t, parts.products, " + ");
   for (const std::string &enzyme : parts.enzymes) {
-    std::string statement = "\"" + enzyme + "\" : " + sides;
+    std::string statement = "\"" + t.name(enzyme) + "\" : " + sides;
     if (!parts.constants.empty()) {
       statement += " | ";
       for (std::size_t i = 0; i < parts.constants.size(); ++i) {
@@ -155,51 +225,21 @@ void write_reaction(std::FILE *f, Arque &reaction, Names &names) {
     }
     if (!parts.second_constant.empty()) statement += " - " + parts.second_constant;
     statement += " ;\n";
-    write_string(f, statement);
+    t.out += statement;
   }
   const std::string &first = parts.enzymes.front();
   for (std::size_t i = 0; i < parts.inhibitors.size(); ++i) {
+    const std::string &inhibitor = t.name(parts.inhibitors[i]);
     if (!parts.inhibitor_constants[i].empty())
-      std::fprintf(f, "\"%s\" : \"%s\" | %s;\n", first.c_str(), parts.inhibitors[i].c_str(),
-                   parts.inhibitor_constants[i].c_str());
+      append_format(t.out, "\"%s\" : \"%s\" | %s;\n", first.c_str(), inhibitor.c_str(),
+                    parts.inhibitor_constants[i].c_str());
     else
-      std::fprintf(f, "\"%s\" : \"%s\" ;\n", first.c_str(), parts.inhibitors[i].c_str());
+      append_format(t.out, "\"%s\" : \"%s\" ;\n", first.c_str(), inhibitor.c_str());
   }
 }
 
-}  // namespace
-
-void save_initial_concentration(std::FILE *f, const char *name, const char *text) {
-  platform::CLocaleScope locale;
-  std::fprintf(f, "[\"%s\"] = ", name);
-  const char *comma = std::strchr(text, ',');
-  const char *colon = std::strchr(text, ':');
-  std::vector<float> values;
-  if (comma && (!colon || comma < colon) && read_value_list(text, values)) {
-    const float step = values[1] - values[0];
-    // The model reader counts a range up from its smaller end by a positive step: a falling or
-    // constant series stays a list, which it reads as given.
-    bool series = step > 0;
-    for (std::size_t i = 2; i < values.size() && series; ++i) series = values[i] - values[i - 1] == step;
-    if (series) {
-      const float a = values.front(), b = values.back();
-      const bool millimolar = a >= 500 && b >= 500;
-      const float scale = millimolar ? 1000.0f : 1.0f;
-      const char *unit = millimolar ? "mM" : "uM";
-      char range[3][40];
-      std::snprintf(range[0], sizeof range[0], "%g %s", static_cast<double>(a / scale), unit);
-      std::snprintf(range[1], sizeof range[1], "%g %s", static_cast<double>(b / scale), unit);
-      std::snprintf(range[2], sizeof range[2], "%g %s", static_cast<double>(step / scale), unit);
-      if (range_value_count(range[0], range[1], range[2]) == values.size()) {
-        std::fprintf(f, "%s -> %s : %s;\n", range[0], range[1], range[2]);
-        return;
-      }
-    }
-  }
-  std::fprintf(f, "%s;\n", text);
-}
-
-void save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_name) {
+// Every statement of the network; t.refused names the first species that cannot be written.
+void build_ssa(SsaText &t, Network &net, int duration, const char *multi_conc_name) {
   platform::CLocaleScope locale;
   const std::string multi = multi_conc_name ? multi_conc_name : "";
   Node *held = nullptr;
@@ -211,9 +251,9 @@ void save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_n
       held = node;
       continue;
     }
-    write_initial_concentration(f, name, node->user_data);
+    write_initial_concentration(t, name, node->user_data);
   }
-  if (held) write_initial_concentration(f, species_name(*held), held->user_data);
+  if (held) write_initial_concentration(t, species_name(*held), held->user_data);
 
   // Displayed species are named as the statements name them: the reader knows a species by those
   // bytes, and the escaped UTF-8 label form would name one that no statement makes.
@@ -223,16 +263,45 @@ void save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_n
     const std::string name = species_name(*node);
     if (name.empty()) continue;
     display += display.empty() ? "\ndisplay (\"" : ", \"";
-    display += name;
+    display += t.name(name);
     display += '"';
   }
-  if (!display.empty()) write_string(f, display + ");\n");
-  if (duration > 0) std::fprintf(f, "duration = %d;\n\n", duration);
+  if (!display.empty()) t.out += display + ");\n";
+  if (duration > 0) append_format(t.out, "duration = %d;\n\n", duration);
 
   Names names;
   for (Node *node : net.nodes())
     for (Arque *arc : node->arcs())
-      if (arc_reaction_like(arc->type)) write_reaction(f, *arc, names);
+      if (arc_reaction_like(arc->type)) write_reaction(t, *arc, names);
+}
+
+bool refuse(const SsaText &t) {
+  if (t.refused.empty()) return false;
+  status_message("Species name '%s' cannot be written in a reaction model", t.refused.c_str());
+  return true;
+}
+
+}  // namespace
+
+void save_initial_concentration(std::FILE *f, const char *name, const char *text) {
+  platform::CLocaleScope locale;
+  std::string out;
+  initial_concentration(out, name, text);
+  write_string(f, out);
+}
+
+bool check_ssa_names(Network &net) {
+  SsaText t;
+  build_ssa(t, net, 0, nullptr);
+  return !refuse(t);
+}
+
+bool save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_name) {
+  SsaText t;
+  build_ssa(t, net, duration, multi_conc_name);
+  if (refuse(t)) return false;
+  write_string(f, t.out);
+  return true;
 }
 
 void label_distances(Network &net, Node *start) {

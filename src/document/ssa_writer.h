@@ -10,8 +10,14 @@ class Network;
 class Node;
 
 // Writes every statement to the open file. A duration of 0 writes none; the node named like
-// multi_conc_name (when not empty) has its initial concentration written last.
-void save_ssa(Network &net, std::FILE *file, int duration, const char *multi_conc_name);
+// multi_conc_name (when not empty) has its initial concentration written last. A species name that
+// the language cannot hold (one with a double quote or a line feed, or a keyword of the language)
+// writes nothing: false, with "Species name '<name>' cannot be written in a reaction model" on the
+// status line.
+bool save_ssa(Network &net, std::FILE *file, int duration, const char *multi_conc_name);
+
+// Whether save_ssa would write the network's statements: false, with its message, when it would refuse.
+bool check_ssa_names(Network &net);
 
 // One initial-concentration statement; a list of 3 to 16 values in arithmetic series is written as a
 // range (when it reads back whole, see common/concentration_range.h).

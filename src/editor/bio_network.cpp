@@ -60,11 +60,7 @@ BioNetwork::~BioNetwork() {
   }
   selection.clear();
   network.reset();
-  if (journal_file) {
-    std::fclose(journal_file);
-    journal_file = nullptr;
-    std::remove(journal_path.c_str());
-  }
+  close_journal();
 }
 
 void BioNetwork::reset_network() {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "simulation/model_import.h"
@@ -95,6 +96,7 @@ class BioNetwork : public Fl_Gl_Window {
   // What the canvas's imports found, handed to each import in turn.
   ImportedModel imported_model;
   std::string file_name;  // empty: none
+  std::string load_refusal;  // why the last open_file failed, when it found out
   std::uint8_t use_annotation = 1;
   std::uint8_t modified = 0;
   std::uint8_t show_boundary = 1;
@@ -251,6 +253,9 @@ class BioNetwork : public Fl_Gl_Window {
   void undo();
   void redo();
   bool can_undo() const { return last_snapshot != kNoSnapshot; }
+  // Deletes the journals in the working directory that no running canvas holds: those of editors
+  // that ended without closing them.
+  static void remove_abandoned_journals();
   bool can_redo() const { return journal_position < journal_end; }
   bool replay_record(std::uint32_t kind, std::uint32_t length);
   void replay_selection(std::uint32_t length);
@@ -259,9 +264,15 @@ class BioNetwork : public Fl_Gl_Window {
 
   // --- Files and clipboard (canvas_files.cpp) ---
   bool open_file(const char *path);
+  // The status line's words for an open_file of path that failed: "<verb> <path>", or with the reason
+  // when that load found one.
+  std::string load_failure(const char *verb, const std::string &path) const;
   bool insert_file(const char *path);
   bool save_file(const char *path);
-  void load_text(const char *text, bool xml);
+  // How a text was read: whole, with errors reported (what was read is loaded), or holding no network
+  // (an empty one is loaded).
+  enum class TextRead { whole, damaged, no_network };
+  TextRead load_text(const char *text, bool xml);
   bool load_sbml_text(const char *sbml, const char *shown_name);
   // The clipboard text of the selection: the selected characters of the edited label, else the
   // selected nodes as a network record; empty when there is nothing to copy. Each is written from the
@@ -271,6 +282,9 @@ class BioNetwork : public Fl_Gl_Window {
   std::string export_file_name(const char *extension);
   void write_network_text(std::FILE *file);
   void load_network_file(std::FILE *file, long length);
+  // The file the canvas names was read with errors or held no network: a plain save would replace it
+  // with less than it holds.
+  bool read_incompletely() const;
 
  private:
   // Pop-up menus (canvas_popups.cpp): the type menus and the colour menu, made once per run.
@@ -289,10 +303,38 @@ class BioNetwork : public Fl_Gl_Window {
   int dispatch_key(int key, int x, int y);
   bool text_cursor_placed() const;
 
+  // What a load replaces, kept until the journal has recorded the load (canvas_files.cpp).
+  struct KeptCanvas {
+    std::unique_ptr<Network> network;
+    std::vector<Char *> selection;
+    std::unordered_map<const GraphBase *, std::int32_t> journal_ids;
+    std::string file_name;
+    std::uint8_t modified = 0;
+    std::uint32_t duration = 0;
+    ImportedModel imported_model;
+    std::int32_t edit_mode = 0;
+    std::int32_t cached_centre[2] = {kNoCentre, kNoCentre};
+    Line *edited_line = nullptr;
+    Line *current_field = nullptr;
+  };
+  KeptCanvas keep_for_load();
+  // Puts back what the load replaced and says why; answers false.
+  bool give_back(KeptCanvas &kept);
+
   // Journal internals (canvas_journal.cpp).
   bool open_journal();
+  // Deletes the journal, then lets go of it.
+  void close_journal();
   bool write_record(std::uint32_t kind, const std::string &payload);
-  bool journal_failed(const char *reason);
+  // A snapshot without the refusal: false (the journal as it was) when it could not be written.
+  bool write_snapshot();
+  // A record that could not be written: the journal ends where it stood before it.
+  void forget_failed_record();
+  void forget_saved_positions_after(std::uint32_t position);
+  // Takes the change back (the network as the journal holds it, the view and the name as they are),
+  // then says why; answers false.
+  bool refuse_change();
+  void report_refusal();
   struct RecordHeader {
     std::uint32_t kind = 0, length = 0;
     float view_x = 0, view_y = 0;
@@ -300,7 +342,8 @@ class BioNetwork : public Fl_Gl_Window {
     std::uint32_t start = 0, end = 0;       // file offsets of the whole record
   };
   bool read_record_header(std::uint32_t at, RecordHeader &header);
-  bool load_snapshot(const RecordHeader &snapshot);
+  // Rebuilds the network from a snapshot; with restore_name, the canvas takes the file name it holds.
+  bool load_snapshot(const RecordHeader &snapshot, bool restore_name);
   // The view the record was written from, and what the repaint after it did to the origin.
   void settle_after(const RecordHeader &record);
   // Rebuilds the network at the journal's current point: from the last snapshot, or an empty network
@@ -320,11 +363,13 @@ class BioNetwork : public Fl_Gl_Window {
   void push_scrollbar(bool vertical, int x, int y);
   void drag_scrollbar(bool vertical, int position);
 
-  // Journal position of the last save or load: the network is unmodified while the records between it
-  // and journal_position change nothing but the selection. kNoSnapshot: that state can no longer be
-  // reached.
-  std::uint32_t saved_position_ = 0;
+  // Journal position of the last load or save of each file name ("" for the empty canvas it starts
+  // as): the network is unmodified while the records between its name's position and journal_position
+  // change nothing but the selection. A position that writing after an undo made unreachable goes.
+  std::unordered_map<std::string, std::uint32_t> saved_positions_ = {{std::string(), 0}};
   // Each element's id in the last snapshot written or read: other writers (saving, copying) number
   // the elements too, and the delta records must name them as the snapshot did.
   std::unordered_map<const GraphBase *, std::int32_t> journal_ids_;
+  // Files read with errors or without a network, until the canvas saves to them.
+  std::unordered_set<std::string> incomplete_files_;
 };

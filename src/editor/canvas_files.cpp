@@ -13,6 +13,7 @@
 #include "document/native_xml.h"
 #include "document/network.h"
 #include "document/network_file.h"
+#include "document/ssa_writer.h"
 #include "document/status.h"
 #include "editor/bio_network.h"
 #include "platform/platform.h"
@@ -70,10 +71,10 @@ std::uint32_t conversion_capacity(const std::string &document) {
 
 // SBML to laid-out native text through the reaction-model language, each step with the given capacity.
 bool convert_sbml(const std::string &document, std::uint32_t capacity, std::string &native,
-                  ImportedModel &imported) {
+                  ImportedModel &imported, std::string *refusal = nullptr) {
   if (capacity == 0) return false;
   std::vector<char> model(capacity), text(capacity);
-  if (!sbml_to_reaction_text(model.data(), capacity, document.c_str())) return false;
+  if (!sbml_to_reaction_text(model.data(), capacity, document.c_str(), refusal)) return false;
   const int size = static_cast<int>(std::min<std::uint32_t>(capacity, INT_MAX));
   if (!import_reaction_text(text.data(), size, model.data(), imported)) return false;
   native.assign(text.data());
@@ -98,15 +99,15 @@ bool is_graph_element(const Char *c) {
 }  // namespace
 
 bool BioNetwork::open_file(const char *path) {
+  load_refusal.clear();
   if (!path) return false;
   std::FILE *file = std::fopen(path, "rb");
   if (!file) return false;
   const std::string name = path;
-  const std::string old_name = file_name;
-  const std::uint32_t old_duration = duration;
   // What an import finds counts for the canvas only once the file is loaded.
-  const ImportedModel old_model = imported_model;
   ImportedModel found = imported_model;
+  std::string text;
+  bool xml = false, imported = false;
   if (ends_with(name, ".ssa")) {
     std::uint64_t lines = 0;
     char chunk[65536];
@@ -115,29 +116,22 @@ bool BioNetwork::open_file(const char *path) {
       for (std::size_t i = 0; i < got; ++i) lines += chunk[i] == '\n';
     std::fclose(file);
     const std::uint64_t capacity = std::min<std::uint64_t>(kImportBytesPerLine * (lines + 10), INT_MAX);
-    std::vector<char> text(capacity);
-    if (!import_reaction_file(path, text.data(), static_cast<int>(capacity), found)) return false;
-    imported_model = found;
-    load_text(text.data(), false);
-    network->set_multi_conc_species(imported_model.multi_conc_species);
-    network->align_all();
-    network->detect_clones();
-    duration = imported_model.duration;
+    std::vector<char> model(capacity);
+    if (!import_reaction_file(path, model.data(), static_cast<int>(capacity), found)) return false;
+    text.assign(model.data());
+    imported = true;
   } else if (ends_with(name, ".xml")) {
     const std::string document = read_rest(file);
     std::fclose(file);
-    std::string element;
-    if (use_annotation && find_annotation(document, element)) {
-      load_text(element.c_str(), true);
+    if (use_annotation && find_annotation(document, text)) {
+      xml = true;
     } else {
-      std::string native;
-      if (!convert_sbml(document, conversion_capacity(document), native, found)) return false;
-      imported_model = found;
-      duration = imported_model.duration;
-      load_text(native.c_str(), false);
-      network->set_multi_conc_species(imported_model.multi_conc_species);
-      network->align_all();
-      network->detect_clones();
+      std::string refusal;
+      if (!convert_sbml(document, conversion_capacity(document), text, found, &refusal)) {
+        if (!refusal.empty()) load_refusal = "only SBML written by this program can be opened (" + refusal + ")";
+        return false;
+      }
+      imported = true;
     }
   } else {
     char line[255];
@@ -146,24 +140,84 @@ bool BioNetwork::open_file(const char *path) {
       return false;
     }
     std::rewind(file);
-    const std::string text = read_rest(file);
+    text = read_rest(file);
     std::fclose(file);
-    load_text(text.c_str(), false);
+  }
+
+  // From here the canvas changes; a load the journal cannot record gives it back as it was.
+  KeptCanvas previous = keep_for_load();
+  const TextRead read = load_text(text.c_str(), xml);
+  if (imported) {
+    imported_model = found;
+    duration = imported_model.duration;
+    network->set_multi_conc_species(imported_model.multi_conc_species);
+    network->align_all();
+    network->detect_clones();
   }
   file_name = name;
   modified = 0;
   network->set_layout_dirty();
-  if (modified_callback) modified_callback(this, 0);
-  if (!journal_snapshot()) {
-    // Refused: the journal has given back the network as it was; the name and duration follow it.
-    file_name = old_name;
-    duration = old_duration;
-    imported_model = old_model;
-    return false;
+  if (!write_snapshot()) return give_back(previous);
+  if (read == TextRead::whole) {
+    incomplete_files_.erase(name);
+  } else {
+    // What was read stays on screen, but a plain save must not replace the file with it unasked.
+    incomplete_files_.insert(name);
+    if (read == TextRead::no_network) status_message("No network in '%s'", path);
   }
   mark_saved();
   return true;
 }
+
+std::string BioNetwork::load_failure(const char *verb, const std::string &path) const {
+  if (load_refusal.empty()) return std::string(verb) + " " + path;
+  // The file's own name, so that the reason fits on the status line.
+  const std::size_t slash = path.rfind('/');
+  return std::string(verb) + " '" + path.substr(slash == std::string::npos ? 0 : slash + 1) + "': " + load_refusal;
+}
+
+BioNetwork::KeptCanvas BioNetwork::keep_for_load() {
+  KeptCanvas kept;
+  // The pointer states go as with any load; the label being edited and the framed field stay.
+  kept.edited_line = edited_line;
+  kept.current_field = current_field;
+  forget_element_pointers();
+  kept.network = std::move(network);
+  network = std::make_unique<Network>();
+  kept.selection = selection;
+  kept.journal_ids = journal_ids_;
+  kept.file_name = file_name;
+  kept.modified = modified;
+  kept.duration = duration;
+  kept.imported_model = imported_model;
+  kept.edit_mode = edit_mode;
+  kept.cached_centre[0] = cached_centre[0];
+  kept.cached_centre[1] = cached_centre[1];
+  return kept;
+}
+
+bool BioNetwork::give_back(KeptCanvas &kept) {
+  forget_element_pointers();
+  network = std::move(kept.network);
+  selection = kept.selection;
+  journal_ids_ = kept.journal_ids;
+  file_name = kept.file_name;
+  duration = kept.duration;
+  imported_model = kept.imported_model;
+  edit_mode = kept.edit_mode;
+  cached_centre[0] = kept.cached_centre[0];
+  cached_centre[1] = kept.cached_centre[1];
+  edited_line = kept.edited_line;
+  current_field = kept.current_field;
+  report_selection_count();
+  modified = kept.modified;
+  if (modified_callback) modified_callback(this, modified);
+  redraw();
+  report_refusal();
+  return false;
+}
+
+bool BioNetwork::read_incompletely() const { return incomplete_files_.count(file_name) != 0; }
 
 bool BioNetwork::insert_file(const char *path) {
   if (!path) return false;
@@ -211,6 +265,8 @@ bool BioNetwork::save_file(const char *path) {
     }
     saved = save_sbml_file(*network, target, model_id);
   } else if (extension.compare(0, 4, ".ssa") == 0) {
+    // A species name the language cannot hold is refused with its own message.
+    if (!check_ssa_names(*network)) return false;
     saved =
         save_ssa_file(*network, target, static_cast<int>(duration), network->multi_conc_species().c_str());
   } else {
@@ -221,11 +277,13 @@ bool BioNetwork::save_file(const char *path) {
     return false;
   }
   file_name = target;
+  // The file now holds the whole network.
+  incomplete_files_.erase(target);
   mark_saved();
   return true;
 }
 
-void BioNetwork::load_text(const char *text, bool xml) {
+BioNetwork::TextRead BioNetwork::load_text(const char *text, bool xml) {
   forget_element_pointers();
   selection.clear();
   edit_mode = 0;
@@ -234,7 +292,9 @@ void BioNetwork::load_text(const char *text, bool xml) {
     if (selection_callback) selection_callback(this, 0);
   }
   network.reset();
-  std::unique_ptr<Network> loaded = xml ? load_xml(text) : read_network_text(text);
+  bool whole = false;
+  std::unique_ptr<Network> loaded = xml ? load_xml(text, &whole) : read_network_text(text, &whole);
+  const TextRead read = !loaded ? TextRead::no_network : whole ? TextRead::whole : TextRead::damaged;
   if (!loaded) loaded = std::make_unique<Network>();
   network = std::move(loaded);
   network->parent = nullptr;
@@ -247,6 +307,7 @@ void BioNetwork::load_text(const char *text, bool xml) {
   network->draw(0, 0, false);
   // The ids the text gave: a reloaded snapshot's, which the records after it name.
   record_journal_ids();
+  return read;
 }
 
 bool BioNetwork::load_sbml_text(const char *sbml, const char *shown_name) {
@@ -257,18 +318,14 @@ bool BioNetwork::load_sbml_text(const char *sbml, const char *shown_name) {
   ImportedModel imported = imported_model;
   if (!import_reaction_text(text.data(), static_cast<int>(kMemoryDocumentCapacity), model.data(), imported))
     return false;
-  const std::string old_name = file_name;
+  KeptCanvas previous = keep_for_load();
   load_text(text.data(), false);
   network->set_multi_conc_species(imported.multi_conc_species);
   file_name = shown_name ? shown_name : "";
   network->align_all();
   network->detect_clones();
   modified = 0;
-  if (modified_callback) modified_callback(this, 0);
-  if (!journal_snapshot()) {
-    file_name = old_name;
-    return false;
-  }
+  if (!write_snapshot()) return give_back(previous);
   mark_saved();
   return true;
 }

@@ -15,6 +15,7 @@
 #include "document/text_output.h"
 #include "editor/bio_network.h"
 #include "platform/c_locale.h"
+#include "platform/file_lock.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,6 +32,55 @@ constexpr std::uint32_t kSnapshotFields = 8;  // previous snapshot and selection
 constexpr int kMaxJournals = 100000;
 
 const char kRefused[] = "The undo journal cannot be written: the change is refused.";
+const char kJournalPrefix[] = ".kill_stack_";
+const char kJournalSuffix[] = ".dat";
+const char kNoName[] = "::::";
+
+// Whether name is a journal's: the prefix, a number, the suffix.
+bool journal_name(const std::string &name) {
+  const std::size_t prefix = sizeof kJournalPrefix - 1, suffix = sizeof kJournalSuffix - 1;
+  if (name.size() <= prefix + suffix || name.compare(0, prefix, kJournalPrefix) != 0 ||
+      name.compare(name.size() - suffix, suffix, kJournalSuffix) != 0)
+    return false;
+  for (std::size_t i = prefix; i < name.size() - suffix; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+// The file name on the snapshot's comment line: a line break would end the comment, so line breaks and
+// the backslash that marks them are escaped, as is a name that would read as none.
+std::string escape_name(const std::string &name) {
+  if (name.empty()) return kNoName;
+  std::string out = name == kNoName ? "\\" : "";
+  for (char c : name) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string unescape_name(const std::string &line) {
+  if (line == kNoName) return std::string();
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '\\' && i + 1 < line.size()) {
+      c = line[++i];
+      if (c == 'n')
+        c = '\n';
+      else if (c == 'r')
+        c = '\r';
+    }
+    out += c;
+  }
+  return out;
+}
 
 void put_u32(std::string &out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -130,9 +180,10 @@ void read_label_offset(const char *&cursor, Char &label) {
 bool BioNetwork::open_journal() {
   if (journal_file) return true;
   for (int n = 0; n < kMaxJournals; ++n) {
-    const std::string name = ".kill_stack_" + std::to_string(n) + ".dat";
+    const std::string name = kJournalPrefix + std::to_string(n) + kJournalSuffix;
     errno = 0;
-    if (std::FILE *file = platform::create_exclusive(name)) {
+    // Locked while this canvas lives: a later start-up removes only the journals nobody holds.
+    if (std::FILE *file = platform::create_locked(name)) {
       journal_file = file;
       journal_path = name;
       return true;
@@ -142,43 +193,74 @@ bool BioNetwork::open_journal() {
   return false;
 }
 
-bool BioNetwork::journal_failed(const char *reason) {
+void BioNetwork::close_journal() {
+  if (!journal_file) return;
+  platform::remove_and_close(journal_file, journal_path);
+  journal_file = nullptr;
+}
+
+void BioNetwork::remove_abandoned_journals() {
+  for (const std::string &name :
+       platform::list_folder(".", std::string(kJournalPrefix) + "*" + kJournalSuffix))
+    if (journal_name(name)) platform::remove_if_unlocked(name);
+}
+
+void BioNetwork::forget_failed_record() {
   if (journal_file) std::clearerr(journal_file);
   // A record written in part may have overwritten those beyond it.
   journal_end = journal_position;
-  if (saved_position_ != kNoSnapshot && saved_position_ > journal_position) saved_position_ = kNoSnapshot;
+  forget_saved_positions_after(journal_position);
+}
+
+void BioNetwork::forget_saved_positions_after(std::uint32_t position) {
+  for (auto at = saved_positions_.begin(); at != saved_positions_.end();)
+    at = at->second > position ? saved_positions_.erase(at) : std::next(at);
+}
+
+void BioNetwork::report_refusal() {
   if (alert_callback)
-    alert_callback(this, reason);
+    alert_callback(this, kRefused);
   else
-    status_message("%s", reason);
+    status_message("%s", kRefused);
+}
+
+bool BioNetwork::refuse_change() {
+  forget_failed_record();
+  // Taken back before anything is shown: the message's own event loop repaints the canvas, and the
+  // repaint settles the origin of whatever network it finds.
   const float view_x = network->x, view_y = network->y;
+  const std::string name = file_name;
   if (rebuild_from_journal()) {
     network->x = view_x;
     network->y = view_y;
   }
+  file_name = name;
   update_modified_from_journal();
   redraw();
+  report_refusal();
   return false;
 }
 
 bool BioNetwork::write_record(std::uint32_t kind, const std::string &payload) {
-  if (!open_journal()) return journal_failed(kRefused);
+  if (!open_journal()) return refuse_change();
   const std::uint64_t end = std::uint64_t{journal_position} + kHeaderSize + payload.size();
-  if (end >= kNoSnapshot) return journal_failed(kRefused);
+  if (end >= kNoSnapshot) return refuse_change();
   const std::string record =
       header(kind, static_cast<std::uint32_t>(payload.size()), network->x, network->y) + payload;
   if (std::fseek(journal_file, static_cast<long>(journal_position), SEEK_SET) != 0 ||
       std::fwrite(record.data(), 1, record.size(), journal_file) != record.size() ||
       std::fflush(journal_file) != 0)
-    return journal_failed(kRefused);
-  if (saved_position_ != kNoSnapshot && saved_position_ > journal_position) saved_position_ = kNoSnapshot;
+    return refuse_change();
+  forget_saved_positions_after(journal_position);
   journal_position = journal_end = static_cast<std::uint32_t>(end);
   if (kind >= kMoveKind) mark_modified();
   return true;
 }
 
-bool BioNetwork::journal_snapshot() {
-  if (!open_journal()) return journal_failed(kRefused);
+bool BioNetwork::journal_snapshot() { return write_snapshot() || refuse_change(); }
+
+bool BioNetwork::write_snapshot() {
+  if (!open_journal()) return false;
   std::FILE *f = journal_file;
   const std::uint32_t start = journal_position;
   std::vector<GraphBase *> selected;
@@ -189,22 +271,22 @@ bool BioNetwork::journal_snapshot() {
   std::string head = header(kSnapshotKind, 0, network->x, network->y);
   put_u32(head, last_snapshot);
   put_u32(head, block);
-  // The name stands on a comment line of its own: line breaks in it would end the comment.
-  std::string name = file_name.empty() ? std::string("::::") : file_name;
-  std::replace(name.begin(), name.end(), '\n', '?');
-  std::replace(name.begin(), name.end(), '\r', '?');
+  auto failed = [this] {
+    forget_failed_record();
+    return false;
+  };
   if (std::fseek(f, static_cast<long>(start), SEEK_SET) != 0 ||
       std::fwrite(head.data(), 1, head.size(), f) != head.size())
-    return journal_failed(kRefused);
-  std::fprintf(f, "#%s\n#modified = %d\n", name.c_str(), modified ? 1 : 0);
+    return failed();
+  std::fprintf(f, "#%s\n#modified = %d\n", escape_name(file_name).c_str(), modified ? 1 : 0);
   // The write numbers the elements from 1: the selection block below names them by those ids.
   std::uint32_t font = 67, colour = 0;
   network->save(f, font, colour, 0);
   std::fputc('\n', f);
-  if (std::fflush(f) != 0 || std::ferror(f)) return journal_failed(kRefused);
+  if (std::fflush(f) != 0 || std::ferror(f)) return failed();
   const long end_text = std::ftell(f);
   const std::uint64_t end = static_cast<std::uint64_t>(end_text) + block;
-  if (end_text < 0 || end >= kNoSnapshot) return journal_failed(kRefused);
+  if (end_text < 0 || end >= kNoSnapshot) return failed();
   std::string length;
   put_u32(length, static_cast<std::uint32_t>(end_text - start - kHeaderSize - kSnapshotFields));
   std::string ids;
@@ -213,8 +295,8 @@ bool BioNetwork::journal_snapshot() {
   if (std::fseek(f, static_cast<long>(start + 4), SEEK_SET) != 0 ||
       std::fwrite(length.data(), 1, 4, f) != 4 || std::fseek(f, end_text, SEEK_SET) != 0 ||
       std::fwrite(ids.data(), 1, ids.size(), f) != ids.size() || std::fflush(f) != 0)
-    return journal_failed(kRefused);
-  if (saved_position_ != kNoSnapshot && saved_position_ > start) saved_position_ = kNoSnapshot;
+    return failed();
+  forget_saved_positions_after(start);
   last_snapshot = start;
   journal_position = journal_end = static_cast<std::uint32_t>(end);
   record_journal_ids();
@@ -313,15 +395,20 @@ bool BioNetwork::read_record_header(std::uint32_t at, RecordHeader &h) {
   return true;
 }
 
-bool BioNetwork::load_snapshot(const RecordHeader &snapshot) {
+bool BioNetwork::load_snapshot(const RecordHeader &snapshot, bool restore_name) {
   if (snapshot.kind != kSnapshotKind) return false;
   std::string text(snapshot.length, '\0');
   if (std::fseek(journal_file, static_cast<long>(snapshot.start + kHeaderSize + kSnapshotFields), SEEK_SET) !=
           0 ||
       std::fread(&text[0], 1, text.size(), journal_file) != text.size())
     return false;
-  // The name and modified lines are comments to the reader; the canvas keeps its own name and
-  // works out the modified state from the journal.
+  // The network goes back under the name of the file it came from, so that a save never writes it
+  // over another. The modified line is not read: the flag follows from the journal position.
+  if (restore_name && text.size() > 1 && text[0] == '#') {
+    const std::size_t end = text.find('\n');
+    file_name = unescape_name(text.substr(1, end == std::string::npos ? std::string::npos : end - 1));
+  }
+  // The two lines are comments to the reader.
   load_text(text.c_str(), false);
   replay_selection(snapshot.block);
   return true;
@@ -340,7 +427,7 @@ bool BioNetwork::rebuild_from_journal() {
     reset_network();
   } else {
     RecordHeader snapshot;
-    if (!read_record_header(last_snapshot, snapshot) || !load_snapshot(snapshot)) return false;
+    if (!read_record_header(last_snapshot, snapshot) || !load_snapshot(snapshot, false)) return false;
     settle_after(snapshot);
     at = snapshot.end;
   }
@@ -357,7 +444,6 @@ bool BioNetwork::rebuild_from_journal() {
 }
 
 bool BioNetwork::content_changed_between(std::uint32_t from, std::uint32_t to) {
-  if (from == kNoSnapshot) return true;
   std::uint32_t at = std::min(from, to);
   const std::uint32_t stop = std::max(from, to);
   while (at < stop) {
@@ -374,12 +460,15 @@ void BioNetwork::mark_modified() {
 }
 
 void BioNetwork::update_modified_from_journal() {
-  modified = content_changed_between(saved_position_, journal_position) ? 1 : 0;
+  // Unmodified only at the very state last read from or written to the file the network names.
+  const auto saved = saved_positions_.find(file_name);
+  modified =
+      saved == saved_positions_.end() || content_changed_between(saved->second, journal_position) ? 1 : 0;
   if (modified_callback) modified_callback(this, modified);
 }
 
 void BioNetwork::mark_saved() {
-  saved_position_ = journal_position;
+  saved_positions_[file_name] = journal_position;
   modified = 0;
   if (modified_callback) modified_callback(this, 0);
 }
@@ -394,17 +483,19 @@ void BioNetwork::undo() {
     // The record to undo is this snapshot: rebuild from the one before it, or from nothing.
     const std::uint32_t previous = snapshot.previous;
     if (previous == kNoSnapshot) {
+      // Before the first snapshot the canvas was empty and had no file.
       last_snapshot = kNoSnapshot;
       reset_network();
+      file_name.clear();
       at = 0;
     } else {
-      if (!read_record_header(previous, snapshot) || !load_snapshot(snapshot)) return;
+      if (!read_record_header(previous, snapshot) || !load_snapshot(snapshot, true)) return;
       last_snapshot = previous;
       settle_after(snapshot);
       at = snapshot.end;
     }
   } else {
-    if (!load_snapshot(snapshot)) return;
+    if (!load_snapshot(snapshot, true)) return;
     settle_after(snapshot);
     at = snapshot.end;
   }
@@ -432,7 +523,7 @@ void BioNetwork::redo() {
   if (!read_record_header(journal_position, record)) return;
   network->set_layout_dirty();
   if (record.kind == kSnapshotKind) {
-    if (!load_snapshot(record)) return;
+    if (!load_snapshot(record, true)) return;
     last_snapshot = record.start;
   } else {
     std::fseek(journal_file, static_cast<long>(record.start + kHeaderSize), SEEK_SET);

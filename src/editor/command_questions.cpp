@@ -44,7 +44,11 @@ std::string ask_file(MainWindow *r, const FileQuestion &q) {
                                              q.must_exist, q.confirm_overwrite);
     return answer ? answer : std::string();
   }
-  return native_file_chooser(q.title, q.filter, q.type, q.preset);
+  const std::string name = native_file_chooser(q.title, q.filter, q.type, q.preset);
+  if (name.empty() || !q.confirm_overwrite) return name;
+  const bool confirmed = r->dialog_line ? r->dialog_line->overwrite_confirmed(r->window, name)
+                                        : ask_yes_no_box("File exists, overwrite it?", r->default_yes);
+  return confirmed ? name : std::string();
 }
 
 bool ask_line_text(MainWindow *r, const char *prompt, const char *initial, std::string &answer) {

@@ -24,13 +24,13 @@ struct FileQuestion {
   const char *patterns;  // dialog line, blank-separated
   const char *initial;   // dialog line, null for none
   bool must_exist;       // dialog line: a completion that reaches one file ends the question
-  bool confirm_overwrite;
+  bool confirm_overwrite;  // both: an existing file is written only once the user says yes
   const char *title;  // chooser
   const char *filter;
   int type;
   const char *preset;
 };
-// The answer as typed or chosen, or "" when there is none.
+// The answer as typed or chosen, or "" when there is none (or the user would not overwrite it).
 std::string ask_file(MainWindow *record, const FileQuestion &question);
 
 // A text question on the dialog line (the search's hooks cleared first); false when cancelled or empty.

@@ -16,6 +16,11 @@
 
 namespace {
 constexpr int kRow = 29;  // a field of 25 and the pack's spacing of 4
+
+void box_answer_cb(Fl_Widget *button, void *yes) {
+  *static_cast<bool *>(yes) = std::strcmp(button->label(), "Yes") == 0;
+  button->window()->hide();
+}
 }  // namespace
 
 Dialog::Dialog(int width, int count, const char *title) : Fl_Double_Window(width, 100) {
@@ -162,4 +167,26 @@ bool ask_yes_no(const char *question, const char *line_suffix, const char *box_s
     return answer && (answer[0] == 'y' || answer[0] == 'Y');
   }
   return fl_choice("%s %s", "Cancel", "OK", nullptr, question, box_suffix ? box_suffix : "") == 1;
+}
+
+bool ask_yes_no_box(const char *question, bool default_yes) {
+  bool yes = false;
+  Fl_Double_Window box(400, 100);
+  Fl_Box *text = new Fl_Box(15, 10, 370, 45);
+  text->copy_label(question ? question : "");
+  text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+  Fl_Button *yes_button = default_yes ? new Fl_Return_Button(205, 65, 85, 25) : new Fl_Button(205, 65, 85, 25);
+  Fl_Button *no_button = default_yes ? new Fl_Button(300, 65, 85, 25) : new Fl_Return_Button(300, 65, 85, 25);
+  yes_button->label("Yes");
+  no_button->label("No");
+  yes_button->callback(box_answer_cb, &yes);
+  no_button->callback(box_answer_cb, &yes);
+  box.end();
+  box.set_modal();
+  Fl_Button *preset = default_yes ? yes_button : no_button;
+  box.hotspot(preset);
+  box.show();
+  preset->take_focus();
+  while (box.shown()) Fl::wait();
+  return yes;
 }

@@ -69,3 +69,7 @@ class Dialog : public Fl_Double_Window {
 // with box_suffix), as the record's smart-dialog flag says; true for yes. On the line the answer "Yes"
 // or "No" is preselected by the record's default-yes flag.
 bool ask_yes_no(const char *question, const char *line_suffix, const char *box_suffix, MainWindow *record);
+
+// A modal box with the question and the buttons "Yes" and "No"; Enter presses the default one, Escape
+// and closing the box answer no. True for yes.
+bool ask_yes_no_box(const char *question, bool default_yes);

@@ -6,21 +6,36 @@
 #include "editor/bio_network.h"
 #include "editor/main_window.h"
 #include "editor/menu_callbacks.h"
+#include "editor/tab_button.h"
 
 namespace {
 constexpr int kDeleteCode = 127;
+
+// Undo and redo give a network back under the name of the file it came from: the tab follows.
+void label_tab(BioNetwork *c, const std::string &name_before) {
+  MainWindow *r = c->owner_window;
+  if (c->file_name == name_before || !r || !r->current_tab || r->current_tab->canvas != c) return;
+  const std::size_t slash = c->file_name.rfind('/');
+  const std::string label = c->file_name.empty() ? std::string("new tab") : c->file_name.substr(slash + 1);
+  r->current_tab->set_label(label.c_str());
+  r->current_tab->redraw();
+}
 }  // namespace
 
 void undo_command_cb(Fl_Widget *, void *data) {
   if (BioNetwork *c = canvas_of(data)) {
+    const std::string name = c->file_name;
     c->undo();
+    label_tab(c, name);
     c->redraw();
   }
 }
 
 void redo_command_cb(Fl_Widget *, void *data) {
   if (BioNetwork *c = canvas_of(data)) {
+    const std::string name = c->file_name;
     c->redo();
+    label_tab(c, name);
     c->redraw();
   }
 }

@@ -182,7 +182,7 @@ void open_file_arguments(MainWindow *r, int argc, char **argv) {
     if (!platform::file_status(path).exists)
       first->file_name = path;
     else
-      status_message("Cannot load %s", argv[1]);
+      status_message("%s", first->load_failure("Cannot load", argv[1]).c_str());
   }
   r->window->copy_label(first->file_name.empty() ? "Viridane" : first->file_name.c_str());
   if (!first->file_name.empty()) r->current_tab->set_label(after_last_slash(path).c_str());
@@ -193,7 +193,7 @@ void open_file_arguments(MainWindow *r, int argc, char **argv) {
     if (opened == -1)
       status_message("no more than 32 tabs");
     else if (opened == 0)
-      status_message("Cannot load %s", argv[i]);
+      status_message("%s", r->current_tab->canvas->load_failure("Cannot load", argv[i]).c_str());
   }
 }
 }  // namespace
@@ -206,6 +206,8 @@ MainWindow *start_editor(int argc, char **argv) {
 
   const std::string profile = platform::profile_folder();
   if (!profile.empty() && platform::change_directory(profile)) set_dialog_directory(profile);
+  // Before the first canvas takes a journal number.
+  BioNetwork::remove_abandoned_journals();
 
   auto *r = new MainWindow();
   main_window = r;

@@ -17,6 +17,7 @@
 #include "document/svg_device.h"
 #include "editor/bio_network.h"
 #include "editor/command_questions.h"
+#include "editor/dialog.h"
 #include "editor/main_window.h"
 #include "editor/menu_callbacks.h"
 #include "editor/paths.h"
@@ -52,28 +53,32 @@ void draw_for_export(BioNetwork *c) {
   c->network->y = y;
 }
 
-void export_svg(BioNetwork *c, const std::string &path) {
+bool export_svg(BioNetwork *c, const std::string &path) {
   const auto width = static_cast<std::uint32_t>(c->network->width() + 13);
   const auto height = static_cast<std::uint32_t>(c->network->height() + 12);
   auto device = std::make_unique<SvgDevice>(width, height);
   svg_device = device.get();
-  if (device->open(path.c_str())) {
+  bool written = device->open(path.c_str());
+  if (written) {
     draw_for_export(c);
-    device->close();
+    written = device->close();
   }
   svg_device = nullptr;
+  return written;
 }
 
-void export_pdf(BioNetwork *c, const std::string &path) {
+bool export_pdf(BioNetwork *c, const std::string &path) {
   const float width = c->network->width() + 13;
   const auto height = static_cast<float>(c->network->height() + 12);
   auto device = std::make_unique<PdfDevice>(width, height);
   pdf_device = device.get();
-  if (device->open(path.c_str())) {
+  bool written = device->open(path.c_str());
+  if (written) {
     draw_for_export(c);
-    device->save();
+    written = device->save();
   }
   pdf_device = nullptr;
+  return written;
 }
 
 void export_drawing(void *data, bool pdf) {
@@ -88,12 +93,26 @@ void export_drawing(void *data, bool pdf) {
   const std::string name = ask_file(r, pdf ? pdf_question : svg);
   if (name.empty()) return;
   const std::string path = expand_path(name.c_str());
-  if (!writable_target(path)) return;
-  if (pdf)
-    export_pdf(c, path);
-  else
-    export_svg(c, path);
+  if (!writable_target(path) || !(pdf ? export_pdf(c, path) : export_svg(c, path)))
+    status_message("Cannot export '%s'", path.c_str());
 }
+
+// The record's default answer to yes/no questions, No while the object lives.
+class DefaultNo {
+ public:
+  explicit DefaultNo(MainWindow *r) : r_(r), saved_(r ? r->default_yes : 0) {
+    if (r_) r_->default_yes = 0;
+  }
+  ~DefaultNo() {
+    if (r_) r_->default_yes = saved_;
+  }
+  DefaultNo(const DefaultNo &) = delete;
+  DefaultNo &operator=(const DefaultNo &) = delete;
+
+ private:
+  MainWindow *r_;
+  std::uint8_t saved_;
+};
 
 }  // namespace
 
@@ -143,6 +162,22 @@ void insert_image_cb(Fl_Widget *, void *data) {
 void save_file_cb(Fl_Widget *, void *data) {
   BioNetwork *c = canvas_of(data);
   if (!c || c->file_name.empty()) return;
+  if (c->read_incompletely()) {
+    const std::string name = c->file_name;
+    const std::string question = "'" + name + "' was not read completely. Overwrite it with what was read?";
+    bool overwrite;
+    {
+      // Losing what could not be read needs an explicit yes, whatever the usual default answer.
+      DefaultNo no(command_record(c));
+      overwrite = ask_yes_no(question.c_str(), "[y/n]: ", "", command_record(c));
+    }
+    if (!overwrite) {
+      status_message("'%s' not saved", name.c_str());
+      return;
+    }
+    // The question ran an event loop: the save goes to the canvas current now, if it is the same.
+    if (canvas_of(data) != c || c->file_name != name) return;
+  }
   const std::string path = expand_path(c->file_name.c_str());
   if (c->save_file(path.c_str())) {
     remember_directory(path.c_str());

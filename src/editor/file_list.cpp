@@ -1,6 +1,7 @@
 #include "editor/file_list.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Pack.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
@@ -108,9 +109,27 @@ void FileList::layout(std::size_t longest) {
   query->panel_width = query->cell_width * used + 10;
   query->panel_height = fl_height() * query->rows + 10;
   hover_column = hover_row = -1;
-  size(w(), query->panel_height);
+  const int most = room();
+  size(w(), most < 0 ? query->panel_height : std::min(query->panel_height, most));
   redraw();
   if (window()) window()->redraw();  // the packs around the list lay out again
+}
+
+int FileList::room() const {
+  const Fl_Pack *pack = dynamic_cast<const Fl_Pack *>(parent());
+  if (!pack || pack->horizontal()) return -1;
+  int taken = 0, shown = 0;
+  for (int i = 0; i < pack->children(); ++i) {
+    const Fl_Widget *o = pack->child(i);
+    if (o != this && !o->visible()) continue;
+    ++shown;
+    // The resizable child keeps a pixel: no window or pack is less than one high.
+    if (o == pack->resizable())
+      taken += 1;
+    else if (o != this)
+      taken += o->h();
+  }
+  return std::max(0, pack->h() - Fl::box_dh(pack->box()) - taken - pack->spacing() * (shown - 1));
 }
 
 int FileList::panel_left() const { return x() + (w() - (query ? query->panel_width : 0)) / 2; }
@@ -137,10 +156,17 @@ void FileList::draw() {
   const int x0 = panel_left();
   fl_color(fl_rgb_color(245, 240, 233));
   fl_rectf(x0, y() + 2, query->panel_width, h() - 4);
+  // Rows beyond the room the list was given are cut off inside the frame, drawn over them.
+  fl_push_clip(x(), y() + 2, w(), h() - 4);
+  draw_entries(x0);
+  fl_pop_clip();
   fl_color(FL_BLUE);
   fl_line_style(FL_SOLID, 2);
   fl_rect(x0, y() + 2, query->panel_width, h() - 4);
   fl_line_style(0);
+}
+
+void FileList::draw_entries(int x0) {
   if (query->rows <= 0) return;
   fl_font(kFont, kFontSize);
   const int line = fl_height();
@@ -169,7 +195,7 @@ int FileList::entry_at(int px, int py) const {
   fl_font(kFont, kFontSize);
   const int line = fl_height();
   const int left = panel_left() + 4;
-  if (py < y() + 5 || px < left) return -1;
+  if (py < y() + 5 || py >= y() + h() || px < left) return -1;
   const int r = (py - y() - 5) / line;
   const int c = (px - left) / query->cell_width;
   if (r >= query->rows) return -1;
@@ -200,8 +226,9 @@ void FileList::pick_file(int px, int py) {
   q->answer = slash == std::string::npos ? name : q->answer.substr(0, slash + 1) + name;
   if (platform::is_directory(expand_path(q->answer.c_str()))) {
     q->answer += '/';
+    q->input->value(q->answer.c_str());
+    q->input->position(q->input->size());
     q->complete();
-    if (q->running) q->input->value(q->answer.c_str());
   } else {
     q->input->value(q->answer.c_str());
     if (q->auto_accept) q->accept();

@@ -35,8 +35,12 @@ class FileList : public Fl_Box {
 
   Query *query = nullptr;
 
-  // Sorts the query's entries and sizes the list to the panel that shows them in columns.
+  // Sorts the query's entries and sizes the list to the panel that shows them in columns, but never
+  // higher than room().
   void layout(std::size_t longest);
+  // In a vertical pack, the height the list may take: what the pack's other children leave when its
+  // resizable child has one pixel; -1 (no bound) elsewhere.
+  int room() const;
   void draw() override;
   int handle(int event) override;
   // Pointer positions are in the coordinates of the list's window.
@@ -51,4 +55,5 @@ class FileList : public Fl_Box {
 
  private:
   int panel_left() const;
+  void draw_entries(int panel_x);
 };

@@ -241,7 +241,7 @@ void formula_result_cb(FormulaInput *dialog, const char *formula, const char *ou
   implementation_count = n;
   implementation_index = 0;
   show_step_items(r);
-  status_message("%d implementation%s found\n", n, n > 1 ? "s" : "");
+  status_message("%d implementation%s found", n, n > 1 ? "s" : "");
   if (r->tab_bar && r->tab_bar->new_tab(nullptr) == -1)
     status_message("Too much tabs: cannot create a new one");
   if (r->current_tab) r->current_tab->set_label("implementation.ssa");

@@ -49,6 +49,8 @@ FormulaInput::FormulaInput(int width) : Fl_Double_Window(width, 100, "") {
   input_choice->tooltip("Input metabolites");
   input_choice->labeltype(FL_EMBOSSED_LABEL);
   input_choice->callback(formula_input_cb, this);
+  // Every pick inserts, the entry already shown included: a choice calls back on changes only.
+  input_choice->when(FL_WHEN_RELEASE | FL_WHEN_NOT_CHANGED);
   operator_button(575, "+", "OR", formula_or_cb, this);
   operator_button(589, ".", "AND", formula_and_cb, this);
   operator_button(603, "!", "NOT", formula_not_cb, this);

@@ -3,11 +3,11 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include "document/status.h"
 #include "editor/bio_network.h"
+#include "editor/dialog.h"
 #include "editor/main_window.h"
 #include "editor/paths.h"
 #include "editor/text_input.h"
@@ -109,25 +109,21 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
 
   if (record && record->current()) Fl::focus(record->current());
 
-  if (confirm_overwrite && !answer.empty()) {
-    // The name as the caller will use it: relative names are taken in the dialog directory.
-    const platform::EntryKind kind = platform::entry_kind(expand_path(answer.c_str()));
-    if (kind == platform::EntryKind::file || kind == platform::EntryKind::executable) {
-      const bool smart = !record || record->smart_dialog;
-      if (smart) {
-        const std::string kept = answer;
-        const bool yes = record && record->default_yes;
-        if (starts_with_yes(ask(window, "File exists, overwrite it [y/N]: ", incremental_mode, nullptr,
-                                yes ? "\001Yes" : "\001No", true, false)))
-          answer = kept;
-        else
-          answer.clear();
-      } else if (fl_choice("File exists, overwrite it?", "Cancel", "OK", nullptr) != 1) {
-        answer.clear();
-      }
-    }
-  }
+  if (confirm_overwrite && !answer.empty() && !overwrite_confirmed(window, answer)) answer.clear();
   return answer.empty() ? nullptr : answer.c_str();
+}
+
+bool Query::overwrite_confirmed(Fl_Window *window, const std::string &name) {
+  // The name as the caller will use it: relative names are taken in the dialog directory.
+  const platform::EntryKind kind = platform::entry_kind(expand_path(name.c_str()));
+  if (kind != platform::EntryKind::file && kind != platform::EntryKind::executable) return true;
+  const bool yes = record && record->default_yes;
+  if (record && !record->smart_dialog) return ask_yes_no_box("File exists, overwrite it?", yes);
+  const std::string kept = answer;
+  const bool confirmed = starts_with_yes(ask(window, "File exists, overwrite it [y/N]: ", incremental_mode,
+                                             nullptr, yes ? "\001Yes" : "\001No", true, false));
+  answer = kept;
+  return confirmed;
 }
 
 void Query::show() {
@@ -135,13 +131,9 @@ void Query::show() {
   if (mode == file_mode) {
     std::string prefix = answer;
     const int count = list_directory(".", prefix);
-    if (count > 0) {
-      if (prefix != answer) {
-        answer = prefix;
-        input->value(answer.c_str());
-      }
-      show_list(count >= 2);
-    }
+    // The initial answer is the caller's proposal: it is listed against, never lengthened into the name
+    // of another file that happens to start like it.
+    if (count > 0) show_list(count >= 2);
   }
   Fl::focus(input);
   running = true;
@@ -169,37 +161,50 @@ void Query::cancel() {
   if (change_callback) change_callback(this, nullptr);
 }
 
+void Query::offer(const std::string &typed, const std::string &added) {
+  answer = typed + added;
+  input->value(answer.c_str());
+  input->position(static_cast<int>(typed.size()), static_cast<int>(answer.size()));
+}
+
 void Query::complete() {
-  for (;;) {
-    const std::size_t slash = answer.rfind('/');
-    std::string directory, prefix;
-    if (slash == std::string::npos) {
-      directory = ".";
-      prefix = answer;
-    } else {
-      directory = slash == 0 ? "/" : answer.substr(0, slash);
-      prefix = answer.substr(slash + 1);
-    }
-    const int count = list_directory(directory, prefix);
-    if (count <= 0) return;  // the field keeps what was typed
-    answer = slash == std::string::npos ? prefix : answer.substr(0, slash + 1) + prefix;
-    input->value(answer.c_str());
-    if (count >= 2) {
-      show_list(true);
-      return;
-    }
-    show_list(false);
-    Fl::focus(input);
-    if (!auto_accept) return;
-    answer = expand_path(answer.c_str());
-    if (platform::is_directory(answer)) {
-      answer += '/';
-      continue;
-    }
-    input->value(answer.c_str());
-    accept();
+  // Only a name being typed at the end of the field is completed.
+  if (input->position() != input->size() || input->mark() != input->position()) return;
+  const std::string typed = input->value();
+  answer = typed;
+  const std::size_t slash = typed.rfind('/');
+  std::string directory, prefix;
+  if (slash == std::string::npos) {
+    directory = ".";
+    prefix = typed;
+  } else {
+    directory = slash == 0 ? "/" : typed.substr(0, slash);
+    prefix = typed.substr(slash + 1);
+  }
+  const std::size_t typed_prefix = prefix.size();
+  const int count = list_directory(directory, prefix);
+  if (count <= 0) return;  // the field keeps what was typed
+  show_list(count >= 2);
+  // An empty prefix matches "..", which is never what the user is about to type.
+  if (typed_prefix == 0) return;
+  const std::string added = prefix.substr(typed_prefix);
+  if (count >= 2 || !auto_accept) {
+    offer(typed, added);
     return;
   }
+  Fl::focus(input);
+  const std::string path = expand_path((typed + added).c_str());
+  if (platform::is_directory(path)) {
+    // The folder's content is listed; its name stays an offer until typed or accepted.
+    offer(typed, added + '/');
+    std::string none;
+    const int inside = list_directory(typed.substr(0, slash + 1) + prefix, none);
+    if (inside > 0) show_list(inside >= 2);
+    return;
+  }
+  answer = path;
+  input->value(answer.c_str());
+  accept();
 }
 
 void Query::accept_cb(Fl_Widget *, void *query) { static_cast<Query *>(query)->accept(); }

@@ -44,6 +44,11 @@ class Query : public Fl_Pack {
   const char *ask(Fl_Window *window, const char *prompt, int mode, const char *patterns, const char *initial,
                   bool auto_accept, bool confirm_overwrite);
 
+  // Whether name (a relative one in the dialog directory) may be written: true when no file has that
+  // name or the user confirms overwriting it, on this line with smart dialogs on, else in a box. The
+  // default answer follows the default-yes flag. The answer being built is kept.
+  bool overwrite_confirmed(Fl_Window *window, const std::string &name);
+
   void show() override;
   // Hides the line and ends the wait of ask.
   void hide() override;
@@ -51,7 +56,10 @@ class Query : public Fl_Pack {
   void accept();
   // Ctrl+G: empties the answer and closes the line.
   void cancel();
-  // Completes the answer against its folder, descending into folders with auto_accept.
+  // Completes the name typed at the end of the field against its folder: what the matching names
+  // share beyond it is shown selected, so that the next key replaces it or, being its next character,
+  // types on through it. With auto_accept a single matching file ends the question with its absolute
+  // path, and a single matching folder has its content listed.
   void complete();
   // Lists the entries of directory (expanded) whose names start with prefix and lays the list out;
   // prefix becomes what the matching names share. Answers how many are listed, -1 when the folder
@@ -81,6 +89,8 @@ class Query : public Fl_Pack {
 
  private:
   void show_list(bool shown);
+  // Shows typed followed by added, added selected, and makes that the answer.
+  void offer(const std::string &typed, const std::string &added);
 };
 
 // The query whose question is open (it stays set afterwards).

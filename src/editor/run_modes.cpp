@@ -38,5 +38,6 @@ int viridane_main(int argc, char **argv) {
       return 0;
     }
   }
+  if (!open_program_display()) return 1;
   return editor_main(argc, argv);
 }

@@ -42,8 +42,9 @@ std::uint32_t duration_value(const char *text) {
 bool write_model(BioNetwork *c, const std::string &path) {
   std::FILE *file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  save_ssa(*c->network, file, static_cast<int>(c->duration), c->network->multi_conc_species().c_str());
-  const bool written = !std::ferror(file);
+  const bool refused =
+      !save_ssa(*c->network, file, static_cast<int>(c->duration), c->network->multi_conc_species().c_str());
+  const bool written = !refused && !std::ferror(file);
   if (std::fclose(file) != 0 || !written) {
     platform::remove_file(path);
     return false;

@@ -49,7 +49,7 @@ void load_file_cb(Fl_Widget *, void *data) {
   if (made == -1)
     status_message("no more than 32 tabs");
   else if (made == 0)
-    status_message("Cannot load %s", path.c_str());
+    status_message("%s", r->current_tab->canvas->load_failure("Cannot load", path).c_str());
 }
 
 void open_file_cb(Fl_Widget *, void *data) {
@@ -68,7 +68,7 @@ void open_file_cb(Fl_Widget *, void *data) {
   c = canvas_of(data);
   if (!c) return;
   if (!c->open_file(path.c_str())) {
-    report(r, "Cannot load %s", path.c_str());
+    report(r, "%s", c->load_failure("Cannot load", path).c_str());
     return;
   }
   remember_directory(path.c_str());
@@ -88,10 +88,11 @@ void reopen_file_cb(Fl_Widget *, void *data) {
   c = canvas_of(data);
   if (!c || c->file_name.empty()) return;
   const std::string path = c->file_name;
+  // Cleared first: what the reader reports about the file stays on the status line.
+  status_message(nullptr);
   if (!c->open_file(path.c_str())) {
-    report(r, "Cannot reload %s", path.c_str());
+    report(r, "%s", c->load_failure("Cannot reload", path).c_str());
     return;
   }
-  status_message(nullptr);
   c->redraw();
 }

@@ -16,8 +16,11 @@ constexpr std::size_t kOutputReserve = 256;
 
 enum SbmlToken { kEnd = 0, kOpen, kClose, kSlash, kEquals, kString, kName };
 
-// Any failure of the conversion; caught at the entry point, which answers false.
-struct ConversionFailed {};
+// Any failure of the conversion, with the construct met and its line; caught at the entry point,
+// which answers false.
+struct ConversionFailed {
+  std::string why;
+};
 
 struct SpeciesReference {
   int slot = -1;
@@ -31,9 +34,23 @@ class SbmlConverter {
   SbmlConverter(const char *text, std::uint32_t capacity) : text_(text), capacity_(capacity) {}
 
   // The whole document; the text goes to output().
-  void convert() { sbml_read_model(); }
+  void convert() {
+    try {
+      sbml_read_model();
+    } catch (ConversionFailed &failed) {
+      // Whatever failed after it, the species that swallowed the elements after it came first.
+      if (self_closing_line_) failed.why = at_line("self-closing species", self_closing_line_);
+      throw;
+    }
+  }
 
   const std::string &output() const { return out_; }
+
+  [[noreturn]] void fail(const std::string &what) const { throw ConversionFailed{at_line(what, line_)}; }
+
+  static std::string at_line(const std::string &what, int line) {
+    return what + " at line " + std::to_string(line);
+  }
 
  private:
   // Scanner.
@@ -72,7 +89,7 @@ class SbmlConverter {
       case '"': {
         const char *start = text_ + ++pos_;
         const char *end = std::strchr(start, '"');
-        if (!end) throw ConversionFailed();
+        if (!end) fail("unclosed quoted value");
         take_token(start, end);
         return kString;
       }
@@ -86,7 +103,7 @@ class SbmlConverter {
   }
 
   void take_token(const char *start, const char *end) {
-    if (static_cast<std::size_t>(end - start) > kMaxToken) throw ConversionFailed();
+    if (static_cast<std::size_t>(end - start) > kMaxToken) fail("name longer than 4096 bytes");
     token_.assign(start, end);
     pos_ = static_cast<std::size_t>(end - text_);
     if (at() == '"') ++pos_;
@@ -108,26 +125,35 @@ class SbmlConverter {
   }
 
   void expect(SbmlToken kind) {
-    if (sbml_next_token() != kind) throw ConversionFailed();
+    const SbmlToken t = sbml_next_token();
+    if (t == kind) return;
+    const std::string wanted = kind == kOpen ? "'<'" : kind == kClose ? "'>'" : "markup";
+    if (t == kEnd) fail(wanted + " expected, the document ends");
+    // Lines that end in a carriage return and a newline.
+    if (t == kName && !token_.empty() && token_[0] == '\r') fail(wanted + " expected, found a carriage return");
+    fail(wanted + " expected");
   }
 
+  // The name of a closing tag, after "</".
   void expect_name(const char *name) {
-    if (sbml_next_token() != kName || token_ != name) throw ConversionFailed();
+    if (sbml_next_token() != kName || token_ != name) fail(std::string("'</") + name + ">' expected");
   }
+
+  [[noreturn]] void fail_at_end() const { fail("the document ends"); }
 
   // Character-level skips, past the push-back slot (which is always empty where they are used).
 
   // Up to the next '<', which stays for the next token.
   void skip_to_open() {
     const char *next = std::strchr(text_ + pos_, '<');
-    if (!next) throw ConversionFailed();
+    if (!next) fail_at_end();
     count_lines(next);
   }
 
   // Past the next '>'.
   void skip_past_close() {
     const char *next = std::strchr(text_ + pos_, '>');
-    if (!next) throw ConversionFailed();
+    if (!next) fail_at_end();
     count_lines(next + 1);
   }
 
@@ -142,7 +168,7 @@ class SbmlConverter {
     for (;;) {
       switch (sbml_next_token()) {
         case kEnd:
-          throw ConversionFailed();
+          fail_at_end();
         case kClose:
           return false;
         case kSlash: {
@@ -188,7 +214,7 @@ class SbmlConverter {
 
   int enter(const std::string &s) {
     int slot = sbml_id_lookup(s);
-    if (slot < 0) throw ConversionFailed();
+    if (slot < 0) fail("more than 2048 ids and names");
     if (!used_[slot]) {
       used_[slot] = true;
       ids_[slot] = s;
@@ -200,7 +226,7 @@ class SbmlConverter {
 
   void emit(const std::string &statement) {
     out_ += statement;
-    if (out_.size() + kOutputReserve > capacity_) throw ConversionFailed();
+    if (out_.size() + kOutputReserve > capacity_) fail("no room left for the reaction model");
   }
 
   static std::string quoted(const std::string &name) { return "\"" + name + "\""; }
@@ -210,7 +236,7 @@ class SbmlConverter {
   void sbml_read_model() {
     for (const char *p = text_;; ++p) {
       p = std::strstr(p, "<model");
-      if (!p) throw ConversionFailed();
+      if (!p) throw ConversionFailed{"no model element"};
       char after = p[6];
       if (after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '>' || after == '/') {
         count_lines(p + 6);
@@ -227,7 +253,7 @@ class SbmlConverter {
         if (sbml_next_token() == kName && token_ == "model") return;
         skip_past_close();
       } else if (t != kName) {
-        throw ConversionFailed();
+        fail("element name expected");
       } else if (token_ == "listOfCompartments") {
         sbml_read_compartments();
       } else if (token_ == "listOfSpecies") {
@@ -254,8 +280,12 @@ class SbmlConverter {
       expect(kClose);
       return true;
     }
-    if (t != kName) throw ConversionFailed();
+    if (t != kName) fail("element name expected");
     return false;
+  }
+
+  [[noreturn]] void fail_in_list(const char *list) const {
+    fail("element '" + token_ + "' in " + list);
   }
 
   void sbml_read_compartments() {
@@ -263,7 +293,7 @@ class SbmlConverter {
     for (;;) {
       expect(kOpen);
       if (list_end("listOfCompartments")) return;
-      if (token_ != "compartment") throw ConversionFailed();
+      if (token_ != "compartment") fail_in_list("listOfCompartments");
       sbml_read_compartment();
     }
   }
@@ -281,7 +311,7 @@ class SbmlConverter {
     const std::string end = std::string("</") + name;
     for (;;) {
       const char *p = std::strstr(text_ + pos_, end.c_str());
-      if (!p) throw ConversionFailed();
+      if (!p) fail("no '" + end + ">' before the document ends");
       count_lines(p + end.size());
       if (at() == '>' || at() == ' ' || at() == '\t' || at() == '\n') {
         skip_past_close();
@@ -295,7 +325,7 @@ class SbmlConverter {
     for (;;) {
       expect(kOpen);
       if (list_end("listOfSpecies")) return;
-      if (token_ != "species") throw ConversionFailed();
+      if (token_ != "species") fail_in_list("listOfSpecies");
       sbml_read_species();
     }
   }
@@ -303,8 +333,9 @@ class SbmlConverter {
   void sbml_read_species() {
     std::string id, name;
     bool has_id = false, has_name = false;
+    const int line = line_;
     // "/>" is passed over like any attribute: a species always runs to its "</species>".
-    read_attributes([&](const std::string &attribute, const std::string &value) {
+    const bool self_closing = read_attributes([&](const std::string &attribute, const std::string &value) {
       if (attribute == "id") {
         id = value;
         has_id = true;
@@ -313,7 +344,8 @@ class SbmlConverter {
         has_name = true;
       }
     });
-    if (!has_id) throw ConversionFailed();
+    if (self_closing && !self_closing_line_) self_closing_line_ = line;
+    if (!has_id) fail("species without an id");
     const int slot = enter(id);
     if (has_name) enter(name);
     names_[slot] = has_name ? name : id;
@@ -350,7 +382,7 @@ class SbmlConverter {
     for (;;) {
       expect(kOpen);
       if (list_end("listOfReactions")) return;
-      if (token_ != "reaction") throw ConversionFailed();
+      if (token_ != "reaction") fail_in_list("listOfReactions");
       sbml_write_reaction();
     }
   }
@@ -360,7 +392,7 @@ class SbmlConverter {
   bool find_list(const char *list) {
     const std::string open = std::string("<") + list;
     const char *end = std::strstr(text_ + pos_, "</reaction");
-    if (!end) throw ConversionFailed();
+    if (!end) fail("no '</reaction>' before the document ends");
     for (const char *p = text_ + pos_;; p += open.size()) {
       p = std::search(p, end, open.begin(), open.end());
       if (p == end) return false;
@@ -387,8 +419,12 @@ class SbmlConverter {
     } else if (t == kSlash) {
       expect_name("reaction");
       expect(kClose);
+    } else if (t == kName && token_ == "kineticLaw") {
+      fail("kinetic law where the modifier list must stand");
+    } else if (t == kName) {
+      fail("element '" + token_ + "' where the modifier list must stand");
     } else {
-      throw ConversionFailed();
+      fail("element name expected");
     }
     put_main_first(reactants);
     put_main_first(products);
@@ -441,7 +477,7 @@ class SbmlConverter {
         skip_past_close();
         continue;
       }
-      if (t != kName) throw ConversionFailed();
+      if (t != kName) fail("element name expected");
       if (token_ != "speciesReference" && token_ != "modifierSpeciesReference") {
         skip_to_open();
         continue;
@@ -461,11 +497,11 @@ class SbmlConverter {
           ref.inhibitor = value == "SBO:0000020";
         }
       });
-      if (!has_species) throw ConversionFailed();
+      if (!has_species) fail("species reference without a species");
       ref.slot = sbml_id_lookup(species);
       // A reference to a species that no species element declared has no name to write.
-      if (ref.slot < 0 || !species_[ref.slot]) throw ConversionFailed();
-      if (refs.size() >= kMaxReferences) throw ConversionFailed();
+      if (ref.slot < 0 || !species_[ref.slot]) fail("reference to undeclared species '" + species + "'");
+      if (refs.size() >= kMaxReferences) fail("more than 16 species references in a list");
       refs.push_back(ref);
     }
   }
@@ -473,6 +509,8 @@ class SbmlConverter {
   const char *text_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  // The line of the first species written as an empty element, 0 before one.
+  int self_closing_line_ = 0;
   int pushed_ = -1;
   std::string pushed_text_;
   std::string token_;
@@ -486,33 +524,49 @@ class SbmlConverter {
 
 }  // namespace
 
-bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml) {
-  if (!out || out_size == 0 || !sbml) return false;
+bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, std::string *refusal) {
+  std::string why;
+  if (!refusal) refusal = &why;
+  refusal->clear();
+  if (!out || out_size == 0 || !sbml) {
+    *refusal = !sbml ? "no document" : "no room left for the reaction model";
+    return false;
+  }
   SbmlConverter converter(sbml, out_size);
   try {
     converter.convert();
-  } catch (const ConversionFailed &) {
+  } catch (const ConversionFailed &failed) {
+    *refusal = failed.why;
     return false;
   }
   const std::string &text = converter.output();
-  if (text.size() + 1 > out_size) return false;
+  if (text.size() + 1 > out_size) {
+    *refusal = "no room left for the reaction model";
+    return false;
+  }
   std::memcpy(out, text.c_str(), text.size() + 1);
   return true;
 }
 
-bool sbml_stream_to_reaction_text(std::FILE *file, char *out, std::uint32_t out_size) {
-  if (!file) return false;
+bool sbml_stream_to_reaction_text(std::FILE *file, char *out, std::uint32_t out_size, std::string *refusal) {
+  if (!file) {
+    if (refusal) *refusal = "no file";
+    return false;
+  }
   std::string text;
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-  return sbml_to_reaction_text(out, out_size, text.c_str());
+  return sbml_to_reaction_text(out, out_size, text.c_str(), refusal);
 }
 
-bool sbml_file_to_reaction_text(const char *path, char *out, std::uint32_t out_size) {
+bool sbml_file_to_reaction_text(const char *path, char *out, std::uint32_t out_size, std::string *refusal) {
   std::FILE *file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) return false;
-  bool ok = sbml_stream_to_reaction_text(file, out, out_size);
+  if (!file) {
+    if (refusal) *refusal = "the file cannot be opened";
+    return false;
+  }
+  bool ok = sbml_stream_to_reaction_text(file, out, out_size, refusal);
   std::fclose(file);
   return ok;
 }

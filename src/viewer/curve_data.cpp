@@ -205,7 +205,7 @@ class Reader {
 
 float micromolar(std::uint32_t count) { return static_cast<float>(count / kMoleculesPerMicromolar); }
 
-std::string concentration_text(float um) {
+std::string concentration_text(double um) {
   if (um >= 999) return curve_format("%.2g mM", um / 1000);
   if (um < 1) return curve_format("%.2g uM", um);
   return curve_format("%.3g uM", um);

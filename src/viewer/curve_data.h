@@ -44,7 +44,7 @@ constexpr double kMoleculesPerMicromolar = 602.252;
 
 // A concentration in micromolar as the viewer writes it: "%.2g mM" from 999 uM up, "%.2g uM" below
 // 1 uM, "%.3g uM" otherwise.
-std::string concentration_text(float micromolar);
+std::string concentration_text(double micromolar);
 // The concentration of a molecule count, kept in single precision.
 float micromolar(std::uint32_t count);
 

@@ -6,7 +6,6 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <future>
 #include <system_error>
@@ -25,13 +24,10 @@ void colour(std::uint32_t c) {
   glColor3ub(static_cast<GLubyte>(c >> 24), static_cast<GLubyte>(c >> 16), static_cast<GLubyte>(c >> 8));
 }
 
-// Labels print counts with "%d"; a scale zoomed far out must not overflow the conversion.
-int to_int(double v) {
-  if (!(v == v)) return 0;
-  if (v >= INT_MAX) return INT_MAX;
-  if (v <= INT_MIN) return INT_MIN;
-  return static_cast<int>(std::lround(v));
-}
+// A molecule count on the value axis, whole: counts pass 2^31 and, zoomed out, any integer type.
+double whole_count(double v) { return std::isfinite(v) ? std::round(v) : 0; }
+
+std::string count_text(double count) { return curve_format("%.0f", count); }
 
 void vertex(float x, float y, float z = 0) { glVertex3f(x, y, z); }
 
@@ -87,7 +83,7 @@ void CurveWidget::draw() {
     glClearColor(1, 1, 1, 1);
   if (auto_scale_) scale_ = B / scale_base(data_.largest);
   gl_font(FL_HELVETICA, 10);
-  const float L = static_cast<float>(gl_width(curve_format("%d", to_int(B / scale_)).c_str())) + 20;
+  const float L = static_cast<float>(gl_width(count_text(whole_count(B / scale_)).c_str())) + 20;
   const float xstep =
       data_.point_count ? std::max((W - L - 50) / static_cast<float>(data_.point_count), 0.1f) : 0.1f;
   glClear(GL_COLOR_BUFFER_BIT);
@@ -199,9 +195,7 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
       line(L, y, zv, X, y, zv);
       line(xv, y, 0, xv, y, D);
       glEnd();
-      const int count = to_int(B / scale_ * (divisions_ - j) / divisions_);
-      std::string label = concentration_text(static_cast<float>(count / kMoleculesPerMicromolar));
-      if (fov_ == 1.0f) label += count ? curve_format("  %d", count) : curve_format("  %.2g uM", 0.0);
+      const std::string label = value_label(j);
       text_colour();
       if (axis_left)
         curve_draw_text_aligned(FL_HELVETICA, -10, xv - 8, y + 4, za, "%s", label.c_str());
@@ -420,11 +414,22 @@ void CurveWidget::draw_2d(int W, int H) {
   }
   for (int j = 0; j <= divisions_ - 2; ++j) {
     const float y = 120 + j * rows;
-    const int count = to_int((H - 80 - y) / scale_);
-    curve_draw_text_aligned(FL_HELVETICA, -10, 66, y + 4, 0, "%s",
-                            concentration_text(static_cast<float>(count / kMoleculesPerMicromolar)).c_str());
+    curve_draw_text_aligned(FL_HELVETICA, -10, 66, y + 4, 0, "%s", value_label(j, true).c_str());
   }
   draw_legend(true);
+}
+
+std::string CurveWidget::value_label(int j, bool flat) {
+  const int H = pixel_h();
+  if (flat) {
+    const float y = 120 + j * ((H - 190) / divisions_);
+    return concentration_text(whole_count((H - 80 - y) / static_cast<double>(scale_)) / kMoleculesPerMicromolar);
+  }
+  const float B = H - 40.0f;
+  const double count = whole_count(static_cast<double>(B) / scale_ * (divisions_ - j) / divisions_);
+  std::string label = concentration_text(count / kMoleculesPerMicromolar);
+  if (fov_ == 1.0f) label += count != 0 ? "  " + count_text(count) : curve_format("  %.2g uM", 0.0);
+  return label;
 }
 
 void CurveWidget::draw_legend(bool with_values) {
@@ -486,7 +491,7 @@ void CurveWidget::wheel(int dy, int state) {
   if (state & FL_CTRL) {
     auto_scale_ = false;
     if (dy < 0) {
-      scale_ /= 2;
+      halve_scale();
     } else if (dy > 0) {
       scale_ *= 2;
       if (4 * scale_ > B) scale_ /= 2;
@@ -514,7 +519,7 @@ bool CurveWidget::key(int k) {
     case '+':
     case '=':
       auto_scale_ = false;
-      scale_ /= 2;
+      halve_scale();
       break;
     case '-':
       if (4 * (scale_ * 2) > B) return false;

@@ -5,6 +5,7 @@
 #include <FL/Fl_Gl_Window.H>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "viewer/curve_data.h"
@@ -59,11 +60,19 @@ class CurveWidget : public Fl_Gl_Window {
   // every point.
   float strip_tolerance() const { return strip_tolerance_; }
   void strip_tolerance(float pixels) { strip_tolerance_ = pixels; }
+  // The caption of the j-th value grid line from the top, for the widget's height and scale as they
+  // are: the 3-D view's, or the 2-D view's when flat.
+  std::string value_label(int j, bool flat = false);
   // Points of the curves that the last 3-D drawing sent to the renderer.
   std::uint64_t drawn_points() const { return drawn_points_; }
 
  private:
   void reset_pan();
+  // Halves the scale, but never to 0: every value would then lie on the zero line, under labels of
+  // infinite counts.
+  void halve_scale() {
+    if (scale_ / 2 > 0) scale_ /= 2;
+  }
   void draw_3d(int W, int H, float L, float xstep);
   // The product of the projection and model-view matrices set now.
   void scene_matrix(float m[16]) const;

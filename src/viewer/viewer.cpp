@@ -4,11 +4,13 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Slider.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "platform/display/x_display.h"
 #include "platform/platform.h"
 #include "viewer/curve_widget.h"
 #include "widgets/my_pack.h"
@@ -17,6 +19,9 @@ namespace {
 
 // The one view of the running viewer, which the slider callbacks act on.
 CurveWidget *the_widget = nullptr;
+
+void warn_about_display(const char *text) { Fl::warning("%s", text); }
+void stop_on_lost_display(const char *text) { Fl::fatal("%s", text); }
 
 void usage(const char *name) { std::fprintf(stderr, "Usage: %s [- / data_file] [-d][-r]\n", name); }
 
@@ -123,6 +128,21 @@ std::unique_ptr<ViewerWindow> build_viewer_window(CurveData &data, bool reverse_
   return v;
 }
 
+bool open_program_display() {
+  if (fl_display) return true;
+  std::string name;
+  Display *d = platform::open_x_display({warn_about_display, stop_on_lost_display}, name);
+  if (!d) {
+    if (name.empty())
+      std::fprintf(stderr, "viridane: cannot open the X display (is DISPLAY set?)\n");
+    else
+      std::fprintf(stderr, "viridane: cannot open the X display '%s'\n", name.c_str());
+    return false;
+  }
+  fl_open_display(d);
+  return true;
+}
+
 int viewer_main(int argc, char **argv) {
   const char *name = argc > 0 ? argv[0] : "Vistrel";
   if (argc < 2) {
@@ -183,7 +203,7 @@ int viewer_main(int argc, char **argv) {
   CurveData data;
   const bool read = read_curve_data(data, in);
   gzclose(in);
-  if (!read) return 1;
+  if (!read || !open_program_display()) return 1;
 
   std::unique_ptr<ViewerWindow> viewer = build_viewer_window(data, reverse);
   viewer->window->show();

@@ -16,6 +16,11 @@ class My_Pack;
 // argv[0] is the viewer's name; answers the process's exit code.
 int viewer_main(int argc, char **argv);
 
+// Opens the toolkit's display (the one DISPLAY names) unless it is open; without one, says so on
+// standard error in the program's words and answers false. The toolkit alone would end the process
+// with a bare "Can't open display".
+bool open_program_display();
+
 // The viewer's window, built but not shown. The data must outlive it.
 struct ViewerWindow {
   std::unique_ptr<Fl_Double_Window> window;

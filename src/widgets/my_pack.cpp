@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+
 My_Pack::My_Pack(int x, int y, int w, int h, const char *label) : Fl_Pack(x, y, w, h, label) {}
 
 void My_Pack::resize(int x, int y, int w, int h) { Fl_Widget::resize(x, y, w, h); }
@@ -21,12 +23,18 @@ void My_Pack::draw() {
 
   // Room taken by the children other than the resizable one.
   int taken = -space;
+  bool fills = false;
   for (int i = 0; i < n; ++i) {
     Fl_Widget *o = kids[i];
     if (!o->visible()) continue;
     taken += space;
-    if (o != resizable()) taken += horizontal ? o->w() : o->h();
+    if (o != resizable())
+      taken += horizontal ? o->w() : o->h();
+    else
+      fills = true;
   }
+  // What the others leave, never less than nothing.
+  const int rest = std::max(0, (horizontal ? tw : th) - taken);
 
   int current = horizontal ? tx : ty;
   int maximum = current;
@@ -36,14 +44,14 @@ void My_Pack::draw() {
     int X, Y, W, H;
     if (horizontal) {
       X = current;
-      W = o == resizable() ? tw - taken : o->w();
+      W = o == resizable() ? rest : o->w();
       Y = ty;
       H = th;
     } else {
       X = tx;
       W = tw;
       Y = current;
-      H = o == resizable() ? th - taken : o->h();
+      H = o == resizable() ? rest : o->h();
     }
     const bool moves = X != o->x() || Y != o->y() || W != o->w() || H != o->h();
     // Fill the gap before the child when it moves or everything is redrawn.
@@ -85,11 +93,15 @@ void My_Pack::draw() {
     taken = maximum - ty;
   }
 
+  // A pack whose resizable child fills it keeps the length its parent gave it: children that do not
+  // fit are cut off rather than growing the window's layout for good.
   int new_w = w(), new_h = h();
-  if (horizontal)
-    new_w = taken + Fl::box_dw(box());
-  else
-    new_h = taken + Fl::box_dh(box());
+  if (!fills) {
+    if (horizontal)
+      new_w = taken + Fl::box_dw(box());
+    else
+      new_h = taken + Fl::box_dh(box());
+  }
   if (new_w <= 0) new_w = 1;
   if (new_h <= 0) new_h = 1;
   if (new_w != w() || new_h != h()) {

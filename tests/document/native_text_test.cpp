@@ -522,7 +522,7 @@ TEST(NativeText, MalformedInputMessages) {
       {"[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 2.5e+06{}{}]]",
        {"arc(3): unknown destination id: 2.5e+06."},
        2},
-      // Decision 18: a source that is no node, a destination that is a compartment or a plain arc.
+      // An arc whose source is no node, or whose destination is a compartment or a plain arc.
       {"[N2 1 2 0 0 [C9 8 0 0 9 9 4-][S1 0 0 0 0 7 9{a}-][S2 0 0 0 0 7 9{b}-][A3 0 272 2 1 9{}{}]]",
        {"format error in arc #3 from 1 to 9."},
        2},

@@ -168,3 +168,54 @@ TEST(SsaWriter, LabelDistances) {
   EXPECT_FALSE(d->residue);
   EXPECT_EQ(a->residue->parent, a);
 }
+
+// A species name that the language cannot hold (a quoted name ends at a double quote, and a keyword
+// is a keyword even quoted) is refused by name wherever a statement would carry it, and nothing is
+// written; names that only look alike are written.
+TEST(SsaWriter, NamesTheLanguageCannotHold) {
+  enum Place { kConcentration, kDisplay, kSubstrate, kProduct, kEnzyme, kInhibitor };
+  struct Case {
+    const char *name;
+    Place place;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"A\"B", kConcentration, true}, {"A\"B", kDisplay, true},   {"\"", kSubstrate, true},
+      {"P\"", kProduct, true},        {"E\"1", kEnzyme, true},    {"I\"", kInhibitor, true},
+      {"input", kConcentration, true}, {"display", kDisplay, true}, {"duration", kSubstrate, true},
+      {"linked", kProduct, true},     {"output", kEnzyme, true},  {"excess", kInhibitor, true},
+      {"inputs", kSubstrate, false},  {"A-B", kEnzyme, false}, {"Display", kDisplay, false},
+      {"A'B", kInhibitor, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.place));
+    Network net;
+    auto name = [&](Place p, const char *otherwise) { return c.place == p ? c.name : otherwise; };
+    Node *s = add_node(net, name(kSubstrate, "S"), kNodeMolecule, 0, 0);
+    Node *p = add_node(net, name(kProduct, "P"), kNodeMolecule, 0, 0);
+    Node *e = add_node(net, name(kEnzyme, "E"), kNodeProtein, 0, 0);
+    Node *i = add_node(net, name(kInhibitor, "I"), kNodeProtein, 0, 0);
+    Node *shown = add_node(net, name(kDisplay, "D"), kNodeProtein, 0, 0);
+    Node *given = add_node(net, name(kConcentration, "C"), kNodeProtein, 0, 0);
+    shown->display = 1;
+    given->user_data = "2 uM";
+    Arque *r = add_arc(s, p, kArcReaction);
+    add_arc(e, r, kArcCatalysis);
+    add_arc(i, r, kArcInhibition);
+
+    // Without a window the status line is standard error.
+    testing::internal::CaptureStderr();
+    const std::string text = ssa_text(net, 10);
+    const bool writable = check_ssa_names(net);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(writable, !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(text, "");
+      const std::string message =
+          std::string("Species name '") + c.name + "' cannot be written in a reaction model\n";
+      EXPECT_EQ(said, message + message);
+    } else {
+      EXPECT_NE(text.find(std::string("\"") + c.name + "\""), std::string::npos) << text;
+    }
+  }
+}

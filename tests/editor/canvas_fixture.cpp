@@ -2,10 +2,12 @@
 
 #include <FL/Fl.H>
 #include <FL/gl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -58,6 +60,23 @@ std::string unwritable_folder(const WorkFolder &folder) {
   const std::string locked = folder.file("locked");
   EXPECT_EQ(mkdir(locked.c_str(), 0555), 0) << locked;
   return locked;
+}
+
+FullDisk::FullDisk(std::uint64_t bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  saved_limit_ = limit.rlim_cur;
+  old_handler_ = signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FullDisk::~FullDisk() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(saved_limit_);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  signal(SIGXFSZ, old_handler_);
 }
 
 void CanvasWindow::show() {

@@ -64,6 +64,20 @@ class ShownCanvasTest : public ::testing::Test {
 // a disk, so it gets /proc/self).
 std::string unwritable_folder(const WorkFolder &folder);
 
+// Writes that would make a file larger than bytes fail while the object lives, as on a full disk (the
+// signal they would raise is ignored meanwhile).
+class FullDisk {
+ public:
+  explicit FullDisk(std::uint64_t bytes);
+  ~FullDisk();
+  FullDisk(const FullDisk &) = delete;
+  FullDisk &operator=(const FullDisk &) = delete;
+
+ private:
+  std::uint64_t saved_limit_ = 0;
+  void (*old_handler_)(int) = nullptr;
+};
+
 // The canvas repainted into its back buffer and read from there: what it draws, whatever other
 // windows of the test display (tests run side by side) cover it. The canvas must have been shown.
 gui::Image repaint(BioNetwork &canvas);

@@ -2,7 +2,6 @@
 // gone when the canvas closes; a journal that cannot be created or written refuses the change.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +13,11 @@
 
 #include "canvas_fixture.h"
 #include "document/network_file.h"
+#include "editor_fixture.h"
 #include "harness.h"
 
 using canvas_test::CanvasWindow;
+using canvas_test::FullDisk;
 using canvas_test::native_text;
 using canvas_test::StatusLog;
 using canvas_test::WorkFolder;
@@ -111,25 +112,67 @@ TEST(CanvasJournalFiles, TwoProcessesNeverShareAJournal) {
   EXPECT_TRUE(journals(folder).empty());
 }
 
-// Writes past the limit fail as on a full disk (the signal they would raise is ignored meanwhile).
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
+// Editors that end without closing their journals (killed, crashed) leave them behind; the next start
+// in the profile folder removes those, and only those: a running editor's journals stay.
+TEST(CanvasJournalFiles, JournalsOfAKilledEditorGoAtTheNextStartThoseOfARunningOneStay) {
+  WorkFolder folder;
+  int names[2];
+  ASSERT_EQ(pipe(names), 0);
+  struct Editors {
+    std::vector<pid_t> pids;
+    ~Editors() {
+      for (pid_t pid : pids) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } editors;
+  for (int e = 0; e < 2; ++e) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(names[0]);
+      std::vector<std::unique_ptr<BioNetwork>> canvases;
+      std::string report;
+      for (int i = 0; i < 2; ++i) {
+        canvases.push_back(std::make_unique<BioNetwork>(0, 0, 50, 50));
+        report += canvases.back()->journal_path + "\n";
+      }
+      if (write(names[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(4);
+      close(names[1]);
+      pause();
+      _exit(0);
+    }
+    editors.pids.push_back(pid);
   }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, old_handler_);
+  close(names[1]);
+  std::string all;
+  char buffer[512];
+  ssize_t got;
+  while ((got = read(names[0], buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(got));
+  close(names[0]);
+  ASSERT_EQ(std::count(all.begin(), all.end(), '\n'), 4) << all;
+  ASSERT_EQ(journals(folder).size(), 4u);
+  // Which two are the first editor's is not known: it is the one killed, the other runs on.
+  ASSERT_EQ(kill(editors.pids[0], SIGKILL), 0);
+  waitpid(editors.pids[0], nullptr, 0);
+  editors.pids.erase(editors.pids.begin());
+  EXPECT_EQ(journals(folder).size(), 4u);
+  std::vector<std::string> before = journals(folder);
+  {
+    gui::EditorSession next({}, std::string(), folder.path());
+    const std::vector<std::string> now = journals(folder);
+    // The running editor's two and the new editor's own.
+    ASSERT_EQ(now.size(), 3u);
+    const std::string own = next.canvas()->journal_path;
+    int kept = 0;
+    for (const std::string &name : now)
+      if (name != own && std::find(before.begin(), before.end(), name) != before.end()) ++kept;
+    EXPECT_EQ(kept, 2);
+    EXPECT_NE(std::find(now.begin(), now.end(), own), now.end());
   }
-
- private:
-  rlimit saved_{};
-  void (*old_handler_)(int) = nullptr;
-};
+  EXPECT_EQ(journals(folder).size(), 2u);
+}
 
 TEST(CanvasJournalFiles, AFullDiskRefusesTheEditAndKeepsWhatWasJournalled) {
   ASSERT_TRUE(gui::open_display());

@@ -322,12 +322,13 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
       ASSERT_EQ(canvas.network->x, states[k].record_view_x) << "undo of edit " << k;
       ASSERT_EQ(canvas.network->y, states[k].record_view_y) << "undo of edit " << k;
     }
-    // Back before the load: the empty canvas, its file name kept.
+    // Back before the load: the empty canvas, which has no file.
     canvas.undo();
     EXPECT_EQ(canvas.network->node_count(), 0);
-    EXPECT_EQ(canvas.file_name, folder.file("sample.net"));
+    EXPECT_EQ(canvas.file_name, "");
     EXPECT_FALSE(canvas.can_undo());
     canvas.redo();
+    EXPECT_EQ(canvas.file_name, folder.file("sample.net"));
     for (std::size_t k = 1; k <= last; ++k) {
       canvas.redo();
       const State now = state_of(canvas);
@@ -390,7 +391,7 @@ struct LoadedCanvas {
   }
 };
 
-TEST(CanvasJournal, UndoOfTheLoadEmptiesTheCanvasAndKeepsItsName) {
+TEST(CanvasJournal, UndoOfTheLoadGivesTheEmptyUntitledCanvas) {
   ASSERT_TRUE(gui::open_display());
   WorkFolder folder;
   {
@@ -409,9 +410,10 @@ TEST(CanvasJournal, UndoOfTheLoadEmptiesTheCanvasAndKeepsItsName) {
   canvas.undo();
   EXPECT_EQ(canvas.network->node_count(), 0);
   EXPECT_EQ(canvas.network->x, 8);
-  EXPECT_EQ(canvas.file_name, name);  // undo never renames
-  EXPECT_TRUE(canvas.modified);       // an empty canvas differs from the file
-  EXPECT_EQ(loaded.modified_calls.back(), 1);
+  // The empty network never came from the file: a save must not write it there.
+  EXPECT_EQ(canvas.file_name, "");
+  EXPECT_FALSE(canvas.modified);
+  EXPECT_EQ(loaded.modified_calls.back(), 0);
   canvas.redo();
   EXPECT_EQ(native_text(canvas), text);
   EXPECT_EQ(canvas.file_name, name);
@@ -524,18 +526,32 @@ TEST(CanvasJournal, SnapshotNamesTheFileOnACommentLine) {
   BioNetwork &canvas = win.canvas();
   canvas_test::add_node(*canvas.network, "X", kNodeGene, 40, 40);
   ASSERT_TRUE(canvas.journal_snapshot());
-  canvas.file_name = "odd\nname.net";
+  // Line breaks and backslashes are escaped; a name that reads as none is told from none.
+  const std::string name = "odd\nname\\.net\r";
+  canvas.file_name = name;
   canvas.modified = 1;
   canvas_test::add_node(*canvas.network, "Y", kNodeGene, 90, 40);
   ASSERT_TRUE(canvas.journal_snapshot());
+  canvas.file_name = "::::";
+  canvas_test::add_node(*canvas.network, "Z", kNodeGene, 140, 40);
+  ASSERT_TRUE(canvas.journal_snapshot());
   std::vector<Record> records = journal_records(canvas.journal_path, canvas.journal_end);
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].body.substr(8, 22), "#::::\n#modified = 0\n[N");
-  EXPECT_EQ(records[1].body.substr(8, 34), "#odd?name.net\n#modified = 1\n[N2 0 ");
+  EXPECT_EQ(records[1].body.substr(8, 39), "#odd\\nname\\\\.net\\r\n#modified = 1\n[N2 0 ");
+  EXPECT_EQ(records[2].body.substr(8, 7), "#\\::::\n");
   EXPECT_EQ(u32_at(records[1].body, 0), 0u);  // previous snapshot
+  // Each state comes back under the name it had.
+  canvas.undo();
+  EXPECT_EQ(canvas.network->node_count(), 2);
+  EXPECT_EQ(canvas.file_name, name);
   canvas.undo();
   EXPECT_EQ(canvas.network->node_count(), 1);
-  EXPECT_EQ(canvas.file_name, "odd\nname.net");
+  EXPECT_EQ(canvas.file_name, "");
+  canvas.redo();
+  canvas.redo();
+  EXPECT_EQ(canvas.network->node_count(), 3);
+  EXPECT_EQ(canvas.file_name, "::::");
 }
 
 TEST(CanvasJournal, ModifiedMeansDifferentFromTheLastSave) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands_support.h"
+#include "common/status_line.h"
 #include "document/line.h"
 #include "document/network.h"
 #include "document/node.h"
@@ -127,7 +128,7 @@ TEST(FileCommands, ExportsOfAModelPassTheCheckersAndKeepTheNetworkWhereItWas) {
   EXPECT_EQ(c->modified, 0);
 }
 
-TEST(FileCommands, ExportCancelledOrOntoWhatCannotBeAFileWritesNothing) {
+TEST(FileCommands, ExportCancelledWritesNothingAndOneThatCannotWriteSaysSo) {
   gui::TempFolder files;
   gui::EditorSession editor;
   MainWindow *r = editor.record();
@@ -138,14 +139,26 @@ TEST(FileCommands, ExportCancelledOrOntoWhatCannotBeAFileWritesNothing) {
     pick(editor, commands::kExportSvg);
   }
   EXPECT_EQ(commands::folder_names(files.path()), std::vector<std::string>{});
-  // A folder of that name, and a name in a folder that does not exist.
-  ASSERT_EQ(mkdir((files.path() + "/drawing.pdf").c_str(), 0755), 0);
-  for (const char *name : {"drawing.pdf", "missing/drawing.pdf"}) {
-    ModalScript answer({commands::answer_line(r, name)});
-    pick(editor, commands::kExportPdf);
+  // A folder of that name, a name in a folder that does not exist, a name under a regular file (which
+  // stops writes even for root, as permission bits would not), and a folder of the kernel's.
+  ASSERT_EQ(mkdir((files.path() + "/drawing").c_str(), 0755), 0);
+  const std::string plain = files.write("plain", "keep");
+  for (const Export &e : kExports) {
+    for (const std::string &name :
+         {files.path() + "/drawing", files.path() + "/missing/drawing" + e.extension,
+          plain + "/drawing" + e.extension, std::string("/proc/drawing") + e.extension}) {
+      SCOPED_TRACE(name);
+      status_message(nullptr);
+      {
+        ModalScript answer({commands::answer_line(r, name)});
+        pick(editor, e.position);
+      }
+      EXPECT_EQ(status_text(), "Cannot export '" + name + "'");
+    }
   }
-  EXPECT_EQ(commands::folder_names(files.path()), std::vector<std::string>{"drawing.pdf"});
-  EXPECT_EQ(commands::folder_names(files.path() + "/drawing.pdf"), std::vector<std::string>{});
+  EXPECT_EQ(commands::folder_names(files.path()), (std::vector<std::string>{"drawing", "plain"}));
+  EXPECT_EQ(commands::folder_names(files.path() + "/drawing"), std::vector<std::string>{});
+  EXPECT_EQ(read_file(plain), "keep");
 }
 
 TEST(FileCommands, ExportOverAnExistingFileAsksFirst) {

@@ -348,7 +348,7 @@ TEST(FormulaMenu, ImplementationsOpenInATab) {
     EXPECT_EQ(entries_of(r->formula_dialog->input_choice), c.inputs);
     EXPECT_EQ(entries_of(r->formula_dialog->output_choice), c.outputs);
     enter_formula(e, c.formula, "P");
-    EXPECT_EQ(status_text(), "1 implementation found\n");
+    EXPECT_EQ(status_text(), "1 implementation found");
     EXPECT_EQ(implementation_count, 1);
     EXPECT_FALSE(active(r->previous_item)) << "a single implementation has no neighbour";
     EXPECT_FALSE(active(r->next_item));
@@ -385,7 +385,7 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
   logic::ScratchFolder folder;
   ASSERT_NO_FATAL_FAILURE(enter_over_three_enzymes(e, folder));
   ASSERT_EQ(implementation_count, 3);
-  EXPECT_EQ(status_text(), "3 implementations found\n");
+  EXPECT_EQ(status_text(), "3 implementations found");
   BioNetwork *c = e.canvas();
   std::vector<std::string> shown = {canvas_summary(c, folder)};
   EXPECT_EQ(shown[0], sbml_summary(r->gate_session->implementation_text(0)));
@@ -597,7 +597,7 @@ TEST(FormulaMenu, ModelChosenOnTheDialogLine) {
   r->smart_dialog = 1;
   logic::ScratchFolder folder;
   const std::string model = e.save_through_editor(logic::gates_data("and_model.xml"), folder.path("and.xml"));
-  // The question starts in the model's folder: "a" completes to "and", "." to the one model, which ends it.
+  // The question starts in the model's folder: "and." names the one model, which ends it.
   remember_directory(model.c_str());
   {
     // Cancelled: nothing happens.
@@ -612,7 +612,7 @@ TEST(FormulaMenu, ModelChosenOnTheDialogLine) {
   logic::set_time(model, 1000);
   {
     ExtractionWatch watch;
-    ModalScript answer({script::type(r->window, "a"), script::type(r->window, ".")});
+    ModalScript answer({script::type(r->window, "and.")});
     lorvex_extract_gates_cb(nullptr, e.data());
     EXPECT_FALSE(watch.worker_ran());
   }

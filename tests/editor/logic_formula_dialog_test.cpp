@@ -16,6 +16,7 @@
 #include "editor/please_wait.h"
 #include "harness.h"
 #include "logic_test_support.h"
+#include "query_script.h"
 
 namespace {
 
@@ -217,4 +218,38 @@ TEST(FormulaDialog, OkHandsOnTheFormulaAndOutputCancelDoesNot) {
   EXPECT_EQ(status_text(), "No species can be the output of this model.");
   formula_cancel_cb(dialog.cancel_button, &dialog);
   EXPECT_FALSE(dialog.shown());
+}
+
+// Every pick in the input choice inserts its species, the one it already shows included: from the
+// start, the first species can be inserted, and the same species twice in a row.
+TEST(FormulaDialog, EveryPickInserts) {
+  ASSERT_TRUE(gui::open_display());
+  GateSession session(logic::data("logic_roles.xml").c_str());
+  FormulaInput dialog(640);
+  dialog.set_species(&session);
+  dialog.show();
+  gui::wait_for_expose(&dialog);
+  Fl_Input *field = dialog.formula_field;
+  field->value("");
+  Fl_Choice *input = dialog.input_choice;
+  ASSERT_STREQ(input->text(), "R1");
+  // A click opens the choice's menu on the entry it shows; Enter picks that entry.
+  auto pick_shown = [&] {
+    ModalScript script({[] {
+      ASSERT_NE(Fl::grab(), nullptr) << "no menu open";
+      gui::key(Fl::grab(), FL_Enter, "\r");
+    }});
+    gui::click(&dialog, input->x() + 20, input->y() + 10);
+  };
+  pick_shown();
+  EXPECT_STREQ(field->value(), "'R1'");
+  pick_shown();
+  EXPECT_STREQ(field->value(), "'R1''R1'");
+  // The menu's own choice of another entry, then of the same one again.
+  input->picked(&dialog.input_entries[2]);
+  EXPECT_STREQ(field->value(), "'R1''R1''glucose 6P'");
+  input->picked(&dialog.input_entries[2]);
+  EXPECT_STREQ(field->value(), "'R1''R1''glucose 6P''glucose 6P'");
+  dialog.hide();
+  dialog.set_species(nullptr);
 }

@@ -61,6 +61,27 @@ TEST(MyPack, ResizableChildTakesTheRoomWhereverItStands) {
   EXPECT_EQ(box_of(h.kids[2]), (Box{170, 20, 40, 150}));
 }
 
+TEST(MyPack, ChildrenTooLongForAPackWithAResizableChildNeverGrowIt) {
+  ASSERT_TRUE(gui::open_display());
+  PackWindow v(My_Pack::VERTICAL, 5, true);
+  v.kids[0]->size(200, 140);  // with the last one's 30 and the gaps, 10 more than the pack
+  v.window->resizable(v.pack);
+  v.show();
+  EXPECT_EQ(box_of(v.pack), (Box{10, 20, 200, 150}));
+  EXPECT_EQ(box_of(v.kids[1]), (Box{10, 165, 200, 0}));
+  EXPECT_EQ(box_of(v.kids[2]), (Box{10, 170, 200, 30}));  // cut off at the pack's end
+  // Once the child is short again, the resizable one has the room back.
+  v.kids[0]->size(200, 10);
+  v.pack->redraw();
+  gui::pump();
+  EXPECT_EQ(box_of(v.pack), (Box{10, 20, 200, 150}));
+  EXPECT_EQ(box_of(v.kids[1]), (Box{10, 35, 200, 100}));
+  // The window resizes the pack from the box it was given.
+  v.window->size(350, 250);
+  gui::pump();
+  EXPECT_EQ(box_of(v.pack), (Box{10, 20, 250, 200}));
+}
+
 TEST(MyPack, WithoutResizableChildThePackFitsItsChildren) {
   ASSERT_TRUE(gui::open_display());
   PackWindow h(My_Pack::HORIZONTAL, 3, false, FL_DOWN_BOX);

@@ -134,13 +134,13 @@ TEST_F(QueryFileMode, TypingCompletesAndAutoAcceptEndsWithTheAbsolutePath) {
                    EXPECT_EQ(names(), (std::vector<std::string>{"abc.net", "abd.net"}));
                    EXPECT_TRUE(list_shown());
                  },
-                 script::type(w, "c")},
+                 script::type(w, "bc")},
                 true),
             folder.path("abc.net"));
   EXPECT_FALSE(ui->query->visible());
 
   // Without auto-accept the completed name waits for Enter.
-  EXPECT_EQ(ask({script::type(w, "ac"),
+  EXPECT_EQ(ask({script::type(w, "abc"),
                  [&] {
                    EXPECT_EQ(shown(), "abc.net");
                    EXPECT_FALSE(list_shown());
@@ -150,20 +150,20 @@ TEST_F(QueryFileMode, TypingCompletesAndAutoAcceptEndsWithTheAbsolutePath) {
             "abc.net");
 }
 
-TEST_F(QueryFileMode, AutoAcceptDescendsIntoAUniqueFolder) {
+TEST_F(QueryFileMode, AutoAcceptListsAUniqueFolder) {
   Fl_Window *w = ui->win();
   EXPECT_EQ(ask({script::type(w, "o"),
                  [&] {
-                   EXPECT_EQ(shown(), folder.path("only/"));
+                   EXPECT_EQ(shown(), "only/");
                    EXPECT_EQ(names(), (std::vector<std::string>{"..", "single.net"}));
                    EXPECT_TRUE(list_shown());
                  },
-                 script::type(w, "s")},
+                 script::key(w, FL_End), script::type(w, "s")},
                 true),
             folder.path("only/single.net"));
 
   // Without auto-accept a folder is entered by typing its separator.
-  EXPECT_EQ(ask({script::type(w, "s"), [&] { EXPECT_EQ(shown(), "sub"); }, script::type(w, "/"),
+  EXPECT_EQ(ask({script::type(w, "s"), [&] { EXPECT_EQ(shown(), "sub"); }, script::type(w, "ub/"),
                  [&] {
                    EXPECT_EQ(shown(), "sub/");
                    EXPECT_EQ(names(), (std::vector<std::string>{"..", "inner.net", "other.xml"}));
@@ -172,8 +172,7 @@ TEST_F(QueryFileMode, AutoAcceptDescendsIntoAUniqueFolder) {
             "sub/inner.net");
 
   // Names with blanks complete like any other.
-  EXPECT_EQ(ask({script::type(w, "m"), [&] { EXPECT_EQ(shown(), folder.path("my folder/")); },
-                 script::type(w, "a")},
+  EXPECT_EQ(ask({script::type(w, "m"), [&] { EXPECT_EQ(shown(), "my folder/"); }, script::type(w, "y folder/a")},
                 true),
             folder.path("my folder/a b.net"));
 }
@@ -198,16 +197,15 @@ TEST_F(QueryFileMode, BackspaceNeverCompletes) {
 
 TEST_F(QueryFileMode, RootAndHomeForms) {
   Fl_Window *w = ui->win();
-  // An absolute answer keeps its root. Each typed character completes, so a known path is typed in
-  // pieces as the completion shows it.
+  // An absolute answer keeps its root; typing on through an offered name keeps it.
   const std::string start = folder.root() + "/s";
   EXPECT_EQ(
-      ask({script::type(w, "u"), [&] { EXPECT_EQ(shown(), folder.root() + "/sub"); }, script::type(w, "/"),
+      ask({script::type(w, "u"), [&] { EXPECT_EQ(shown(), folder.root() + "/sub"); }, script::type(w, "b/"),
            [&] { EXPECT_EQ(shown(), folder.root() + "/sub/"); }, script::enter(w)},
           false, start.c_str()),
       folder.root() + "/sub/");
   EXPECT_EQ(ask({script::type(w, "/t"), [&] { EXPECT_EQ(shown(), "/tmp"); }, script::type(w, "mp"),
-                 [&] { EXPECT_EQ(shown(), "/tmpmp"); }, script::ctrl_g(w)}),
+                 [&] { EXPECT_EQ(shown(), "/tmp"); }, script::ctrl_g(w)}),
             "(null)");
   EXPECT_EQ(ask({script::type(w, "/"),
                  [&] {

@@ -56,7 +56,7 @@ TEST_F(QueryHostile, FoldersThatCannotBeReadLeaveTheAnswerAndSayWhy) {
   folder.make_dialog_directory();
   Fl_Window *w = ui->win();
   EXPECT_EQ(ask(nullptr, {[&] { EXPECT_EQ(names().size(), 4u); }, script::type(w, "n"),
-                          [&] { EXPECT_EQ(shown(), "notes.txt"); }, script::type(w, "/"),
+                          [&] { EXPECT_EQ(shown(), "notes.txt"); }, script::type(w, "otes.txt/"),
                           [&] {
                             EXPECT_EQ(shown(), "notes.txt/");
                             EXPECT_EQ(names(), (std::vector<std::string>{"notes.txt"}));  // as it was

@@ -115,13 +115,16 @@ TEST_F(QueryModes, OverwriteIsConfirmedForAnExistingFileInTheDialogDirectory) {
       {"y confirms", true, false, {confirm_prompt, script::type(w, "y"), script::enter(w)}, "abc.net"},
       {"Enter keeps the default yes", true, true, {script::enter(w)}, "abc.net"},
       {"Ctrl+G refuses", true, true, {script::ctrl_g(w)}, "(null)"},
-      {"box: OK", false, false, {script::modal_click("OK")}, "abc.net"},
-      {"box: Cancel", false, true, {script::modal_click("Cancel")}, "(null)"},
+      {"box: Yes", false, false, {script::modal_click("Yes")}, "abc.net"},
+      {"box: No", false, true, {script::modal_click("No")}, "(null)"},
+      {"box: Enter keeps the default no", false, false, {script::modal_key(FL_Enter, "\r")}, "(null)"},
+      {"box: Enter keeps the default yes", false, true, {script::modal_key(FL_Enter, "\r")}, "abc.net"},
+      {"box: Escape refuses", false, true, {script::modal_key(FL_Escape, "\033")}, "(null)"},
   };
   for (Case &c : cases) {
     ui->record.smart_dialog = c.smart;
     ui->record.default_yes = c.default_yes;
-    std::vector<ModalScript::Step> steps{script::type(w, "ac"), script::enter(w)};
+    std::vector<ModalScript::Step> steps{script::type(w, "abc"), script::enter(w)};
     steps.insert(steps.end(), c.confirm.begin(), c.confirm.end());
     EXPECT_EQ(ask("Save as: ", Query::file_mode, "", std::move(steps), true, "*.net *.xml *.ssa"), c.answer)
         << c.what;

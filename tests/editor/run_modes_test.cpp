@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 struct Result {
   int code;
   std::string err;
 };
-// Runs the real executable so the usage text is checked byte for byte on standard error.
-Result run(const std::string &args) {
-  std::string cmd = std::string(VIRIDANE_BINARY) + " " + args + " 2>&1 >/dev/null";
+// Runs the real executable (after the environment words given) so the usage text is checked byte
+// for byte on standard error.
+Result run_with(const std::string &environment, const std::string &args) {
+  std::string cmd = environment + std::string(VIRIDANE_BINARY) + " " + args + " 2>&1 >/dev/null";
   Result r{-1, ""};
   FILE *p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -22,6 +27,7 @@ Result run(const std::string &args) {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+Result run(const std::string &args) { return run_with("", args); }
 std::string usage(const std::string &p) {
   return "Usage:\n 1. to run as Torvane:\t" + p +
          " -a model\n\t\t\t    [-v(erbose)]\n\t\t\t    [-o(ut) output-file]\n\t\t\t    "
@@ -58,4 +64,40 @@ TEST(RunModes, ViewerAndSimulatorOnlyAsExactFirstArgument) {
   EXPECT_EQ(a.code, 1);
   EXPECT_EQ(a.err.rfind(std::string("usage: ") + VIRIDANE_BINARY + " model\t", 0), 0u) << a.err;
   EXPECT_EQ(run("-a -h").err.rfind("unknown switch: '-h'\n", 0), 0u);
+}
+
+// Without an X display the editor and the viewer say what is missing; the usage and the simulator
+// need none.
+TEST(RunModes, WithoutADisplay) {
+  const std::string folder = "/tmp/viridane_no_display_" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+  const std::string data = folder + "/data.txt", model = folder + "/model.ssa";
+  std::FILE *f = std::fopen(data.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("1 1 3\nA\nff000000\n0\n0\n4294967295\n5\n", f);
+  std::fclose(f);
+  f = std::fopen(model.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("duration = 1;\n[A] = 1 uM;\nE : A -> B | 1 mM - 1;\ndisplay (A);\n", f);
+  std::fclose(f);
+  const std::string unset = "env -u DISPLAY USERPROFILE=" + folder + " ";
+  const std::string message = "viridane: cannot open the X display (is DISPLAY set?)\n";
+  for (const std::string &args : std::vector<std::string>{"", "a.net", "-v " + data}) {
+    Result r = run_with(unset, args);
+    EXPECT_EQ(r.code, 1) << args;
+    EXPECT_EQ(r.err, message) << args;
+  }
+  // A display that no server answers is named.
+  Result r = run_with("DISPLAY=:65000 USERPROFILE=" + folder + " ", "");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "viridane: cannot open the X display ':65000'\n");
+  // The viewer's own refusals come first.
+  EXPECT_EQ(run_with(unset, "-v " + folder + "/missing").err, "Cannot open '" + folder + "/missing'\n");
+  Result help = run_with(unset, "-h");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.err, usage(VIRIDANE_BINARY));
+  Result simulated = run_with(unset, "-a " + model + " -o " + folder + "/out.gz");
+  EXPECT_EQ(simulated.code, 0) << simulated.err;
+  EXPECT_EQ(std::system(("test -s " + folder + "/out.gz").c_str()), 0);
+  std::system(("rm -rf " + folder).c_str());
 }

@@ -105,7 +105,7 @@ TEST(StartUp, FilesThatDoNotLoad) {
     EXPECT_EQ(std::string(status_text()), "Cannot load " + first);
   }
   {
-    // The same for SBML whose conversion fails: the converter itself says nothing.
+    // The same for SBML whose conversion fails, with the converter's reason.
     const std::string ghost = files.write(
         "ghost.xml",
         "<?xml version=\"1.0\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"m\">\n"
@@ -113,7 +113,9 @@ TEST(StartUp, FilesThatDoNotLoad) {
         "<speciesReference species=\"ghost\"/>\n");
     gui::EditorSession editor({ghost});
     EXPECT_EQ(editor.record()->current()->file_name, "");
-    EXPECT_EQ(std::string(status_text()), "Cannot load " + ghost);
+    EXPECT_EQ(std::string(status_text()),
+              "Cannot load 'ghost.xml': only SBML written by this program can be opened (no '</reaction>' "
+              "before the document ends at line 5)");
   }
 }
 

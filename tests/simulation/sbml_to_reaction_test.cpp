@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sbml/SBMLTypes.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "import_native_check.h"
 #include "import_test_support.h"
@@ -134,6 +136,117 @@ TEST(SbmlToReaction, WrittenCases) {
       EXPECT_FALSE(sbml_to_reaction_text(small, sizeof small, c.sbml.c_str()));
     }
   }
+}
+
+// The line of the first occurrence of marker, counted from 1.
+int line_of(const std::string &text, const std::string &marker) {
+  const std::size_t at = text.find(marker);
+  EXPECT_NE(at, std::string::npos) << marker;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// Each refusal names the first construct the converter cannot take and the line it stands on.
+TEST(SbmlToReaction, RefusalsNameTheConstructAndItsLine) {
+  const std::string a_to_b = ref("s1");
+  const std::string b_made = ref("s2");
+  // A species list as other tools write it: every species an empty element, a kinetic law per reaction.
+  const std::string foreign =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+      "<model id=\"foreign\">\n<listOfCompartments>\n<compartment id=\"cell\" size=\"1\"/>\n"
+      "</listOfCompartments>\n<listOfSpecies>\n"
+      "<species id=\"x\" compartment=\"cell\" initialConcentration=\"1\"/>\n"
+      "<species id=\"y\" compartment=\"cell\" initialConcentration=\"0\"/>\n"
+      "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n"
+      "<listOfReactants>\n<speciesReference species=\"x\"/>\n</listOfReactants>\n"
+      "<listOfProducts>\n<speciesReference species=\"y\"/>\n</listOfProducts>\n"
+      "<kineticLaw>\n<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><ci>x</ci></math>\n</kineticLaw>\n"
+      "</reaction>\n</listOfReactions>\n</model>\n</sbml>\n";
+  // The same with closed species: the kinetic law is then the first construct refused.
+  std::string closed_species = foreign;
+  for (const char *id : {"x", "y"}) {
+    const std::string tag = std::string("<species id=\"") + id + "\"";
+    const std::size_t at = closed_species.find("/>\n", closed_species.find(tag));
+    closed_species.replace(at, 3, ">\n</species>\n");
+  }
+  const std::string with_kinetic_law = document(reaction(a_to_b, b_made, "<kineticLaw>\n</kineticLaw>\n"));
+  const std::string crlf = "<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n";
+  const std::string text_in_model = "<model id=\"m\">\nstray text\n</model>\n";
+  const std::string bad_close = std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 16,
+                                                           "</listOfSpecies extra>") + kTail;
+  const std::string notes_in_reactions = document("<notes>\n</notes>\n");
+  const std::string annotation_in_species =
+      std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 0, "<annotation/>\n") + kTail;
+  const std::string ghost = document(reaction(ref("s9"), b_made, ""));
+  const std::string unended = std::string(kHead) + "<listOfReactions>\n<reaction id=\"r\">\n<listOfReac";
+  const std::string unclosed_quote = "<model id=\"m>\n</model>\n";
+  std::string seventeen;
+  for (int i = 0; i < 17; ++i) seventeen += "<speciesReference species=\"s1\"/>\n";
+  const std::string too_many_refs = document(reaction(seventeen, b_made, ""));
+  const std::string one_reaction = document(reaction(a_to_b, b_made, ""));
+  const std::string annotated_reaction = document(reaction(a_to_b, b_made, "<annotation>\n</annotation>\n"));
+
+  struct Case {
+    const char *what;
+    std::string sbml;
+    std::string reason;
+    std::uint32_t room;
+  };
+  const std::uint32_t kRoom = 1 << 20;
+  const Case cases[] = {
+      {"self-closing species, the first one named", foreign,
+       "self-closing species at line " + std::to_string(line_of(foreign, "<species id=\"x\"")), kRoom},
+      {"kinetic law where the modifier list must stand", with_kinetic_law,
+       "kinetic law where the modifier list must stand at line " +
+           std::to_string(line_of(with_kinetic_law, "<kineticLaw")),
+       kRoom},
+      {"kinetic law of a foreign document with closed species", closed_species,
+       "kinetic law where the modifier list must stand at line " +
+           std::to_string(line_of(closed_species, "<kineticLaw")),
+       kRoom},
+      {"another element where the modifier list must stand", annotated_reaction,
+       "element 'annotation' where the modifier list must stand at line " +
+           std::to_string(line_of(annotated_reaction, "<annotation")),
+       kRoom},
+      {"required '<' missing at a carriage return", crlf, "'<' expected, found a carriage return at line 1",
+       kRoom},
+      {"required '<' missing", text_in_model, "'<' expected at line 2", kRoom},
+      {"required '>' missing", bad_close,
+       "'>' expected at line " + std::to_string(line_of(bad_close, "</listOfSpecies")), kRoom},
+      {"element a list does not accept", notes_in_reactions,
+       "element 'notes' in listOfReactions at line " + std::to_string(line_of(notes_in_reactions, "<notes")),
+       kRoom},
+      {"element the species list does not accept", annotation_in_species,
+       "element 'annotation' in listOfSpecies at line " +
+           std::to_string(line_of(annotation_in_species, "<annotation")),
+       kRoom},
+      {"missing room", one_reaction,
+       "no room left for the reaction model at line " + std::to_string(line_of(one_reaction, "</reaction")),
+       270},
+      {"reference to an undeclared species", ghost,
+       "reference to undeclared species 's9' at line " + std::to_string(line_of(ghost, "\"s9\"")), kRoom},
+      {"more references than a list holds", too_many_refs,
+       "more than 16 species references in a list at line " +
+           std::to_string(line_of(too_many_refs, "</listOfReactants") - 1),
+       kRoom},
+      {"end of the document inside a reaction", unended,
+       "no '</reaction>' before the document ends at line " + std::to_string(line_of(unended, "<reaction ")),
+       kRoom},
+      {"unclosed quoted value", unclosed_quote, "unclosed quoted value at line 1", kRoom},
+      {"no model element", "<sbml>\n</sbml>\n", "no model element", kRoom},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<char> out(c.room);
+    std::string refusal = "left from before";
+    EXPECT_FALSE(sbml_to_reaction_text(out.data(), c.room, c.sbml.c_str(), &refusal));
+    EXPECT_EQ(refusal, c.reason);
+  }
+  // A conversion that succeeds leaves no reason.
+  std::string refusal = "left from before";
+  std::vector<char> out(kRoom);
+  EXPECT_TRUE(sbml_to_reaction_text(out.data(), kRoom, one_reaction.c_str(), &refusal));
+  EXPECT_EQ(refusal, "");
 }
 
 TEST(SbmlToReaction, RolesAndOtherElements) {

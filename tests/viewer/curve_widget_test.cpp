@@ -4,6 +4,9 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <string>
+#include <vector>
+
 #include "view_capture.h"
 #include "viewer/curve_widget.h"
 #include "viewer_test_support.h"
@@ -280,6 +283,66 @@ TEST(CurveWidget, WheelAndDragLimits) {
   // Zoomed far out, the labels still draw.
   for (int i = 0; i < 200; ++i) gui::wheel(win, 300, 300, 0, -1, FL_CTRL);
   EXPECT_FALSE(read_view(view).empty());
+}
+
+// The value axis is labelled from the largest count whatever its size: counts above 2^31 - 1 and
+// views zoomed far out included, in the 3-D and the 2-D view.
+TEST(CurveWidget, ValueLabelsOfLargeCounts) {
+  struct Case {
+    std::uint32_t largest;
+    std::vector<std::string> labels, zoomed_out;  // the five grid lines from the top; after three "+"
+  };
+  const Case cases[] = {
+      {2147483647u,
+       {"3.6e+03 mM", "2.9e+03 mM", "2.1e+03 mM", "1.4e+03 mM", "7.1e+02 mM"},
+       {"2.9e+04 mM", "2.3e+04 mM", "1.7e+04 mM", "1.1e+04 mM", "5.7e+03 mM"}},
+      {2147483648u,
+       {"3.6e+03 mM", "2.9e+03 mM", "2.1e+03 mM", "1.4e+03 mM", "7.1e+02 mM"},
+       {"2.9e+04 mM", "2.3e+04 mM", "1.7e+04 mM", "1.1e+04 mM", "5.7e+03 mM"}},
+      {4294967295u,
+       {"7.1e+03 mM", "5.7e+03 mM", "4.3e+03 mM", "2.9e+03 mM", "1.4e+03 mM"},
+       {"5.7e+04 mM", "4.6e+04 mM", "3.4e+04 mM", "2.3e+04 mM", "1.1e+04 mM"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.largest);
+    SampleResults sample;
+    sample.groups = {{"G", {602252, 1204504}}};
+    sample.runs = 2;
+    const std::uint32_t largest = c.largest;
+    sample.value = [largest](std::uint32_t, std::uint32_t, std::uint32_t p) { return p == 5 ? largest : 7u; };
+    CurveData data = sample.read();
+    ASSERT_EQ(data.largest, c.largest);
+    auto v = show_viewer(data);
+    ASSERT_TRUE(v);
+    CurveWidget &view = *v->widget;
+    Fl_Window *win = v->window.get();
+    read_view(view);
+    // A click gives the view the keyboard.
+    gui::press(win, 300, 300);
+    gui::release(win, 300, 300);
+    for (int j = 0; j < 5; ++j) EXPECT_EQ(view.value_label(j), c.labels[j]) << "line " << j;
+    // With a field of view of 1 the count stands beside the concentration, in full.
+    gui::wheel(win, 300, 300, 0, -50, FL_SHIFT);
+    read_view(view);
+    const std::string top = view.value_label(0);
+    ASSERT_EQ(top.rfind(c.labels[0] + "  ", 0), 0u) << top;
+    EXPECT_NEAR(std::stod(top.substr(c.labels[0].size() + 2)), c.largest, c.largest * 1e-6) << top;
+    for (int i = 0; i < 3; ++i) gui::key(win, '+', "+");
+    read_view(view);
+    for (int j = 0; j < 5; ++j) EXPECT_EQ(view.value_label(j).substr(0, 10), c.zoomed_out[j]) << "line " << j;
+    // The 2-D view, fitted again, puts the largest count at its top line.
+    gui::key(win, ' ', " ");
+    gui::key(win, 'c', "c");
+    read_view(view);
+    EXPECT_EQ(view.value_label(0, true), c.labels[0]);
+    // Zoomed out as far as the keys go, the labels stay numbers.
+    for (int i = 0; i < 300; ++i) gui::key(win, '+', "+");
+    EXPECT_GT(view.scale(), 0);
+    EXPECT_FALSE(read_view(view).empty());
+    for (bool flat : {false, true})
+      for (const std::string &label : {view.value_label(0, flat), view.value_label(3, flat)})
+        EXPECT_EQ(label.find_first_of("in"), std::string::npos) << label;
+  }
 }
 
 // A last group of two equal values shows one plane; files without values draw only the background.
