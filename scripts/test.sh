@@ -30,8 +30,12 @@ jobs=${JOBS:-$(nproc)}
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset")
 if [ "${1:-}" = "--tsan" ]; then
   # Status messages from worker threads and saves on several threads. test_simulation (a second
-  # simulation refused while one runs, the worker pool) builds the whole program first, too long for
-  # every run: "cmake --build build/tsan --target test_simulation" and run it by hand.
+  # simulation refused while one runs, a simulation stopped, the worker pool) and test_editor (the
+  # simulation and Formula commands, quitting while their workers run) build the whole program first,
+  # about 8 minutes more on two cores, too long for every run: build them with
+  # "cmake --build build/tsan --target test_simulation test_editor" and run by hand
+  #   build/tsan/tests/test_simulation --gtest_filter='SimulationLaunch.*:SimulationStop.*:Runs.*'
+  #   xvfb-run -a build/tsan/tests/test_editor --gtest_filter='SimulationCommands.*:FormulaMenu.*:StartUp.Quit*'
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRIDANE_TSAN=ON -DVIRIDANE_BENCH=OFF \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null

@@ -16,8 +16,8 @@
 #include "editor/menu_table.h"
 #include "editor/tab_group.h"
 
-// One for all canvases: a prefix typed in one tab applies to the next key typed in any tab. Idle at
-// start whatever the preference.
+// One for all canvases: a prefix typed in one tab applies to the next key typed in any tab. The
+// editor's start-up sets it from the "emacs_keys" preference.
 std::int32_t emacs_state = 1;
 
 namespace {
@@ -278,6 +278,10 @@ bool BioNetwork::delete_key() {
 }
 
 bool BioNetwork::selection_key(int key, int x, int y) {
+  // A character typed with Ctrl or Alt held is a command, never text: it goes on to the menu's
+  // shortcuts (Ctrl+- zooms out or undoes; it does not type "-").
+  if (key >= 32 && key <= 126 && (Fl::event_state() & (FL_CTRL | FL_ALT)) && text_cursor_placed())
+    return false;
   bool used = false;
   bool moved = false;
   for (std::size_t i = 0; i < selection.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "editor/canvas_attachment.h"
 #include "editor/dialog.h"
 #include "editor/file_list.h"
+#include "editor/formula_commands.h"
 #include "editor/main_window.h"
 #include "editor/menu_callbacks.h"
 #include "editor/menu_table.h"
@@ -28,6 +29,7 @@
 #include "editor/tool_bar.h"
 #include "platform/editor_session.h"
 #include "platform/platform.h"
+#include "simulation/simulation_launch.h"
 #include "widgets/my_pack.h"
 
 std::string program_path;
@@ -127,6 +129,9 @@ void set_up_menus(MainWindow *r) {
   set_check(kMenuDefaultYes, r->default_yes);
   r->emacs_keys = preference_flag(kPrefEmacsKeys);
   set_check(kMenuEmacsKeys, r->emacs_keys);
+  // The canvas's prefix keys go with the shortcut set: idle in the Emacs set; off in the standard set,
+  // whose Ctrl+V, Ctrl+F and Ctrl+X belong to the menu.
+  emacs_state = r->emacs_keys;
   dark_mode = preference_flag(kPrefDarkMode);
   set_check(kMenuDarkMode, dark_mode);
   r->mouse_help_flag = preference_flag(kPrefMouseHelp);
@@ -253,6 +258,10 @@ void quit_editor(BioNetwork *canvas) {
   for (BioNetwork *c : r->canvas_slots)
     if (c) modified += c->modified;
   if (modified && !ask_yes_no("Modified network, still quit", "[y/n]: ", "?", r)) return;
+  // No worker outlives the editor: each stops at its next step, deletes its working files and is
+  // joined before the process ends.
+  end_simulation_threads();
+  end_gate_extraction();
   if (r->tab_bar) {
     for (int i = 0; i < r->tab_bar->tab_count(); ++i) r->tab_bar->tab(i)->canvas = nullptr;
   }

@@ -27,6 +27,7 @@
 #include "editor/please_wait.h"
 #include "editor/tab_button.h"
 #include "editor/tab_group.h"
+#include "gates/gate_extractor.h"
 
 void (*gate_worker_hook)() = nullptr;
 int implementation_index = 0;
@@ -37,6 +38,9 @@ namespace {
 std::atomic<bool> extraction_done{true};
 // While the worker runs it owns the session: no command may touch it, nor start another extraction.
 bool extraction_running = false;
+// The worker, joined by the command that started it or, when the editor ends meanwhile, by
+// end_gate_extraction.
+std::thread extraction_worker;
 PleaseWait *wait_window = nullptr;
 
 MainWindow *record_of(void *user_data) { return command_record(canvas_of(user_data)); }
@@ -97,11 +101,12 @@ bool run_extraction(GateSession *session) {
   extraction_running = true;
   extraction_done = false;
   try {
-    std::thread worker(gate_extraction_thread, session);
+    extraction_worker = std::thread(gate_extraction_thread, session);
     // The worker wakes the loop when it is done; the timeout only bounds a missed wake.
     while (!extraction_done.load()) Fl::wait(0.1);
-    worker.join();
+    if (extraction_worker.joinable()) extraction_worker.join();
   } catch (const std::system_error &) {
+    extraction_done = true;
     status_message("Cannot start the gate extraction");
   }
   extraction_running = false;
@@ -246,6 +251,13 @@ void formula_result_cb(FormulaInput *dialog, const char *formula, const char *ou
 void cardane_previous_implementation_cb(Fl_Widget *, void *data) { step_implementation(data, -1); }
 
 void cardane_next_implementation_cb(Fl_Widget *, void *data) { step_implementation(data, 1); }
+
+void end_gate_extraction() {
+  if (!extraction_worker.joinable()) return;
+  stopExtraction = true;
+  extraction_worker.join();
+  stopExtraction = false;
+}
 
 void release_logic_design(MainWindow *r) {
   if (r) {

@@ -21,6 +21,11 @@ extern void (*gate_worker_hook)();
 // the event loop. Touches no widget. Answers null.
 void *gate_extraction_thread(void *session);
 
+// Ends a running gate extraction after its current run and joins its worker; the extraction fails and
+// leaves no database (the kinetics file is deleted as always). The command that started it goes on
+// once the event loop returns to it.
+void end_gate_extraction();
+
 // "Extract Gates" once the model is chosen: a new gate session for it, its gates extracted when the
 // database is not current, the formula dialog given its species. Answers whether formulas can now be
 // entered; on failure, with its report, the record has no session.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/status_line.h"
 #include "document/drawing.h"
 #include "document/network.h"
 #include "document/ssa_writer.h"
@@ -108,6 +109,11 @@ void start_simulation_cb(Fl_Widget *, void *data) {
   // The start item is inactive while a simulation runs; the canvas's Tab key reaches this command
   // whatever the item says, and must not remove the running simulation's files.
   if (r->start_simulation_item && !r->start_simulation_item->active()) return;
+  // No whole second simulated, no point to show: the viewer would open blank.
+  if (c->duration == 0) {
+    status_message("Simulation length is 0 s: set Simulation > Duration");
+    return;
+  }
   const std::string model = simulation_model_file(), results = simulation_results_file();
   platform::remove_file(model);
   platform::remove_file(results);

@@ -10,6 +10,7 @@
 #include "gates/gate_evaluator.h"
 
 bool verboseReports = true;
+std::atomic<bool> stopExtraction{false};
 
 namespace {
 
@@ -44,6 +45,7 @@ bool GateExtractor::run(bool consoleSummary, bool runLog) {
   const double t0 = elapsedSeconds();
   std::vector<std::int64_t> skipped;
   for (std::int32_t i = 1; i <= runCount; ++i) {
+    if (stopExtraction.load()) return false;
     const std::string name = outputBase + "_N" + std::to_string(runCount) + "_N" + std::to_string(i);
     runs.push_back(std::make_unique<ExtractorRun>(runCount, i, modelFile, name, gateFile,
                                                   static_cast<std::uint32_t>(reactionsPerGate),
@@ -52,6 +54,7 @@ bool GateExtractor::run(bool consoleSummary, bool runLog) {
     runs.back()->analyse();
     skipped = mergeSkipped(std::move(skipped), *runs.back());
   }
+  if (stopExtraction.load()) return false;
   totalTime = elapsedSeconds() - t0;
   skippedCircuits = static_cast<std::int64_t>(skipped.size());
 

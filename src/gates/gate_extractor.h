@@ -2,6 +2,7 @@
 // after another, then the gate database and, in verbose mode, the text report and statistics file.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -52,6 +53,10 @@ class GateExtractor {
   bool allowFork;
   bool sumMode;
 };
+
+// Set from another thread to end a running extraction before its next run: it then fails and writes
+// nothing. Whoever sets it clears it once the extraction has ended.
+extern std::atomic<bool> stopExtraction;
 
 // Process-wide: whether an extraction writes its text report and statistics file. Set by every call
 // of buildGateDatabase; the tool is not reentrant.

@@ -58,7 +58,15 @@ std::string executable_path() {
   return std::string(buf.data(), static_cast<std::size_t>(n));
 }
 
-int spawn_and_wait(const std::vector<std::string> &argv) {
+namespace {
+int exit_code_of(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+}  // namespace
+
+long spawn_process(const std::vector<std::string> &argv) {
   if (argv.empty()) return -1;
   std::vector<char *> args;
   args.reserve(argv.size() + 1);
@@ -72,14 +80,28 @@ int spawn_and_wait(const std::vector<std::string> &argv) {
   int rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (rc == 0) rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  return rc == 0 ? static_cast<long>(pid) : -1;
+}
+
+int spawn_and_wait(const std::vector<std::string> &argv) {
+  const long pid = spawn_process(argv);
+  if (pid < 0) return -1;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  return exit_code_of(status);
+}
+
+bool process_ended(long pid, int &code) {
+  int status = 0;
+  pid_t answer;
+  while ((answer = waitpid(static_cast<pid_t>(pid), &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (answer == 0) return false;
+  // Not a child of ours (any more): nothing is left to wait for.
+  code = answer < 0 ? -1 : exit_code_of(status);
+  return true;
 }
 
 unsigned processor_count() {

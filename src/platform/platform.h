@@ -21,6 +21,13 @@ std::string executable_path();
 // when it could not be started.
 int spawn_and_wait(const std::vector<std::string> &argv);
 
+// Starts a program as spawn_and_wait does, without waiting for it: answers its process id, or -1 when
+// it could not be started.
+long spawn_process(const std::vector<std::string> &argv);
+// Whether the child has ended, without waiting; once it has, its code (as spawn_and_wait answers it)
+// goes to code. A child never asked about again is left to the system when this process ends.
+bool process_ended(long pid, int &code);
+
 // Number of processors available to this process (at least 1).
 unsigned processor_count();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "simulation/sim_progress.h"
+
 bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t products[5], float rate) {
   const std::uint32_t sink = species_count;
   if (sink >= NO_SPECIES || r1 >= sink || (r2 != NO_SPECIES && r2 >= sink)) return false;
@@ -239,21 +241,28 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
-  for (std::uint32_t p = 0; p < points; ++p) {
+  bool stopped = false;
+  for (std::uint32_t p = 0; p < points && !stopped; ++p) {
     for (int j = 0; j < N; ++j) {
       for (std::uint32_t i = 0; i < species; ++i)
         runs[j]->results[static_cast<std::size_t>(i) * points + p] = x[j][i];
       if (progress) progress(static_cast<float>(STEPS_PER_POINT));
     }
-    for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT / 2; ++sweep) {
-      for (const EngineReaction *r = first; r != last; ++r) {
-        for (int j = 0; j < N; ++j)
-          fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
+    for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
+      if (simulation_stop_requested()) {
+        stopped = true;
+        break;
       }
-      for (const EngineReaction *r = last; r != first;) {
-        --r;
-        for (int j = 0; j < N; ++j)
-          fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
+      for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
+        for (const EngineReaction *r = first; r != last; ++r) {
+          for (int j = 0; j < N; ++j)
+            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
+        }
+        for (const EngineReaction *r = last; r != first;) {
+          --r;
+          for (int j = 0; j < N; ++j)
+            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
+        }
       }
     }
   }
@@ -315,9 +324,12 @@ void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
       run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
     }
     if (progress) progress(static_cast<float>(STEPS_PER_POINT));
-    for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT / 2; ++sweep) {
-      for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra);
-      for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra);
+    for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
+      if (simulation_stop_requested()) return;
+      for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
+        for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra);
+        for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra);
+      }
     }
   }
 }

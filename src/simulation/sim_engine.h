@@ -51,8 +51,15 @@ bool build_engine_model(const SimModel &model, std::uint32_t point_count, Engine
 // Called by the engines once per recorded point with the number of steps that point stands for.
 using ProgressCallback = void (*)(float steps);
 
+// The engines look at the stop request (sim_progress.h) before every this many double sweeps: a run
+// ends within milliseconds of the request, and the cost of the look is lost among the sweeps. It
+// divides the double sweeps of a point.
+constexpr std::uint32_t kSweepsPerStopCheck = 250;
+static_assert(STEPS_PER_POINT / 2 % kSweepsPerStopCheck == 0, "a point is made of whole blocks");
+
 // One whole run: records point p at p seconds, point_count points, on private counts. The stochastic
-// engine answers whether a count was held at kMaxCount.
+// engine answers whether a count was held at kMaxCount. A stop request ends a run early, its results
+// incomplete.
 bool sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 // Two stochastic runs interleaved on the calling thread: the same results as one after the other, in

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "simulation/sim_lanes_work.h"
+#include "simulation/sim_progress.h"
 
 unsigned lane_count(LaneUnit unit) {
   switch (unit) {
@@ -120,6 +121,7 @@ unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun 
   work.runs = runs;
   work.count = count;
   work.progress = progress;
+  work.stopped = simulation_stop_requested;
   work.x = x;
   work.s0 = s0;
   work.s1 = s1;

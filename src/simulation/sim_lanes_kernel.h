@@ -75,16 +75,23 @@ unsigned run_lanes(LaneWork &w) {
   const LaneReaction *const last = first + w.reaction_count;
   typename V::Rng rng(w.s0, w.s1);
   typename V::Held held = V::no_held();
-  for (std::uint32_t p = 0; p < points; ++p) {
+  bool stopped = false;
+  for (std::uint32_t p = 0; p < points && !stopped; ++p) {
     for (unsigned j = 0; j < w.count; ++j) {
       std::uint32_t *const results = w.runs[j]->results + p;
       for (std::uint32_t i = 0; i < species; ++i)
         results[static_cast<std::size_t>(i) * points] = x[i * W + j];
       if (w.progress) w.progress(static_cast<float>(STEPS_PER_POINT));
     }
-    for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT / 2; ++sweep) {
-      for (const LaneReaction *r = first; r != last; ++r) fire<V>(*r, x, rng, held);
-      for (const LaneReaction *r = last; r != first;) fire<V>(*--r, x, rng, held);
+    for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
+      if (w.stopped()) {
+        stopped = true;
+        break;
+      }
+      for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
+        for (const LaneReaction *r = first; r != last; ++r) fire<V>(*r, x, rng, held);
+        for (const LaneReaction *r = last; r != first;) fire<V>(*--r, x, rng, held);
+      }
     }
   }
   rng.save(w.s0, w.s1);

@@ -15,6 +15,9 @@ struct LaneWork {
   SimRun *const *runs = nullptr;
   unsigned count = 0;  // runs in use, the first lanes
   ProgressCallback progress = nullptr;
+  // Whether the simulation is asked to stop; a call, not an inline look, so that the units' files
+  // compile no library code of their own.
+  bool (*stopped)() = nullptr;
   // species_count x lanes counts, species-major, 64-byte aligned: the lanes of one species load as one
   // vector. Lanes past count hold 0 and never change.
   std::uint32_t *x = nullptr;

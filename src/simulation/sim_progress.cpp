@@ -25,3 +25,13 @@ void reset_simulation_progress(double total) {
   progress_counter.store(0.0, std::memory_order_relaxed);
   total_work.store(total, std::memory_order_relaxed);
 }
+
+namespace {
+std::atomic<bool> stop_requested{false};
+}  // namespace
+
+void request_simulation_stop() { stop_requested.store(true); }
+
+void clear_simulation_stop() { stop_requested.store(false); }
+
+bool simulation_stop_requested() { return stop_requested.load(std::memory_order_relaxed); }

@@ -196,6 +196,12 @@ bool sim_prepare_runs(SimModel &model, SimRuns &runs) {
 
 namespace {
 
+void release_arrays(SimRuns &runs) {
+  runs.results = std::vector<std::uint32_t>();
+  runs.counts = std::vector<std::uint32_t>();
+  for (SimRun &run : runs.runs) run.results = run.counts = nullptr;
+}
+
 ResultsLayout results_layout(const SimModel &model, const SimRuns &runs) {
   ResultsLayout l;
   l.run_count = runs.run_count;
@@ -222,6 +228,7 @@ std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned worke
   const std::vector<TaskChunk> chunks = split_into_chunks(runs.runs.size(), lane_count(unit), workers);
   std::atomic<std::uint32_t> held_runs{0};
   run_on_pool(chunks.size(), workers, [&](std::size_t c) {
+    if (simulation_stop_requested()) return;
     const TaskChunk chunk = chunks[c];
     unsigned held;
     if (chunk.count == 1) {
@@ -239,13 +246,13 @@ std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned worke
 
 }  // namespace
 
-void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
+bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
                  const std::string &output, const StochasticLanes &lanes) {
   const auto start = std::chrono::steady_clock::now();
   EngineModel engine;
   if (!build_engine_model(model, runs.point_count, engine)) {
     status_message("Cannot simulate: an elementary reaction names no species or has no valid rate");
-    return;
+    return false;
   }
   const std::size_t count = runs.runs.size();
   const unsigned workers = sequential ? 1 : platform::processor_count();
@@ -259,6 +266,7 @@ void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
     const bool pairs = stochastic && count >= 2u * workers;
     std::atomic<std::uint32_t> held_runs{0};
     auto task = [&](std::size_t t) {
+      if (simulation_stop_requested()) return;
       unsigned h = 0;
       if (!stochastic) {
         sim_run_deterministic(engine, runs.runs[t], add_simulation_progress);
@@ -274,6 +282,10 @@ void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
     run_on_pool(pairs ? (count + 1) / 2 : count, workers, task);
     held = held_runs.load();
   }
+  if (simulation_stop_requested()) {
+    release_arrays(runs);
+    return false;
+  }
   if (verbose) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
@@ -285,7 +297,6 @@ void sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
                    runs.run_count);
   if (!write_results_file(output, results_layout(model, runs)))
     status_message("Cannot save '%s'", output.c_str());
-  runs.results = std::vector<std::uint32_t>();
-  runs.counts = std::vector<std::uint32_t>();
-  for (SimRun &run : runs.runs) run.results = run.counts = nullptr;
+  release_arrays(runs);
+  return true;
 }

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +20,28 @@ namespace {
 // simulator's tables serve one simulation at a time.
 std::atomic<bool> simulation_running{false};
 
+// How often a thread waiting for its viewer looks whether the viewer has ended; it wakes at once
+// when it is asked to end.
+constexpr std::chrono::milliseconds kViewerPoll{100};
+
+// Shared by the background threads and the thread that ends them.
+std::mutex launch_mutex;
+std::condition_variable launch_wake;
+bool ending = false;  // guarded by launch_mutex
+
+struct Launch {
+  std::thread thread;
+  std::atomic<bool> finished{false};
+};
+
+// The threads not yet joined; touched only by the thread that starts and ends simulations. Never
+// destroyed: a process that ends without end_simulation_threads ends its threads with it, and none
+// of them meets a destroyed record on the way.
+std::vector<std::unique_ptr<Launch>> &launches() {
+  static auto *list = new std::vector<std::unique_ptr<Launch>>();
+  return *list;
+}
+
 struct SimulationRequest {
   std::string model_path;
   std::string data_path;
@@ -27,16 +52,34 @@ struct SimulationRequest {
   bool dark_mode;
 };
 
-void simulation_thread_body(std::unique_ptr<SimulationRequest> request) {
-  const bool simulated =
+void wait_for_viewer(long viewer) {
+  std::unique_lock<std::mutex> lock(launch_mutex);
+  int code;
+  while (!ending && !platform::process_ended(viewer, code)) launch_wake.wait_for(lock, kViewerPoll);
+}
+
+void simulation_thread_body(std::unique_ptr<SimulationRequest> request, Launch *launch) {
+  const SimulationOutcome outcome =
       simulate_model(request->model_path, request->data_path, false, false, false, request->stochastic);
   platform::remove_file(request->model_path);
   // Before the done callback, which lets the editor offer the next simulation.
   simulation_running = false;
   if (request->done) request->done(request->data);
-  // An argument vector, not a command line: paths with blanks reach the viewer whole.
-  if (simulated)
-    platform::spawn_and_wait(viewer_arguments(request->program_path, request->data_path, request->dark_mode));
+  long viewer = -1;
+  if (outcome == SimulationOutcome::simulated) {
+    // Under the lock: once the end is asked for, no viewer starts.
+    std::lock_guard<std::mutex> lock(launch_mutex);
+    // An argument vector, not a command line: paths with blanks reach the viewer whole.
+    if (!ending)
+      viewer = platform::spawn_process(
+          viewer_arguments(request->program_path, request->data_path, request->dark_mode));
+  }
+  // A started viewer deletes the results once it has read them; nobody else would.
+  if (viewer < 0)
+    platform::remove_file(request->data_path);
+  else
+    wait_for_viewer(viewer);
+  launch->finished = true;
 }
 
 }  // namespace
@@ -56,15 +99,41 @@ int start_simulation_thread(const std::string &model_path, const std::string &da
     status_message("A simulation is already running");
     return EBUSY;
   }
+  std::vector<std::unique_ptr<Launch>> &list = launches();
+  for (auto it = list.begin(); it != list.end();) {
+    if ((*it)->finished) {
+      (*it)->thread.join();
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
   // The editor polls from now on: it must not see the end of the previous simulation.
   reset_simulation_progress(0);
   auto request = std::make_unique<SimulationRequest>(
       SimulationRequest{model_path, data_path, program_path, done, data, stochastic, dark_mode});
+  list.push_back(std::make_unique<Launch>());
   try {
-    std::thread(simulation_thread_body, std::move(request)).detach();
+    list.back()->thread = std::thread(simulation_thread_body, std::move(request), list.back().get());
   } catch (const std::system_error &e) {
+    list.pop_back();
     simulation_running = false;
     return e.code().value() ? e.code().value() : EAGAIN;
   }
   return 0;
+}
+
+void end_simulation_threads() {
+  {
+    std::lock_guard<std::mutex> lock(launch_mutex);
+    ending = true;
+  }
+  request_simulation_stop();
+  launch_wake.notify_all();
+  std::vector<std::unique_ptr<Launch>> &list = launches();
+  for (std::unique_ptr<Launch> &launch : list) launch->thread.join();
+  list.clear();
+  clear_simulation_stop();
+  std::lock_guard<std::mutex> lock(launch_mutex);
+  ending = false;
 }

@@ -13,10 +13,17 @@ using SimulationDoneCallback = void (*)(void *data);
 // callback is not called). While a simulation started so has not yet called its done callback, another
 // is refused with "A simulation is already running" on the status line and EBUSY. The thread simulates
 // model_path into data_path, deletes model_path, calls done(data), and when the simulation succeeded starts
-// program_path as viewer on data_path and waits for it. The thread is detached.
+// program_path as viewer on data_path and waits for it; the viewer then owns data_path, and without a
+// viewer the thread deletes it. Simulations are started and ended from one thread.
 int start_simulation_thread(const std::string &model_path, const std::string &data_path,
                             const std::string &program_path, SimulationDoneCallback done, void *data,
                             bool stochastic, bool dark_mode);
+
+// Ends every thread that start_simulation_thread started and joins it: a running simulation stops
+// between steps and writes no results (its done callback still comes), a thread that would start the
+// viewer does not, and one waiting for its viewer stops waiting (the viewer goes on by itself).
+// Returns within a few milliseconds of the engines' stop.
+void end_simulation_threads();
 
 // The viewer's argument vector: program, "-v", the data path, "-d", and "-r" in dark mode.
 std::vector<std::string> viewer_arguments(const std::string &program_path, const std::string &data_path,

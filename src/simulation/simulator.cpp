@@ -4,24 +4,32 @@
 #include <cstring>
 #include <memory>
 
+#include "common/status_line.h"
 #include "platform/platform.h"
 #include "simulation/sim_model.h"
+#include "simulation/sim_progress.h"
 #include "simulation/sim_runs.h"
 
-bool simulate_model(const std::string &model_path, const std::string &output_path, bool sequential,
-                    bool statistics, bool verbose, bool stochastic) {
+SimulationOutcome simulate_model(const std::string &model_path, const std::string &output_path,
+                                 bool sequential, bool statistics, bool verbose, bool stochastic) {
   auto model = std::make_unique<SimModel>();
-  if (!sim_load_model(model_path, *model)) return false;
+  if (!sim_load_model(model_path, *model)) return SimulationOutcome::failed;
+  // No whole second, no recorded point: the viewer would open on nothing and say nothing.
+  if (model->steps / kSimStepsPerSecond == 0) {
+    status_message("Simulation length is 0 s: the model needs a duration (\"duration = <seconds>;\")");
+    return SimulationOutcome::refused;
+  }
   sim_assign_colours(*model);
   if (verbose) sim_dump_model(*model);
   SimRuns runs;
-  if (!sim_prepare_runs(*model, runs)) return false;
+  if (!sim_prepare_runs(*model, runs)) return SimulationOutcome::failed;
   if (verbose || statistics) {
     std::fprintf(stderr, "#simulations = %u, #species = %u, #reactions = %u\n", runs.run_count, model->sink(),
                  static_cast<unsigned>(model->reactions.size()));
   }
-  sim_run_all(*model, runs, sequential, verbose || statistics, stochastic, output_path);
-  return true;
+  if (sim_run_all(*model, runs, sequential, verbose || statistics, stochastic, output_path))
+    return SimulationOutcome::simulated;
+  return simulation_stop_requested() ? SimulationOutcome::stopped : SimulationOutcome::refused;
 }
 
 namespace {
@@ -103,9 +111,13 @@ int simulator_main(int argc, char **argv) {
     std::fprintf(stderr, "compile_model has been removed.\n");
     return 1;
   }
-  if (!simulate_model(model, output, sequential, false, verbose, stochastic)) {
-    std::fprintf(stderr, "Cannot open '%s'\n", model);
-    return 1;
+  switch (simulate_model(model, output, sequential, false, verbose, stochastic)) {
+    case SimulationOutcome::simulated:
+      return 0;
+    case SimulationOutcome::failed:
+      std::fprintf(stderr, "Cannot open '%s'\n", model);
+      return 1;
+    default:  // its own message is given
+      return 1;
   }
-  return 0;
 }

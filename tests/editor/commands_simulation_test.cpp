@@ -31,6 +31,7 @@
 #include "editor/text_input.h"
 #include "network_files.h"
 #include "platform/platform.h"
+#include "simulation/sim_progress.h"
 #include "widgets/timers.h"
 
 namespace {
@@ -183,6 +184,7 @@ TEST(SimulationCommands, AnotherEditorsWorkingFilesAreLeftAlone) {
 TEST(SimulationCommands, NothingStartsWithoutAModelFile) {
   gui::EditorSession editor;
   MainWindow *r = editor.record();
+  editor.canvas()->duration = 5;
   // The model file's name is taken by a folder: it cannot be written.
   ASSERT_EQ(mkdir((editor.profile() + "/" + simulation_model_file()).c_str(), 0755), 0);
   const std::string status = status_text();
@@ -231,6 +233,105 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
   form->fields[0]->value("600");
   Dialog::ok_cb(form->ok_button, form);
   EXPECT_EQ(c->duration, 600u);
+}
+
+// Two enzymes turning A into B and back, over 3000 simulated seconds in 100 runs: far longer than
+// the test.
+const char kLongModel[] =
+    "duration = 3000;\n[A] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n"
+    "[B] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n[E1] = 1 uM;\n"
+    "[E2] = 1 uM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n";
+
+// Turns the event loop until done() holds; false after a minute without.
+template <typename Done>
+bool loop_until(Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Fl::wait(0.01);
+  }
+  return true;
+}
+
+// Turns the event loop on the manual clock until the progress bar has moved.
+bool wait_for_progress(MainWindow *r) {
+  return loop_until([r] {
+    advance_clock(0.01);
+    return r->progress_slider->value() > 0;
+  });
+}
+
+TEST(SimulationCommands, QuitWhileASimulationRunsEndsItAndLeavesNoWorkingFile) {
+  gui::TempFolder files;
+  const std::string model = files.write("long.ssa", kLongModel);
+  const struct {
+    const char *how;
+    bool modified;
+  } cases[] = {{"quit", false}, {"window closed", false}, {"quit, modified", true}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.how);
+    gui::EditorSession editor({model});
+    MainWindow *r = editor.record();
+    StandInViewer viewer;
+    pick(editor, commands::kStartSimulation);
+    ASSERT_TRUE(wait_for_progress(r));
+    if (k.modified) {
+      // The question comes first; declined, the simulation goes on.
+      r->smart_dialog = 1;
+      editor.canvas()->modified = 1;
+      {
+        ModalScript answer({script::type(r->window, "n"), script::enter(r->window)});
+        menu_callbacks[11](nullptr, &r->current_slot);
+      }
+      EXPECT_EQ(gui::EditorSession::exit_code(), -1);
+      const double before = r->progress_slider->value();
+      ASSERT_TRUE(loop_until([&] {
+        advance_clock(0.01);
+        return r->progress_slider->value() > before;
+      }));
+      ModalScript answer({script::type(r->window, "y"), script::enter(r->window)});
+      menu_callbacks[11](nullptr, &r->current_slot);
+    } else if (k.how == std::string("quit")) {
+      menu_callbacks[11](nullptr, &r->current_slot);
+    } else {
+      r->window->do_callback();
+    }
+    EXPECT_EQ(gui::EditorSession::exit_code(), 0);
+    // Stopped, not finished: no viewer was started.
+    EXPECT_LT(simulation_progress(), 0.5f);
+    EXPECT_EQ(commands::folder_names(editor.profile()), std::vector<std::string>{});
+    // The simulation's end still reaches the event loop.
+    ASSERT_TRUE(loop_until([&] { return r->start_simulation_item->active() != 0; }));
+  }
+}
+
+TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
+  gui::TempFolder files;
+  gui::EditorSession editor({files.write("slow.ssa", kSlowModel)});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  const std::string pid = std::to_string(platform::process_id());
+  StandInViewer viewer;
+  // The duration form answered with its field left empty.
+  pick(editor, commands::kDuration);
+  Dialog::ok_cb(r->form->ok_button, r->form);
+  ASSERT_EQ(c->duration, 0u);
+  for (int engine : {commands::kStochastic, commands::kDeterministic}) {
+    pick(editor, engine);
+    status_message(nullptr);
+    pick(editor, commands::kStartSimulation);
+    EXPECT_EQ(status_text(), "Simulation length is 0 s: set Simulation > Duration");
+    EXPECT_TRUE(r->start_simulation_item->active());
+    EXPECT_FALSE(r->progress_slider->visible());
+    EXPECT_FALSE(has_timeout(simulation_progress_timer, &r->current_slot));
+    EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
+  }
+  // A duration set, it starts.
+  c->duration = 2;
+  pick(editor, commands::kStartSimulation);
+  follow_progress(r, 120);
+  ASSERT_TRUE(r->start_simulation_item->active());
+  EXPECT_EQ(viewer.arguments(60).size(), 4u);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "editor/tool_bar.h"
 #include "harness.h"
 #include "platform/editor_session.h"
+#include "simulation/simulation_launch.h"
 #include "widgets/timers.h"
 
 namespace gui {
@@ -84,6 +85,9 @@ EditorSession::EditorSession(const std::vector<std::string> &arguments, const st
 }
 
 EditorSession::~EditorSession() {
+  // The simulations' threads go with the editor, before the next test changes the environment that a
+  // thread starting its viewer reads.
+  end_simulation_threads();
   remove_status_line();
   if (record_) {
     for (BioNetwork *&slot : record_->canvas_slots) {

@@ -4,16 +4,19 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Value_Slider.H>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "canvas_fixture.h"
+#include "document/line.h"
 #include "document/native_text.h"
 #include "document/network.h"
 #include "editor/bio_network.h"
@@ -23,6 +26,7 @@
 #include "harness.h"
 #include "keys_support.h"
 #include "network_files.h"
+#include "pointer_fixture.h"
 
 namespace {
 
@@ -166,6 +170,125 @@ TEST(EndToEndKeys, APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAndSaved) {
   for (const char *added : {"protein t9 bg247", "molecule t13 bg3", "gene t5 bg7"}) complete.push_back(added);
   std::sort(complete.begin(), complete.end());
   EXPECT_EQ(saved_network(path), complete);
+
+  keys("ctrl+q");
+  EXPECT_EQ(viridane.exit_code(10s), 0);
+}
+
+// The windows the display shows.
+std::vector<std::string> visible_windows(const std::string &display) {
+  std::vector<std::string> ids;
+  std::istringstream lines(xdotool(display, "search --onlyvisible --name ''"));
+  for (std::string id; std::getline(lines, id);)
+    if (!id.empty()) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// The pixels of an area of the window, as ImageMagick writes them out.
+std::string area(const std::string &display, const std::string &window, int x, int y, int w, int h) {
+  const std::string command = "import -display " + display + " -window " + window + " -crop " +
+                              std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                              std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
+  std::string out;
+  if (FILE *p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// A new user's first keys in the standard set, the pointer over the canvas: select all, copy, paste,
+// cut, find a reactant, rub out in a label, and Ctrl+- there, which zooms out and types nothing.
+TEST(EndToEndKeys, TheStandardSetOnAFreshProfile) {
+  gui::TempFolder files;
+  const std::string path = files.write(
+      "two.net", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 60 60 0 7 9{AB}-]\n[S2 0 300 300 0 7 9{C}-]\n]\n");
+  Point b, background, zoom_at;
+  int zoom_w = 0, zoom_h = 0;
+  {
+    gui::EditorSession editor({path});
+    BioNetwork *canvas = editor.canvas();
+    canvas_test::repaint(*canvas);
+    Node *ab = keys_test::node_named(*canvas->network, "AB");
+    ASSERT_NE(ab, nullptr);
+    float x, y;
+    pointer_test::char_point(static_cast<Line *>(ab->label.get()), 1, x, y);
+    b = on_screen(canvas, x, y);
+    background = on_screen(canvas, 500, 150);
+    const Fl_Widget *slider = editor.record()->zoom_slider;
+    zoom_at = {slider->x(), slider->y()};
+    zoom_w = slider->w();
+    zoom_h = slider->h();
+  }
+
+  e2e::PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty());
+  const std::string d = display.name();
+  gui::TempFolder profile;
+  e2e::Program viridane(d, profile.path(), {path});
+  const std::string window = e2e::wait_for_window(d, path);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(e2e::wait_for_pixel(d, window, 5, 82, "#F0F000"));
+  xdotool(d, "windowfocus --sync " + window);
+  xdotool(d, "mousemove --sync --window " + window + " " + std::to_string(background.x) + " " +
+                 std::to_string(background.y));
+  auto keys = [&](const std::string &names) {
+    xdotool(d, "key --delay 20 --window " + window + " " + names);
+  };
+  auto save = [&] {
+    const std::string before = canvas_test::read_file(path);
+    keys("ctrl+s");
+    return wait_for_change(path, before);
+  };
+
+  keys("ctrl+a ctrl+c ctrl+v");
+  EXPECT_EQ(e2e::wait_for_title(d, window, "two.net*"), "two.net*");
+  ASSERT_TRUE(save());
+  EXPECT_EQ(saved_network(path),
+            (std::vector<std::string>{"AB t9 bg7", "AB t9 bg7", "C t9 bg7", "C t9 bg7"}));
+  // The pasted copies are the selection: Ctrl+X takes them away again.
+  keys("ctrl+x");
+  ASSERT_TRUE(save());
+  EXPECT_EQ(saved_network(path), (std::vector<std::string>{"AB t9 bg7", "C t9 bg7"}));
+
+  // Ctrl+F asks for the reactant in a window of its own (the pop-up form on a fresh profile); Escape
+  // cancels it.
+  const std::vector<std::string> shown = visible_windows(d);
+  keys("ctrl+f");
+  std::string form;
+  for (int i = 0; i < 100 && form.empty(); ++i) {
+    for (const std::string &w : visible_windows(d))
+      if (std::find(shown.begin(), shown.end(), w) == shown.end()) form = w;
+    if (form.empty()) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(form.empty()) << "Ctrl+F showed no question";
+  xdotool(d, "windowfocus --sync " + form);
+  xdotool(d, "key --window " + form + " Escape");
+  for (int i = 0; i < 100 && visible_windows(d).size() > shown.size(); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(visible_windows(d), shown);
+  xdotool(d, "windowfocus --sync " + window);
+
+  // BackSpace rubs out the "A" before the text cursor, which a click put before "B".
+  xdotool(d, "sleep 0.3 mousemove --sync --window " + window + " " + std::to_string(b.x) + " " +
+                 std::to_string(b.y) + " click 1");
+  keys("BackSpace");
+  ASSERT_TRUE(save());
+  EXPECT_EQ(saved_network(path), (std::vector<std::string>{"B t9 bg7", "C t9 bg7"}));
+  // Ctrl+- with the text cursor still there: the zoom slider moves and the label keeps its text.
+  const std::string slider = area(d, window, zoom_at.x, zoom_at.y, zoom_w, zoom_h);
+  keys("ctrl+minus");
+  bool zoomed = false;
+  for (int i = 0; i < 100 && !zoomed; ++i) {
+    zoomed = area(d, window, zoom_at.x, zoom_at.y, zoom_w, zoom_h) != slider;
+    if (!zoomed) std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(zoomed) << "Ctrl+- did not zoom out";
+  keys("z");
+  ASSERT_TRUE(save());
+  EXPECT_EQ(saved_network(path), (std::vector<std::string>{"C t9 bg7", "zB t9 bg7"}));
 
   keys("ctrl+q");
   EXPECT_EQ(viridane.exit_code(10s), 0);

@@ -1,5 +1,6 @@
 // The menu commands as a user drives them: the viridane executable on a display of its own, the
 // keyboard dialog line answering each question, xdotool typing.
+#include <FL/Fl_Value_Slider.H>
 #include <gtest/gtest.h>
 
 #include <sbml/SBMLTypes.h>
@@ -14,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "editor/main_window.h"
+#include "editor_fixture.h"
 #include "end_to_end_support.h"
 #include "network_files.h"
 #include "platform/platform.h"
@@ -225,7 +228,10 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   EXPECT_EQ(run("rsvg-convert -o '" + p + "/two.png' '" + p + "/two.svg'", &out), 0) << out;
 
   // Simulation > Start simulation from the keyboard; the real viewer shows the results and removes
-  // them once closed.
+  // them once closed. The tab's network came from SBML, which keeps no duration: it is set first.
+  editor.key("ctrl+d");
+  editor.type("5");
+  editor.key("Return");
   editor.start_simulation();
   const std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1, 60s);
   ASSERT_EQ(viewers.size(), 1u) << "the viewer did not start";
@@ -278,6 +284,61 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
   while (!working_files(p).empty() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(50ms);
   EXPECT_EQ(working_files(p), std::vector<std::string>{});
+}
+
+// A quit while a long simulation runs, by Ctrl+Q and by the window's close button: the simulation
+// stops, its working files go, and the program ends with 0 at once.
+TEST(EndToEndMenus, QuitWhileSimulatingStopsTheSimulationAndLeavesNoWorkingFile) {
+  gui::TempFolder files;
+  // Two enzymes turning A into B and back, 100 runs of 3000 simulated seconds: far longer than the
+  // test.
+  const std::string long_model = files.write(
+      "long.ssa",
+      "duration = 3000;\n[A] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n"
+      "[B] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n[E1] = 1 uM;\n"
+      "[E2] = 1 uM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n");
+  // Where the progress bar fills from: the zoom slider's place, which it takes while a simulation runs,
+  // measured on the same window built in this process.
+  int bar_x = -1, bar_y = -1;
+  {
+    gui::EditorSession editor({long_model});
+    const Fl_Widget *slider = editor.record()->zoom_slider;
+    bar_x = slider->x() + 2;
+    bar_y = slider->y() + slider->h() / 2;
+  }
+  for (bool close_button : {false, true}) {
+    SCOPED_TRACE(close_button ? "close button" : "Ctrl+Q");
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty());
+    const std::string d = display.name();
+    gui::TempFolder profile;
+    const std::string p = profile.path();
+    Program viridane(d, p, {long_model});
+    const std::string window = wait_for_window(d, long_model);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(e2e::wait_for_pixel(d, window, 5, 82, "#F0F000"));
+    Editor editor(d, window);
+    editor.focus();
+    editor.key("Tab");
+    const std::string model = p + "/_tmp_" + std::to_string(viridane.pid()) + ".ssa";
+    ASSERT_TRUE(wait_for_file(model));
+    // Under way: the progress bar, in the zoom slider's place, fills from its left end.
+    ASSERT_TRUE(e2e::wait_for_pixel(d, window, bar_x, bar_y, "#1775C3"));
+    const auto asked = std::chrono::steady_clock::now();
+    if (close_button)
+      ASSERT_TRUE(e2e::close_window(d, window));
+    else
+      editor.key("ctrl+q");
+    EXPECT_EQ(viridane.exit_code(20s), 0);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    RecordProperty(close_button ? "close_button_exit_ms" : "ctrl_q_exit_ms", static_cast<int>(took.count()));
+    std::vector<std::string> left;
+    for (const std::string &name : platform::list_folder(p, "*"))
+      if (name != ".plexa_rc" && name != ".fltk") left.push_back(name);
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_EQ(windows_named(d, "Torvane").size(), 0u) << "a viewer was started";
+  }
 }
 
 }  // namespace

@@ -130,6 +130,10 @@ class Program {
   bool done_ = false;
 };
 
+// Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW); false when
+// the display cannot be reached.
+bool close_window(const std::string &display, const std::string &window);
+
 // Runs xdotool on the display; answers its output without the final line feed.
 inline std::string xdotool(const std::string &display, const std::string &arguments) {
   const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";

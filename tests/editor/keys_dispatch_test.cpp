@@ -138,6 +138,8 @@ TEST_F(KeyDispatch, EveryKeyOfTheTablesInEachState) {
       {1, '=', "=", FL_CTRL, 1, 1, nullptr, 13, kNothing},
       {1, '=', "=", 0, 1, 1, nullptr, -1, kTyped},
       {1, 'q', "q", 0, 1, 1, nullptr, -1, kTyped},
+      {1, '-', "-", FL_CTRL, 0, 1, nullptr, -1, kNothing},
+      {1, 'q', "q", FL_ALT, 0, 1, nullptr, -1, kNothing},
       // Other Ctrl letters go to the label (Ctrl-A moves the cursor to the start).
       {1, 'a', ctrl('a'), FL_CTRL, 1, 1, nullptr, -1, kNothing},
       {1, FL_Home, "", 0, 1, 1, nullptr, -1, kScrolled},
@@ -187,7 +189,11 @@ TEST_F(KeyDispatch, EveryKeyOfTheTablesInEachState) {
       {0, FL_BackSpace, "\b", 0, 1, 0, nullptr, -1, kTyped},
       {0, 0xe9, accented, 0, 0, 0, nullptr, -1, kNothing},
       {0, 'q', "q", 0, 1, 0, nullptr, -1, kTyped},
-      {0, '=', "=", FL_CTRL, 1, 0, nullptr, -1, kTyped},
+      // A character typed with Ctrl or Alt held is not text: it is left to the menu's shortcuts.
+      {0, '=', "=", FL_CTRL, 0, 0, nullptr, -1, kNothing},
+      {0, '-', "-", FL_CTRL, 0, 0, nullptr, -1, kNothing},
+      {0, '+', "+", FL_CTRL | FL_SHIFT, 0, 0, nullptr, -1, kNothing},
+      {0, 'q', "q", FL_ALT, 0, 0, nullptr, -1, kNothing},
       {0, 'b', ctrl('b'), FL_CTRL, 1, 0, nullptr, -1, kNothing},
       {0, FL_Home, "", 0, 1, 0, nullptr, -1, kScrolled},
   };

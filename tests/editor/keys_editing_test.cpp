@@ -22,6 +22,7 @@
 using canvas_test::CanvasWindow;
 using canvas_test::content_text;
 using canvas_test::WorkFolder;
+using keys_test::cursor_in;
 using keys_test::press;
 using keys_test::records_since;
 
@@ -187,17 +188,6 @@ TEST_F(Keys, ArrowsMoveTheSelectionByOneUnitWithOneMoveRecord) {
   EXPECT_EQ(canvas().journal_end, end);
   // A letter with elements selected is not used.
   EXPECT_EQ(press(canvas(), 'q', "q", 0), 0);
-}
-
-// A node's label with the text cursor before its child at.
-Line *cursor_in(BioNetwork &canvas, Node *node, int at) {
-  auto *label = static_cast<Line *>(node->label.get());
-  label->set_cursor(label->child(at));
-  label->child(at)->set_selected(true);
-  canvas.selection = {label->child(at)};
-  canvas.edited_line = label;
-  canvas.edit_mode = 2;
-  return label;
 }
 
 TEST_F(Keys, DeleteRemovesTheSelection) {

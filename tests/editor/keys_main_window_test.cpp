@@ -1,7 +1,9 @@
 // The canvas's keys, pop-ups and creation commands in the real main window: the prefix commands
 // called as the menu calls them, the Emacs state at start-up and after the "Emacs keys" toggle, Ctrl
-// with the arrows walking the tabs, the colour pop-up holding the tool bar's colours, and the tool
-// bar's creation buttons building a pathway.
+// with the arrows walking the tabs, the colour pop-up holding the tool bar's colours, the tool bar's
+// creation buttons building a pathway, and the keys a new user presses in either shortcut set: the
+// standard set's shortcuts reach the menu over the canvas, and a key held with Ctrl or Alt is never
+// typed into a label.
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -12,22 +14,28 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "canvas_fixture.h"
 #include "document/line.h"
 #include "document/network.h"
 #include "document/status.h"
 #include "editor/bio_network.h"
+#include "editor/dialog.h"
 #include "editor/main_window.h"
 #include "editor/menu_table.h"
 #include "editor/tab_button.h"
 #include "editor/tab_group.h"
+#include "editor/text_input.h"
 #include "editor/tool_bar.h"
 #include "editor_fixture.h"
 #include "harness.h"
 #include "keys_support.h"
+#include "network_files.h"
 
 using keys_test::describe;
 using keys_test::press;
@@ -79,8 +87,14 @@ void click(MainWindow *r, const std::string &tooltip) {
   gui::click(r->window, b->x() + b->w() / 2, b->y() + b->h() / 2);
 }
 
+// A preferences file with the Emacs keys preference "true" or "false".
+std::string emacs_preferences(const char *preference) {
+  return std::string("<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"x\" lastupdate=\"1\">\n") +
+         "<pref emacs_keys=\"" + preference + "\">\n</plexaprefs>\n";
+}
+
 TEST(KeysInTheMainWindow, PrefixCommandsAsTheMenuCallsThem) {
-  gui::EditorSession editor;
+  gui::EditorSession editor({}, emacs_preferences("true"));
   MainWindow *r = editor.record();
   RecordedCommands recorded;
   BioNetwork *canvas = editor.canvas();
@@ -108,24 +122,22 @@ TEST(KeysInTheMainWindow, PrefixCommandsAsTheMenuCallsThem) {
   EXPECT_EQ(calls[1].data, nullptr);
 }
 
-// A preferences file with the Emacs keys preference "true" or "false".
-std::string emacs_preferences(const char *preference) {
-  return std::string("<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"x\" lastupdate=\"1\">\n") +
-         "<pref emacs_keys=\"" + preference + "\">\n</plexaprefs>\n";
-}
-
-TEST(KeysInTheMainWindow, IdleAtStartUpAndOffAfterTheToggleTwice) {
+// The canvas's prefixes follow the shortcut set: from the preference at start-up, and with the toggle.
+TEST(KeysInTheMainWindow, PrefixesAtStartUpFollowThePreferenceAndTheToggle) {
   for (const char *preference : {"false", "true"}) {
     SCOPED_TRACE(preference);
     gui::EditorSession editor({}, emacs_preferences(preference));
-    EXPECT_EQ(editor.record()->emacs_keys, preference[0] == 't' ? 1 : 0);
-    EXPECT_EQ(emacs_state, 1);
+    const bool on = preference[0] == 't';
+    EXPECT_EQ(editor.record()->emacs_keys, on ? 1 : 0);
+    EXPECT_EQ(emacs_state, on ? 1 : 0);
     RecordedCommands recorded;
     BioNetwork *canvas = editor.canvas();
-    press(*canvas, 'x', ctrl('x'), FL_CTRL);
+    EXPECT_EQ(press(*canvas, 'x', ctrl('x'), FL_CTRL), on ? 1 : 0);
     press(*canvas, 's', ctrl('s'), FL_CTRL);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].index, 5);
+    ASSERT_EQ(calls.size(), on ? 1u : 0u);
+    if (on) {
+      EXPECT_EQ(calls[0].index, 5);
+    }
   }
   gui::EditorSession editor;
   MainWindow *r = editor.record();
@@ -281,6 +293,128 @@ TEST(KeysInTheMainWindow, TheToolBarBuildsAPathway) {
   // Nine steps, each undone alone.
   for (int i = 0; i < 9; ++i) canvas->undo();
   EXPECT_EQ(canvas->network->node_count(), 0);
+}
+
+// Two species, "AB" and "C", with room around them.
+const char kNetwork[] = "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 60 60 0 7 9{AB}-]\n[S2 0 260 60 0 7 9{C}-]\n]\n";
+
+// The pointer over the canvas, as the user's hand is: the canvas takes the keyboard focus.
+void point_at_canvas(gui::EditorSession &editor) {
+  BioNetwork *c = editor.canvas();
+  gui::move(editor.window(), c->x() + c->w() - 40, c->y() + c->h() - 40);
+  gui::pump();
+  ASSERT_EQ(Fl::focus(), c);
+}
+
+std::string label_of(BioNetwork *c, int index) {
+  return static_cast<Line &>(*c->network->nodes()[index]->label).raw_text();
+}
+
+struct Step {
+  const char *what;
+  std::function<void()> before;  // prepares the canvas, when set
+  int keysym;
+  std::string text;
+  int state;
+  std::function<void()> check;
+};
+
+// Presses each step's key in the main window; the canvas has the focus.
+void run_steps(gui::EditorSession &editor, const std::vector<Step> &steps) {
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.before) s.before();
+    gui::key(editor.window(), s.keysym, s.text, s.state);
+    gui::pump();
+    s.check();
+    // A key gone astray may have opened a question that the next keys would answer.
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(KeysInTheMainWindow, TheStandardSetReachesTheMenuFromTheStart) {
+  gui::TempFolder files;
+  const std::string path = files.write("two.net", kNetwork);
+  gui::EditorSession editor({path});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  EXPECT_EQ(emacs_state, 0);
+  point_at_canvas(editor);
+  const std::string before = canvas_test::content_text(*c);
+  const std::uint32_t loaded = c->journal_position;
+  const std::vector<Step> steps = {
+      {"Ctrl+A selects all", nullptr, 'a', "\x01", FL_CTRL,
+       [&] {
+         EXPECT_EQ(keys_test::selection_names(*c), (std::vector<std::string>{"AB", "C"}));
+       }},
+      {"Ctrl+C copies", nullptr, 'c', "\x03", FL_CTRL, [&] { EXPECT_EQ(c->network->node_count(), 2); }},
+      {"Ctrl+V pastes", nullptr, 'v', "\x16", FL_CTRL,
+       [&] {
+         EXPECT_EQ(c->network->node_count(), 4);
+         EXPECT_STREQ(r->window->label(), "two.net*");
+       }},
+      {"Ctrl+X cuts", nullptr, 'x', "\x18", FL_CTRL,
+       [&] {
+         EXPECT_EQ(c->network->node_count(), 2);
+         EXPECT_EQ(emacs_state, 0);
+       }},
+      {"Ctrl+F asks for a reactant", nullptr, 'f', "\x06", FL_CTRL,
+       [&] {
+         ASSERT_NE(r->form, nullptr);
+         EXPECT_TRUE(r->form->shown());
+         EXPECT_STREQ(r->form->fields[0]->label(), "Search Reactant");
+         r->form->hide();
+       }},
+      {"BackSpace rubs out in the label", [&] { keys_test::cursor_in(*c, c->network->nodes()[0], 1); },
+       FL_BackSpace, "\b", 0, [&] { EXPECT_EQ(label_of(c, 0), "B"); }},
+      {"Ctrl+- zooms out, the label unchanged", nullptr, '-', "-", FL_CTRL,
+       [&] {
+         EXPECT_FLOAT_EQ(c->zoom, 0.95f);
+         EXPECT_EQ(label_of(c, 0), "B");
+       }},
+      {"Ctrl++ zooms in, the label unchanged", nullptr, '+', "+", FL_CTRL | FL_SHIFT,
+       [&] {
+         EXPECT_FLOAT_EQ(c->zoom, 1.0f);
+         EXPECT_EQ(label_of(c, 0), "B");
+       }},
+      {"Alt+x is no text", nullptr, 'x', "x", FL_ALT, [&] { EXPECT_EQ(label_of(c, 0), "B"); }},
+      {"a letter alone is typed", nullptr, 'z', "z", 0, [&] { EXPECT_EQ(label_of(c, 0), "zB"); }},
+  };
+  run_steps(editor, steps);
+  // Back through the journal to the file as it was loaded.
+  while (c->journal_position > loaded) c->undo();
+  EXPECT_EQ(canvas_test::content_text(*c), before);
+}
+
+TEST(KeysInTheMainWindow, TheEmacsSetHasItsPrefixesFromTheStart) {
+  gui::TempFolder files;
+  const std::string path = files.write("two.net", kNetwork);
+  gui::EditorSession editor({path}, emacs_preferences("true"));
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  EXPECT_EQ(emacs_state, 1);
+  point_at_canvas(editor);
+  const std::string before = canvas_test::content_text(*c);
+  const std::vector<Step> steps = {
+      {"a letter is typed", [&] { keys_test::cursor_in(*c, c->network->nodes()[0], 1); }, 'q', "q", 0,
+       [&] {
+         EXPECT_EQ(label_of(c, 0), "AqB");
+         EXPECT_STREQ(r->window->label(), "two.net*");
+       }},
+      {"Ctrl-X waits", nullptr, 'x', "\x18", FL_CTRL, [&] { EXPECT_EQ(emacs_state, 2); }},
+      {"Ctrl-S saves", nullptr, 's', "\x13", FL_CTRL,
+       [&] {
+         EXPECT_NE(canvas_test::read_file(path).find("9{AqB}"), std::string::npos);
+         EXPECT_STREQ(r->window->label(), "two.net");
+       }},
+      {"Ctrl+- undoes, the label unchanged by the key",
+       [&] { keys_test::cursor_in(*c, c->network->nodes()[0], 1); }, '-', "-", FL_CTRL,
+       [&] {
+         EXPECT_EQ(label_of(c, 0), "AB");
+         EXPECT_EQ(canvas_test::content_text(*c), before);
+       }},
+  };
+  run_steps(editor, steps);
 }
 
 }  // namespace

@@ -123,6 +123,16 @@ std::vector<Record> records_since(BioNetwork &canvas, std::uint32_t from) {
 
 std::vector<Record> journal_records(BioNetwork &canvas) { return records_since(canvas, 0); }
 
+Line *cursor_in(BioNetwork &canvas, Node *node, int at) {
+  auto *label = static_cast<Line *>(node->label.get());
+  label->set_cursor(label->child(at));
+  label->child(at)->set_selected(true);
+  canvas.selection = {label->child(at)};
+  canvas.edited_line = label;
+  canvas.edit_mode = 2;
+  return label;
+}
+
 int press(BioNetwork &canvas, int keysym, const std::string &text, int state) {
   static char typed[16];
   std::snprintf(typed, sizeof typed, "%s", text.c_str());

@@ -25,6 +25,10 @@ std::vector<std::string> selection_names(BioNetwork &canvas);
 // Makes these elements the whole selection, as the selection actions leave it.
 void select(BioNetwork &canvas, std::initializer_list<Char *> elements);
 
+// Puts the text cursor in a node's label before its child at, as a click on that character does;
+// answers the label.
+Line *cursor_in(BioNetwork &canvas, Node *node, int at);
+
 // The first node whose label reads text, searching nested networks too; null when none.
 Node *node_named(Network &net, const std::string &text);
 // The first arc whose name_of is name.

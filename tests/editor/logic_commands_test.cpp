@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/network.h"
@@ -34,6 +36,7 @@
 #include "editor/tab_group.h"
 #include "editor/text_input.h"
 #include "editor_fixture.h"
+#include "gates/gate_extractor.h"
 #include "harness.h"
 #include "logic_sbml_summary.h"
 #include "logic_test_support.h"
@@ -663,4 +666,41 @@ TEST(FormulaMenu, ReactionsPerGate) {
   }
   EXPECT_EQ(reactions_per_gate, 6);
   reactions_per_gate = 3;
+}
+
+namespace {
+
+// The worker held until the extraction is asked to end, so that the quit meets it at work.
+void hold_until_stopped() {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!stopExtraction.load() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void quit_now(void *data) { quit_cb(nullptr, data); }
+
+}  // namespace
+
+TEST(FormulaMenu, QuitDuringAnExtractionEndsItAndLeavesNoWorkingFile) {
+  LogicEditor e;
+  MainWindow *r = e.record();
+  logic::ScratchFolder folder;
+  const std::string model = e.save_through_editor(logic::gates_data("and_model.xml"), folder.path("and.xml"));
+  gate_worker_hook = hold_until_stopped;
+  // The quit comes from the event loop that the extraction keeps turning.
+  Fl::add_timeout(0.01, quit_now, e.data());
+  {
+    CloseBoxes answers;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(extract_gates_from(r, model.c_str()));
+    testing::internal::GetCapturedStdout();
+  }
+  gate_worker_hook = nullptr;
+  Fl::remove_timeout(quit_now, e.data());
+  EXPECT_EQ(gui::EditorSession::exit_code(), 0);
+  EXPECT_FALSE(stopExtraction.load());
+  // Ended before its first run: no database, and the kinetics file deleted as always.
+  EXPECT_FALSE(platform::file_status(folder.path("and_gates.csv")).exists);
+  EXPECT_EQ(r->gate_session, nullptr);
+  EXPECT_EQ(platform::list_folder(e.editor.profile(), "*"), std::vector<std::string>{});
 }

@@ -88,10 +88,11 @@ Point PointerCanvas::at(Node *node) { return at_network(node->x - node->width() 
 
 Point PointerCanvas::at(Arque *arc) { return at_network((arc->x1 + arc->x2) / 2, (arc->y1 + arc->y2) / 2); }
 
-Point PointerCanvas::at_char(Line *label, int index) {
+void char_point(Line *label, int index, float &x, float &y) {
   // The character's box in network coordinates: up through the parents, adding each origin.
   Char *c = label->child(index);
-  float x = label->x, y = label->y;
+  x = label->x;
+  y = label->y;
   for (int i = 0; i < index; ++i) x += label->child(i)->width();
   x += c->width() / 2;
   y -= static_cast<float>(c->ascent()) / 3;
@@ -108,6 +109,11 @@ Point PointerCanvas::at_char(Line *label, int index) {
     x += first ? a->label_x : a->residue_x;
     y += first ? a->label_y : a->residue_y;
   }
+}
+
+Point PointerCanvas::at_char(Line *label, int index) {
+  float x, y;
+  char_point(label, index, x, y);
   return at_network(x, y);
 }
 

@@ -21,6 +21,10 @@ struct Point {
 
 using canvas_test::JournalRecord;
 
+// In network coordinates, the point of a label's i-th character that a click on it aims at: its
+// middle across, a third of its ascent above the baseline. The label is a node's or an arc's.
+void char_point(Line *label, int index, float &x, float &y);
+
 class PointerCanvas {
  public:
   // The network that build fills is saved and opened in the canvas; the window is then shown.

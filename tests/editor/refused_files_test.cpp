@@ -115,7 +115,8 @@ TEST(RefusedFiles, SpeciesNameTheReactionModelCannotHold) {
   EXPECT_EQ(c->modified, 0);
   EXPECT_EQ(native_text(c), before);
 
-  // Start simulation: nothing runs, no model file is left.
+  // Start simulation (with a duration: a native file keeps none): nothing runs, no model file is left.
+  c->duration = 5;
   status_message(nullptr);
   pick(editor, commands::kStartSimulation);
   EXPECT_EQ(std::string(status_text()), refusal);

@@ -13,7 +13,8 @@ namespace {
 ResultsData simulate(const std::string &model_text, bool stochastic) {
   ScratchFolder dir;
   write_file(dir.file("model.ssa"), model_text);
-  EXPECT_TRUE(simulate_model(dir.file("model.ssa"), dir.file("data.gz"), false, false, false, stochastic));
+  EXPECT_EQ(simulate_model(dir.file("model.ssa"), dir.file("data.gz"), false, false, false, stochastic),
+            SimulationOutcome::simulated);
   ResultsData r = parse_results(read_gz(dir.file("data.gz")));
   EXPECT_TRUE(r.ok);
   return r;

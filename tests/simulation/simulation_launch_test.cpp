@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
+#include "simulation/sim_progress.h"
 
 namespace {
 
@@ -183,4 +185,86 @@ TEST(SimulationLaunch, ASecondSimulationWhileOneRunsIsRefused) {
   ASSERT_TRUE(refused.wait(60));
   platform::remove_file(scratch.file("data.gz"));
   platform::remove_file(scratch.file("second.gz"));
+}
+
+namespace {
+
+// A model that takes far longer than a test: 100 runs of 3000 simulated seconds.
+const char kLongModel[] =
+    "A + B -> C | 0.5;\nC -> A + B | 0.001;\n[A] = 1 uM -> 100 uM : 1 uM;\n[B] = 5 uM;\ndisplay (A, C);\n"
+    "duration = 3000;\n";
+
+bool wait_for_file(const std::string &path, int seconds) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!platform::file_status(path).exists) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(SimulationLaunch, EndedWhileSimulatingItStopsAndLeavesNoFile) {
+  ScratchFolder scratch;
+  DoneRecord done;
+  done.model_path = scratch.file("long.ssa");
+  const std::string data = scratch.file("data.gz");
+  write_file(done.model_path, kLongModel);
+  const std::string marker = scratch.file("viewer ran");
+  const std::string viewer = scratch.file("viewer");
+  write_file(viewer, "#!/bin/sh\ntouch '" + marker + "'\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+  ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, true, false), 0);
+  // Once the runs are under way.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (simulation_progress() == 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(simulation_progress(), 0.0f);
+  end_simulation_threads();
+  EXPECT_LT(simulation_progress(), 0.5f) << "the runs went on to their end";
+  // The thread was joined: its done callback came, once, after the model was deleted.
+  ASSERT_TRUE(done.wait(0));
+  EXPECT_EQ(done.calls.load(), 1);
+  EXPECT_TRUE(done.model_gone_at_call.load());
+  EXPECT_FALSE(platform::file_status(done.model_path).exists);
+  EXPECT_FALSE(platform::file_status(data).exists);
+  EXPECT_FALSE(platform::file_status(marker).exists);
+  EXPECT_FALSE(simulation_stop_requested());
+  // The next simulation runs to its end.
+  DoneRecord next;
+  next.model_path = scratch.file("short.ssa");
+  write_file(next.model_path, kModel);
+  ASSERT_EQ(start_simulation_thread(next.model_path, data, viewer, on_done, &next, true, false), 0);
+  ASSERT_TRUE(next.wait(60));
+  EXPECT_TRUE(wait_for_file(marker, 60));
+  end_simulation_threads();
+}
+
+TEST(SimulationLaunch, EndedWhileItsViewerRunsItStopsWaitingAndTheViewerGoesOn) {
+  ScratchFolder scratch;
+  DoneRecord done;
+  done.model_path = scratch.file("model.ssa");
+  const std::string data = scratch.file("data.gz");
+  write_file(done.model_path, kModel);
+  const std::string started = scratch.file("started"), finished = scratch.file("finished");
+  const std::string fifo = scratch.file("go on");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The stand-in viewer waits for a line from the test before it ends.
+  const std::string viewer = scratch.file("viewer");
+  write_file(viewer,
+             "#!/bin/sh\ntouch '" + started + "'\nread line < '" + fifo + "'\ntouch '" + finished + "'\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+  ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, true, false), 0);
+  ASSERT_TRUE(wait_for_file(started, 60));
+  end_simulation_threads();
+  EXPECT_FALSE(platform::file_status(finished).exists);
+  // The results are the viewer's now.
+  EXPECT_TRUE(platform::file_status(data).exists);
+  const int fd = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "\n", 1), 1);
+  close(fd);
+  EXPECT_TRUE(wait_for_file(finished, 60));
+  platform::remove_file(data);
 }

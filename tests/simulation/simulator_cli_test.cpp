@@ -181,3 +181,16 @@ TEST(SimulatorCommandLine, SequentialAndPoolGiveByteIdenticalFiles) {
   EXPECT_EQ(run_in(dir.path(), {"-a", "missing.ssa", "m.ssa", "-o", "later.gz"}).code, 0);
   EXPECT_TRUE(platform::file_status(dir.file("later.gz")).exists);
 }
+
+TEST(SimulatorCommandLine, AModelThatSimulatesNoTimeIsRefused) {
+  ScratchFolder dir;
+  const std::string reactions = "A -> B | 0.001;\n[A] = 1 uM;\ndisplay (A, B);\n";
+  for (const char *duration : {"", "duration = 0;\n", "duration = 0.9;\n"}) {
+    SCOPED_TRACE(duration);
+    write_file(dir.file("m.ssa"), reactions + duration);
+    const Outcome o = run_in(dir.path(), {"-a", "m.ssa"});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "Simulation length is 0 s: the model needs a duration (\"duration = <seconds>;\")\n");
+    EXPECT_FALSE(platform::file_status(dir.file("data.gz")).exists);
+  }
+}
