@@ -336,6 +336,9 @@ class BioNetwork : public Fl_Gl_Window {
   // Puts back what the load replaced and says why; answers false.
   bool give_back(KeptCanvas &kept);
 
+  // Keeps what a reader showed on the status line since before as the reason of a failed open_file.
+  void keep_reader_reason(const std::string &before);
+
   // Journal internals (canvas_journal.cpp).
   bool open_journal();
   // Deletes the journal, then lets go of it.

@@ -117,7 +117,11 @@ bool BioNetwork::open_file(const char *path) {
     std::fclose(file);
     const std::uint64_t capacity = std::min<std::uint64_t>(kImportBytesPerLine * (lines + 10), INT_MAX);
     std::vector<char> model(capacity);
-    if (!import_reaction_file(path, model.data(), static_cast<int>(capacity), found)) return false;
+    const std::string before = status_text();
+    if (!import_reaction_file(path, model.data(), static_cast<int>(capacity), found)) {
+      keep_reader_reason(before);
+      return false;
+    }
     text.assign(model.data());
     imported = true;
   } else if (ends_with(name, ".xml")) {
@@ -127,8 +131,12 @@ bool BioNetwork::open_file(const char *path) {
       xml = true;
     } else {
       std::string refusal;
+      const std::string before = status_text();
       if (!convert_sbml(document, conversion_capacity(document), text, found, &refusal)) {
-        if (!refusal.empty()) load_refusal = "only SBML written by this program can be opened (" + refusal + ")";
+        if (!refusal.empty())
+          load_refusal = "only SBML written by this program can be opened (" + refusal + ")";
+        else
+          keep_reader_reason(before);
         return false;
       }
       imported = true;
@@ -167,6 +175,12 @@ bool BioNetwork::open_file(const char *path) {
   }
   mark_saved();
   return true;
+}
+
+void BioNetwork::keep_reader_reason(const std::string &before) {
+  // The importer said why on the status line; the caller's "Cannot load" would cover it.
+  const std::string said = status_text();
+  if (!said.empty() && said != before) load_refusal = said;
 }
 
 std::string BioNetwork::load_failure(const char *verb, const std::string &path) const {

@@ -75,6 +75,15 @@ TEST(RefusedFiles, ForeignSbmlSaysWhyAtStartUp) {
     EXPECT_EQ(std::string(status_text()), std::string("Cannot load 'BIOMD0000000013.xml': ") + kForeignReason);
   }
   {
+    // Converted, but the import that follows refuses the model: the importer's own words.
+    std::string values;
+    for (int i = 1; i <= 33; ++i) values += (i > 1 ? ", " : "") + std::to_string(i) + " mM";
+    const std::string crowded = files.write("crowded.ssa", "[A] = " + values + ";\nE1 : A -> B;\n");
+    gui::EditorSession editor({crowded});
+    EXPECT_EQ(editor.record()->current()->file_name, "");
+    EXPECT_EQ(std::string(status_text()), "Cannot load 'crowded.ssa': 1: too much initial concentrations (max = 32)");
+  }
+  {
     // A file that cannot be read at all keeps the plain message.
     gui::EditorSession editor({files.path() + "/other.net", files.path()});
     EXPECT_EQ(std::string(status_text()), "Cannot load " + files.path());
