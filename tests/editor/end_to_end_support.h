@@ -136,6 +136,7 @@ class Program {
 // and how many times it has gone to sleep so far.
 struct ThreadSleep {
   bool waiting_for_input = false;
+  bool gone = false;  // ended, or no such process
   long sleeps = -1;
 };
 
@@ -144,12 +145,18 @@ inline ThreadSleep thread_sleep(long pid) {
   const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
   auto sleeping = [&](long *count) {
     std::FILE *f = std::fopen((task + "/status").c_str(), "r");
-    if (!f) return false;
+    if (!f) {
+      t.gone = true;
+      return false;
+    }
     bool asleep = false;
     char line[256];
     while (std::fgets(line, sizeof line, f)) {
       char state = 0;
-      if (std::sscanf(line, "State: %c", &state) == 1) asleep = state == 'S';
+      if (std::sscanf(line, "State: %c", &state) == 1) {
+        asleep = state == 'S';
+        t.gone = state == 'Z' || state == 'X';
+      }
       std::sscanf(line, "voluntary_ctxt_switches: %ld", count);
     }
     std::fclose(f);
@@ -179,25 +186,31 @@ inline ThreadSleep thread_sleep(long pid) {
   return t;
 }
 
-// Polls until the program has handled every event that the display has sent it so far, and the
-// display has carried out everything the program asked of it (drawing included): one moment when the
-// program's main thread and the server both sleep waiting for input, each asleep without a break
-// around the other's look. Neither can then hold anything back for the other: the server would have
-// woken the program with it, the program the server. Call it once xdotool has returned: its requests
-// are then done, and their events queued for the program. False when no such moment comes in time.
-inline bool wait_until_idle(const PrivateDisplay &display, Program &program,
-                            std::chrono::seconds within = 120s) {
+// Polls until the program with this process id has handled every event that the display has sent it
+// so far, and the display has carried out everything the program asked of it (drawing included): one
+// moment when the program's main thread and the server both sleep waiting for input, each asleep
+// without a break around the other's look. Neither can then hold anything back for the other: the
+// server would have woken the program with it, the program the server. Call it once xdotool has
+// returned: its requests are then done, and their events queued for the program. False when no such
+// moment comes in time, or the program is gone.
+inline bool wait_until_idle(const PrivateDisplay &display, long pid, std::chrono::seconds within = 120s) {
   const auto end = std::chrono::steady_clock::now() + within;
   do {
     const ThreadSleep server_before = thread_sleep(display.server_pid());
-    const ThreadSleep program_seen = thread_sleep(program.pid());
+    const ThreadSleep program_seen = thread_sleep(pid);
     const ThreadSleep server_after = thread_sleep(display.server_pid());
     if (server_before.waiting_for_input && program_seen.waiting_for_input && server_after.waiting_for_input &&
         server_before.sleeps == server_after.sleeps)
       return true;
+    if (program_seen.gone) return false;
     std::this_thread::sleep_for(5ms);
-  } while (program.running() && std::chrono::steady_clock::now() < end);
+  } while (std::chrono::steady_clock::now() < end);
   return false;
+}
+
+inline bool wait_until_idle(const PrivateDisplay &display, Program &program,
+                            std::chrono::seconds within = 120s) {
+  return program.running() && wait_until_idle(display, program.pid(), within);
 }
 
 // Runs xdotool on the display; answers its output without the final line feed.
