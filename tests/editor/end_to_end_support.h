@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,10 +165,19 @@ inline ThreadSleep thread_sleep(long pid) {
   };
   long before = -1, after = -2;
   if (!sleeping(&before)) return t;
+  // The call it sleeps in; where the kernel keeps that to itself, the function it sleeps in; where
+  // neither can be read, any sleep counts.
   long call = -1;
   if (std::FILE *f = std::fopen((task + "/syscall").c_str(), "r")) {
     if (std::fscanf(f, "%ld", &call) != 1) call = -1;
     std::fclose(f);
+  }
+  char where[128] = "";
+  if (call < 0) {
+    if (std::FILE *f = std::fopen((task + "/wchan").c_str(), "r")) {
+      if (!std::fgets(where, sizeof where, f)) where[0] = 0;
+      std::fclose(f);
+    }
   }
   if (!sleeping(&after) || after != before) return t;
   const long waits[] = {
@@ -182,6 +192,9 @@ inline ThreadSleep thread_sleep(long pid) {
 #endif
       SYS_pselect6, SYS_ppoll, SYS_epoll_pwait};
   for (long w : waits) t.waiting_for_input = t.waiting_for_input || call == w;
+  if (call < 0)
+    t.waiting_for_input = where[0] == 0 || std::strcmp(where, "0") == 0 || std::strstr(where, "poll") ||
+                          std::strstr(where, "select");
   t.sleeps = before;
   return t;
 }
