@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Runs GoogleTest binaries with their tests in a random order, a few at a time; prints the output of
-# those that fail.
+# Runs GoogleTest binaries with their tests in a random order, a few at a time, each on a display of
+# its own: no other binary's window covers what its tests read from the screen. Prints the output of
+# those that fail. The largest binaries, which hold the most tests, start first, so that the pass does
+# not end waiting for a long one started last.
 #   scripts/shuffled_tests.sh SEED JOBS BINARY...
+# SHUFFLED_TIMEOUT (seconds, 600 by default) bounds each binary's run.
 set -euo pipefail
 if [ "${1:-}" = "--one" ]; then
-  binary=$2 seed=$3
+  seed=$2 binary=$3 number=$4
   log=$(mktemp)
-  if timeout 600 "$binary" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1; then
+  # -a looks for a free display from the given number up: the binaries run at once start apart.
+  if xvfb-run -a -n "$number" -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+    timeout "${SHUFFLED_TIMEOUT:-600}" "$binary" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1; then
     echo "$binary passed shuffled"
     rm -f "$log"
     exit 0
@@ -18,4 +23,8 @@ if [ "${1:-}" = "--one" ]; then
 fi
 seed=$1 jobs=$2
 shift 2
-printf '%s\n' "$@" | xargs -P "$jobs" -I{} bash "$0" --one {} "$seed"
+n=0
+for binary in $(ls -S "$@"); do
+  echo "$binary $((400 + 20 * n))"
+  n=$((n + 1))
+done | xargs -P "$jobs" -L 1 bash "$0" --one "$seed"

@@ -2,7 +2,9 @@
 # Installs what is missing, builds and runs the whole test suite under Xvfb, then every GoogleTest
 # binary once more with its tests in a random order.
 #   scripts/test.sh              Release build in build/test
-#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build/asan
+#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build/asan; every
+#                                GoogleTest binary runs once, its tests shuffled, and ctest runs the
+#                                rest (the fuzz targets' corpus replays, the link check)
 #   scripts/test.sh --tsan       ThreadSanitizer build in build/tsan of the libraries that other threads
 #                                call into (the status line, saving) and their tests only
 # GTEST_RANDOM_SEED=n repeats the shuffled order of an earlier run.
@@ -48,12 +50,17 @@ fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
-"${xvfb[@]}" ctest --output-on-failure -j "$jobs" --timeout 600
+if [ "${1:-}" = "--sanitize" ]; then
+  # The GoogleTest tests run under the sanitizers in the shuffled pass below, once each: running them
+  # through ctest as well would find nothing more and double the slowest part of the run.
+  "${xvfb[@]}" ctest --output-on-failure -j "$jobs" --timeout 600 -LE gtest
+  export SHUFFLED_TIMEOUT=1800
+else
+  "${xvfb[@]}" ctest --output-on-failure -j "$jobs" --timeout 600
+fi
 
 # A test must not lean on what another leaves behind: each binary again, its tests shuffled.
 seed=${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}
 echo "GoogleTest binaries with their tests shuffled, seed $seed (GTEST_RANDOM_SEED=$seed repeats the order)"
 mapfile -t binaries < <(find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort)
-# One binary at a time: the windows of binaries running at once on the one display would cover each
-# other where their tests read the screen.
-"${xvfb[@]}" bash "$root/scripts/shuffled_tests.sh" "$seed" 1 "${binaries[@]}"
+bash "$root/scripts/shuffled_tests.sh" "$seed" "$jobs" "${binaries[@]}"

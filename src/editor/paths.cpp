@@ -52,48 +52,64 @@ void normalize(std::string &path) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The pattern runs from p to end (not necessarily NUL-terminated); the name is.
+// Whether the one-character item at p ('?', a class, or a plain character) takes c; *next is where
+// the pattern goes on. A '[' with no ']' after it is a plain character.
+bool item_takes(const char *p, const char *end, char c, const char **next) {
+  if (*p == '?') {
+    *next = p + 1;
+    return true;
+  }
+  if (*p == '[') {
+    if (const char *close = static_cast<const char *>(std::memchr(p + 1, ']', end - p - 1))) {
+      *next = close + 1;
+      const signed char ch = static_cast<signed char>(c);
+      for (const char *q = p + 1; q < close;) {
+        if (q + 2 < close && q[1] == '-') {
+          if (static_cast<signed char>(q[0]) <= ch && ch <= static_cast<signed char>(q[2])) return true;
+          q += 3;
+        } else {
+          if (static_cast<signed char>(*q) == ch) return true;
+          ++q;
+        }
+      }
+      return false;
+    }
+  }
+  *next = p + 1;
+  return *p == c;
+}
+
+// The pattern runs from p to end (not necessarily NUL-terminated); the name is. Every item but '*'
+// takes exactly one character, so when the items after a star fail, only the last star needs to
+// take one character more: the earlier stars' choices can never help. The work is thus at most the
+// name's length times the pattern's, never a search through every way of sharing the name.
+//
+// A star with more pattern after it takes at most all but one of the remaining characters; this
+// only shows in a pattern ending in two or more stars, which needs at least one character there.
 bool glob(const char *p, const char *end, const char *n) {
+  const char *star = nullptr;   // the pattern after the last run of stars
+  const char *taken = nullptr;  // where the name stood after that run's last try
   for (;;) {
-    if (p == end) return *n == 0;
-    const char c = *p;
-    if (c == '?') {
-      if (!*n) return false;
-      ++p;
+    if (p != end && *p == '*') {
+      const char *run = p;
+      while (p != end && *p == '*') ++p;
+      if (p == end) return p - run == 1 || *n;
+      star = p;
+      taken = n;
+      continue;
+    }
+    const char *next;
+    if (p == end ? !*n : *n && item_takes(p, end, *n, &next)) {
+      if (p == end) return true;
+      p = next;
       ++n;
       continue;
     }
-    if (c == '[') {
-      const char *close = static_cast<const char *>(std::memchr(p + 1, ']', end - p - 1));
-      if (close) {
-        if (!*n) return false;
-        const signed char ch = static_cast<signed char>(*n);
-        bool hit = false;
-        for (const char *q = p + 1; q < close;) {
-          if (q + 2 < close && q[1] == '-') {
-            hit = hit || (static_cast<signed char>(q[0]) <= ch && ch <= static_cast<signed char>(q[2]));
-            q += 3;
-          } else {
-            hit = hit || static_cast<signed char>(*q) == ch;
-            ++q;
-          }
-        }
-        if (!hit) return false;
-        p = close + 1;
-        ++n;
-        continue;
-      }
-    }
-    if (c == '*') {
-      if (p + 1 == end) return true;
-      if (!*n) return false;
-      for (const char *s = n; *s; ++s)
-        if (glob(p + 1, end, s)) return true;
-      return false;
-    }
-    if (c != *n) return false;
-    ++p;
-    ++n;
+    // The items after a star need as many characters as they are long: once the name ran out under
+    // them, taking more for the star cannot help.
+    if (!star || !*n) return false;
+    p = star;
+    n = ++taken;
   }
 }
 

@@ -224,7 +224,8 @@ void Query::changed_cb(TextInput *field, void *data, int inserted, int) {
 
 int query_event_handler(int event, Fl_Window *window) {
   Query *q = current_query;
-  if (!window || !q) return Fl::handle_(event, window);
+  // Events read in the same batch as the key that answered belong to what comes after the question.
+  if (!window || !q || !q->running) return Fl::handle_(event, window);
   if (q->mode == Query::file_mode && q->file_list) {
     q->file_list->handle(event);
     return 1;

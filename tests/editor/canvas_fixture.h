@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/network.h"
+#include "document/status.h"
 #include "editor/bio_network.h"
 #include "harness.h"
 
@@ -56,6 +57,8 @@ class ShownCanvasTest : public ::testing::Test {
   BioNetwork &canvas() { return window_->canvas(); }
   Network &net() { return *canvas().network; }
 
+  // SetUp sets the default label style; it is given back after the test.
+  test_support::FlagGuard<std::uint32_t> font_{default_font_attribute}, colour_{default_colour};
   WorkFolder folder_;
   std::unique_ptr<CanvasWindow> window_;
 };

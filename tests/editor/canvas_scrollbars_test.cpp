@@ -26,6 +26,8 @@ void size_network(BioNetwork &canvas, float w, float h) {
 }
 
 struct Bars {
+  // A grab of a thumb sets the drawing layer's drag flag, which only a pointer release clears.
+  test_support::FlagGuard<std::uint8_t> drag{scrollbar_drag};
   WorkFolder folder;
   CanvasWindow win;
   Bars(int w, int h, float nw, float nh, float zoom) : win(w, h) {
@@ -252,7 +254,6 @@ TEST(CanvasScrollbars, TheHorizontalBarPagesAlongX) {
   canvas.drag_hscrollbar(450);
   EXPECT_FLOAT_EQ(-canvas.network->x * 1000 / static_cast<int>(canvas.network->width()), 402);
   canvas.release_scrollbars();
-  scrollbar_drag = 0;
 }
 
 }  // namespace

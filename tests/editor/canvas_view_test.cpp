@@ -231,7 +231,7 @@ TEST(CanvasView, ExportDrawsTheNetworkAloneInTheLightScheme) {
   canvas.vbar_glow = canvas.hbar_glow = 255;
   canvas.rubber_band[0] = canvas.rubber_band[1] = 10;
   canvas.rubber_band[2] = canvas.rubber_band[3] = 100;
-  dark_mode = 1;
+  const test_support::FlagGuard dark(dark_mode, 1);
   win.show();
   const std::string path = folder.file("dark.svg");
   {
@@ -247,7 +247,6 @@ TEST(CanvasView, ExportDrawsTheNetworkAloneInTheLightScheme) {
     ASSERT_TRUE(device.close());
   }
   EXPECT_EQ(dark_mode, 1);
-  dark_mode = 0;
   const std::string svg = canvas_test::read_file(path);
   // The light scheme: black arcs and outlines (white in the dark one), the fills as they are.
   EXPECT_NE(svg.find("#000000"), std::string::npos);

@@ -121,6 +121,7 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
       {false, commands::kStochastic, {"-v", "_data_" + pid + ".gz", "-d", "data"}},
       {true, commands::kDeterministic, {"-v", "_data_" + pid + ".gz", "-d", "-r", "data"}},
   };
+  const test_support::FlagGuard dark(dark_mode);
   for (const auto &k : cases) {
     SCOPED_TRACE(k.dark ? "dark" : "light");
     StandInViewer viewer;
@@ -153,7 +154,6 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
     EXPECT_EQ(viewer.arguments(60), k.arguments);
     EXPECT_FALSE(exists(editor.profile() + "/_tmp_" + pid + ".ssa"));
   }
-  dark_mode = 0;
 }
 
 TEST(SimulationCommands, AnotherEditorsWorkingFilesAreLeftAlone) {

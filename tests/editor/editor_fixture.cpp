@@ -38,7 +38,21 @@ void remove_tree(const std::string &path) {
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", path.c_str());
 }
 
-// The editor's globals that outlive a main window, back to their values at the start of a run.
+}  // namespace
+
+// The editor's globals that outlive a main window, as the test had them before the session.
+struct EditorSession::SavedGlobals {
+  test_support::FlagGuard<std::int32_t> emacs{emacs_state};
+  test_support::FlagGuard<std::uint32_t> size{current_size_index};
+  test_support::FlagGuard<std::uint32_t> font{current_font_attribute}, default_font{default_font_attribute};
+  test_support::FlagGuard<std::uint32_t> colour{current_colour}, default_colour_guard{default_colour};
+  test_support::FlagGuard<std::uint8_t> dark{dark_mode}, kinetics{show_kinetics},
+      stoichiometry{show_stoichiometry};
+};
+
+namespace {
+
+// The editor's globals that outlive a main window, at their values at the start of a run.
 void reset_editor_globals() {
   emacs_state = 1;
   current_size_index = 3;
@@ -68,6 +82,7 @@ EditorSession::EditorSession(const std::vector<std::string> &arguments, const st
   if (env) saved_profile_env_ = env;
   setenv("USERPROFILE", profile_.c_str(), 1);
 
+  saved_globals_ = std::make_unique<SavedGlobals>();
   reset_editor_globals();
   // As in a fresh process, the dialogs start in the directory the program was started from.
   remember_directory((launch_ + "/xxx").c_str());
@@ -109,7 +124,8 @@ EditorSession::~EditorSession() {
   pump();
   editor_exit = std::exit;
   set_manual_clock(false);
-  reset_editor_globals();
+  reset_preferences();
+  saved_globals_.reset();
   platform::change_directory(launch_);
   if (had_profile_env_)
     setenv("USERPROFILE", saved_profile_env_.c_str(), 1);

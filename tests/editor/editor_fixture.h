@@ -2,6 +2,7 @@
 // events, captures and modal answers of harness.h drive it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace gui {
 // The real editor in-process: the main window built by the same start-up as the program, with a
 // fresh private profile folder as USERPROFILE (and working directory) and the given file arguments,
 // shown, with the manual clock on. The destructor deletes the canvases and the window, puts the
-// process's working directory, environment and the editor's globals back, and removes the folder.
+// process's working directory, environment and the editor's globals back as they were before, and
+// removes the folder.
 // quit_editor does not end the test process: it records the exit code instead.
 class EditorSession {
  public:
@@ -36,6 +38,8 @@ class EditorSession {
   static int exit_code();
 
  private:
+  struct SavedGlobals;
+  std::unique_ptr<SavedGlobals> saved_globals_;
   MainWindow *record_ = nullptr;
   std::string profile_;
   std::string launch_;

@@ -21,6 +21,7 @@
 #include "document/network.h"
 #include "editor/bio_network.h"
 #include "editor/main_window.h"
+#include "editor/tab_button.h"
 #include "editor_fixture.h"
 #include "end_to_end_support.h"
 #include "harness.h"
@@ -70,15 +71,6 @@ std::vector<std::string> saved_network(const std::string &path) {
   return lines;
 }
 
-// The file changes on disk once the program has saved it.
-bool wait_for_change(const std::string &path, const std::string &old_text) {
-  for (int i = 0; i < 200; ++i) {
-    if (canvas_test::read_file(path) != old_text) return true;
-    std::this_thread::sleep_for(25ms);
-  }
-  return false;
-}
-
 // A window point of a network point of the canvas.
 Point on_screen(BioNetwork *canvas, float x, float y) {
   return {canvas->x() + static_cast<int>((canvas->network->x + x) * canvas->zoom),
@@ -94,6 +86,7 @@ TEST(EndToEndKeys, APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAndSaved) {
   // Where the buttons are and where the new reaction lands: the same window, built in this process
   // on the same file, measured.
   Point reaction_button, substrate_button, protein_button, molecule_button, gene_button, s, arc, background;
+  Point tab;  // a point of the current tab, yellow once the window is drawn
   {
     gui::EditorSession editor({path});
     MainWindow *r = editor.record();
@@ -102,6 +95,7 @@ TEST(EndToEndKeys, APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAndSaved) {
     protein_button = button_centre(r, "new protein");
     molecule_button = button_centre(r, "new molecule");
     gene_button = button_centre(r, "new gene");
+    tab = {r->current_tab->x() + 5, r->current_tab->y() + 1};
     gui::click(r->window, reaction_button.x, reaction_button.y);
     gui::pump();
     BioNetwork *canvas = editor.canvas();
@@ -123,20 +117,24 @@ TEST(EndToEndKeys, APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAndSaved) {
   const std::string window = e2e::wait_for_window(d, path);
   ASSERT_FALSE(window.empty());
   // The window is drawn and laid out once its tab shows the current tab's yellow.
-  ASSERT_TRUE(e2e::wait_for_pixel(d, window, 5, 82, "#F0F000"));
+  ASSERT_TRUE(e2e::wait_for_pixel(d, window, tab.x, tab.y, "#F0F000"));
   xdotool(d, "windowfocus --sync " + window);
+  ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
+  // Each step once the program has handled the one before.
   auto click = [&](Point p) {
     xdotool(d, "mousemove --sync --window " + window + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
                    " click 1");
+    ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
   };
-  // Two presses on a canvas within a quarter of a second make a double click: a user's separate
-  // clicks are further apart.
+  // Two presses on a canvas within a quarter of a second of its handling the first make a double
+  // click: a user's separate clicks are further apart.
   auto click_canvas = [&](Point p) {
-    xdotool(d, "sleep 0.3 mousemove --sync --window " + window + " " + std::to_string(p.x) + " " +
-                   std::to_string(p.y) + " click 1");
+    std::this_thread::sleep_for(300ms);
+    click(p);
   };
   auto keys = [&](const std::string &names) {
     xdotool(d, "key --delay 20 --window " + window + " " + names);
+    ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
   };
 
   // A reaction s -> p catalysed by E. A click on the background lets its three nodes go, a click on
@@ -155,7 +153,7 @@ TEST(EndToEndKeys, APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAndSaved) {
   keys("ctrl+z ctrl+z ctrl+z");
   std::string before = canvas_test::read_file(path);
   keys("ctrl+s");
-  ASSERT_TRUE(wait_for_change(path, before));
+  ASSERT_NE(canvas_test::read_file(path), before) << "not saved";
   const std::vector<std::string> pathway = {
       "A t9 bg7",       "B t9 bg7",  "E t9 bg247",  "E>(glc>p) 0x20 c0",    "glc t13 bg3",
       "glc>p 0x110 c0", "p t13 bg3", "sub t13 bg3", "sub>(glc>p) 0x200 c0",
@@ -165,14 +163,14 @@ TEST(EndToEndKeys, APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAndSaved) {
   keys("ctrl+y ctrl+y ctrl+y");
   before = canvas_test::read_file(path);
   keys("ctrl+s");
-  ASSERT_TRUE(wait_for_change(path, before));
+  ASSERT_NE(canvas_test::read_file(path), before) << "not saved";
   std::vector<std::string> complete = pathway;
   for (const char *added : {"protein t9 bg247", "molecule t13 bg3", "gene t5 bg7"}) complete.push_back(added);
   std::sort(complete.begin(), complete.end());
   EXPECT_EQ(saved_network(path), complete);
 
-  keys("ctrl+q");
-  EXPECT_EQ(viridane.exit_code(10s), 0);
+  xdotool(d, "key --window " + window + " ctrl+q");
+  EXPECT_EQ(viridane.exit_code(120s), 0);
 }
 
 // The windows the display shows.

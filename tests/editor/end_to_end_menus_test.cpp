@@ -48,22 +48,12 @@ std::string read_file(const std::string &path) {
 bool exists(const std::string &path) { return platform::file_status(path).exists; }
 
 // Polls until the file exists (true) or the time is up.
-bool wait_for_file(const std::string &path, std::chrono::milliseconds within = 10s) {
-  const auto end = std::chrono::steady_clock::now() + within;
-  while (!exists(path)) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+bool wait_for_file(const std::string &path) {
+  return e2e::poll_until([&] { return exists(path); });
 }
 
-bool wait_until_gone(const std::string &path, std::chrono::milliseconds within = 20s) {
-  const auto end = std::chrono::steady_clock::now() + within;
-  while (exists(path)) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+bool wait_until_gone(const std::string &path) {
+  return e2e::poll_until([&] { return !exists(path); });
 }
 
 int run(const std::string &command, std::string *output = nullptr) {
@@ -105,25 +95,26 @@ std::vector<std::string> windows_named(const std::string &display, const std::st
 }
 
 std::vector<std::string> wait_for_windows(const std::string &display, const std::string &title,
-                                          std::size_t count, std::chrono::milliseconds within) {
-  const auto end = std::chrono::steady_clock::now() + within;
+                                          std::size_t count) {
   std::vector<std::string> ids;
-  while ((ids = windows_named(display, title)).size() < count && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(50ms);
+  e2e::poll_until([&] { return (ids = windows_named(display, title)).size() >= count; }, 300s);
   return ids;
 }
 
-// Escape closes each viewer window (the viewer then removes its results); repeated for a window that
-// has not taken the key yet.
-void close_viewers(const std::string &display) {
-  const auto end = std::chrono::steady_clock::now() + 20s;
+// Escape closes each viewer window (the viewer then removes its results). The key goes once the viewer
+// has handled all that came before it (its start-up, the focus); it is sent again only when the viewer
+// then stays idle with its window still there, having taken it for something else.
+void close_viewers(const e2e::PrivateDisplay &display) {
+  const std::string d = display.name();
   std::vector<std::string> open;
-  while (!(open = windows_named(display, "Torvane")).empty() && std::chrono::steady_clock::now() < end) {
+  for (int round = 0; round < 5 && !(open = windows_named(d, "Torvane")).empty(); ++round) {
     for (const std::string &v : open) {
-      e2e::xdotool(display, "windowfocus --sync " + v);
-      e2e::xdotool(display, "key --window " + v + " Escape");
+      const long pid = std::atol(e2e::xdotool(d, "getwindowpid " + v).c_str());
+      e2e::xdotool(d, "windowfocus --sync " + v);
+      if (pid > 0) e2e::wait_until_idle(display, pid);
+      e2e::xdotool(d, "key --window " + v + " Escape");
+      if (pid > 0) e2e::wait_until_idle(display, pid);
     }
-    std::this_thread::sleep_for(300ms);
   }
 }
 
@@ -148,15 +139,17 @@ class Editor {
     key("alt+s");
     key("t");
   }
-  // Ctrl+Q until the program has ended (a key sent right after another window went away may be
-  // lost); answers its exit code.
-  int quit(Program &program) const {
+  // Ctrl+Q once the program has handled what came before (the focus, another window going away);
+  // sent again only when the program then stays idle and running, having taken it for something
+  // else. Answers its exit code.
+  int quit(const e2e::PrivateDisplay &display, Program &program) const {
     for (int attempt = 0; attempt < 5 && program.running(); ++attempt) {
       focus();
+      e2e::wait_until_idle(display, program);
       key("ctrl+q");
-      if (program.exit_code(2s) >= 0) break;
+      e2e::wait_until_idle(display, program);
     }
-    return program.exit_code(1s);
+    return program.exit_code(120s);
   }
   std::string title(const std::string &expected) const { return wait_for_title(d_, w_, expected); }
 
@@ -175,6 +168,7 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   Program viridane(d, p, {});
   const std::string window = wait_for_window(d, "Viridane");
   ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
   Editor editor(d, window);
   editor.focus();
 
@@ -233,14 +227,14 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   editor.type("5");
   editor.key("Return");
   editor.start_simulation();
-  const std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1, 60s);
+  const std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1);
   ASSERT_EQ(viewers.size(), 1u) << "the viewer did not start";
   const std::string pid = std::to_string(viridane.pid());
   EXPECT_FALSE(exists(p + "/_tmp_" + pid + ".ssa"));
   EXPECT_TRUE(exists(p + "/_data_" + pid + ".gz"));
-  close_viewers(d);
+  close_viewers(display);
   EXPECT_TRUE(wait_until_gone(p + "/_data_" + pid + ".gz"));
-  EXPECT_EQ(editor.quit(viridane), 0);
+  EXPECT_EQ(editor.quit(display, viridane), 0);
   EXPECT_EQ(working_files(p), std::vector<std::string>{});
 }
 
@@ -261,28 +255,28 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
                     second_window = wait_for_window(d, short_model);
   ASSERT_FALSE(first_window.empty());
   ASSERT_FALSE(second_window.empty());
+  ASSERT_TRUE(e2e::wait_until_idle(display, first));
+  ASSERT_TRUE(e2e::wait_until_idle(display, second));
   Editor one(d, first_window), two(d, second_window);
   const std::string first_model = p + "/_tmp_" + std::to_string(first.pid()) + ".ssa";
 
   one.focus();
   one.start_simulation();
-  ASSERT_TRUE(wait_for_file(first_model, 5s));
+  ASSERT_TRUE(wait_for_file(first_model));
   two.focus();
   two.start_simulation();
-  std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1, 60s);
+  std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1);
   ASSERT_EQ(viewers.size(), 1u);
   // The second editor has simulated and shown its results: the first one's model is still there.
   EXPECT_TRUE(exists(first_model)) << "the first simulation ended before the second was shown";
-  viewers = wait_for_windows(d, "Torvane", 2, 120s);
+  viewers = wait_for_windows(d, "Torvane", 2);
   ASSERT_EQ(viewers.size(), 2u);
   EXPECT_FALSE(exists(first_model));
-  close_viewers(d);
-  EXPECT_EQ(windows_named(d, "Torvane").size(), 0u);
-  EXPECT_EQ(one.quit(first), 0);
-  EXPECT_EQ(two.quit(second), 0);
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (!working_files(p).empty() && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(50ms);
+  close_viewers(display);
+  EXPECT_TRUE(e2e::poll_until([&] { return windows_named(d, "Torvane").empty(); }));
+  EXPECT_EQ(one.quit(display, first), 0);
+  EXPECT_EQ(two.quit(display, second), 0);
+  e2e::poll_until([&] { return working_files(p).empty(); });
   EXPECT_EQ(working_files(p), std::vector<std::string>{});
 }
 

@@ -20,6 +20,7 @@
 #include "document/network.h"
 #include "editor/bio_network.h"
 #include "editor/main_window.h"
+#include "editor/tab_button.h"
 #include "editor_fixture.h"
 #include "end_to_end_support.h"
 #include "harness.h"
@@ -32,6 +33,7 @@ using e2e::PrivateDisplay;
 using e2e::Program;
 using e2e::wait_for_pixel;
 using e2e::wait_for_window;
+using e2e::wait_until_idle;
 using e2e::xdotool;
 
 struct Spot {
@@ -116,9 +118,12 @@ bool linked(Node *from, GraphBase *to, std::uint32_t type) {
   return false;
 }
 
-std::vector<Gesture> rehearse(const std::string &file) {
+// The gestures, and through tab a point of the current tab, which the window shows yellow once drawn.
+std::vector<Gesture> rehearse(const std::string &file, Spot *tab) {
   Rehearsal r(file);
   BioNetwork *c = r.editor.canvas();
+  const Fl_Widget *current = r.editor.record()->current_tab;
+  *tab = {current->x() + 5, current->y() + 1};
   const Spot empty = {c->x() + c->w() - 80, c->y() + 40};
   r.click(button(r.w, "new reaction"));
   Node *s = labelled(*c->network, "s");
@@ -177,8 +182,9 @@ TEST(EndToEndPointer, AnEnzymaticReactionDrawnLinkedAndSaved) {
   ASSERT_TRUE(gui::open_display());
   gui::TempFolder files;
   const std::string path = files.write("drawn.net", "# Plexa: 1.2\n[N1 0 2 0 0\n]\n");
+  Spot tab;
   const std::vector<Gesture> gestures =
-      rehearse(files.write("rehearsal.net", "# Plexa: 1.2\n[N1 0 2 0 0\n]\n"));
+      rehearse(files.write("rehearsal.net", "# Plexa: 1.2\n[N1 0 2 0 0\n]\n"), &tab);
   ASSERT_FALSE(HasFailure());
 
   PrivateDisplay display;
@@ -188,24 +194,32 @@ TEST(EndToEndPointer, AnEnzymaticReactionDrawnLinkedAndSaved) {
   Program viridane(d, profile.path(), {path});
   const std::string window = wait_for_window(d, path);
   ASSERT_FALSE(window.empty()) << "no window titled " << path;
-  ASSERT_TRUE(wait_for_pixel(d, window, 5, 82, "#F0F000"));  // drawn: the selected tab is yellow
-  // Each gesture is one xdotool command: its moves, keys and buttons reach the server in order.
+  ASSERT_TRUE(wait_for_pixel(d, window, tab.x, tab.y, "#F0F000"));  // drawn: the selected tab is yellow
+  ASSERT_TRUE(wait_until_idle(display, viridane));
+  // Each step waits until the program has handled it. The toolkit hands pointer motion on only once
+  // it has read every waiting event, so a drag's release must not come before its last move has been
+  // handled; and the canvas takes a press that comes within a quarter of a second of the last one it
+  // handled for a double click, so a click comes that long after the last press was handled.
   const std::string at = "mousemove --window " + window + " ";
+  auto step = [&](const std::string &actions) {
+    if (::testing::Test::HasFatalFailure()) return;
+    xdotool(d, actions);
+    ASSERT_TRUE(wait_until_idle(display, viridane)) << "the program did not take " << actions;
+  };
+  auto apart_from_the_last_press = [] { std::this_thread::sleep_for(300ms); };
   auto click_at = [&](Spot s, const std::string &keys = "") {
     const std::string held = keys.empty() ? "" : " keydown " + keys;
     const std::string freed = keys.empty() ? "" : " keyup " + keys;
-    xdotool(d, at + s.str() + held + " click 1" + freed);
-    std::this_thread::sleep_for(400ms);  // the next press is a click of its own
+    apart_from_the_last_press();
+    step(at + s.str() + held + " click 1" + freed);
   };
-  // The toolkit hands pointer motion on only once it has read every waiting event: each step of a
-  // drag is given time to be seen before the next, and before the release.
   auto drag_to = [&](Spot from, Spot to) {
-    std::string gesture = at + from.str() + " mousedown 1 sleep 0.1";
+    apart_from_the_last_press();
+    step(at + from.str() + " mousedown 1");
     for (int i = 1; i <= 4; ++i)
-      gesture += " " + at + std::to_string(from.x + (to.x - from.x) * i / 4) + " " +
-                 std::to_string(from.y + (to.y - from.y) * i / 4) + " sleep 0.1";
-    xdotool(d, gesture + " mouseup 1");
-    std::this_thread::sleep_for(400ms);
+      step(at + std::to_string(from.x + (to.x - from.x) * i / 4) + " " +
+           std::to_string(from.y + (to.y - from.y) * i / 4));
+    step("mouseup 1");
   };
 
   for (const Gesture &g : gestures) {
@@ -213,14 +227,16 @@ TEST(EndToEndPointer, AnEnzymaticReactionDrawnLinkedAndSaved) {
       drag_to(g.from, g.to);
     else
       click_at(g.from, g.shift ? "shift" : "");
+    ASSERT_FALSE(HasFatalFailure());
   }
   xdotool(d, "windowfocus --sync " + window);
   const std::string unsaved = canvas_test::read_file(path);
   xdotool(d, "key --window " + window + " ctrl+s");
-  // The save replaces the file whole: once it differs, it is the saved network.
-  for (int i = 0; i < 200 && canvas_test::read_file(path) == unsaved; ++i) std::this_thread::sleep_for(25ms);
+  // The program saves as it handles the key: once it is idle again, the file holds the network.
+  ASSERT_TRUE(wait_until_idle(display, viridane));
+  EXPECT_NE(canvas_test::read_file(path), unsaved) << "not saved";
   xdotool(d, "key --window " + window + " ctrl+q");
-  EXPECT_EQ(viridane.exit_code(10s), 0);
+  EXPECT_EQ(viridane.exit_code(120s), 0);
 
   std::unique_ptr<Network> saved = read_network_text(canvas_test::read_file(path).c_str());
   ASSERT_NE(saved, nullptr);

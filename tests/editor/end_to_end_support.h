@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,7 @@ class PrivateDisplay {
   PrivateDisplay(const PrivateDisplay &) = delete;
   PrivateDisplay &operator=(const PrivateDisplay &) = delete;
   const std::string &name() const { return name_; }
+  long server_pid() const { return static_cast<long>(pid_); }
 
  private:
   bool start(int number) {
@@ -134,6 +137,99 @@ class Program {
 // the display cannot be reached.
 bool close_window(const std::string &display, const std::string &window);
 
+// One thread as the kernel shows it: whether it sleeps in a wait for input (select, poll, epoll),
+// and how many times it has gone to sleep so far.
+struct ThreadSleep {
+  bool waiting_for_input = false;
+  bool gone = false;  // ended, or no such process
+  long sleeps = -1;
+};
+
+inline ThreadSleep thread_sleep(long pid) {
+  ThreadSleep t;
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  auto sleeping = [&](long *count) {
+    std::FILE *f = std::fopen((task + "/status").c_str(), "r");
+    if (!f) {
+      t.gone = true;
+      return false;
+    }
+    bool asleep = false;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      char state = 0;
+      if (std::sscanf(line, "State: %c", &state) == 1) {
+        asleep = state == 'S';
+        t.gone = state == 'Z' || state == 'X';
+      }
+      std::sscanf(line, "voluntary_ctxt_switches: %ld", count);
+    }
+    std::fclose(f);
+    return asleep;
+  };
+  long before = -1, after = -2;
+  if (!sleeping(&before)) return t;
+  // The call it sleeps in; where the kernel keeps that to itself, the function it sleeps in; where
+  // neither can be read, any sleep counts.
+  long call = -1;
+  if (std::FILE *f = std::fopen((task + "/syscall").c_str(), "r")) {
+    if (std::fscanf(f, "%ld", &call) != 1) call = -1;
+    std::fclose(f);
+  }
+  char where[128] = "";
+  if (call < 0) {
+    if (std::FILE *f = std::fopen((task + "/wchan").c_str(), "r")) {
+      if (!std::fgets(where, sizeof where, f)) where[0] = 0;
+      std::fclose(f);
+    }
+  }
+  if (!sleeping(&after) || after != before) return t;
+  const long waits[] = {
+#ifdef SYS_select
+      SYS_select,
+#endif
+#ifdef SYS_poll
+      SYS_poll,
+#endif
+#ifdef SYS_epoll_wait
+      SYS_epoll_wait,
+#endif
+      SYS_pselect6, SYS_ppoll, SYS_epoll_pwait};
+  for (long w : waits) t.waiting_for_input = t.waiting_for_input || call == w;
+  if (call < 0)
+    t.waiting_for_input = where[0] == 0 || std::strcmp(where, "0") == 0 || std::strstr(where, "poll") ||
+                          std::strstr(where, "select");
+  t.sleeps = before;
+  return t;
+}
+
+// Polls until the program with this process id has handled every event that the display has sent it
+// so far, and the display has carried out everything the program asked of it (drawing included): one
+// moment when the program's main thread and the server both sleep waiting for input, each asleep
+// without a break around the other's look. Neither can then hold anything back for the other: the
+// server would have woken the program with it, the program the server. Call it once xdotool has
+// returned: its requests are then done, and their events queued for the program. False when no such
+// moment comes in time, or the program is gone.
+inline bool wait_until_idle(const PrivateDisplay &display, long pid, std::chrono::seconds within = 120s) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  do {
+    const ThreadSleep server_before = thread_sleep(display.server_pid());
+    const ThreadSleep program_seen = thread_sleep(pid);
+    const ThreadSleep server_after = thread_sleep(display.server_pid());
+    if (server_before.waiting_for_input && program_seen.waiting_for_input && server_after.waiting_for_input &&
+        server_before.sleeps == server_after.sleeps)
+      return true;
+    if (program_seen.gone) return false;
+    std::this_thread::sleep_for(5ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+inline bool wait_until_idle(const PrivateDisplay &display, Program &program,
+                            std::chrono::seconds within = 120s) {
+  return program.running() && wait_until_idle(display, program.pid(), within);
+}
+
 // Runs xdotool on the display; answers its output without the final line feed.
 inline std::string xdotool(const std::string &display, const std::string &arguments) {
   const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
@@ -148,25 +244,33 @@ inline std::string xdotool(const std::string &display, const std::string &argume
   return out;
 }
 
+// Polls until the condition holds or the time is up; answers whether it held. The limits are for a
+// machine that may be very busy: a test that passes returns as soon as it may.
+template <typename Condition>
+bool poll_until(Condition condition, std::chrono::milliseconds within = 120s) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
 // Polls until the window with exactly this title exists; answers its id or "".
 inline std::string wait_for_window(const std::string &display, const std::string &title) {
-  for (int i = 0; i < 200; ++i) {
-    std::string id = xdotool(display, "search --name '^" + title + "$'");
-    if (!id.empty()) return id.substr(0, id.find('\n'));
-    std::this_thread::sleep_for(50ms);
-  }
-  return "";
+  std::string id;
+  poll_until([&] {
+    id = xdotool(display, "search --name '^" + title + "$'");
+    return !id.empty();
+  });
+  return id.substr(0, id.find('\n'));
 }
 
 // Polls the window's title until it is expected (or the time is up); answers the last title seen.
 inline std::string wait_for_title(const std::string &display, const std::string &window,
-                           const std::string &expected) {
+                                  const std::string &expected) {
   std::string title;
-  for (int i = 0; i < 100; ++i) {
-    title = xdotool(display, "getwindowname " + window);
-    if (title == expected) break;
-    std::this_thread::sleep_for(30ms);
-  }
+  poll_until([&] { return (title = xdotool(display, "getwindowname " + window)) == expected; }, 60s);
   return title;
 }
 
@@ -187,12 +291,8 @@ inline std::string pixel(const std::string &display, const std::string &window, 
 
 // Polls until the pixel shows colour: the window has been drawn (and laid out) that far.
 inline bool wait_for_pixel(const std::string &display, const std::string &window, int x, int y,
-                    const std::string &colour) {
-  for (int i = 0; i < 200; ++i) {
-    if (pixel(display, window, x, y) == colour) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
+                           const std::string &colour) {
+  return poll_until([&] { return pixel(display, window, x, y) == colour; }, 60s);
 }
 
 }  // namespace e2e

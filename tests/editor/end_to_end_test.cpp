@@ -2,9 +2,6 @@
 // drive it: real X events, real window placement.
 #include <gtest/gtest.h>
 
-#include <FL/Enumerations.H>
-#include <FL/fl_draw.H>
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "editor/main_window.h"
+#include "editor/tab_button.h"
+#include "editor/tab_group.h"
+#include "editor_fixture.h"
 #include "end_to_end_support.h"
 #include "harness.h"
 #include "network_files.h"
@@ -31,49 +32,63 @@ using e2e::wait_for_title;
 using e2e::wait_for_window;
 using e2e::xdotool;
 
-// The width of a tab labelled text, as the tab bar lays it out (label, close button, overlap).
-int tab_width(const std::string &text) {
-  fl_font(FL_HELVETICA, 14);
-  return static_cast<int>(fl_width(text.c_str())) + 6 + 22 - 1;
+// Where the main window lays out its tabs on these files: the same start-up in this process.
+struct TabPlaces {
+  int top = 0, row = 0;          // the tab bar's first row and its middle
+  std::vector<int> left, width;  // of each tab, in order
+};
+
+TabPlaces tab_places(const std::vector<std::string> &files) {
+  TabPlaces places;
+  gui::EditorSession editor(files);
+  My_TabGroup *bar = editor.record()->tab_bar;
+  places.top = bar->y();
+  places.row = bar->y() + bar->h() / 2;
+  for (int i = 0; i < bar->tab_count(); ++i) {
+    places.left.push_back(bar->tab(i)->x());
+    places.width.push_back(bar->tab(i)->w());
+  }
+  return places;
 }
 
-constexpr int kTabRow = 90;  // the middle of the tab bar, which starts 81 pixels down
-
 TEST(EndToEnd, TabsReorderedByDraggingInTheRealWindow) {
-  ASSERT_TRUE(gui::open_display());  // for measuring the labels
+  ASSERT_TRUE(gui::open_display());  // for measuring the tabs
   PrivateDisplay display;
   ASSERT_FALSE(display.name().empty());
   gui::TempFolder files;
   const std::string a = files.network("alpha.net", "A"), b = files.network("beta.net", "B");
+  const TabPlaces tabs = tab_places({a, b});
+  ASSERT_EQ(tabs.left.size(), 2u);
   gui::TempFolder profile;
   Program viridane(display.name(), profile.path(), {a, b});
   const std::string window = wait_for_window(display.name(), b);
   ASSERT_FALSE(window.empty()) << "no window titled " << b;
   const std::string d = display.name();
-  const int alpha = tab_width("alpha.net"), beta = tab_width("beta.net");
+  const std::string row = std::to_string(tabs.row);
+  // Where the second tab starts once beta comes first: the tabs overlap by a pixel or so.
+  const int overlap = tabs.left[0] + tabs.width[0] - tabs.left[1];
+  const int second_after = tabs.left[0] + tabs.width[1] - overlap;
   // The tabs are laid out when the window is first drawn: wait for the selected one's yellow.
-  ASSERT_TRUE(wait_for_pixel(d, window, alpha + 8, 82, "#F0F000"));
+  ASSERT_TRUE(wait_for_pixel(d, window, tabs.left[1] + 8, tabs.top + 1, "#F0F000"));
 
   // Press on the first tab's label, move past the threshold, then over the left half of the second.
-  xdotool(d, "mousemove --sync --window " + window + " 10 " + std::to_string(kTabRow) + " mousedown 1");
-  xdotool(d, "mousemove --sync --window " + window + " 20 " + std::to_string(kTabRow));
-  xdotool(d, "mousemove --sync --window " + window + " " + std::to_string(alpha - 2 + 6) + " " +
-                 std::to_string(kTabRow));
+  const std::string at = "mousemove --sync --window " + window + " ";
+  xdotool(d, at + std::to_string(tabs.left[0] + 10) + " " + row + " mousedown 1");
+  xdotool(d, at + std::to_string(tabs.left[0] + 20) + " " + row);
+  xdotool(d, at + std::to_string(tabs.left[1] + 5) + " " + row);
   // The toolkit hands on pointer motion once it has read all waiting events: the release must not come
   // before the move has been seen. The move is seen when beta, the current (yellow) tab, comes first.
-  EXPECT_TRUE(wait_for_pixel(d, window, 5, 82, "#F0F000"));
+  EXPECT_TRUE(wait_for_pixel(d, window, tabs.left[0] + 5, tabs.top + 1, "#F0F000"));
   xdotool(d, "mouseup 1");
   // Now beta comes first: a click on the second tab selects alpha, a click on the first beta again.
-  const int second = beta - 2 + 10;
-  xdotool(d, "mousemove --sync --window " + window + " " + std::to_string(second) + " " +
-                 std::to_string(kTabRow) + " click 1");
+  xdotool(d, at + std::to_string(second_after + 9) + " " + row + " click 1");
   EXPECT_EQ(wait_for_title(d, window, a), a);
-  xdotool(d, "mousemove --sync --window " + window + " 10 " + std::to_string(kTabRow) + " click 1");
+  xdotool(d, at + std::to_string(tabs.left[0] + 10) + " " + row + " click 1");
   EXPECT_EQ(wait_for_title(d, window, b), b);
 
   xdotool(d, "windowfocus --sync " + window);
   xdotool(d, "key --window " + window + " ctrl+q");
-  EXPECT_EQ(viridane.exit_code(10s), 0);
+  EXPECT_EQ(viridane.exit_code(120s), 0);
 }
 
 TEST(EndToEnd, EscapeKeepsTheWindowAndCtrlQQuitsLeavingNoWorkingFile) {
@@ -86,18 +101,19 @@ TEST(EndToEnd, EscapeKeepsTheWindowAndCtrlQQuitsLeavingNoWorkingFile) {
   Program viridane(d, profile.path(), {a});
   const std::string window = wait_for_window(d, a);
   ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(wait_for_pixel(d, window, 5, 82, "#F0F000"));  // drawn: the selected tab is yellow
+  ASSERT_TRUE(e2e::wait_until_idle(display, viridane)) << "the window was not drawn";
   const std::string geometry = xdotool(d, "getwindowgeometry " + window);
   EXPECT_NE(geometry.find("Geometry: 1031x680"), std::string::npos) << geometry;
   xdotool(d, "windowfocus --sync " + window);
   xdotool(d, "key --window " + window + " Escape");
-  EXPECT_EQ(viridane.exit_code(500ms), -1);
+  // Handled, and the program still there.
+  EXPECT_TRUE(e2e::wait_until_idle(display, viridane));
   EXPECT_TRUE(viridane.running());
   // On the canvas Escape is the Esc- prefix, which takes the next key as its second: one that no
   // prefix table lists ends it.
   xdotool(d, "key --window " + window + " x");
   xdotool(d, "key --window " + window + " ctrl+q");
-  EXPECT_EQ(viridane.exit_code(10s), 0);
+  EXPECT_EQ(viridane.exit_code(120s), 0);
   // The profile folder keeps no working file of the run (journals and the like).
   std::vector<std::string> left = platform::list_folder(profile.path(), "*");
   EXPECT_EQ(left, std::vector<std::string>{});

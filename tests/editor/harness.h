@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/flag_guard.h"  // for the library globals that GUI tests set
+
 class Fl_Widget;
 class Fl_Window;
 

@@ -4,8 +4,12 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 
+#include "document/arc_geometry.h"
+#include "document/drawing.h"
 #include "document/network.h"
 #include "editor/bio_network.h"
+#include "editor/menu_table.h"
+#include "editor_fixture.h"
 #include "harness.h"
 #include "widgets/timers.h"
 
@@ -76,6 +80,17 @@ TEST(Harness, ManualClockRunsTimeoutsInOrder) {
   EXPECT_EQ(ran, (std::vector<int>{2, 3, 1}));
   EXPECT_EQ(clock_microseconds(), 650000);
   set_manual_clock(false);
+}
+
+// A session sets the editor's globals as a fresh program has them; afterwards the test finds them as
+// it left them, whatever order the tests run in.
+TEST(Harness, AnEditorSessionGivesTheGlobalsBack) {
+  const test_support::FlagGuard kinetics(show_kinetics, 0), dark(dark_mode, 1);
+  const test_support::FlagGuard state(emacs_state, 0);
+  { gui::EditorSession editor; }
+  EXPECT_EQ(show_kinetics, 0);
+  EXPECT_EQ(dark_mode, 1);
+  EXPECT_EQ(emacs_state, 0);
 }
 
 }  // namespace

@@ -350,7 +350,7 @@ std::vector<Case> cases() {
 }
 
 TEST(HoverCaptions, EachPlaceAndTheSamePressAgree) {
-  show_kinetics = 1;
+  const test_support::FlagGuard kinetics(show_kinetics, 1);
   for (const Case &c : cases()) {
     SCOPED_TRACE(c.name);
     const std::vector<std::string> expected = captions(c.expected);
@@ -376,7 +376,6 @@ TEST(HoverCaptions, EachPlaceAndTheSamePressAgree) {
       press.check(pc);
     }
   }
-  show_kinetics = 0;
 }
 
 TEST(HoverCaptions, HighlightFollowsThePointerAndLeavesWithIt) {
@@ -405,7 +404,7 @@ TEST(HoverCaptions, HighlightFollowsThePointerAndLeavesWithIt) {
 }
 
 TEST(HoverCaptions, AKineticLabelIsFramedWhileThePointerIsOnIt) {
-  show_kinetics = 1;
+  const test_support::FlagGuard kinetics(show_kinetics, 1);
   PointerCanvas pc(caption_sample);
   Line *label = label_of(pc.reaction_of("X"));
   pc.hover(pc.at_char(label, 0));
@@ -422,7 +421,6 @@ TEST(HoverCaptions, AKineticLabelIsFramedWhileThePointerIsOnIt) {
   EXPECT_EQ(pc.canvas().text_hover, 1);
   EXPECT_EQ(pc.canvas().current_field, nullptr);
   EXPECT_EQ(name->frame, 0);
-  show_kinetics = 0;
 }
 
 TEST(HoverCaptions, WithoutTheKeyboardFocusOnlyTheBackgroundHelpAndNoHighlight) {

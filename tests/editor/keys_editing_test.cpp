@@ -40,6 +40,8 @@ class Keys : public ::testing::Test {
     window_->show();
   }
   void TearDown() override { emacs_state = saved_state_; }
+  test_support::FlagGuard<std::uint32_t> font_{default_font_attribute}, current_font_{current_font_attribute},
+      colour_{default_colour}, current_colour_{current_colour};
   BioNetwork &canvas() { return window_->canvas(); }
   Network &net() { return *canvas().network; }
   void settle() { canvas_test::repaint(canvas()); }
@@ -349,7 +351,7 @@ TEST_F(Keys, TheToolBarFollowsTheStyleBeforeTheCursor) {
 }
 
 TEST_F(Keys, TheFieldUnderThePointerMovesGoesBackAndGoes) {
-  show_kinetics = show_stoichiometry = 1;
+  const test_support::FlagGuard kinetics(show_kinetics, 1), stoichiometry(show_stoichiometry, 1);
   Node *s = canvas_test::add_node(net(), "S", 13, 60, 100);
   Node *p = canvas_test::add_node(net(), "P", 13, 260, 100);
   Arque *reaction = s->add_arc(p, kArcReaction);
@@ -404,7 +406,6 @@ TEST_F(Keys, TheFieldUnderThePointerMovesGoesBackAndGoes) {
   for (int i = 0; i < 14; ++i) canvas().undo();
   settle();
   EXPECT_EQ(content_text(canvas()), before);
-  show_kinetics = show_stoichiometry = 0;
 }
 
 }  // namespace

@@ -29,9 +29,8 @@ TEST(KeysRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
   // A folder where no file can be made, whoever runs the test.
   const std::string locked = canvas_test::unwritable_folder(folder);
   ASSERT_EQ(chdir(locked.c_str()), 0);
-  const std::int32_t saved_state = emacs_state;
-  emacs_state = 1;
-  show_kinetics = 1;
+  const test_support::FlagGuard state(emacs_state, 1);
+  const test_support::FlagGuard kinetics(show_kinetics, 1);
   struct Case {
     const char *name;
     std::function<void(BioNetwork &, Network &)> act;
@@ -124,8 +123,6 @@ TEST(KeysRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
     EXPECT_EQ(canvas.current_field, nullptr);
     EXPECT_EQ(canvas.edited_line, nullptr);
   }
-  emacs_state = saved_state;
-  show_kinetics = 1;
   ASSERT_EQ(chdir(folder.path().c_str()), 0);
   if (geteuid() != 0) rmdir(locked.c_str());
 }

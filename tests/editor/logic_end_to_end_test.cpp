@@ -5,7 +5,6 @@
 #include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "end_to_end_support.h"
@@ -17,39 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The middle of "Formula" on the menu bar, in window coordinates.
-constexpr int kFormulaMenuX = 265;
-constexpr int kMenuBarY = 14;
-
-// Polls until the condition holds (about 10 s at most); answers whether it did.
-template <typename Condition>
-bool wait_until(Condition condition) {
-  for (int i = 0; i < 200; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
-
-// Opens the Formula menu with the pointer and picks an item by its underlined letter once the menu is
-// up (it covers the white canvas below the menu bar). The pointer goes over the canvas first: a
-// synchronous move to where it already is would wait for a motion that never comes.
 // The shown windows without a title (menus, dialogs), one id per line.
 std::string untitled_windows(const std::string &display) {
   return e2e::xdotool(display, "search --onlyvisible --name '^$'");
-}
-
-// Answers the ids of untitled windows shown while the menu was open through *shown, when given.
-bool formula_item(const std::string &display, const std::string &window, const char *letter,
-                  std::string *shown = nullptr) {
-  e2e::xdotool(display, "mousemove --sync --window " + window + " 400 400");
-  e2e::xdotool(display, "mousemove --sync --window " + window + " " + std::to_string(kFormulaMenuX) + " " +
-                            std::to_string(kMenuBarY) + " click 1");
-  const bool open =
-      wait_until([&] { return e2e::pixel(display, window, kFormulaMenuX + 30, 110) != "#FFFFFF"; });
-  if (shown) *shown = untitled_windows(display);
-  e2e::xdotool(display, std::string("key ") + letter);
-  return open;
 }
 
 // Whether a window not among the ids listed in before is shown without a title.
@@ -58,6 +27,20 @@ bool new_untitled_window(const std::string &display, const std::string &before) 
   for (std::string id; std::getline(now, id);)
     if (!id.empty() && ("\n" + before + "\n").find("\n" + id + "\n") == std::string::npos) return true;
   return false;
+}
+
+// Opens the Formula menu from the keyboard (Alt+F is File's: Alt+H opens Help, Left the menu before
+// it) and, once it is shown, picks an item by its underlined letter. Answers whether the menu came up
+// and the program took the letter; through *shown, when given, the untitled windows shown meanwhile.
+bool formula_item(const e2e::PrivateDisplay &display, e2e::Program &program, const char *letter,
+                  std::string *shown = nullptr) {
+  const std::string d = display.name();
+  const std::string before = untitled_windows(d);
+  e2e::xdotool(d, "key alt+h Left");
+  if (!e2e::wait_until_idle(display, program) || !new_untitled_window(d, before)) return false;
+  if (shown) *shown = untitled_windows(d);
+  e2e::xdotool(d, std::string("key ") + letter);
+  return e2e::wait_until_idle(display, program);
 }
 
 }  // namespace
@@ -77,29 +60,23 @@ TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
   e2e::Program viridane(d, profile.path(), {model});
   const std::string window = e2e::wait_for_window(d, model);
   ASSERT_FALSE(window.empty()) << "no window titled " << model;
-  ASSERT_TRUE(e2e::wait_for_pixel(d, window, 5, 82, "#F0F000"));  // drawn: the selected tab is yellow
+  ASSERT_TRUE(e2e::wait_until_idle(display, viridane)) << "the window was not drawn";
   e2e::xdotool(d, "windowfocus --sync " + window);
 
-  // "Extract Gates: " on the dialog line; "a" and "." complete to the one model, which answers it.
-  ASSERT_TRUE(e2e::wait_for_pixel(d, window, kFormulaMenuX + 30, 110, "#FFFFFF")) << "the canvas is white there";
-  ASSERT_TRUE(formula_item(d, window, "e")) << "the Formula menu did not open";
-  // Keys typed while the menu still reads events would go to the menu: type once the dialog line's
-  // grey band is up.
-  ASSERT_TRUE(e2e::wait_for_pixel(d, window, 3, 115, "#F0F0F0")) << "the dialog line did not come up";
-  // Under load a key sent the moment the line is drawn went missing about once in ten runs (the
-  // closing menu still had the server's attention); a user's first key comes later than that.
-  std::this_thread::sleep_for(300ms);
+  // "Extract Gates: " on the dialog line; "a" completes to the one model, which answers it. The "."
+  // typed on comes after the question, whenever the program reads it.
+  ASSERT_TRUE(formula_item(display, viridane, "e")) << "the Formula menu did not open";
   e2e::xdotool(d, "type --delay 50 a.");
   const std::string database = models.path() + "/and_gates.csv";
-  ASSERT_TRUE(wait_until([&] { return platform::file_status(database).exists; })) << "no gate database";
-  EXPECT_TRUE(wait_until([&] { return platform::list_folder(profile.path(), "tmp_kinetics*").empty(); }))
+  ASSERT_TRUE(e2e::poll_until([&] { return platform::file_status(database).exists; })) << "no gate database";
+  EXPECT_TRUE(e2e::poll_until([&] { return platform::list_folder(profile.path(), "tmp_kinetics*").empty(); }))
       << "the kinetics file stays";
 
   // The formula dialog comes up with the keys going to its field: the formula, then Enter for Ok.
-  // The dialog is a window without a title: type once it is shown, not into the closing menu.
   std::string shown;
-  ASSERT_TRUE(formula_item(d, window, "f", &shown)) << "the Formula menu did not open";
-  ASSERT_TRUE(wait_until([&] { return new_untitled_window(d, shown); })) << "the formula dialog did not come up";
+  ASSERT_TRUE(formula_item(display, viridane, "f", &shown)) << "the Formula menu did not open";
+  ASSERT_TRUE(e2e::poll_until([&] { return new_untitled_window(d, shown); }))
+      << "the formula dialog did not come up";
   e2e::xdotool(d, "type --delay 30 A.B");
   e2e::xdotool(d, "key Return");
   EXPECT_EQ(e2e::wait_for_title(d, window, "implementation.ssa*"), "implementation.ssa*");

@@ -105,7 +105,7 @@ TEST(MouseActionEdits, EachEditUndoesByteForByte) {
        },
        5},
   };
-  show_kinetics = 1;
+  const test_support::FlagGuard kinetics(show_kinetics, 1);
   for (const Edit &edit : edits) {
     SCOPED_TRACE(edit.name);
     PointerCanvas pc(edit_sample);
@@ -124,7 +124,6 @@ TEST(MouseActionEdits, EachEditUndoesByteForByte) {
     EXPECT_EQ(pc.text(), before);
     EXPECT_FALSE(pc.canvas().modified);
   }
-  show_kinetics = 0;
 }
 
 // What leaves the network as it is writes nothing and keeps the canvas unmodified.

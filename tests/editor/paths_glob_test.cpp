@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "editor/paths.h"
 
 namespace {
@@ -49,10 +51,39 @@ TEST(PathsGlob, TableOfPatternsAndNames) {
       {"[\x01-\x7f]", "\xe9", false},  // bytes compare signed: 0xE9 is below 0x01
       {"[\xe0-\x7f]", "\xe9", true},
       {"*\n*", "two\nlines", true},
+      // A star that is not the last character wants a character after the run it takes.
+      {"a**", "a", false},
+      {"a**", "ab", true},
+      {"**", "", false},
+      {"**", "x", true},
+      {"*x**", "ax", false},
+      {"*x**", "axb", true},
+      {"*?*", "", false},
+      {"a*", "a", true},
+      {"*a*a*b", "aab", true},
+      {"*a*a*b", "aba", false},
+      {"*ab*ab", "abab", true},
+      {"*ab*ab", "aab", false},
+      {"*[ab]*b", "xab", true},
+      {"?*?", "ab", true},
+      {"?*?", "a", false},
   };
   for (const GlobCase &c : cases)
     EXPECT_EQ(glob_match(c.pattern, c.name), c.match)
         << "pattern '" << c.pattern << "' name '" << c.name << "'";
+}
+
+// Star after star over a long name that almost matches: a matcher that tries every way of sharing the
+// name among the stars would not come back in any time a test can wait, one that goes along the name
+// does in a moment.
+TEST(PathsGlob, ManyStarsOverALongNameGoAlongTheNameOnce) {
+  std::string stars;
+  for (int i = 0; i < 12; ++i) stars += "*a";
+  const std::string name(200000, 'a');
+  EXPECT_FALSE(glob_match((stars + "*b").c_str(), name.c_str()));
+  EXPECT_TRUE(glob_match((stars + "*a").c_str(), name.c_str()));
+  EXPECT_TRUE(glob_match((stars + "*b").c_str(), (name + "b").c_str()));
+  EXPECT_FALSE(match_pattern_list(("x " + stars + "*b").c_str(), name.c_str()));
 }
 
 TEST(PathsGlob, PatternLists) {

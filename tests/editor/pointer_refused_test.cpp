@@ -80,7 +80,7 @@ TEST(PointerRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
          drag_steps(p, from, p.at_network(340, 260));
        }},
   };
-  show_kinetics = 1;
+  const test_support::FlagGuard kinetics(show_kinetics, 1);
   for (const Refusal &refusal : refusals) {
     SCOPED_TRACE(refusal.name);
     PointerCanvas pc(refusal_sample);
@@ -114,7 +114,6 @@ TEST(PointerRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
     canvas.undo();
     EXPECT_EQ(pc.text(), before);
   }
-  show_kinetics = 0;
 }
 
 }  // namespace
