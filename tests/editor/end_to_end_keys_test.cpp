@@ -233,13 +233,16 @@ TEST(EndToEndKeys, TheStandardSetOnAFreshProfile) {
   xdotool(d, "windowfocus --sync " + window);
   xdotool(d, "mousemove --sync --window " + window + " " + std::to_string(background.x) + " " +
                  std::to_string(background.y));
+  ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
+  // Each step once the program has handled the one before.
   auto keys = [&](const std::string &names) {
     xdotool(d, "key --delay 20 --window " + window + " " + names);
+    ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
   };
   auto save = [&] {
     const std::string before = canvas_test::read_file(path);
     keys("ctrl+s");
-    return wait_for_change(path, before);
+    return canvas_test::read_file(path) != before;
   };
 
   keys("ctrl+a ctrl+c ctrl+v");
@@ -257,39 +260,35 @@ TEST(EndToEndKeys, TheStandardSetOnAFreshProfile) {
   const std::vector<std::string> shown = visible_windows(d);
   keys("ctrl+f");
   std::string form;
-  for (int i = 0; i < 100 && form.empty(); ++i) {
-    for (const std::string &w : visible_windows(d))
-      if (std::find(shown.begin(), shown.end(), w) == shown.end()) form = w;
-    if (form.empty()) std::this_thread::sleep_for(50ms);
-  }
+  for (const std::string &w : visible_windows(d))
+    if (std::find(shown.begin(), shown.end(), w) == shown.end()) form = w;
   ASSERT_FALSE(form.empty()) << "Ctrl+F showed no question";
   xdotool(d, "windowfocus --sync " + form);
   xdotool(d, "key --window " + form + " Escape");
-  for (int i = 0; i < 100 && visible_windows(d).size() > shown.size(); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
   EXPECT_EQ(visible_windows(d), shown);
   xdotool(d, "windowfocus --sync " + window);
 
-  // BackSpace rubs out the "A" before the text cursor, which a click put before "B".
-  xdotool(d, "sleep 0.3 mousemove --sync --window " + window + " " + std::to_string(b.x) + " " +
-                 std::to_string(b.y) + " click 1");
+  // BackSpace rubs out the "A" before the text cursor, which a click put before "B". The click comes
+  // a quarter of a second after the last press was handled, so that the canvas does not take it for
+  // a double click.
+  std::this_thread::sleep_for(300ms);
+  xdotool(d, "mousemove --sync --window " + window + " " + std::to_string(b.x) + " " + std::to_string(b.y) +
+                 " click 1");
+  ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
   keys("BackSpace");
   ASSERT_TRUE(save());
   EXPECT_EQ(saved_network(path), (std::vector<std::string>{"B t9 bg7", "C t9 bg7"}));
   // Ctrl+- with the text cursor still there: the zoom slider moves and the label keeps its text.
   const std::string slider = area(d, window, zoom_at.x, zoom_at.y, zoom_w, zoom_h);
   keys("ctrl+minus");
-  bool zoomed = false;
-  for (int i = 0; i < 100 && !zoomed; ++i) {
-    zoomed = area(d, window, zoom_at.x, zoom_at.y, zoom_w, zoom_h) != slider;
-    if (!zoomed) std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_TRUE(zoomed) << "Ctrl+- did not zoom out";
+  EXPECT_NE(area(d, window, zoom_at.x, zoom_at.y, zoom_w, zoom_h), slider) << "Ctrl+- did not zoom out";
   keys("z");
   ASSERT_TRUE(save());
   EXPECT_EQ(saved_network(path), (std::vector<std::string>{"C t9 bg7", "zB t9 bg7"}));
 
-  keys("ctrl+q");
-  EXPECT_EQ(viridane.exit_code(10s), 0);
+  xdotool(d, "key --window " + window + " ctrl+q");
+  EXPECT_EQ(viridane.exit_code(120s), 0);
 }
 
 }  // namespace

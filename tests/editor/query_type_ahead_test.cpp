@@ -28,10 +28,10 @@ TEST(QueryTypeAhead, KeysAfterTheAnsweringKeyLeaveTheAnswerAlone) {
     std::function<void()> keys;  // all within one turn of the event loop
     std::string answer;
   } cases[] = {
-      {"the completion answers", true, [&] { gui::type(w, "ac.x"); }, folder.path("abc.net")},
+      {"the completion answers", true, [&] { gui::type(w, "abc.x"); }, folder.path("abc.net")},
       {"Enter answers", false,
        [&] {
-         gui::type(w, "ac");
+         gui::type(w, "abc");
          gui::key(w, FL_Enter, "\r");
          gui::type(w, ".x");
        },
