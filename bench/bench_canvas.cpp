@@ -23,9 +23,9 @@
 
 #include "document/line.h"
 #include "document/network.h"
-#include "editor/bio_network.h"
-#include "editor/editor_start.h"
-#include "editor/main_window.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/shell/editor_start.h"
+#include "editor/shell/main_window.h"
 #include "grid_network.h"
 #include "platform/platform.h"
 #include "widgets/timers.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/file_list.h"
-#include "editor/query.h"
+#include "editor/dialogs/file_list.h"
+#include "editor/dialogs/query.h"
 #include "platform/platform.h"
 
 namespace {

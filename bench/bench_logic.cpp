@@ -17,14 +17,14 @@
 #include <utility>
 
 #include "../tests/gates/enumeration_networks.h"
-#include "editor/bio_network.h"
-#include "editor/editor_start.h"
-#include "editor/formula_commands.h"
-#include "editor/formula_input.h"
-#include "editor/gate_session.h"
-#include "editor/main_window.h"
-#include "editor/tab_button.h"
-#include "editor/tab_group.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/shell/editor_start.h"
+#include "editor/logic/formula_commands.h"
+#include "editor/logic/formula_input.h"
+#include "editor/logic/gate_session.h"
+#include "editor/shell/main_window.h"
+#include "editor/shell/tab_button.h"
+#include "editor/shell/tab_group.h"
 #include "platform/platform.h"
 
 namespace {

@@ -65,3 +65,14 @@ function(viridane_library name)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
   endif()
 endfunction()
+
+# Built-in files: each .S of the target pulls its blobs in with .incbin from resources/ (and the
+# system's fonts); a change to any of them rebuilds the blobs.
+function(viridane_blobs target)
+  file(GLOB _blob_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.S)
+  file(GLOB_RECURSE _blob_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
+  foreach(_dir ${CMAKE_SOURCE_DIR}/resources ${ARGN})
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:ASM>:-Wa,-I${_dir}>)
+  endforeach()
+  set_source_files_properties(${_blob_sources} PROPERTIES OBJECT_DEPENDS "${_blob_files}")
+endfunction()

@@ -12,7 +12,7 @@
 
 #include "document/network.h"
 #include "document/status.h"
-#include "editor/bio_network.h"
+#include "editor/canvas/bio_network.h"
 #include "harness.h"
 
 namespace canvas_test {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "document/network.h"
-#include "editor/bio_network.h"
-#include "editor/main_window.h"
-#include "editor/menu_table.h"
-#include "editor/query.h"
-#include "editor/text_input.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/shell/main_window.h"
+#include "editor/commands/menu_table.h"
+#include "editor/dialogs/query.h"
+#include "editor/dialogs/text_input.h"
 #include "editor_fixture.h"
 #include "harness.h"
 #include "platform/platform.h"

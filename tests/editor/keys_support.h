@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/network.h"
-#include "editor/bio_network.h"
+#include "editor/canvas/bio_network.h"
 
 namespace keys_test {
 

@@ -7,7 +7,7 @@
 
 #include "document/line.h"
 #include "document/network_file.h"
-#include "editor/canvas_pointer.h"
+#include "editor/canvas/canvas_pointer.h"
 #include "harness.h"
 #include "widgets/timers.h"
 

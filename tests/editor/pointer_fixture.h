@@ -10,7 +10,7 @@
 
 #include "canvas_fixture.h"
 #include "document/network.h"
-#include "editor/bio_network.h"
+#include "editor/canvas/bio_network.h"
 
 namespace pointer_test {
 

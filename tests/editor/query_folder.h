@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "editor/paths.h"
+#include "editor/dialogs/paths.h"
 #include "platform/platform.h"
 
 class QueryFolder {

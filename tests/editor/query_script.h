@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/query.h"
+#include "editor/dialogs/query.h"
 #include "harness.h"
 
 class ModalScript {

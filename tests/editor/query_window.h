@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "editor/file_list.h"
-#include "editor/main_window.h"
-#include "editor/query.h"
+#include "editor/dialogs/file_list.h"
+#include "editor/shell/main_window.h"
+#include "editor/dialogs/query.h"
 #include "harness.h"
 
 struct QueryWindow {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/html_measure.h"
-#include "editor/html_view.h"
+#include "html/html_measure.h"
+#include "html/html_view.h"
 #include "widgets/timers.h"
 
 using namespace html_page;

@@ -1,0 +1,90 @@
+#include "editor/commands/command_questions.h"
+
+#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/fl_ask.H>
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "document/status.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/dialogs/dialog.h"
+#include "editor/shell/main_window.h"
+#include "editor/dialogs/query.h"
+#include "editor/dialogs/text_input.h"
+
+MainWindow *command_record(BioNetwork *c) { return c && c->owner_window ? c->owner_window : main_window; }
+
+std::string native_file_chooser(const char *title, const char *filter, int type, const char *preset) {
+  // One chooser for the run, so that it comes back in the folder last visited.
+  static std::unique_ptr<Fl_Native_File_Chooser> chooser;
+  if (!chooser) chooser = std::make_unique<Fl_Native_File_Chooser>(Fl_Native_File_Chooser::BROWSE_FILE);
+  chooser->title(title);
+  chooser->type(type == kChooseSave ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
+                                    : Fl_Native_File_Chooser::BROWSE_FILE);
+  chooser->filter(filter);
+  chooser->preset_file(preset);
+  switch (chooser->show()) {
+    case -1:
+      std::fprintf(stderr, "ERROR: %s\n", chooser->errmsg());
+      return std::string();
+    case 0:
+      return chooser->filename() ? chooser->filename() : std::string();
+    default:
+      return std::string();
+  }
+}
+
+std::string ask_file(MainWindow *r, const FileQuestion &q) {
+  if (!r) return std::string();
+  if (r->smart_dialog && r->dialog_line) {
+    const char *answer = r->dialog_line->ask(r->window, q.prompt, Query::file_mode, q.patterns, q.initial,
+                                             q.must_exist, q.confirm_overwrite);
+    return answer ? answer : std::string();
+  }
+  const std::string name = native_file_chooser(q.title, q.filter, q.type, q.preset);
+  if (name.empty() || !q.confirm_overwrite) return name;
+  const bool confirmed = r->dialog_line ? r->dialog_line->overwrite_confirmed(r->window, name)
+                                        : ask_yes_no_box("File exists, overwrite it?", r->default_yes);
+  return confirmed ? name : std::string();
+}
+
+bool ask_line_text(MainWindow *r, const char *prompt, const char *initial, std::string &answer) {
+  if (!r || !r->dialog_line) return false;
+  Query *line = r->dialog_line;
+  line->change_callback = nullptr;
+  line->input->navigation_hook = nullptr;
+  const char *text = line->ask(r->window, prompt, Query::text_mode, nullptr, initial, false, false);
+  if (!text) return false;
+  answer = text;
+  return true;
+}
+
+Dialog *command_form(MainWindow *r) {
+  if (!r->form) r->form = new Dialog(500, 1, nullptr);
+  // Only the search follows typing and navigation keys: what an earlier search left goes.
+  Dialog *form = r->form;
+  form->navigate_callback = nullptr;
+  form->change_callback = nullptr;
+  form->cancel_callback = nullptr;
+  for (TextInput *field : form->fields) field->notify_changes = false;
+  return form;
+}
+
+void report(MainWindow *r, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::vector<char> text(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size(), format, args);
+  va_end(args);
+  if (r && r->smart_dialog)
+    status_message("%s", text.data());
+  else
+    fl_choice("%s", "Close", nullptr, nullptr, text.data());
+}

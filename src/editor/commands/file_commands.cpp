@@ -1,0 +1,214 @@
+// The File menu's commands on the current canvas: insert a file or a picture, save, save as, and
+// export the drawing as SVG or PDF.
+#include <FL/fl_ask.H>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "document/drawing.h"
+#include "document/graph_base.h"
+#include "document/line.h"
+#include "document/network.h"
+#include "document/pdf_device.h"
+#include "document/picture.h"
+#include "document/status.h"
+#include "document/svg_device.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/commands/command_questions.h"
+#include "editor/dialogs/dialog.h"
+#include "editor/shell/main_window.h"
+#include "editor/commands/menu_callbacks.h"
+#include "editor/dialogs/paths.h"
+#include "editor/shell/tab_button.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string after_last_slash(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// An existing file that cannot be written to is refused before the export; the export itself writes
+// beside it and replaces it only once complete, so a failed export leaves it as it was.
+bool writable_target(const std::string &path) {
+  if (!platform::file_status(path).exists) return true;
+  std::FILE *file = std::fopen(path.c_str(), "r+b");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+// Draws the network once on the installed file device, from the origin.
+void draw_for_export(BioNetwork *c) {
+  const float x = c->network->x, y = c->network->y;
+  c->network->x = 0;
+  c->network->y = 0;
+  c->exporting = 1;
+  c->draw();
+  c->exporting = 0;
+  c->network->x = x;
+  c->network->y = y;
+}
+
+bool export_svg(BioNetwork *c, const std::string &path) {
+  const auto width = static_cast<std::uint32_t>(c->network->width() + 13);
+  const auto height = static_cast<std::uint32_t>(c->network->height() + 12);
+  auto device = std::make_unique<SvgDevice>(width, height);
+  svg_device = device.get();
+  bool written = device->open(path.c_str());
+  if (written) {
+    draw_for_export(c);
+    written = device->close();
+  }
+  svg_device = nullptr;
+  return written;
+}
+
+bool export_pdf(BioNetwork *c, const std::string &path) {
+  const float width = c->network->width() + 13;
+  const auto height = static_cast<float>(c->network->height() + 12);
+  auto device = std::make_unique<PdfDevice>(width, height);
+  pdf_device = device.get();
+  bool written = device->open(path.c_str());
+  if (written) {
+    draw_for_export(c);
+    written = device->save();
+  }
+  pdf_device = nullptr;
+  return written;
+}
+
+void export_drawing(void *data, bool pdf) {
+  BioNetwork *c = canvas_of(data);
+  MainWindow *r = command_record(c);
+  if (!c || !c->network || !r) return;
+  const std::string initial = c->export_file_name(pdf ? ".pdf" : ".svg");
+  const FileQuestion svg = {"SVG Export: ", "*.svg",        initial.c_str(), false, true,
+                            "SVG Export",   "SVG\t*.svg\n", kChooseSave,     "."};
+  const FileQuestion pdf_question = {"PDF Export: ", "*.pdf",        initial.c_str(), false, true,
+                                     "PDF Export",   "PDF\t*.pdf\n", kChooseSave,     "."};
+  const std::string name = ask_file(r, pdf ? pdf_question : svg);
+  if (name.empty()) return;
+  const std::string path = expand_path(name.c_str());
+  if (!writable_target(path) || !(pdf ? export_pdf(c, path) : export_svg(c, path)))
+    status_message("Cannot export '%s'", path.c_str());
+}
+
+// The record's default answer to yes/no questions, No while the object lives.
+class DefaultNo {
+ public:
+  explicit DefaultNo(MainWindow *r) : r_(r), saved_(r ? r->default_yes : 0) {
+    if (r_) r_->default_yes = 0;
+  }
+  ~DefaultNo() {
+    if (r_) r_->default_yes = saved_;
+  }
+  DefaultNo(const DefaultNo &) = delete;
+  DefaultNo &operator=(const DefaultNo &) = delete;
+
+ private:
+  MainWindow *r_;
+  std::uint8_t saved_;
+};
+
+}  // namespace
+
+void insert_file_cb(Fl_Widget *, void *data) {
+  BioNetwork *c = canvas_of(data);
+  MainWindow *r = command_record(c);
+  if (!c || !r) return;
+  const std::string name = ask_file(r, {"Insert File: ", "*.net *.xml *.kvt", nullptr, true, false, "Insert",
+                                        "Models\t*.{net,xml,kvt}\n", kChooseOpen, "."});
+  if (name.empty()) return;
+  const std::string path = expand_path(name.c_str());
+  if (c->insert_file(path.c_str())) c->redraw();
+}
+
+void insert_image_cb(Fl_Widget *, void *data) {
+  BioNetwork *c = canvas_of(data);
+  MainWindow *r = command_record(c);
+  if (!c || !r) return;
+  Char *element = nullptr;
+  Line *line = nullptr;
+  if (!c->edited_label(&element, &line) || !line || !line->cursor) {
+    fl_message("Pictures can only be put in a label.\nSelect a character in a line before.");
+    return;
+  }
+  const std::string name =
+      ask_file(r, {"Insert Picture: ", "*.gif *.jpg *.png", nullptr, true, false, "Insert Picture",
+                   "Image files\t{*.{jpg,gif,png}\n", kChooseOpen, "."});
+  if (name.empty()) return;
+  // A relative name is taken in the dialogs' folder, as the question showed it.
+  const std::string path = expand_path(name.c_str());
+  CharPtr picture(new Picture(path, default_font_attribute, default_colour, 0, 0));
+  if (!static_cast<Picture *>(picture.get())->image) {
+    fl_message("Picture '%s'\ncannot be loaded (bad format or unreadable file)", path.c_str());
+    return;
+  }
+  // The dialog ran an event loop: the label may have lost its cursor meanwhile.
+  if (!c->edited_label(&element, &line) || !line || !line->cursor) return;
+  line->insert_before(line->cursor, std::move(picture));
+  c->network->set_layout_dirty();
+  c->network->draw(0, 0, false);
+  Char *owner = Line::get_object(line);
+  if (owner && (owner->kind() == kind_node || owner->kind() == kind_arque || owner->kind() == kind_compart))
+    c->journal_labels(static_cast<GraphBase *>(owner));
+  c->redraw();
+}
+
+void save_file_cb(Fl_Widget *, void *data) {
+  BioNetwork *c = canvas_of(data);
+  if (!c || c->file_name.empty()) return;
+  if (c->read_incompletely()) {
+    const std::string name = c->file_name;
+    const std::string question = "'" + name + "' was not read completely. Overwrite it with what was read?";
+    // Losing what could not be read needs an explicit yes, whatever the usual default answer.
+    MainWindow *r = command_record(c);
+    bool overwrite;
+    if (r && r->smart_dialog && r->dialog_line) {
+      DefaultNo no(r);
+      overwrite = ask_yes_no(question.c_str(), "[y/n]: ", "", r);
+    } else {
+      overwrite = ask_yes_no_box(question.c_str(), false);
+    }
+    if (!overwrite) {
+      status_message("'%s' not saved", name.c_str());
+      return;
+    }
+    // The question ran an event loop: the save goes to the canvas current now, if it is the same.
+    if (canvas_of(data) != c || c->file_name != name) return;
+  }
+  const std::string path = expand_path(c->file_name.c_str());
+  if (c->save_file(path.c_str())) {
+    remember_directory(path.c_str());
+    return;
+  }
+  const std::string stored = c->file_name;
+  c->save_file(stored.c_str());
+}
+
+void save_as_cb(Fl_Widget *, void *data) {
+  BioNetwork *c = canvas_of(data);
+  MainWindow *r = command_record(c);
+  if (!c || !r) return;
+  const std::string name = ask_file(r, {"Save as: ", "*.net *.xml *.ssa", nullptr, false, true, "Save as",
+                                        "Models\t*.{net,xml,ssa}\n", kChooseSave, ""});
+  if (name.empty()) return;
+  const std::string path = expand_path(name.c_str());
+  if (!c->save_file(path.c_str())) {
+    std::fprintf(stderr, "Cannot save '%s'\n", path.c_str());
+    return;
+  }
+  remember_directory(path.c_str());
+  if (r->current_tab) {
+    r->current_tab->set_label(after_last_slash(path).c_str());
+    r->current_tab->redraw();
+  }
+}
+
+void export_to_svg_cb(Fl_Widget *, void *data) { export_drawing(data, false); }
+
+void export_to_pdf_cb(Fl_Widget *, void *data) { export_drawing(data, true); }

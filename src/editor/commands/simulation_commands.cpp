@@ -1,0 +1,167 @@
+#include "editor/commands/simulation_commands.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Slider.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/status_line.h"
+#include "document/drawing.h"
+#include "document/network.h"
+#include "document/ssa_writer.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/commands/command_questions.h"
+#include "editor/dialogs/dialog.h"
+#include "editor/shell/editor_start.h"
+#include "editor/shell/main_window.h"
+#include "editor/commands/menu_callbacks.h"
+#include "editor/commands/menu_table.h"
+#include "platform/platform.h"
+#include "simulation/sim_progress.h"
+#include "simulation/simulation_launch.h"
+#include "widgets/my_pack.h"
+#include "widgets/timers.h"
+
+namespace {
+
+constexpr double kProgressPeriod = 0.01;
+
+// The integer value of a duration answer; text that is not a number, and a negative number, give 0.
+std::uint32_t duration_value(const char *text) {
+  if (!text) return 0;
+  const long long value = std::strtoll(text, nullptr, 10);
+  if (value <= 0) return 0;
+  return value > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(value);
+}
+
+// The model as reaction-model text; false (and no file left) when it could not be written whole.
+bool write_model(BioNetwork *c, const std::string &path) {
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool refused =
+      !save_ssa(*c->network, file, static_cast<int>(c->duration), c->network->multi_conc_species().c_str());
+  const bool written = !refused && !std::ferror(file);
+  if (std::fclose(file) != 0 || !written) {
+    platform::remove_file(path);
+    return false;
+  }
+  return true;
+}
+
+// The column under the tool bar has room for one slider: below the zoom slider the progress bar would
+// lie under the tab bar, out of sight. It takes the zoom slider's place while a simulation runs.
+void show_progress_bar(MainWindow *r, bool running) {
+  if (running) {
+    if (r->zoom_slider) r->zoom_slider->hide();
+    r->progress_slider->show();
+  } else {
+    r->progress_slider->hide();
+    if (r->zoom_slider) r->zoom_slider->show();
+  }
+  if (r->top_pack) r->top_pack->redraw();
+}
+
+void end_progress(MainWindow *r) {
+  if (r->start_simulation_item) r->start_simulation_item->activate();
+  if (r->progress_slider) {
+    // The last poll may have come before the end: the bar's last state is the end of the work.
+    r->progress_slider->value(simulation_progress());
+    show_progress_bar(r, false);
+  }
+  remove_timeout(simulation_progress_timer, &r->current_slot);
+}
+
+// On the event-loop thread.
+void simulation_finished(void *) {
+  if (MainWindow *r = main_window) end_progress(r);
+}
+
+}  // namespace
+
+std::string simulation_model_file() { return "_tmp_" + std::to_string(platform::process_id()) + ".ssa"; }
+
+std::string simulation_results_file() { return "_data_" + std::to_string(platform::process_id()) + ".gz"; }
+
+void ssa_engine_cb(Fl_Widget *, void *) {
+  if (MainWindow *r = main_window) {
+    const bool checked = menu_table[kMenuStochastic].value() != 0;
+    r->stochastic = checked;
+    r->deterministic = !checked;
+  }
+}
+
+void deterministic_engine_cb(Fl_Widget *, void *) {
+  if (MainWindow *r = main_window) {
+    const bool checked = menu_table[kMenuDeterministic].value() != 0;
+    r->deterministic = checked;
+    r->stochastic = !checked;
+  }
+}
+
+void start_simulation_cb(Fl_Widget *, void *data) {
+  BioNetwork *c = canvas_of(data);
+  MainWindow *r = command_record(c);
+  if (!c || !r || !c->network) return;
+  // The start item is inactive while a simulation runs; the canvas's Tab key reaches this command
+  // whatever the item says, and must not remove the running simulation's files.
+  if (r->start_simulation_item && !r->start_simulation_item->active()) return;
+  // No whole second simulated, no point to show: the viewer would open blank.
+  if (c->duration == 0) {
+    status_message("Simulation length is 0 s: set Simulation > Duration");
+    return;
+  }
+  const std::string model = simulation_model_file(), results = simulation_results_file();
+  platform::remove_file(model);
+  platform::remove_file(results);
+  if (!write_model(c, model)) return;
+  if (r->start_simulation_item) r->start_simulation_item->deactivate();
+  if (r->progress_slider) {
+    r->progress_slider->value(0);
+    show_progress_bar(r, true);
+  }
+  add_timeout(kProgressPeriod, simulation_progress_timer, &r->current_slot);
+  if (start_simulation_thread(model, results, program_path, simulation_done_cb, &r->current_slot,
+                              r->stochastic, dark_mode) != 0) {
+    // No thread: nothing will call the done callback.
+    platform::remove_file(model);
+    end_progress(r);
+  }
+}
+
+void simulation_progress_timer(void *) {
+  MainWindow *r = main_window;
+  if (!r || !r->progress_slider) return;
+  r->progress_slider->value(simulation_progress());
+  if (r->progress_slider->visible())
+    repeat_timeout(kProgressPeriod, simulation_progress_timer, &r->current_slot);
+}
+
+void simulation_done_cb(void *data) { Fl::awake(simulation_finished, data); }
+
+void simulation_length_cb(Fl_Widget *, void *data) {
+  BioNetwork *c = canvas_of(data);
+  MainWindow *r = command_record(c);
+  if (!c || !r) return;
+  if (r->smart_dialog && r->dialog_line) {
+    std::string answer;
+    if (!ask_line_text(r, "Duration: ", nullptr, answer)) return;
+    // The question ran an event loop: the answer is for the canvas current now.
+    if (BioNetwork *now = canvas_of(data)) now->duration = duration_value(answer.c_str());
+    return;
+  }
+  Dialog *form = command_form(r);
+  form->user_data(data);
+  form->ok_callback = set_duration_value_cb;
+  form->set_input_type(2);
+  form->show_form("Duration", "");
+}
+
+void set_duration_value_cb(Dialog *, const char *const *values, int count) {
+  BioNetwork *c = main_window ? main_window->current() : nullptr;
+  if (!c || count < 1) return;
+  c->duration = duration_value(values[0]);
+}

@@ -1,0 +1,270 @@
+// The Formula menu: reactions per gate, gate extraction on a worker thread behind the wait window,
+// the formula dialog and its result, and stepping through the implementations found.
+#include "editor/logic/formula_commands.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Input.H>
+#include <FL/fl_ask.H>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "common/status_line.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/commands/command_questions.h"
+#include "editor/dialogs/dialog.h"
+#include "editor/logic/formula_input.h"
+#include "editor/logic/gate_session.h"
+#include "editor/shell/main_window.h"
+#include "editor/commands/menu_callbacks.h"
+#include "editor/dialogs/paths.h"
+#include "editor/dialogs/please_wait.h"
+#include "editor/shell/tab_button.h"
+#include "editor/shell/tab_group.h"
+#include "gates/gate_extractor.h"
+
+void (*gate_worker_hook)() = nullptr;
+int implementation_index = 0;
+int implementation_count = 0;
+
+namespace {
+
+std::atomic<bool> extraction_done{true};
+// While the worker runs it owns the session: no command may touch it, nor start another extraction.
+bool extraction_running = false;
+// The worker, joined by the command that started it or, when the editor ends meanwhile, by
+// end_gate_extraction.
+std::thread extraction_worker;
+PleaseWait *wait_window = nullptr;
+
+MainWindow *record_of(void *user_data) { return command_record(canvas_of(user_data)); }
+
+// Windows made inside a callback must not land in whatever group is open.
+template <typename Window, typename... Args>
+Window *make_window(Args... args) {
+  Fl_Group *saved = Fl_Group::current();
+  Fl_Group::current(nullptr);
+  auto *window = new Window(args...);
+  Fl_Group::current(saved);
+  return window;
+}
+
+void set_active(Fl_Menu_Item *item, bool active) {
+  if (!item) return;
+  if (active)
+    item->activate();
+  else
+    item->deactivate();
+}
+
+void show_step_items(MainWindow *r) {
+  set_active(r->previous_item, implementation_index > 0);
+  set_active(r->next_item, implementation_index < implementation_count - 1);
+}
+
+// The session goes with its species names and implementations: nothing may still refer to them.
+void forget_session(MainWindow *r) {
+  if (r->formula_dialog) {
+    r->formula_dialog->hide();
+    r->formula_dialog->set_species(nullptr);
+  }
+  delete r->gate_session;
+  r->gate_session = nullptr;
+  implementation_index = implementation_count = 0;
+  show_step_items(r);
+  set_active(r->formula_item, false);
+}
+
+void take_depth(const char *answer) {
+  if (!answer) return;
+  const int value = std::atoi(answer);
+  if (value >= 1 && value <= 7) reactions_per_gate = value;
+}
+
+// Runs the extraction on one worker while the event loop keeps dispatching behind the wait window.
+bool run_extraction(GateSession *session) {
+  if (!wait_window) {
+    wait_window = make_window<PleaseWait>(300);
+    wait_window->message->label("Extracting gates, please wait...");
+    // The message stays up for as long as the work goes on.
+    wait_window->callback([](Fl_Widget *, void *) {});
+  }
+  wait_window->hotspot(wait_window->message);
+  wait_window->show();
+  Fl::flush();
+  extraction_running = true;
+  extraction_done = false;
+  try {
+    extraction_worker = std::thread(gate_extraction_thread, session);
+    // The worker wakes the loop when it is done; the timeout only bounds a missed wake.
+    while (!extraction_done.load()) Fl::wait(0.1);
+    if (extraction_worker.joinable()) extraction_worker.join();
+  } catch (const std::system_error &) {
+    extraction_done = true;
+    status_message("Cannot start the gate extraction");
+  }
+  extraction_running = false;
+  wait_window->hide();
+  return session->gates_ready != 0;
+}
+
+void load_implementation(MainWindow *r, BioNetwork *c, int index, const char *name) {
+  const char *text = r->gate_session ? r->gate_session->implementation_text(index) : nullptr;
+  if (!c || !text || !c->load_sbml_text(text, name)) return;
+  c->mark_modified();
+  c->redraw();
+}
+
+void step_implementation(void *data, int step) {
+  MainWindow *r = record_of(data);
+  BioNetwork *c = canvas_of(data);
+  if (!r || !c || extraction_running) return;
+  const int to = implementation_index + step;
+  if (to < 0 || to >= implementation_count) return;
+  if (c->modified && !ask_yes_no("Network not saved, still proceed", "[y/n]: ", "?", r)) return;
+  implementation_index = to;
+  show_step_items(r);
+  load_implementation(r, c, to, "implementation.xml");
+}
+
+}  // namespace
+
+void set_depth_value_cb(Dialog *, const char *const *values, int count) {
+  if (count >= 1) take_depth(values[0]);
+}
+
+void lorvex_set_depth_cb(Fl_Widget *, void *data) {
+  MainWindow *r = record_of(data);
+  if (!r || extraction_running) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", reactions_per_gate);
+  if (r->smart_dialog && r->dialog_line) {
+    std::string answer;
+    if (ask_line_text(r, "#Reactions/Gate (1 -> 7): ", text, answer)) take_depth(answer.c_str());
+    return;
+  }
+  Dialog *form = command_form(r);
+  form->user_data(data);
+  form->ok_callback = set_depth_value_cb;
+  form->set_input_type(2);
+  form->show_form("#Reactions/Gate (1 -> 7)", text);
+}
+
+void *gate_extraction_thread(void *session) {
+  if (gate_worker_hook) gate_worker_hook();
+  static_cast<GateSession *>(session)->extract_gates();
+  extraction_done.store(true);
+  Fl::awake();
+  return nullptr;
+}
+
+bool extract_gates_from(MainWindow *r, const char *model_path) {
+  if (!r || !model_path || extraction_running) return false;
+  forget_session(r);
+  if (!r->formula_dialog) r->formula_dialog = make_window<FormulaInput>(640);
+
+  auto session = std::make_unique<GateSession>(model_path);
+  if (!session->model_loaded) {
+    fl_choice("'%s': format error", "Close", nullptr, nullptr, model_path);
+    return false;
+  }
+  r->gate_session = session.release();
+  r->formula_dialog->user_data(&r->current_slot);
+  r->formula_dialog->gate_slot = &r->gate_session;
+
+  if (!r->gate_session->gates_up_to_date()) {
+    status_message(nullptr);
+    if (!run_extraction(r->gate_session)) {
+      // The worker's own message may still wait for the loop.
+      deliver_status();
+      if (status_text().empty()) status_message("Gate extraction failed for '%s'", model_path);
+      report(r, "%s", status_text().c_str());
+      forget_session(r);
+      return false;
+    }
+  }
+  r->formula_dialog->set_species(r->gate_session);
+  r->formula_dialog->result_callback = formula_result_cb;
+  set_active(r->formula_item, true);
+  if (r->gate_session->names_left_out())
+    status_message("%u species names left out of the formula dialog: more than %d",
+                   r->gate_session->names_left_out(), GateSession::kNameSlots);
+  return true;
+}
+
+void lorvex_extract_gates_cb(Fl_Widget *, void *data) {
+  MainWindow *r = record_of(data);
+  if (!r || extraction_running) return;
+  const std::string answer = ask_file(r, {"Extract Gates: ", "*.xml", nullptr, true, false, "Extract Gates",
+                                          "Models\t*.xml\n", kChooseOpen, "."});
+  if (answer.empty()) return;
+  const std::string path = expand_path(answer.c_str());
+  extract_gates_from(r, path.c_str());
+}
+
+void cardane_bool_to_network_translate_cb(Fl_Widget *, void *data) {
+  MainWindow *r = record_of(data);
+  if (!r || !r->formula_dialog || !r->gate_session || extraction_running) return;
+  FormulaInput *dialog = r->formula_dialog;
+  dialog->formula_field->value("");
+  dialog->hotspot(dialog->formula_field);
+  dialog->show();
+  // The formula is typed at once: the keys go to the field, not to the first choice.
+  dialog->formula_field->take_focus();
+}
+
+void formula_result_cb(FormulaInput *dialog, const char *formula, const char *output) {
+  MainWindow *r = record_of(dialog->user_data());
+  if (!r) return;
+  if (!formula || !*formula) {
+    status_message("A boolean formula must be entered.");
+    return;
+  }
+  GateSession *session = dialog->gate_slot ? *dialog->gate_slot : nullptr;
+  const int n = session ? session->find_implementations(formula, output) : -1;
+  if (n < 1) {
+    // The search replaced the set the step items walked through.
+    implementation_index = implementation_count = 0;
+    show_step_items(r);
+    if (session && *session->refusal())
+      status_message("%s", session->refusal());
+    else
+      report(r, "No implementation found for %s = %s", output, formula);
+    return;
+  }
+  implementation_count = n;
+  implementation_index = 0;
+  show_step_items(r);
+  status_message("%d implementation%s found", n, n > 1 ? "s" : "");
+  if (r->tab_bar && r->tab_bar->new_tab(nullptr) == -1)
+    status_message("Too much tabs: cannot create a new one");
+  if (r->current_tab) r->current_tab->set_label("implementation.ssa");
+  load_implementation(r, r->current(), 0, "implementation.ssa");
+}
+
+void cardane_previous_implementation_cb(Fl_Widget *, void *data) { step_implementation(data, -1); }
+
+void cardane_next_implementation_cb(Fl_Widget *, void *data) { step_implementation(data, 1); }
+
+void end_gate_extraction() {
+  if (!extraction_worker.joinable()) return;
+  stopExtraction = true;
+  extraction_worker.join();
+  stopExtraction = false;
+}
+
+void release_logic_design(MainWindow *r) {
+  if (r) {
+    forget_session(r);
+    delete r->formula_dialog;
+    r->formula_dialog = nullptr;
+  }
+  delete wait_window;
+  wait_window = nullptr;
+}

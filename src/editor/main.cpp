@@ -1,3 +1,0 @@
-#include "editor/run_modes.h"
-
-int main(int argc, char **argv) { return viridane_main(argc, argv); }

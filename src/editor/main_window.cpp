@@ -1,3 +1,0 @@
-#include "editor/main_window.h"
-
-MainWindow *main_window = nullptr;

@@ -1,0 +1,383 @@
+// The File menu's commands through the real menu bar: insert a file or a picture, save, save as, and
+// the SVG and PDF exports, which the independent checkers must accept.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "commands_support.h"
+#include "common/status_line.h"
+#include "document/line.h"
+#include "document/network.h"
+#include "document/node.h"
+#include "document/picture.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/shell/main_window.h"
+#include "editor/commands/menu_table.h"
+#include "editor/dialogs/paths.h"
+#include "editor/shell/tab_button.h"
+#include "network_files.h"
+
+namespace {
+
+using commands::exists;
+using commands::pick;
+using commands::read_file;
+using commands::run;
+
+using commands::kModel;
+using commands::native_text;
+
+// The file question is asked in the folder of the test's files.
+void ask_in(const gui::TempFolder &folder) { remember_directory((folder.path() + "/x").c_str()); }
+
+struct Export {
+  int position;
+  const char *extension;
+};
+const Export kExports[] = {{commands::kExportSvg, ".svg"}, {commands::kExportPdf, ".pdf"}};
+
+void check_svg(const std::string &path, const char *size) {
+  const std::string svg = read_file(path);
+  EXPECT_NE(svg.find(size), std::string::npos) << svg.substr(0, 300);
+  EXPECT_EQ(run("xmllint --noout '" + path + "'"), 0);
+  EXPECT_EQ(run("rsvg-convert -o '" + path + ".png' '" + path + "'"), 0);
+  EXPECT_TRUE(exists(path + ".png"));
+}
+
+void check_pdf(const std::string &path, const char *page_size) {
+  std::string out;
+  EXPECT_EQ(run("qpdf --check '" + path + "'", &out), 0) << out;
+  EXPECT_EQ(run("pdfinfo '" + path + "'", &out), 0);
+  EXPECT_NE(out.find(page_size), std::string::npos) << out;
+  EXPECT_EQ(run("pdffonts '" + path + "'", &out), 0) << out;
+  EXPECT_EQ(run("pdftoppm -png -r 72 '" + path + "' '" + path + "'", &out), 0) << out;
+}
+
+TEST(FileCommands, EmptyNetworkExportsAsA13By12Drawing) {
+  gui::TempFolder files;
+  gui::EditorSession editor;
+  MainWindow *r = editor.record();
+  r->smart_dialog = 1;
+  for (const Export &e : kExports) {
+    SCOPED_TRACE(e.extension);
+    ask_in(files);
+    std::string offered;
+    const std::string initial = std::string("Untitled") + e.extension;
+    {
+      ModalScript answer(
+          {commands::read_line(r, offered), commands::answer_line(r, std::string("empty") + e.extension)});
+      pick(editor, e.position);
+    }
+    EXPECT_EQ(offered, initial);
+    const std::string path = files.path() + "/empty" + e.extension;
+    ASSERT_TRUE(exists(path));
+    if (e.position == commands::kExportSvg)
+      check_svg(path, "width=\"13\" height=\"12\"");
+    else
+      check_pdf(path, " 13 x 12 pts");
+  }
+}
+
+TEST(FileCommands, ExportsOfAModelPassTheCheckersAndKeepTheNetworkWhereItWas) {
+  gui::TempFolder files;
+  const std::string model = files.write("model.ssa", kModel);
+  gui::EditorSession editor({model});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  ASSERT_GE(c->network->node_count(), 3);
+  r->smart_dialog = 1;
+  commands::settle(c);
+  c->network->x = 12.375f;
+  c->network->y = -3.0625f;
+  commands::settle(c);
+  const std::string before = native_text(c);
+  for (const Export &e : kExports) {
+    SCOPED_TRACE(e.extension);
+    ask_in(files);
+    // The canvas's own name with the export's extension is offered; Enter takes it.
+    std::string offered;
+    {
+      ModalScript answer({commands::read_line(r, offered), script::enter(r->window)});
+      pick(editor, e.position);
+    }
+    const std::string path = files.path() + "/model" + e.extension;
+    EXPECT_EQ(offered, path);
+    ASSERT_TRUE(exists(path));
+    EXPECT_EQ(c->network->x, 12.375f);
+    EXPECT_EQ(c->network->y, -3.0625f);
+    EXPECT_EQ(c->exporting, 0);
+    if (e.position == commands::kExportSvg) {
+      check_svg(path, "<svg ");
+      // The drawing holds the enzymes' names.
+      EXPECT_NE(read_file(path).find("<text "), std::string::npos);
+      EXPECT_NE(read_file(path).find("E1"), std::string::npos);
+    } else {
+      check_pdf(path, "Page size:");
+      std::string text;
+      EXPECT_EQ(run("pdftotext '" + path + "' -", &text), 0);
+      EXPECT_NE(text.find("E1"), std::string::npos) << text;
+    }
+  }
+  // An export changes nothing of the network, nor its modified state.
+  EXPECT_EQ(native_text(c), before);
+  EXPECT_EQ(c->modified, 0);
+}
+
+TEST(FileCommands, ExportCancelledWritesNothingAndOneThatCannotWriteSaysSo) {
+  gui::TempFolder files;
+  gui::EditorSession editor;
+  MainWindow *r = editor.record();
+  r->smart_dialog = 1;
+  ask_in(files);
+  {
+    ModalScript answer({script::ctrl_g(r->window)});
+    pick(editor, commands::kExportSvg);
+  }
+  EXPECT_EQ(commands::folder_names(files.path()), std::vector<std::string>{});
+  // A folder of that name, a name in a folder that does not exist, a name under a regular file (which
+  // stops writes even for root, as permission bits would not), and a folder of the kernel's.
+  ASSERT_EQ(mkdir((files.path() + "/drawing").c_str(), 0755), 0);
+  const std::string plain = files.write("plain", "keep");
+  for (const Export &e : kExports) {
+    for (const std::string &name :
+         {files.path() + "/drawing", files.path() + "/missing/drawing" + e.extension,
+          plain + "/drawing" + e.extension, std::string("/proc/drawing") + e.extension}) {
+      SCOPED_TRACE(name);
+      status_message(nullptr);
+      {
+        ModalScript answer({commands::answer_line(r, name)});
+        pick(editor, e.position);
+      }
+      EXPECT_EQ(status_text(), "Cannot export '" + name + "'");
+    }
+  }
+  EXPECT_EQ(commands::folder_names(files.path()), (std::vector<std::string>{"drawing", "plain"}));
+  EXPECT_EQ(commands::folder_names(files.path() + "/drawing"), std::vector<std::string>{});
+  EXPECT_EQ(read_file(plain), "keep");
+}
+
+TEST(FileCommands, ExportOverAnExistingFileAsksFirst) {
+  gui::TempFolder files;
+  const std::string old = files.write("old.svg", "keep");
+  gui::EditorSession editor;
+  MainWindow *r = editor.record();
+  r->smart_dialog = 1;
+  ask_in(files);
+  std::string question;
+  {
+    // "File exists, overwrite it [y/N]: " with No offered: Enter keeps the file.
+    ModalScript answer({commands::answer_line(r, "old.svg"),
+                        [&] { question = r->dialog_line->input->label(); }, script::enter(r->window)});
+    pick(editor, commands::kExportSvg);
+  }
+  EXPECT_EQ(question, "File exists, overwrite it [y/N]: ");
+  EXPECT_EQ(read_file(old), "keep");
+  {
+    ModalScript answer(
+        {commands::answer_line(r, "old.svg"), script::type(r->window, "y"), script::enter(r->window)});
+    pick(editor, commands::kExportSvg);
+  }
+  EXPECT_NE(read_file(old).find("<svg "), std::string::npos);
+}
+
+TEST(FileCommands, SaveOfAnUntitledNetworkDoesNothing) {
+  gui::EditorSession editor;
+  BioNetwork *c = editor.canvas();
+  ASSERT_TRUE(c->file_name.empty());
+  c->modified = 1;
+  const std::vector<std::string> before = commands::folder_names(editor.profile());
+  pick(editor, commands::kSave);
+  EXPECT_EQ(commands::folder_names(editor.profile()), before);
+  EXPECT_TRUE(c->file_name.empty());
+  EXPECT_EQ(c->modified, 1);
+}
+
+TEST(FileCommands, SaveWritesTheNetworksFileAndClearsTheStar) {
+  gui::TempFolder files;
+  const std::string path = files.network("pair.net", "S");
+  gui::EditorSession editor({path});
+  BioNetwork *c = editor.canvas();
+  commands::settle(c);
+  c->network->nodes()[0]->x += 40;
+  c->network->set_layout_dirty();
+  c->redraw();
+  gui::pump();
+  c->modified = 1;
+  c->modified_callback(c, 1);
+  EXPECT_EQ(editor.window()->label(), std::string("pair.net*"));
+  remember_directory("/tmp/x");
+  pick(editor, commands::kSave);
+  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(editor.window()->label(), std::string("pair.net"));
+  EXPECT_EQ(std::string(dialog_directory()), files.path());
+  // Written, read and written again: the same bytes.
+  const std::string saved = read_file(path);
+  EXPECT_NE(saved, "# Plexa: 1.2\n[N2 0 2 0 0\n[S1 0 20 20 0 7 9{S}-]\n[S2 0 120 20 0 7 9{S'}-]\n]\n");
+  gui::EditorSession again({path});
+  again.canvas()->modified = 1;
+  pick(again, commands::kSave);
+  EXPECT_EQ(read_file(path), saved);
+}
+
+TEST(FileCommands, SaveAsSbmlRenamesTheTabAndTheCanvas) {
+  gui::TempFolder files;
+  const std::string model = files.write("model.ssa", kModel);
+  gui::EditorSession editor({model});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  r->smart_dialog = 1;
+  ask_in(files);
+  {
+    ModalScript answer({commands::answer_line(r, "saved.xml")});
+    pick(editor, commands::kSaveAs);
+  }
+  const std::string saved = files.path() + "/saved.xml";
+  ASSERT_TRUE(exists(saved));
+  EXPECT_EQ(c->file_name, saved);
+  EXPECT_EQ(editor.window()->label(), std::string("saved.xml"));
+  EXPECT_STREQ(r->current_tab->label_button->label(), "saved.xml");
+  const std::string sbml = read_file(saved);
+  EXPECT_NE(sbml.find("<model id=\"saved\""), std::string::npos) << sbml.substr(0, 400);
+  EXPECT_NE(sbml.find("<plexa:network"), std::string::npos);
+  EXPECT_EQ(run("xmllint --noout '" + saved + "'"), 0);
+}
+
+TEST(FileCommands, SaveAsThatCannotWriteKeepsTheNameAndTheLabel) {
+  gui::TempFolder files;
+  const std::string path = files.network("pair.net", "S");
+  gui::EditorSession editor({path});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  r->smart_dialog = 1;
+  ask_in(files);
+  testing::internal::CaptureStderr();
+  {
+    ModalScript answer({commands::answer_line(r, "missing/other.net")});
+    pick(editor, commands::kSaveAs);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Cannot save '" + files.path() + "/missing/other.net'\n"), std::string::npos) << err;
+  EXPECT_EQ(c->file_name, path);
+  EXPECT_STREQ(r->current_tab->label_button->label(), "pair.net");
+}
+
+TEST(FileCommands, InsertFileAddsTheNetworkToTheRightAndUndoesWhole) {
+  gui::TempFolder files;
+  const std::string first = files.network("first.net", "F");
+  files.network("other.net", "O");
+  gui::EditorSession editor({first});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  r->smart_dialog = 1;
+  commands::settle(c);
+  const std::string before = native_text(c);
+  const float right = c->network->width();
+  ask_in(files);
+  {
+    // "o" is unique in the folder: the question completes it and ends at once.
+    ModalScript answer({script::type(r->window, "o")});
+    pick(editor, commands::kInsertFile);
+  }
+  ASSERT_EQ(c->network->node_count(), 4);
+  EXPECT_GT(c->network->nodes()[2]->x, right);
+  EXPECT_EQ(c->file_name, first);
+  EXPECT_EQ(c->modified, 1);
+  pick(editor, commands::kUndo);
+  EXPECT_EQ(native_text(c), before);
+  EXPECT_EQ(c->modified, 0);
+}
+
+TEST(FileCommands, InsertPictureNeedsACharacterOfALabel) {
+  gui::TempFolder files;
+  const std::string path = files.network("pair.net", "S");
+  const std::string picture = std::string(TESTS_DIR) + "/../resources/plus.png";
+  const std::string local = files.write("pic.png", read_file(picture));
+  gui::EditorSession editor({path});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  r->smart_dialog = 1;
+  {
+    gui::ModalScript message({gui::ModalScript::press("Close")});
+    pick(editor, commands::kInsertPicture);
+    ASSERT_EQ(message.handled(), 1);
+    bool said = false;
+    for (const std::string &t : message.texts())
+      said = said || t == "Pictures can only be put in a label.\nSelect a character in a line before.";
+    EXPECT_TRUE(said);
+  }
+  // A text cursor on the first character of the first node's label.
+  Node *node = c->network->nodes()[0];
+  auto *label = static_cast<Line *>(node->label.get());
+  ASSERT_EQ(label->kind(), kind_line);
+  Char *first = label->child(0);
+  label->set_cursor(first);
+  c->selection = {first};
+  c->edited_line = label;
+  c->edit_mode = 2;
+  commands::settle(c);
+  const std::string before = native_text(c);
+  ask_in(files);
+  {
+    // "p" is shared with pair.net; "pi" names the picture alone, and the question ends there.
+    ModalScript answer({script::type(r->window, "pi")});
+    pick(editor, commands::kInsertPicture);
+  }
+  ASSERT_EQ(label->child(0)->kind(), kind_picture);
+  EXPECT_EQ(static_cast<Picture *>(label->child(0))->path, local);
+  EXPECT_EQ(label->child(1), first);
+  EXPECT_NE(native_text(c).find("pic.png"), std::string::npos);
+  pick(editor, commands::kUndo);
+  EXPECT_EQ(native_text(c), before);
+  // A name typed and entered as it stands is taken in the dialogs' folder, not the working one.
+  label = static_cast<Line *>(c->network->nodes()[0]->label.get());
+  label->set_cursor(label->child(0));
+  c->selection = {label->child(0)};
+  c->edited_line = label;
+  ask_in(files);
+  {
+    ModalScript answer({commands::answer_line(r, "pic.png")});
+    pick(editor, commands::kInsertPicture);
+  }
+  ASSERT_EQ(label->child(0)->kind(), kind_picture);
+  EXPECT_EQ(static_cast<Picture *>(label->child(0))->path, local);
+}
+
+TEST(FileCommands, InsertPictureOfAFileThatIsNoPictureSaysSo) {
+  gui::TempFolder files;
+  const std::string path = files.network("pair.net", "S");
+  files.write("bad.png", "not a picture");
+  gui::EditorSession editor({path});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  r->smart_dialog = 1;
+  auto *label = static_cast<Line *>(c->network->nodes()[0]->label.get());
+  label->set_cursor(label->child(0));
+  c->selection = {label->child(0)};
+  c->edited_line = label;
+  commands::settle(c);
+  const std::string before = native_text(c);
+  ask_in(files);
+  std::string said;
+  {
+    // "b" names the file alone: the question ends, and the message box comes next.
+    ModalScript answer({script::type(r->window, "b"),
+                        [&] {
+                          ASSERT_NE(Fl::modal(), nullptr);
+                          const std::string text =
+                              "Picture '" + files.path() +
+                              "/bad.png'\ncannot be loaded (bad format or unreadable file)";
+                          if (gui::find_labelled(Fl::modal(), text)) said = text;
+                        },
+                        script::modal_click("Close")});
+    pick(editor, commands::kInsertPicture);
+  }
+  EXPECT_FALSE(said.empty());
+  EXPECT_EQ(native_text(c), before);
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// "S&tart simulation  " from the editor: the progress bar follows the run and reaches its end, the
+// viewer is started on the results with exactly its arguments (a stand-in viewer records them), the
+// model file is gone afterwards, and the working files are this program's own. Also the duration.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Slider.H>
+#include <FL/Fl_Value_Slider.H>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "commands_support.h"
+#include "common/status_line.h"
+#include "widgets/my_pack.h"
+#include "document/drawing.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/dialogs/dialog.h"
+#include "editor/shell/editor_start.h"
+#include "editor/shell/main_window.h"
+#include "editor/commands/menu_callbacks.h"
+#include "editor/commands/menu_table.h"
+#include "editor/commands/simulation_commands.h"
+#include "editor/dialogs/text_input.h"
+#include "network_files.h"
+#include "platform/platform.h"
+#include "simulation/sim_progress.h"
+#include "widgets/timers.h"
+
+namespace {
+
+using commands::exists;
+using commands::pick;
+using commands::read_file;
+
+// Long enough for the bar to be seen between its ends: one run of 20000 simulated seconds.
+const char kSlowModel[] = "duration = 20000;\n[A] = 100 uM;\nE1 : A -> B | 0.5 mM - 10;\ndisplay (A, B);\n";
+
+// A viewer that writes its arguments, one a line, and whether the results file holds data, into a
+// FIFO the test reads; it then removes the results as the real viewer does with "-d".
+class StandInViewer {
+ public:
+  StandInViewer() {
+    fifo_ = folder_.path() + "/arguments";
+    EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+    script_ = folder_.write(
+        "viewer.sh", "#!/bin/sh\n{ printf '%s\\n' \"$@\"; if [ -s \"$2\" ]; then echo data; fi; } > '" +
+                         fifo_ + "'\nrm -f \"$2\"\n");
+    chmod(script_.c_str(), 0755);
+    saved_ = program_path;
+    program_path = script_;
+  }
+  ~StandInViewer() { program_path = saved_; }
+
+  // The lines the viewer wrote, once it has closed the FIFO; empty after `seconds` without.
+  std::vector<std::string> arguments(int seconds) const {
+    std::vector<std::string> lines;
+    const int fd = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return lines;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::string text;
+    bool writer_seen = false;
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[512];
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+        writer_seen = true;
+      } else if (n == 0 && (writer_seen || (p.revents & POLLHUP))) {
+        break;
+      }
+    }
+    close(fd);
+    for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+      lines.push_back(text.substr(at, nl - at));
+    return lines;
+  }
+
+ private:
+  gui::TempFolder folder_;
+  std::string fifo_, script_, saved_;
+};
+
+// Runs the progress poll on the manual clock until the simulation's end has reached the event loop;
+// answers the bar's values as the poll left them.
+std::vector<double> follow_progress(MainWindow *r, int seconds) {
+  std::vector<double> values;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!r->start_simulation_item->active() && std::chrono::steady_clock::now() < end) {
+    advance_clock(0.01);
+    values.push_back(r->progress_slider->value());
+    // Returns at once when the simulation's end is handed over.
+    Fl::wait(0.01);
+  }
+  return values;
+}
+
+TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
+  gui::TempFolder files;
+  gui::EditorSession editor({files.write("slow.ssa", kSlowModel)});
+  MainWindow *r = editor.record();
+  ASSERT_EQ(editor.canvas()->duration, 20000u);
+  const std::string pid = std::to_string(platform::process_id());
+  const struct {
+    bool dark;
+    int engine;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {false, commands::kStochastic, {"-v", "_data_" + pid + ".gz", "-d", "data"}},
+      {true, commands::kDeterministic, {"-v", "_data_" + pid + ".gz", "-d", "-r", "data"}},
+  };
+  const test_support::FlagGuard dark(dark_mode);
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.dark ? "dark" : "light");
+    StandInViewer viewer;
+    dark_mode = k.dark;
+    pick(editor, k.engine);
+    EXPECT_FALSE(r->progress_slider->visible());
+    pick(editor, commands::kStartSimulation);
+    EXPECT_FALSE(r->start_simulation_item->active());
+    EXPECT_TRUE(r->progress_slider->visible());
+    // The bar takes the zoom slider's place, inside the top row, where it can be seen.
+    EXPECT_FALSE(r->zoom_slider->visible());
+    gui::pump();
+    EXPECT_LE(r->progress_slider->y() + r->progress_slider->h(), r->top_pack->y() + r->top_pack->h());
+    const std::vector<double> values = follow_progress(r, 120);
+    ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
+    EXPECT_FALSE(r->progress_slider->visible());
+    EXPECT_TRUE(r->zoom_slider->visible());
+    EXPECT_EQ(r->progress_slider->value(), 1.0);
+    ASSERT_FALSE(values.empty());
+    bool between = false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) {
+        EXPECT_GE(values[i], values[i - 1]);
+      }
+      between = between || (values[i] > 0 && values[i] < 1);
+    }
+    EXPECT_TRUE(between) << "no value between the ends in " << values.size() << " polls";
+    // The poll stops with the bar.
+    EXPECT_FALSE(has_timeout(simulation_progress_timer, &r->current_slot));
+    EXPECT_EQ(viewer.arguments(60), k.arguments);
+    EXPECT_FALSE(exists(editor.profile() + "/_tmp_" + pid + ".ssa"));
+  }
+}
+
+TEST(SimulationCommands, AnotherEditorsWorkingFilesAreLeftAlone) {
+  gui::TempFolder files;
+  gui::EditorSession editor({files.write("slow.ssa", kSlowModel)});
+  MainWindow *r = editor.record();
+  const std::string pid = std::to_string(platform::process_id());
+  EXPECT_EQ(simulation_model_file(), "_tmp_" + pid + ".ssa");
+  EXPECT_EQ(simulation_results_file(), "_data_" + pid + ".gz");
+  // What an editor of another process in the same profile folder is simulating.
+  const std::string other_model = editor.profile() + "/_tmp_1.ssa",
+                    other_data = editor.profile() + "/_data_1.gz";
+  commands::write_file(other_model, "theirs");
+  commands::write_file(other_data, "their results");
+  StandInViewer viewer;
+  pick(editor, commands::kStartSimulation);
+  // A second start while this one runs (the canvas's Tab key reaches the command whatever the menu
+  // says) neither touches the running simulation's files nor starts another.
+  menu_callbacks[40](nullptr, &r->current_slot);
+  EXPECT_NE(status_text(), "A simulation is already running");
+  follow_progress(r, 120);
+  ASSERT_TRUE(r->start_simulation_item->active());
+  EXPECT_EQ(viewer.arguments(60).size(), 4u);
+  EXPECT_EQ(read_file(other_model), "theirs");
+  EXPECT_EQ(read_file(other_data), "their results");
+}
+
+TEST(SimulationCommands, NothingStartsWithoutAModelFile) {
+  gui::EditorSession editor;
+  MainWindow *r = editor.record();
+  editor.canvas()->duration = 5;
+  // The model file's name is taken by a folder: it cannot be written.
+  ASSERT_EQ(mkdir((editor.profile() + "/" + simulation_model_file()).c_str(), 0755), 0);
+  const std::string status = status_text();
+  pick(editor, commands::kStartSimulation);
+  EXPECT_TRUE(r->start_simulation_item->active());
+  EXPECT_FALSE(r->progress_slider->visible());
+  EXPECT_FALSE(has_timeout(simulation_progress_timer, &r->current_slot));
+  EXPECT_EQ(status_text(), status);
+}
+
+TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
+  gui::EditorSession editor;
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  r->smart_dialog = 1;
+  const struct {
+    const char *typed;
+    unsigned duration;
+  } answers[] = {{"42", 42}, {"abc", 0}, {"17s", 17}, {"-5", 0}, {"99999999999", 4294967295u}};
+  for (const auto &a : answers) {
+    SCOPED_TRACE(a.typed);
+    std::string prompt;
+    {
+      ModalScript answer(
+          {[&] { prompt = r->dialog_line->input->label(); }, commands::answer_line(r, a.typed)});
+      pick(editor, commands::kDuration);
+    }
+    EXPECT_EQ(prompt, "Duration: ");
+    EXPECT_EQ(c->duration, a.duration);
+  }
+  c->duration = 30;
+  {
+    ModalScript answer({script::type(r->window, "5"), script::ctrl_g(r->window)});
+    pick(editor, commands::kDuration);
+  }
+  EXPECT_EQ(c->duration, 30u);
+
+  r->smart_dialog = 0;
+  pick(editor, commands::kDuration);
+  Dialog *form = r->form;
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->shown());
+  EXPECT_STREQ(form->fields[0]->label(), "Duration");
+  EXPECT_STREQ(form->fields[0]->value(), "");
+  EXPECT_EQ(form->fields[0]->input_type(), FL_INT_INPUT);
+  form->fields[0]->value("600");
+  Dialog::ok_cb(form->ok_button, form);
+  EXPECT_EQ(c->duration, 600u);
+}
+
+// Two enzymes turning A into B and back, over 3000 simulated seconds in 100 runs: far longer than
+// the test.
+const char kLongModel[] =
+    "duration = 3000;\n[A] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n"
+    "[B] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n[E1] = 1 uM;\n"
+    "[E2] = 1 uM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n";
+
+// Turns the event loop until done() holds; false after a minute without.
+template <typename Done>
+bool loop_until(Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Fl::wait(0.01);
+  }
+  return true;
+}
+
+// Turns the event loop on the manual clock until the progress bar has moved.
+bool wait_for_progress(MainWindow *r) {
+  return loop_until([r] {
+    advance_clock(0.01);
+    return r->progress_slider->value() > 0;
+  });
+}
+
+TEST(SimulationCommands, QuitWhileASimulationRunsEndsItAndLeavesNoWorkingFile) {
+  gui::TempFolder files;
+  const std::string model = files.write("long.ssa", kLongModel);
+  const struct {
+    const char *how;
+    bool modified;
+  } cases[] = {{"quit", false}, {"window closed", false}, {"quit, modified", true}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.how);
+    gui::EditorSession editor({model});
+    MainWindow *r = editor.record();
+    StandInViewer viewer;
+    pick(editor, commands::kStartSimulation);
+    ASSERT_TRUE(wait_for_progress(r));
+    if (k.modified) {
+      // The question comes first; declined, the simulation goes on.
+      r->smart_dialog = 1;
+      editor.canvas()->modified = 1;
+      {
+        ModalScript answer({script::type(r->window, "n"), script::enter(r->window)});
+        menu_callbacks[11](nullptr, &r->current_slot);
+      }
+      EXPECT_EQ(gui::EditorSession::exit_code(), -1);
+      const double before = r->progress_slider->value();
+      ASSERT_TRUE(loop_until([&] {
+        advance_clock(0.01);
+        return r->progress_slider->value() > before;
+      }));
+      ModalScript answer({script::type(r->window, "y"), script::enter(r->window)});
+      menu_callbacks[11](nullptr, &r->current_slot);
+    } else if (k.how == std::string("quit")) {
+      menu_callbacks[11](nullptr, &r->current_slot);
+    } else {
+      r->window->do_callback();
+    }
+    EXPECT_EQ(gui::EditorSession::exit_code(), 0);
+    // Stopped, not finished: no viewer was started.
+    EXPECT_LT(simulation_progress(), 0.5f);
+    EXPECT_EQ(commands::folder_names(editor.profile()), std::vector<std::string>{});
+    // The simulation's end still reaches the event loop.
+    ASSERT_TRUE(loop_until([&] { return r->start_simulation_item->active() != 0; }));
+  }
+}
+
+TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
+  gui::TempFolder files;
+  gui::EditorSession editor({files.write("slow.ssa", kSlowModel)});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  const std::string pid = std::to_string(platform::process_id());
+  StandInViewer viewer;
+  // The duration form answered with its field left empty.
+  pick(editor, commands::kDuration);
+  Dialog::ok_cb(r->form->ok_button, r->form);
+  ASSERT_EQ(c->duration, 0u);
+  for (int engine : {commands::kStochastic, commands::kDeterministic}) {
+    pick(editor, engine);
+    status_message(nullptr);
+    pick(editor, commands::kStartSimulation);
+    EXPECT_EQ(status_text(), "Simulation length is 0 s: set Simulation > Duration");
+    EXPECT_TRUE(r->start_simulation_item->active());
+    EXPECT_FALSE(r->progress_slider->visible());
+    EXPECT_FALSE(has_timeout(simulation_progress_timer, &r->current_slot));
+    EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
+  }
+  // A duration set, it starts.
+  c->duration = 2;
+  pick(editor, commands::kStartSimulation);
+  follow_progress(r, 120);
+  ASSERT_TRUE(r->start_simulation_item->active());
+  EXPECT_EQ(viewer.arguments(60).size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/dialogs/paths.h"
+#include "platform/directory.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvScope {
+ public:
+  EnvScope(const char *name, const char *value) : name_(name) {
+    const char *old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvScope() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char *name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Ends the process with 0 when the dialog directory is the working directory, as a fresh process has it.
+[[noreturn]] void exit_with_fresh_dialog_directory() {
+  const std::string cwd = platform::working_directory();
+  const std::string shown = dialog_directory(), none = expand_path(nullptr);
+  const std::string named = expand_path("x.net");
+  const bool fresh = !cwd.empty() && shown == cwd && none == cwd && named == cwd + "/x.net";
+  if (!fresh)
+    std::fprintf(stderr, "working directory %s, dialog %s, null %s, x.net %s\n", cwd.c_str(), shown.c_str(),
+                 none.c_str(), named.c_str());
+  std::exit(fresh ? 0 : 1);
+}
+
+TEST(PathsExpand, DialogDirectoryStartsAsTheWorkingDirectory) {
+  // What a fresh process shows: another test of the binary, run before in a shuffled order, may have
+  // chosen a directory already. The check runs in the binary started again for this test alone.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exit_with_fresh_dialog_directory(), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST(PathsExpand, TableOfNames) {
+  EnvScope profile("USERPROFILE", "/home/me");
+  remember_directory("/home/me/work/last.net");
+  ASSERT_STREQ(dialog_directory(), "/home/me/work");
+  struct Case {
+    const char *name;
+    const char *expected;
+  } cases[] = {
+      {"a.net", "/home/me/work/a.net"},
+      {"../b.net", "/home/me/b.net"},
+      {"../../../../c.net", "/c.net"},
+      {"./d.net", "/home/me/work/d.net"},
+      {"sub/./e/../f.net", "/home/me/work/sub/f.net"},
+      {"sub//deep///g.net", "/home/me/work/sub/deep/g.net"},
+      {"sub/", "/home/me/work/sub"},
+      {"", "/home/me/work"},
+      {"/", "/"},
+      {"//", "/"},
+      {"/../", "/"},
+      {"/..", "/.."},  // a final step stays
+      {"/../x", "/x"},
+      {"/etc/../usr//lib/", "/usr/lib"},
+      {"/a/.", "/a/."},  // a final step stays
+      {"/a/..", "/a/.."},
+      {"/a.b/c./...", "/a.b/c./..."},  // dots inside names are names
+      {"/x/.../y", "/x/.../y"},
+      {"my file.net", "/home/me/work/my file.net"},
+      {"~", "/home/me"},
+      {"~/", "/home/me"},
+      {"~/models//n.net", "/home/me/models/n.net"},
+      {"~/../other", "/home/other"},
+  };
+  for (const Case &c : cases) EXPECT_STREQ(expand_path(c.name), c.expected) << "name: " << c.name;
+}
+
+TEST(PathsExpand, TildeWithANameOrWithoutHomeIsLeftAlone) {
+  EnvScope profile("USERPROFILE", "/home/me");
+  const char *other = "~other/x";
+  EXPECT_EQ(expand_path(other), other);
+  EnvScope no_profile("USERPROFILE", nullptr);
+  EnvScope no_home("HOME", nullptr);
+  const char *mine = "~/x";
+  EXPECT_EQ(expand_path(mine), mine);
+  EXPECT_EQ(expand_path("~"), std::string("~"));
+}
+
+TEST(PathsExpand, HomeFallsBackToHomeWhenNoProfile) {
+  EnvScope no_profile("USERPROFILE", nullptr);
+  EnvScope home("HOME", "/users/h");
+  EXPECT_STREQ(expand_path("~/a"), "/users/h/a");
+}
+
+TEST(PathsExpand, DialogDirectoryFollowsTheLastChoice) {
+  remember_directory("/data/run1/model.net");
+  EXPECT_STREQ(expand_path("x.xml"), "/data/run1/x.xml");
+  remember_directory(expand_path("../run2/other.net"));
+  EXPECT_STREQ(dialog_directory(), "/data/run2");
+  EXPECT_STREQ(expand_path(nullptr), "/data/run2");
+  // A name without a folder leaves the directory as it was.
+  remember_directory("plain.net");
+  EXPECT_STREQ(dialog_directory(), "/data/run2");
+  // A file at the root makes the root the directory, and relative names land there.
+  remember_directory("/top.net");
+  EXPECT_STREQ(dialog_directory(), "/");
+  EXPECT_STREQ(expand_path("b.net"), "/b.net");
+  EXPECT_STREQ(expand_path("../"), "/");
+}
+
+TEST(PathsExpand, ExpandingTheLastAnswerAgainIsSafe) {
+  remember_directory("/base/x");
+  const char *first = expand_path("a/b");
+  EXPECT_STREQ(expand_path(first), "/base/a/b");
+  EXPECT_STREQ(expand_path(expand_path("c/../d")), "/base/d");
+}
+
+TEST(PathsExpand, NormalizeInPlace) {
+  struct Case {
+    const char *in;
+    const char *out;
+  } cases[] = {
+      {"/", "/"},
+      {"/a//b/", "/a/b"},
+      {"/a/./b/./", "/a/b"},
+      {"/a/b/../../..", "/.."},  // the final ".." step is left as it stands
+      {"/a/b/../../../c", "/c"},
+      {"/a/b/c/../d/", "/a/b/d"},
+      {"/../", "/"},
+      {"/..", "/.."},  // a final step stays
+  };
+  for (const Case &c : cases) {
+    std::vector<char> buffer(c.in, c.in + std::strlen(c.in) + 1);
+    EXPECT_EQ(normalize_path(buffer.data()), buffer.data());
+    EXPECT_STREQ(buffer.data(), c.out) << "path: " << c.in;
+  }
+}
+
+TEST(PathsExpand, HostileNames) {
+  remember_directory("/base/x");
+  // 5,000 bytes of folder names: no limit cuts them.
+  std::string deep;
+  while (deep.size() < 5000) deep += "folder_name/";
+  const std::string expected = "/base/" + deep.substr(0, deep.size() - 1);
+  EXPECT_EQ(std::string(expand_path(deep.c_str())), expected);
+  remember_directory((expected + "/a.net").c_str());
+  EXPECT_EQ(std::string(dialog_directory()), expected);
+  remember_directory("/base/x");
+  // Newlines and bytes from 0x80 are ordinary name bytes.
+  EXPECT_STREQ(expand_path("line\nbreak/\xe9t\xc3\xa9\xff.net"), "/base/line\nbreak/\xe9t\xc3\xa9\xff.net");
+  std::string dots(3000, '.');
+  EXPECT_EQ(std::string(expand_path(("/" + dots).c_str())), "/" + dots);
+  std::string ups;
+  for (int i = 0; i < 2000; ++i) ups += "../";
+  EXPECT_STREQ(expand_path(ups.c_str()), "/");
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The menu commands as a user drives them: the viridane executable on a display of its own, the
+// keyboard dialog line answering each question, xdotool typing.
+#include <FL/Fl_Value_Slider.H>
+#include <gtest/gtest.h>
+
+#include <sbml/SBMLTypes.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/shell/main_window.h"
+#include "editor_fixture.h"
+#include "end_to_end_support.h"
+#include "network_files.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::PrivateDisplay;
+using e2e::Program;
+using e2e::wait_for_title;
+using e2e::wait_for_window;
+
+// The dialog line asks every question.
+const char kSmartDialog[] =
+    "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\">\n"
+    "<pref smart_dialog=\"true\">\n</plexaprefs>\n";
+
+const char kModel[] =
+    "duration = 5;\n[A] = 2 mM;\n[B] = 1 mM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> C | 1 mM - 5;\ndisplay "
+    "(A, B, C);\n";
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool exists(const std::string &path) { return platform::file_status(path).exists; }
+
+// Polls until the file exists (true) or the time is up.
+bool wait_for_file(const std::string &path) {
+  return e2e::poll_until([&] { return exists(path); });
+}
+
+bool wait_until_gone(const std::string &path) {
+  return e2e::poll_until([&] { return !exists(path); });
+}
+
+int run(const std::string &command, std::string *output = nullptr) {
+  std::FILE *p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  std::string text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
+  const int status = pclose(p);
+  if (output) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// libSBML's errors, but for the two editor attributes; empty when there is none.
+std::vector<std::string> sbml_errors(const std::string &path) {
+  std::vector<std::string> errors;
+  std::unique_ptr<SBMLDocument> doc(readSBMLFromFile(path.c_str()));
+  if (!doc) return {"unreadable"};
+  doc->checkConsistency();
+  for (unsigned i = 0; i < doc->getNumErrors(); ++i) {
+    const SBMLError *e = doc->getError(i);
+    if (e->getSeverity() < LIBSBML_SEV_ERROR) continue;
+    const std::string message = e->getMessage();
+    if (message.find("mainsubstract") != std::string::npos || message.find("mainproduct") != std::string::npos)
+      continue;
+    errors.push_back(std::to_string(e->getErrorId()) + ": " + message);
+  }
+  return errors;
+}
+
+// The ids of the windows with exactly this title.
+std::vector<std::string> windows_named(const std::string &display, const std::string &title) {
+  std::vector<std::string> ids;
+  std::istringstream lines(e2e::xdotool(display, "search --name '^" + title + "$'"));
+  for (std::string id; std::getline(lines, id);)
+    if (!id.empty()) ids.push_back(id);
+  return ids;
+}
+
+std::vector<std::string> wait_for_windows(const std::string &display, const std::string &title,
+                                          std::size_t count) {
+  std::vector<std::string> ids;
+  e2e::poll_until([&] { return (ids = windows_named(display, title)).size() >= count; }, 300s);
+  return ids;
+}
+
+// Escape closes each viewer window (the viewer then removes its results). The key goes once the viewer
+// has handled all that came before it (its start-up, the focus); it is sent again only when the viewer
+// then stays idle with its window still there, having taken it for something else.
+void close_viewers(const e2e::PrivateDisplay &display) {
+  const std::string d = display.name();
+  std::vector<std::string> open;
+  for (int round = 0; round < 5 && !(open = windows_named(d, "Torvane")).empty(); ++round) {
+    for (const std::string &v : open) {
+      const long pid = std::atol(e2e::xdotool(d, "getwindowpid " + v).c_str());
+      e2e::xdotool(d, "windowfocus --sync " + v);
+      if (pid > 0) e2e::wait_until_idle(display, pid);
+      e2e::xdotool(d, "key --window " + v + " Escape");
+      if (pid > 0) e2e::wait_until_idle(display, pid);
+    }
+  }
+}
+
+// The working files of a run left in the profile folder.
+std::vector<std::string> working_files(const std::string &profile) {
+  std::vector<std::string> left;
+  for (const std::string &name : platform::list_folder(profile, "*"))
+    if (name.rfind("_tmp_", 0) == 0 || name.rfind("_data_", 0) == 0 || name.rfind(".kill_stack", 0) == 0)
+      left.push_back(name);
+  return left;
+}
+
+// One editor on the display: keys and typed text go to its window.
+class Editor {
+ public:
+  Editor(const std::string &display, const std::string &window) : d_(display), w_(window) {}
+  void focus() const { e2e::xdotool(d_, "windowfocus --sync " + w_); }
+  void key(const std::string &keys) const { e2e::xdotool(d_, "key --window " + w_ + " " + keys); }
+  void type(const std::string &text) const { e2e::xdotool(d_, "type --window " + w_ + " '" + text + "'"); }
+  // Alt+S opens the Simulation menu, T chooses "S&tart simulation  ".
+  void start_simulation() const {
+    key("alt+s");
+    key("t");
+  }
+  // Ctrl+Q once the program has handled what came before (the focus, another window going away);
+  // sent again only when the program then stays idle and running, having taken it for something
+  // else. Answers its exit code.
+  int quit(const e2e::PrivateDisplay &display, Program &program) const {
+    for (int attempt = 0; attempt < 5 && program.running(); ++attempt) {
+      focus();
+      e2e::wait_until_idle(display, program);
+      key("ctrl+q");
+      e2e::wait_until_idle(display, program);
+    }
+    return program.exit_code(120s);
+  }
+  std::string title(const std::string &expected) const { return wait_for_title(d_, w_, expected); }
+
+ private:
+  std::string d_, w_;
+};
+
+TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
+  PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty());
+  const std::string d = display.name();
+  gui::TempFolder profile;
+  const std::string p = profile.path();
+  profile.write(".plexa_rc", kSmartDialog);
+  profile.write("model.ssa", kModel);
+  Program viridane(d, p, {});
+  const std::string window = wait_for_window(d, "Viridane");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
+  Editor editor(d, window);
+  editor.focus();
+
+  // Open: "m" names model.ssa alone in the dialog folder (the profile), which ends the question.
+  editor.key("ctrl+o");
+  editor.type("m");
+  ASSERT_EQ(editor.title("model.ssa"), "model.ssa");
+
+  // Save as SBML, then as native text: the tab now carries one.net.
+  editor.key("ctrl+shift+s");
+  editor.type("saved.xml");
+  editor.key("Return");
+  ASSERT_EQ(editor.title("saved.xml"), "saved.xml");
+  EXPECT_EQ(sbml_errors(p + "/saved.xml"), std::vector<std::string>{});
+  editor.key("ctrl+shift+s");
+  editor.type("one.net");
+  editor.key("Return");
+  ASSERT_EQ(editor.title("one.net"), "one.net");
+
+  // Load the SBML into a new tab ("s" names saved.xml alone), and save that tab as native text: the
+  // same network as the first tab's.
+  editor.key("ctrl+l");
+  editor.type("s");
+  ASSERT_EQ(editor.title(p + "/saved.xml"), p + "/saved.xml");
+  editor.key("ctrl+shift+s");
+  editor.type("two.net");
+  editor.key("Return");
+  ASSERT_EQ(editor.title("two.net"), "two.net");
+  // The native XML of the annotation does not keep the multiple-concentration flag (";"); all the
+  // rest reads back as it was.
+  auto without_flag = [](std::string text) {
+    for (std::size_t at; (at = text.find("%;")) != std::string::npos;) text.erase(at + 1, 1);
+    return text;
+  };
+  const std::string one = read_file(p + "/one.net"), two = read_file(p + "/two.net");
+  EXPECT_NE(one.find("{E1}"), std::string::npos) << one;
+  EXPECT_EQ(without_flag(two), without_flag(one));
+
+  // Exports under the offered names.
+  editor.key("ctrl+shift+p");
+  editor.key("Return");
+  ASSERT_TRUE(wait_for_file(p + "/two.pdf"));
+  editor.key("ctrl+g");
+  editor.key("Return");
+  ASSERT_TRUE(wait_for_file(p + "/two.svg"));
+  std::string out;
+  EXPECT_EQ(run("qpdf --check '" + p + "/two.pdf'", &out), 0) << out;
+  EXPECT_EQ(run("pdffonts '" + p + "/two.pdf'", &out), 0) << out;
+  EXPECT_EQ(run("pdftoppm -png -r 50 '" + p + "/two.pdf' '" + p + "/two'", &out), 0) << out;
+  EXPECT_EQ(run("xmllint --noout '" + p + "/two.svg'", &out), 0) << out;
+  EXPECT_EQ(run("rsvg-convert -o '" + p + "/two.png' '" + p + "/two.svg'", &out), 0) << out;
+
+  // Simulation > Start simulation from the keyboard; the real viewer shows the results and removes
+  // them once closed. The tab's network came from SBML, which keeps no duration: it is set first.
+  editor.key("ctrl+d");
+  editor.type("5");
+  editor.key("Return");
+  editor.start_simulation();
+  const std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1);
+  ASSERT_EQ(viewers.size(), 1u) << "the viewer did not start";
+  const std::string pid = std::to_string(viridane.pid());
+  EXPECT_FALSE(exists(p + "/_tmp_" + pid + ".ssa"));
+  EXPECT_TRUE(exists(p + "/_data_" + pid + ".gz"));
+  close_viewers(display);
+  EXPECT_TRUE(wait_until_gone(p + "/_data_" + pid + ".gz"));
+  EXPECT_EQ(editor.quit(display, viridane), 0);
+  EXPECT_EQ(working_files(p), std::vector<std::string>{});
+}
+
+TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
+  PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty());
+  const std::string d = display.name();
+  gui::TempFolder profile, files;
+  const std::string p = profile.path();
+  profile.write(".plexa_rc", kSmartDialog);
+  // A simulation long enough to be still running when the other editor's has been shown.
+  const std::string long_model = files.write(
+      "long.ssa", "duration = 150000;\n[A] = 100 uM;\nE1 : A -> B | 0.5 mM - 10;\ndisplay (A, B);\n");
+  const std::string short_model = files.write("short.ssa", kModel);
+  Program first(d, p, {long_model});
+  Program second(d, p, {short_model});
+  const std::string first_window = wait_for_window(d, long_model),
+                    second_window = wait_for_window(d, short_model);
+  ASSERT_FALSE(first_window.empty());
+  ASSERT_FALSE(second_window.empty());
+  ASSERT_TRUE(e2e::wait_until_idle(display, first));
+  ASSERT_TRUE(e2e::wait_until_idle(display, second));
+  Editor one(d, first_window), two(d, second_window);
+  const std::string first_model = p + "/_tmp_" + std::to_string(first.pid()) + ".ssa";
+
+  one.focus();
+  one.start_simulation();
+  ASSERT_TRUE(wait_for_file(first_model));
+  two.focus();
+  two.start_simulation();
+  std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1);
+  ASSERT_EQ(viewers.size(), 1u);
+  // The second editor has simulated and shown its results: the first one's model is still there.
+  EXPECT_TRUE(exists(first_model)) << "the first simulation ended before the second was shown";
+  viewers = wait_for_windows(d, "Torvane", 2);
+  ASSERT_EQ(viewers.size(), 2u);
+  EXPECT_FALSE(exists(first_model));
+  close_viewers(display);
+  EXPECT_TRUE(e2e::poll_until([&] { return windows_named(d, "Torvane").empty(); }));
+  EXPECT_EQ(one.quit(display, first), 0);
+  EXPECT_EQ(two.quit(display, second), 0);
+  e2e::poll_until([&] { return working_files(p).empty(); });
+  EXPECT_EQ(working_files(p), std::vector<std::string>{});
+}
+
+// A quit while a long simulation runs, by Ctrl+Q and by the window's close button: the simulation
+// stops, its working files go, and the program ends with 0 at once.
+TEST(EndToEndMenus, QuitWhileSimulatingStopsTheSimulationAndLeavesNoWorkingFile) {
+  gui::TempFolder files;
+  // Two enzymes turning A into B and back, 100 runs of 3000 simulated seconds: far longer than the
+  // test.
+  const std::string long_model = files.write(
+      "long.ssa",
+      "duration = 3000;\n[A] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n"
+      "[B] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n[E1] = 1 uM;\n"
+      "[E2] = 1 uM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n");
+  // Where the progress bar fills from: the zoom slider's place, which it takes while a simulation runs,
+  // measured on the same window built in this process.
+  int bar_x = -1, bar_y = -1;
+  {
+    gui::EditorSession editor({long_model});
+    const Fl_Widget *slider = editor.record()->zoom_slider;
+    bar_x = slider->x() + 2;
+    bar_y = slider->y() + slider->h() / 2;
+  }
+  for (bool close_button : {false, true}) {
+    SCOPED_TRACE(close_button ? "close button" : "Ctrl+Q");
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty());
+    const std::string d = display.name();
+    gui::TempFolder profile;
+    const std::string p = profile.path();
+    Program viridane(d, p, {long_model});
+    const std::string window = wait_for_window(d, long_model);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(e2e::wait_for_pixel(d, window, 5, 82, "#F0F000"));
+    Editor editor(d, window);
+    editor.focus();
+    editor.key("Tab");
+    const std::string model = p + "/_tmp_" + std::to_string(viridane.pid()) + ".ssa";
+    ASSERT_TRUE(wait_for_file(model));
+    // Under way: the progress bar, in the zoom slider's place, fills from its left end.
+    ASSERT_TRUE(e2e::wait_for_pixel(d, window, bar_x, bar_y, "#1775C3"));
+    const auto asked = std::chrono::steady_clock::now();
+    if (close_button)
+      ASSERT_TRUE(e2e::close_window(d, window));
+    else
+      editor.key("ctrl+q");
+    EXPECT_EQ(viridane.exit_code(20s), 0);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    RecordProperty(close_button ? "close_button_exit_ms" : "ctrl_q_exit_ms", static_cast<int>(took.count()));
+    std::vector<std::string> left;
+    for (const std::string &name : platform::list_folder(p, "*"))
+      if (name != ".plexa_rc" && name != ".fltk") left.push_back(name);
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_EQ(windows_named(d, "Torvane").size(), 0u) << "a viewer was started";
+  }
+}
+
+}  // namespace
