@@ -141,13 +141,13 @@ void formula_through_the_front_end(benchmark::State &state, NetworkShape shape, 
   for (auto _ : state) {
     formula_result_cb(dialog, formula.c_str(), output.c_str());
     state.PauseTiming();
-    if (implementation_count > 0) e->close_implementation_tab();
+    if (implementation_count(e->record) > 0) e->close_implementation_tab();
     state.ResumeTiming();
   }
   const std::string label = output + " = " + formula;
   state.SetLabel(std::string(networkShapeName(shape)) + " " +
                  (label.size() > 50 ? label.substr(0, 47) + "..." : label));
-  state.counters["implementations"] = implementation_count;
+  state.counters["implementations"] = implementation_count(e->record);
   const char *refusal = e->record->gate_session ? e->record->gate_session->refusal() : "";
   state.counters["refused"] = *refusal != 0;
 }

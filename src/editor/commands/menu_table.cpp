@@ -2,6 +2,8 @@
 
 #include <FL/Enumerations.H>
 
+#include <array>
+
 #include "editor/commands/command_tables.h"
 #include "editor/commands/menu_callbacks.h"
 
@@ -178,13 +180,17 @@ void write_set(const Shortcut (&set)[N]) {
   for (const Shortcut &s : set) menu_table[s.position].shortcut(s.keys);
 }
 
-int initial_flags[kMenuItemCount];
+std::array<int, kMenuItemCount> flags_of_menu_table() {
+  std::array<int, kMenuItemCount> flags{};
+  for (int i = 0; i < kMenuItemCount; ++i) flags[i] = menu_table[i].flags;
+  return flags;
+}
+
+// The items' flags as the table declares them, taken before anything toggles one.
+const std::array<int, kMenuItemCount> initial_flags = flags_of_menu_table();
 
 struct StaticInit {
-  StaticInit() {
-    for (int i = 0; i < kMenuItemCount; ++i) initial_flags[i] = menu_table[i].flags;
-    static_init_main_window();
-  }
+  StaticInit() { static_init_main_window(); }
 } static_init;
 }  // namespace
 

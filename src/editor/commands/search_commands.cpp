@@ -1,7 +1,5 @@
 #include "editor/commands/search_commands.h"
 
-#include <string>
-
 #include "document/network.h"
 #include "document/status.h"
 #include "editor/canvas/bio_network.h"
@@ -13,9 +11,6 @@
 #include "editor/dialogs/text_input.h"
 
 namespace {
-
-// The form's initial text, emptied each time the form opens for a search.
-std::string search_text;
 
 void show_count(BioNetwork *c, const char *text) {
   if (!c) return;
@@ -90,12 +85,12 @@ void search_reactant_cb(Fl_Widget *, void *data) {
   }
   Dialog *form = command_form(r);
   form->user_data(data);
-  search_text.clear();
   form->navigate_callback = search_step_dialog_cb;
   form->ok_callback = search_done_cb;
   form->cancel_callback = search_cancel_cb;
   form->change_callback = search_changed_dialog_cb;
   form->set_input_type(0);
   form->fields[0]->notify_changes = true;
-  form->show_form("Search Reactant", search_text.c_str());
+  // Each search starts from an empty field.
+  form->show_form("Search Reactant", "");
 }

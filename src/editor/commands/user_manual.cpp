@@ -19,33 +19,7 @@
 
 namespace {
 
-// Made on first use and kept for the run, as the user may open the manual many times.
-Fl_Double_Window *window = nullptr;
-HTML *view = nullptr;
-std::string page;
-bool made_dark = false;
-bool made_emacs = false;
-std::string pictures_folder;
-
 bool emacs_keys_on() { return main_window && main_window->emacs_keys; }
-
-// The page for the current dark mode and key set, made again only when either changed.
-void update_page() {
-  const bool dark = dark_mode != 0;
-  const bool emacs = emacs_keys_on();
-  if (window && dark == made_dark && emacs == made_emacs) return;
-  page = generate_user_manual(program_manual_sources(), dark);
-  if (!window) {
-    window = new Fl_Double_Window(850, 950, "Viridane Documentation");
-    window->color(FL_WHITE);
-    view = new HTML(0, 0, 850, 950);
-    window->resizable(view);
-    window->end();
-  }
-  view->set_text(page.c_str(), page.size());
-  made_dark = dark;
-  made_emacs = emacs;
-}
 
 bool is_url_safe(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -69,44 +43,73 @@ std::string manual_picture_url(const std::string &folder) {
   return url;
 }
 
-std::string write_manual_images() {
+UserManual::~UserManual() { delete window_; }
+
+void UserManual::update_page() {
+  const bool dark = dark_mode != 0;
+  const bool emacs = emacs_keys_on();
+  if (window_ && dark == made_dark_ && emacs == made_emacs_) return;
+  page_ = generate_user_manual(program_manual_sources(), dark);
+  if (!window_) {
+    window_ = new Fl_Double_Window(850, 950, "Viridane Documentation");
+    window_->color(FL_WHITE);
+    view_ = new HTML(0, 0, 850, 950);
+    window_->resizable(view_);
+    window_->end();
+  }
+  view_->set_text(page_.c_str(), page_.size());
+  made_dark_ = dark;
+  made_emacs_ = emacs;
+}
+
+void UserManual::show() {
+  update_page();
+  window_->show();
+}
+
+std::string UserManual::write_images() {
   // A private folder of the run rather than a shared one, where anyone could have left files of
   // these names for the page to show.
-  if (pictures_folder.empty() || !platform::file_status(pictures_folder).is_directory) {
+  if (pictures_folder_.empty() || !platform::file_status(pictures_folder_).is_directory) {
     const std::string prefix = platform::temp_folder() + "viridane-manual-";
-    pictures_folder = platform::private_temp_folder(prefix);
-    if (pictures_folder.empty()) {
+    pictures_folder_ = platform::private_temp_folder(prefix);
+    if (pictures_folder_.empty()) {
       std::fprintf(stderr, "Warning: cannot create '%sXXXXXX'\n", prefix.c_str());
-      return pictures_folder;
+      return pictures_folder_;
     }
   }
   const ManualPicture *pictures = manual_pictures();
   for (int i = 0; i < kManualPictureCount; ++i) {
-    const std::string path = pictures_folder + "/" + pictures[i].name;
+    const std::string path = pictures_folder_ + "/" + pictures[i].name;
     if (platform::file_status(path).exists) continue;
     platform::SafeFile out(path);
     if (!out.write(pictures[i].bytes, pictures[i].size) || !out.commit())
       std::fprintf(stderr, "Warning: cannot create '%s'\n", path.c_str());
   }
-  return pictures_folder;
+  return pictures_folder_;
 }
 
-bool write_user_manual(std::FILE *out) {
+bool UserManual::write(std::FILE *out) {
   if (!out) return false;
-  const std::string folder = write_manual_images();
+  const std::string folder = write_images();
   update_page();
   // Without a folder the pictures are looked for beside the page.
-  const std::string text = with_picture_folder(page.c_str(), folder.empty() ? "." : manual_picture_url(folder));
+  const std::string text = with_picture_folder(page_.c_str(), folder.empty() ? "." : manual_picture_url(folder));
   return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 
+UserManual &user_manual() {
+  // Left to the end of the process: a window deleted by the exit's static destruction could find the
+  // toolkit already gone.
+  static UserManual *manual = new UserManual;
+  return *manual;
+}
+
 void pop_help_box_cb(Fl_Widget *, void *output) {
-  if (output) {
-    write_user_manual(static_cast<std::FILE *>(output));
-    return;
-  }
-  update_page();
-  window->show();
+  if (output)
+    user_manual().write(static_cast<std::FILE *>(output));
+  else
+    user_manual().show();
 }
 
 void save_user_manual_cb(Fl_Widget *, void *data) {
@@ -117,11 +120,6 @@ void save_user_manual_cb(Fl_Widget *, void *data) {
   if (name.empty()) return;
   const std::string path = expand_path(name.c_str());
   platform::SafeFile out(path);
-  if (!out.ok() || !write_user_manual(out.file()) || !out.commit())
+  if (!out.ok() || !user_manual().write(out.file()) || !out.commit())
     std::fprintf(stderr, "Cannot save the user manual to '%s'\n", path.c_str());
 }
-
-Fl_Double_Window *documentation_window() { return window; }
-HTML *documentation_view() { return view; }
-const std::string &user_manual_text() { return page; }
-const std::string &manual_picture_folder() { return pictures_folder; }

@@ -29,21 +29,11 @@
 #include "editor/shell/tab_group.h"
 #include "gates/gate_extractor.h"
 
-void (*gate_worker_hook)() = nullptr;
-int implementation_index = 0;
-int implementation_count = 0;
-
 namespace {
 
-std::atomic<bool> extraction_done{true};
-// While the worker runs it owns the session: no command may touch it, nor start another extraction.
-bool extraction_running = false;
-// The worker, joined by the command that started it or, when the editor ends meanwhile, by
-// end_gate_extraction.
-std::thread extraction_worker;
-PleaseWait *wait_window = nullptr;
-
 MainWindow *record_of(void *user_data) { return command_record(canvas_of(user_data)); }
+
+bool extraction_running(MainWindow *r) { return r->gate_extraction && r->gate_extraction->running(); }
 
 // Windows made inside a callback must not land in whatever group is open.
 template <typename Window, typename... Args>
@@ -64,8 +54,8 @@ void set_active(Fl_Menu_Item *item, bool active) {
 }
 
 void show_step_items(MainWindow *r) {
-  set_active(r->previous_item, implementation_index > 0);
-  set_active(r->next_item, implementation_index < implementation_count - 1);
+  set_active(r->previous_item, implementation_index(r) > 0);
+  set_active(r->next_item, implementation_index(r) < implementation_count(r) - 1);
 }
 
 // The session goes with its species names and implementations: nothing may still refer to them.
@@ -76,7 +66,6 @@ void forget_session(MainWindow *r) {
   }
   delete r->gate_session;
   r->gate_session = nullptr;
-  implementation_index = implementation_count = 0;
   show_step_items(r);
   set_active(r->formula_item, false);
 }
@@ -85,33 +74,6 @@ void take_depth(const char *answer) {
   if (!answer) return;
   const int value = std::atoi(answer);
   if (value >= 1 && value <= 7) reactions_per_gate = value;
-}
-
-// Runs the extraction on one worker while the event loop keeps dispatching behind the wait window.
-bool run_extraction(GateSession *session) {
-  if (!wait_window) {
-    wait_window = make_window<PleaseWait>(300);
-    wait_window->message->label("Extracting gates, please wait...");
-    // The message stays up for as long as the work goes on.
-    wait_window->callback([](Fl_Widget *, void *) {});
-  }
-  wait_window->hotspot(wait_window->message);
-  wait_window->show();
-  Fl::flush();
-  extraction_running = true;
-  extraction_done = false;
-  try {
-    extraction_worker = std::thread(gate_extraction_thread, session);
-    // The worker wakes the loop when it is done; the timeout only bounds a missed wake.
-    while (!extraction_done.load()) Fl::wait(0.1);
-    if (extraction_worker.joinable()) extraction_worker.join();
-  } catch (const std::system_error &) {
-    extraction_done = true;
-    status_message("Cannot start the gate extraction");
-  }
-  extraction_running = false;
-  wait_window->hide();
-  return session->gates_ready != 0;
 }
 
 void load_implementation(MainWindow *r, BioNetwork *c, int index, const char *name) {
@@ -124,16 +86,69 @@ void load_implementation(MainWindow *r, BioNetwork *c, int index, const char *na
 void step_implementation(void *data, int step) {
   MainWindow *r = record_of(data);
   BioNetwork *c = canvas_of(data);
-  if (!r || !c || extraction_running) return;
-  const int to = implementation_index + step;
-  if (to < 0 || to >= implementation_count) return;
+  if (!r || !c || !r->gate_session || extraction_running(r)) return;
+  const int to = implementation_index(r) + step;
+  if (to < 0 || to >= implementation_count(r)) return;
   if (c->modified && !ask_yes_no("Network not saved, still proceed", "[y/n]: ", "?", r)) return;
-  implementation_index = to;
+  // The question ran an event loop: the session may have gone meanwhile.
+  if (!r->gate_session) return;
+  r->gate_session->implementation_index = to;
   show_step_items(r);
   load_implementation(r, c, to, "implementation.xml");
 }
 
 }  // namespace
+
+GateExtraction::~GateExtraction() {
+  end();
+  delete wait_window_;
+}
+
+bool GateExtraction::run(GateSession *session) {
+  if (!wait_window_) {
+    wait_window_ = make_window<PleaseWait>(300);
+    wait_window_->message->label("Extracting gates, please wait...");
+    // The message stays up for as long as the work goes on.
+    wait_window_->callback([](Fl_Widget *, void *) {});
+  }
+  wait_window_->hotspot(wait_window_->message);
+  wait_window_->show();
+  Fl::flush();
+  running_ = true;
+  done_ = false;
+  try {
+    worker_ = std::thread(gate_extraction_thread, this, session);
+    // The worker wakes the loop when it is done; the timeout only bounds a missed wake.
+    while (!done_.load()) Fl::wait(0.1);
+    if (worker_.joinable()) worker_.join();
+  } catch (const std::system_error &) {
+    done_ = true;
+    status_message("Cannot start the gate extraction");
+  }
+  running_ = false;
+  wait_window_->hide();
+  return session->gates_ready != 0;
+}
+
+void GateExtraction::end() {
+  if (!worker_.joinable()) return;
+  stopExtraction = true;
+  worker_.join();
+  stopExtraction = false;
+}
+
+GateExtraction &gate_extraction(MainWindow *r) {
+  if (!r->gate_extraction) r->gate_extraction = new GateExtraction;
+  return *r->gate_extraction;
+}
+
+int implementation_index(const MainWindow *r) {
+  return r && r->gate_session ? r->gate_session->implementation_index : 0;
+}
+
+int implementation_count(const MainWindow *r) {
+  return r && r->gate_session ? r->gate_session->implementation_count : 0;
+}
 
 void set_depth_value_cb(Dialog *, const char *const *values, int count) {
   if (count >= 1) take_depth(values[0]);
@@ -141,7 +156,7 @@ void set_depth_value_cb(Dialog *, const char *const *values, int count) {
 
 void lorvex_set_depth_cb(Fl_Widget *, void *data) {
   MainWindow *r = record_of(data);
-  if (!r || extraction_running) return;
+  if (!r || extraction_running(r)) return;
   char text[16];
   std::snprintf(text, sizeof text, "%d", reactions_per_gate);
   if (r->smart_dialog && r->dialog_line) {
@@ -156,16 +171,16 @@ void lorvex_set_depth_cb(Fl_Widget *, void *data) {
   form->show_form("#Reactions/Gate (1 -> 7)", text);
 }
 
-void *gate_extraction_thread(void *session) {
-  if (gate_worker_hook) gate_worker_hook();
-  static_cast<GateSession *>(session)->extract_gates();
-  extraction_done.store(true);
+void *gate_extraction_thread(GateExtraction *extraction, GateSession *session) {
+  if (extraction->worker_hook) extraction->worker_hook();
+  session->extract_gates();
+  extraction->done_.store(true);
   Fl::awake();
   return nullptr;
 }
 
 bool extract_gates_from(MainWindow *r, const char *model_path) {
-  if (!r || !model_path || extraction_running) return false;
+  if (!r || !model_path || extraction_running(r)) return false;
   forget_session(r);
   if (!r->formula_dialog) r->formula_dialog = make_window<FormulaInput>(640);
 
@@ -180,7 +195,7 @@ bool extract_gates_from(MainWindow *r, const char *model_path) {
 
   if (!r->gate_session->gates_up_to_date()) {
     status_message(nullptr);
-    if (!run_extraction(r->gate_session)) {
+    if (!gate_extraction(r).run(r->gate_session)) {
       // The worker's own message may still wait for the loop.
       deliver_status();
       if (status_text().empty()) status_message("Gate extraction failed for '%s'", model_path);
@@ -200,7 +215,7 @@ bool extract_gates_from(MainWindow *r, const char *model_path) {
 
 void lorvex_extract_gates_cb(Fl_Widget *, void *data) {
   MainWindow *r = record_of(data);
-  if (!r || extraction_running) return;
+  if (!r || extraction_running(r)) return;
   const std::string answer = ask_file(r, {"Extract Gates: ", "*.xml", nullptr, true, false, "Extract Gates",
                                           "Models\t*.xml\n", kChooseOpen, "."});
   if (answer.empty()) return;
@@ -210,7 +225,7 @@ void lorvex_extract_gates_cb(Fl_Widget *, void *data) {
 
 void cardane_bool_to_network_translate_cb(Fl_Widget *, void *data) {
   MainWindow *r = record_of(data);
-  if (!r || !r->formula_dialog || !r->gate_session || extraction_running) return;
+  if (!r || !r->formula_dialog || !r->gate_session || extraction_running(r)) return;
   FormulaInput *dialog = r->formula_dialog;
   dialog->formula_field->value("");
   dialog->hotspot(dialog->formula_field);
@@ -230,7 +245,7 @@ void formula_result_cb(FormulaInput *dialog, const char *formula, const char *ou
   const int n = session ? session->find_implementations(formula, output) : -1;
   if (n < 1) {
     // The search replaced the set the step items walked through.
-    implementation_index = implementation_count = 0;
+    if (session) session->implementation_index = session->implementation_count = 0;
     show_step_items(r);
     if (session && *session->refusal())
       status_message("%s", session->refusal());
@@ -238,8 +253,8 @@ void formula_result_cb(FormulaInput *dialog, const char *formula, const char *ou
       report(r, "No implementation found for %s = %s", output, formula);
     return;
   }
-  implementation_count = n;
-  implementation_index = 0;
+  session->implementation_count = n;
+  session->implementation_index = 0;
   show_step_items(r);
   status_message("%d implementation%s found", n, n > 1 ? "s" : "");
   if (r->tab_bar && r->tab_bar->new_tab(nullptr) == -1)
@@ -252,19 +267,18 @@ void cardane_previous_implementation_cb(Fl_Widget *, void *data) { step_implemen
 
 void cardane_next_implementation_cb(Fl_Widget *, void *data) { step_implementation(data, 1); }
 
-void end_gate_extraction() {
-  if (!extraction_worker.joinable()) return;
-  stopExtraction = true;
-  extraction_worker.join();
-  stopExtraction = false;
+void end_gate_extraction(MainWindow *r) {
+  if (r && r->gate_extraction) r->gate_extraction->end();
 }
+
+void end_gate_extraction() { end_gate_extraction(main_window); }
 
 void release_logic_design(MainWindow *r) {
   if (r) {
     forget_session(r);
     delete r->formula_dialog;
     r->formula_dialog = nullptr;
+    delete r->gate_extraction;
+    r->gate_extraction = nullptr;
   }
-  delete wait_window;
-  wait_window = nullptr;
 }

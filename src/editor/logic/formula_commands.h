@@ -2,28 +2,66 @@
 // the gate extraction, the result of the formula dialog, and the state they share.
 #pragma once
 
+#include <atomic>
+#include <thread>
+
 class Dialog;
 class FormulaInput;
+class GateSession;
+class PleaseWait;
 struct MainWindow;
 
-// The implementation shown and how many the last formula found.
-extern int implementation_index;
-extern int implementation_count;
+// The gate extraction of one main window: its worker, the flag the worker raises when done, and the
+// wait window shown meanwhile. While the worker runs it owns the session: no command may touch it, nor
+// start another extraction.
+class GateExtraction {
+ public:
+  GateExtraction() = default;
+  // Ends a running extraction and frees the wait window.
+  ~GateExtraction();
+  GateExtraction(const GateExtraction &) = delete;
+  GateExtraction &operator=(const GateExtraction &) = delete;
+
+  // Extracts the session's gates on a worker while the event loop keeps dispatching behind the wait
+  // window; answers whether the gates are ready.
+  bool run(GateSession *session);
+  bool running() const { return running_; }
+  // Ends a running extraction after its current run and joins its worker; the extraction fails and
+  // leaves no database (the kinetics file is deleted as always). The command that started it goes on
+  // once the event loop returns to it.
+  void end();
+
+  // Called on the worker before the extraction when set; null in the program. A test holds the worker
+  // with it while it watches the event loop turn.
+  void (*worker_hook)() = nullptr;
+
+ private:
+  std::atomic<bool> done_{true};
+  bool running_ = false;
+  // Joined by run or, when the editor ends meanwhile, by end.
+  std::thread worker_;
+  PleaseWait *wait_window_ = nullptr;  // made on first use
+
+  friend void *gate_extraction_thread(GateExtraction *extraction, GateSession *session);
+};
+
+// The record's gate extraction, made on first use.
+GateExtraction &gate_extraction(MainWindow *record);
+
+// The implementation shown and how many the last formula found: both 0 without a gate session.
+int implementation_index(const MainWindow *record);
+int implementation_count(const MainWindow *record);
 
 // The reactions-per-gate form's answer: an integer from 1 to 7 is taken, anything else ignored.
 void set_depth_value_cb(Dialog *form, const char *const *values, int count);
 
-// Called on the worker thread before the extraction when set; null in the program. A test holds the
-// worker with it while it watches the event loop turn.
-extern void (*gate_worker_hook)();
+// Body of the gate-extraction worker: the hook, the session's extraction, then the extraction's done
+// flag raised and the event loop woken. Touches no widget. Answers null.
+void *gate_extraction_thread(GateExtraction *extraction, GateSession *session);
 
-// Body of the gate-extraction worker: extracts the session's gates, then raises the done flag and wakes
-// the event loop. Touches no widget. Answers null.
-void *gate_extraction_thread(void *session);
-
-// Ends a running gate extraction after its current run and joins its worker; the extraction fails and
-// leaves no database (the kinetics file is deleted as always). The command that started it goes on
-// once the event loop returns to it.
+// Ends a running gate extraction of the record (of the main window when none is given); see
+// GateExtraction::end.
+void end_gate_extraction(MainWindow *record);
 void end_gate_extraction();
 
 // "Extract Gates" once the model is chosen: a new gate session for it, its gates extracted when the
@@ -35,5 +73,6 @@ bool extract_gates_from(MainWindow *record, const char *model_path);
 // opened in a new tab.
 void formula_result_cb(FormulaInput *dialog, const char *formula, const char *output);
 
-// Frees what the Formula commands made (gate session, formula dialog, wait window).
+// Frees what the Formula commands made (gate session, formula dialog, the extraction and its wait
+// window).
 void release_logic_design(MainWindow *record);

@@ -88,6 +88,9 @@ class GateSession {
   std::uint32_t name_count = 0;
   std::uint8_t model_loaded = 0;
   std::vector<SpeciesEntry> species;  // sorted by name
+  // How many implementations the last formula found, and the one shown (the Formula menu steps it).
+  int implementation_count = 0;
+  int implementation_index = 0;
 
  private:
   struct SetRelease {

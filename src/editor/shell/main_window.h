@@ -24,6 +24,7 @@ class Dialog;
 class BioNetwork;
 class GateSession;
 class FormulaInput;
+class GateExtraction;
 
 constexpr int kCanvasSlots = 32;
 
@@ -71,6 +72,7 @@ struct MainWindow final : DialogHost {
   std::uint8_t deterministic = 0;
   GateSession *gate_session = nullptr;
   FormulaInput *formula_dialog = nullptr;
+  GateExtraction *gate_extraction = nullptr;  // the Formula menu's worker and wait window, made on first use
   Fl_Menu_Item *formula_item = nullptr;
   Fl_Menu_Item *previous_item = nullptr;
   Fl_Menu_Item *next_item = nullptr;

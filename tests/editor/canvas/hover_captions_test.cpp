@@ -354,19 +354,28 @@ TEST(HoverCaptions, EachPlaceAndTheSamePressAgree) {
   for (const Case &c : cases()) {
     SCOPED_TRACE(c.name);
     const std::vector<std::string> expected = captions(c.expected);
-    {
-      PointerCanvas pc(caption_sample);
+    // A fresh window for each press; the hover without modifiers is checked in the first one, before
+    // its press's own hover, as a window of its own for it alone costs time and checks nothing more.
+    bool plain_hover_checked = false;
+    const auto fresh_hover = [&](PointerCanvas &pc) {
       c.setup(pc);
       pc.settle();
-      pc.hover(c.where(pc));
-      EXPECT_EQ(pc.captions, expected);
+      const Point at = c.where(pc);
+      if (!plain_hover_checked) {
+        plain_hover_checked = true;
+        pc.hover(at);
+        EXPECT_EQ(pc.captions, expected) << "without modifiers";
+      }
+      return at;
+    };
+    if (c.presses.empty()) {
+      PointerCanvas pc(caption_sample);
+      fresh_hover(pc);
     }
     for (const Press &press : c.presses) {
       SCOPED_TRACE("button " + std::to_string(press.button) + " state " + std::to_string(press.state));
       PointerCanvas pc(caption_sample);
-      c.setup(pc);
-      pc.settle();
-      const Point at = c.where(pc);
+      const Point at = fresh_hover(pc);
       pc.hover(at, press.state);
       ASSERT_EQ(pc.captions, expected);
       if (press.act)

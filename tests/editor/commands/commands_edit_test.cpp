@@ -74,10 +74,15 @@ TEST(EditCommands, EachChangeUndoesAndRedoesByteForByte) {
        }},
       {"cut", commands::kCut, [](BioNetwork *c) { select_nodes(c, {1}); }},
   };
+  // One editor for the table; each case starts from the model loaded afresh, which replaces the
+  // network, its journal, the selection and the modified flag.
+  gui::EditorSession editor({model});
+  BioNetwork *c = editor.canvas();
   for (const auto &k : cases) {
     SCOPED_TRACE(k.name);
-    gui::EditorSession editor({model});
-    BioNetwork *c = editor.canvas();
+    ASSERT_TRUE(c->open_file(model.c_str()));
+    ASSERT_EQ(c->modified, 0);
+    ASSERT_EQ(c->selection_count(), 0);
     commands::settle(c);
     k.before(c);
     // The user's own edits before the command are journalled as every edit is.

@@ -36,7 +36,7 @@ using commands::read_file;
 class RemovePictureFolder : public ::testing::Environment {
  public:
   void TearDown() override {
-    const std::string &folder = manual_picture_folder();
+    const std::string &folder = user_manual().pictures_folder();
     if (!folder.empty()) commands::run("rm -rf '" + folder + "'");
   }
 };
@@ -129,9 +129,9 @@ TEST_F(ManualSave, SavedPageNamesPicturesThatExistAndLinksThatResolve) {
   EXPECT_EQ(offered, "VDQ-User-Manual.html");
   const std::string page = files_.path() + "/manual.html";
   const std::string text = read_file(page);
-  const std::string folder = manual_picture_folder();
+  const std::string folder = user_manual().pictures_folder();
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(text, with_picture_folder(user_manual_text().c_str(), manual_picture_url(folder)));
+  EXPECT_EQ(text, with_picture_folder(user_manual().page().c_str(), manual_picture_url(folder)));
   EXPECT_EQ(text.find(kManualPictureFolder), std::string::npos);
 
   int pictures = 0;
@@ -205,12 +205,12 @@ TEST_F(ManualSave, CancelledOrImpossibleSavesWriteNothing) {
 
 TEST_F(ManualSave, PicturesAlreadyThereStayAndMissingOnesComeBack) {
   save("first.html");
-  const std::string folder = manual_picture_folder();
+  const std::string folder = user_manual().pictures_folder();
   ASSERT_FALSE(folder.empty());
   commands::write_file(folder + "/swap.png", "mine");
   ASSERT_TRUE(platform::remove_file(folder + "/fog.png"));
   save("second.html");
-  EXPECT_EQ(manual_picture_folder(), folder);
+  EXPECT_EQ(user_manual().pictures_folder(), folder);
   EXPECT_EQ(read_file(folder + "/swap.png"), "mine");
   const ManualPicture &fog = manual_pictures()[manual_picture_index("fog.png")];
   EXPECT_EQ(read_file(folder + "/fog.png"), std::string(reinterpret_cast<const char *>(fog.bytes), fog.size));
@@ -222,7 +222,7 @@ TEST_F(ManualSave, PicturesAlreadyThereStayAndMissingOnesComeBack) {
 TEST_F(ManualSave, AFolderThatCannotBeMadeWarnsAndThePageIsStillSaved) {
   // The run's folder gone, and none to be made where the temporary files go.
   save("before.html");
-  const std::string old_folder = manual_picture_folder();
+  const std::string old_folder = user_manual().pictures_folder();
   ASSERT_EQ(commands::run("rm -rf '" + old_folder + "'"), 0);
   const char *tmpdir = std::getenv("TMPDIR");
   const std::string saved_tmpdir = tmpdir ? tmpdir : "";
@@ -241,8 +241,8 @@ TEST_F(ManualSave, AFolderThatCannotBeMadeWarnsAndThePageIsStillSaved) {
 
   // Once the temporary folder is back, the next save makes a new folder of pictures.
   save("after.html");
-  EXPECT_FALSE(manual_picture_folder().empty());
-  EXPECT_NE(manual_picture_folder(), old_folder);
+  EXPECT_FALSE(user_manual().pictures_folder().empty());
+  EXPECT_NE(user_manual().pictures_folder(), old_folder);
   EXPECT_EQ(page_faults(files_.path() + "/after.html"), std::vector<std::string>{});
 }
 

@@ -41,15 +41,15 @@ std::vector<std::string> picture_names(const std::string &page) {
 }
 
 void close_documentation() {
-  if (Fl_Double_Window *w = documentation_window()) w->hide();
+  if (Fl_Double_Window *w = user_manual().window()) w->hide();
   gui::pump();
 }
 
 TEST(ManualWindow, DocumentationShowsTheManualWithItsPictures) {
   gui::EditorSession editor;
   pick(editor, kMenuDocumentation);
-  Fl_Double_Window *window = documentation_window();
-  HTML *view = documentation_view();
+  Fl_Double_Window *window = user_manual().window();
+  HTML *view = user_manual().view();
   ASSERT_NE(window, nullptr);
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(window->shown());
@@ -61,7 +61,7 @@ TEST(ManualWindow, DocumentationShowsTheManualWithItsPictures) {
   EXPECT_EQ(view->x(), 0);
   EXPECT_EQ(view->y(), 0);
 
-  const std::string &page = user_manual_text();
+  const std::string &page = user_manual().page();
   EXPECT_EQ(page, generate_user_manual(program_manual_sources(), false));
   EXPECT_LT(view->plain_text.find("VIRIDANE USER MANUAL"), 3u) << view->plain_text.substr(0, 80);
   EXPECT_LT(view->plain_text.find("Menubar commands"), 30u);
@@ -121,49 +121,49 @@ TEST(ManualWindow, DocumentationShowsTheManualWithItsPictures) {
 TEST(ManualWindow, PageMadeAgainOnlyWhenDarkModeOrEmacsKeysChanged) {
   gui::EditorSession editor;
   pick(editor, kMenuDocumentation);
-  HTML *view = documentation_view();
+  HTML *view = user_manual().view();
   ASSERT_NE(view, nullptr);
   ASSERT_FALSE(view->blocks.empty());
   const html_page::Block *first = view->blocks.front().get();
-  const std::string light = user_manual_text();
+  const std::string light = user_manual().page();
 
   // Opened again without a change: the same page, not read again.
   close_documentation();
   pick(editor, kMenuDocumentation);
   EXPECT_EQ(view->blocks.front().get(), first);
-  EXPECT_TRUE(documentation_window()->shown());
+  EXPECT_TRUE(user_manual().window()->shown());
 
   // Shortcuts changed behind the flag's back do not make it again.
   apply_shortcut_set(true);
   pick(editor, kMenuDocumentation);
   EXPECT_EQ(view->blocks.front().get(), first);
-  EXPECT_EQ(user_manual_text(), light);
+  EXPECT_EQ(user_manual().page(), light);
   apply_shortcut_set(false);
 
   // Dark mode: white text on black.
   pick(editor, kMenuDarkMode);
   pick(editor, kMenuDocumentation);
-  EXPECT_NE(user_manual_text().find("<body text=#ffffff bgcolor=#0 "), std::string::npos);
+  EXPECT_NE(user_manual().page().find("<body text=#ffffff bgcolor=#0 "), std::string::npos);
   EXPECT_EQ(view->background, html_rgb(0, 0, 0));
   EXPECT_LT(view->luminance, 0.4);
-  const gui::Image shot = gui::capture(documentation_window());
+  const gui::Image shot = gui::capture(user_manual().window());
   EXPECT_EQ(shot.at(3, 3), (std::vector<int>{0, 0, 0}));
   pick(editor, kMenuDarkMode);
   pick(editor, kMenuDocumentation);
-  EXPECT_EQ(user_manual_text(), light);
+  EXPECT_EQ(user_manual().page(), light);
   EXPECT_EQ(view->background, html_rgb(255, 255, 255));
 
   // Emacs keys: the other shortcuts, and the key texts where an item has none.
   pick(editor, kMenuEmacsKeys);
   pick(editor, kMenuDocumentation);
-  const std::string emacs = user_manual_text();
+  const std::string emacs = user_manual().page();
   EXPECT_NE(emacs.find("<u>O</u>pen (^X^F)</font>"), std::string::npos);
   EXPECT_NE(emacs.find("<u>F</u>ind Reactant (Ctrl+S)</font>"), std::string::npos);
   EXPECT_EQ(emacs.find("(Ctrl+O)"), std::string::npos);
   EXPECT_NE(view->plain_text.find("File -> Open (^X^F)    [open-file]"), std::string::npos);
   pick(editor, kMenuEmacsKeys);
   pick(editor, kMenuDocumentation);
-  EXPECT_EQ(user_manual_text(), light);
+  EXPECT_EQ(user_manual().page(), light);
   close_documentation();
 }
 
@@ -172,8 +172,8 @@ TEST(ManualWindow, TheKeyDispatcherOpensItWithoutUserData) {
   close_documentation();
   // Esc Esc in a canvas calls the callback by its index, with no widget and no user data.
   menu_callbacks[48](nullptr, nullptr);
-  ASSERT_NE(documentation_window(), nullptr);
-  EXPECT_TRUE(documentation_window()->shown());
+  ASSERT_NE(user_manual().window(), nullptr);
+  EXPECT_TRUE(user_manual().window()->shown());
   close_documentation();
 }
 

@@ -75,14 +75,14 @@ class LogicEditor {
 // it cannot finish before the loop has been seen turning.
 class ExtractionWatch {
  public:
-  ExtractionWatch() {
+  explicit ExtractionWatch(MainWindow *record) : extraction_(gate_extraction(record)) {
     watch_ = this;
-    gate_worker_hook = hold;
+    extraction_.worker_hook = hold;
     Fl::add_timeout(0.0, tick, this);
   }
   ~ExtractionWatch() {
     Fl::remove_timeout(tick, this);
-    gate_worker_hook = nullptr;
+    extraction_.worker_hook = nullptr;
     watch_ = nullptr;
   }
   int turns_with_window = 0;
@@ -111,6 +111,7 @@ class ExtractionWatch {
     Fl::repeat_timeout(0.002, tick, data);
   }
   static ExtractionWatch *watch_;
+  GateExtraction &extraction_;
   std::atomic<bool> held_{false};
   std::mutex mutex_;
   std::condition_variable released_;
@@ -276,7 +277,7 @@ TEST(FormulaMenu, ExtractionBehindTheWaitWindowOnlyWhenTheModelChanged) {
   const std::string model = e.save_through_editor(logic::gates_data("and_model.xml"), folder.path("and.xml"));
   const std::string database = folder.path("and_gates.csv");
   {
-    ExtractionWatch watch;
+    ExtractionWatch watch(r);
     ASSERT_TRUE(extract_gates_from(r, model.c_str()));
     EXPECT_TRUE(watch.worker_ran());
     EXPECT_GE(watch.turns_with_window, 3) << "the event loop turned while the worker ran";
@@ -298,7 +299,7 @@ TEST(FormulaMenu, ExtractionBehindTheWaitWindowOnlyWhenTheModelChanged) {
   logic::set_time(model, 1000000);
   logic::set_time(database, 1000000);
   {
-    ExtractionWatch watch;
+    ExtractionWatch watch(r);
     ASSERT_TRUE(extract_gates_from(r, model.c_str()));
     EXPECT_FALSE(watch.worker_ran());
     EXPECT_EQ(watch.turns_with_window, 0);
@@ -311,7 +312,7 @@ TEST(FormulaMenu, ExtractionBehindTheWaitWindowOnlyWhenTheModelChanged) {
   e.canvas()->save_file(model.c_str());
   logic::set_time(model, 2000000);
   {
-    ExtractionWatch watch;
+    ExtractionWatch watch(r);
     ASSERT_TRUE(extract_gates_from(r, model.c_str()));
     EXPECT_TRUE(watch.worker_ran());
   }
@@ -339,7 +340,7 @@ TEST(FormulaMenu, ImplementationsOpenInATab) {
     SCOPED_TRACE(c.formula);
     const std::string model = e.save_through_editor(logic::gates_data(c.model), folder.path(c.model));
     {
-      ExtractionWatch watch;
+      ExtractionWatch watch(r);
       ASSERT_TRUE(extract_gates_from(r, model.c_str()));
       EXPECT_GE(watch.turns_with_window, 3) << "the wait window was up while the worker ran";
     }
@@ -349,7 +350,7 @@ TEST(FormulaMenu, ImplementationsOpenInATab) {
     EXPECT_EQ(entries_of(r->formula_dialog->output_choice), c.outputs);
     enter_formula(e, c.formula, "P");
     EXPECT_EQ(status_text(), "1 implementation found");
-    EXPECT_EQ(implementation_count, 1);
+    EXPECT_EQ(implementation_count(r), 1);
     EXPECT_FALSE(active(r->previous_item)) << "a single implementation has no neighbour";
     EXPECT_FALSE(active(r->next_item));
     EXPECT_EQ(r->tab_bar->tab_count(), ++tabs);
@@ -384,7 +385,7 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
   MainWindow *r = e.record();
   logic::ScratchFolder folder;
   ASSERT_NO_FATAL_FAILURE(enter_over_three_enzymes(e, folder));
-  ASSERT_EQ(implementation_count, 3);
+  ASSERT_EQ(implementation_count(r), 3);
   EXPECT_EQ(status_text(), "3 implementations found");
   BioNetwork *c = e.canvas();
   std::vector<std::string> shown = {canvas_summary(c, folder)};
@@ -412,7 +413,7 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
     SCOPED_TRACE(std::to_string(&s - steps));
     c->modified = s.modified ? 1 : 0;
     const std::string before = native_text(c);
-    const int from = implementation_index;
+    const int from = implementation_index(r);
     gui::ModalScript answers(s.answer ? std::vector<gui::ModalScript::Step>{gui::ModalScript::press(s.answer)}
                                       : std::vector<gui::ModalScript::Step>{});
     s.command(nullptr, e.data());
@@ -420,7 +421,7 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
     if (s.answer) {
       EXPECT_TRUE(has_text(answers.texts(), "Network not saved, still proceed ?"));
     }
-    EXPECT_EQ(implementation_index, s.index);
+    EXPECT_EQ(implementation_index(r), s.index);
     EXPECT_EQ(active(r->previous_item), s.previous);
     EXPECT_EQ(active(r->next_item), s.next);
     if (s.index == from) {
@@ -452,7 +453,7 @@ TEST(FormulaMenu, FormulasWithoutImplementation) {
   MainWindow *r = e.record();
   logic::ScratchFolder folder;
   ASSERT_NO_FATAL_FAILURE(enter_over_three_enzymes(e, folder));
-  ASSERT_EQ(implementation_count, 3);
+  ASSERT_EQ(implementation_count(r), 3);
   const int tabs = r->tab_bar->tab_count();
 
   struct Case {
@@ -491,14 +492,14 @@ TEST(FormulaMenu, FormulasWithoutImplementation) {
     EXPECT_EQ(r->tab_bar->tab_count(), tabs) << "no tab for no implementation";
   }
   // The empty formula left the earlier implementations alone; a search that found none replaced them.
-  EXPECT_EQ(implementation_count, 0);
+  EXPECT_EQ(implementation_count(r), 0);
   EXPECT_FALSE(active(r->previous_item));
   EXPECT_FALSE(active(r->next_item));
   EXPECT_TRUE(active(r->formula_item));
 
   // The editor keeps working: the next formula loads as before.
   enter_formula(e, "A.B", "P");
-  EXPECT_EQ(implementation_count, 3);
+  EXPECT_EQ(implementation_count(r), 3);
   EXPECT_EQ(r->tab_bar->tab_count(), tabs + 1);
 }
 
@@ -552,7 +553,7 @@ TEST(FormulaMenu, FailedExtractionsLeaveNothingCurrent) {
     r->smart_dialog = 0;
     ASSERT_TRUE(extract_gates_from(r, good.c_str()));
     enter_formula(e, "A.B", "P");
-    ASSERT_EQ(implementation_count, 1);
+    ASSERT_EQ(implementation_count(r), 1);
 
     r->smart_dialog = c.smart_dialog;
     // The folder refuses the database: as a folder of its own where the file must go (which stops
@@ -611,7 +612,7 @@ TEST(FormulaMenu, ModelChosenOnTheDialogLine) {
                     logic::read_file(logic::gates_data("and_gates.golden.csv")));
   logic::set_time(model, 1000);
   {
-    ExtractionWatch watch;
+    ExtractionWatch watch(r);
     ModalScript answer({script::type(r->window, "and.")});
     lorvex_extract_gates_cb(nullptr, e.data());
     EXPECT_FALSE(watch.worker_ran());
@@ -686,7 +687,7 @@ TEST(FormulaMenu, QuitDuringAnExtractionEndsItAndLeavesNoWorkingFile) {
   MainWindow *r = e.record();
   logic::ScratchFolder folder;
   const std::string model = e.save_through_editor(logic::gates_data("and_model.xml"), folder.path("and.xml"));
-  gate_worker_hook = hold_until_stopped;
+  gate_extraction(r).worker_hook = hold_until_stopped;
   // The quit comes from the event loop that the extraction keeps turning.
   Fl::add_timeout(0.01, quit_now, e.data());
   {
@@ -695,7 +696,7 @@ TEST(FormulaMenu, QuitDuringAnExtractionEndsItAndLeavesNoWorkingFile) {
     EXPECT_FALSE(extract_gates_from(r, model.c_str()));
     testing::internal::GetCapturedStdout();
   }
-  gate_worker_hook = nullptr;
+  if (r->gate_extraction) r->gate_extraction->worker_hook = nullptr;
   Fl::remove_timeout(quit_now, e.data());
   EXPECT_EQ(gui::EditorSession::exit_code(), 0);
   EXPECT_FALSE(stopExtraction.load());
