@@ -43,7 +43,6 @@ void remove_tree(const std::string &path) {
 // The editor's globals that outlive a main window, as the test had them before the session.
 struct EditorSession::SavedGlobals {
   test_support::FlagGuard<std::int32_t> emacs{emacs_state};
-  test_support::FlagGuard<std::uint32_t> size{current_size_index};
   test_support::FlagGuard<std::uint32_t> font{current_font_attribute}, default_font{default_font_attribute};
   test_support::FlagGuard<std::uint32_t> colour{current_colour}, default_colour_guard{default_colour};
   test_support::FlagGuard<std::uint8_t> dark{dark_mode}, kinetics{show_kinetics},
@@ -55,7 +54,6 @@ namespace {
 // The editor's globals that outlive a main window, at their values at the start of a run.
 void reset_editor_globals() {
   emacs_state = 1;
-  current_size_index = 3;
   current_font_attribute = default_font_attribute = 0x43;
   current_colour = default_colour = 0;
   dark_mode = 0;

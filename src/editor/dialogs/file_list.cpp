@@ -14,10 +14,6 @@
 #include "platform/directory.h"
 
 namespace {
-// The hovered cell: column and row, -1 when none.
-int hover_column = -1;
-int hover_row = -1;
-
 constexpr Fl_Font kFont = FL_HELVETICA_BOLD;
 constexpr int kFontSize = 12;
 

@@ -54,6 +54,10 @@ class FileList : public Fl_Box {
   void entry_origin(int index, int &x, int &y) const;
 
  private:
+  // The hovered cell: column and row, -1 when none.
+  int hover_column = -1;
+  int hover_row = -1;
+
   int panel_left() const;
   void draw_entries(int panel_x);
 };

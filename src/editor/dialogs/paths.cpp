@@ -8,8 +8,8 @@
 
 namespace {
 
-std::string directory;  // the dialog directory
-std::string expanded;   // the answer of the last expansion
+// The dialog directory: one for the whole run, the base of relative names.
+std::string directory;
 
 const std::string &current_directory() {
   if (directory.empty()) {
@@ -115,27 +115,27 @@ bool glob(const char *p, const char *end, const char *n) {
 
 }  // namespace
 
-const char *expand_path(const char *path) {
-  if (!path) return current_directory().c_str();
-  const std::string given(path);  // path may point into the buffer we overwrite
-  if (given[0] == '/') {
-    expanded = given;
+std::string expand_path(const char *path) {
+  if (!path) return current_directory();
+  std::string expanded;
+  if (path[0] == '/') {
+    expanded = path;
     normalize(expanded);
-  } else if (given[0] == '~') {
-    if (given.size() > 1 && given[1] != '/') return path;
+  } else if (path[0] == '~') {
+    if (path[1] && path[1] != '/') return path;
     const std::string home = platform::profile_folder();
     if (home.empty()) return path;
-    if (given.size() == 1) {
+    if (!path[1]) {
       expanded = home;
     } else {
-      expanded = home + "/" + given.substr(2);
+      expanded = home + "/" + (path + 2);
       normalize(expanded);
     }
   } else {
-    expanded = current_directory() + "/" + given;
+    expanded = current_directory() + "/" + path;
     normalize(expanded);
   }
-  return expanded.c_str();
+  return expanded;
 }
 
 char *normalize_path(char *buffer) {

@@ -2,12 +2,14 @@
 // Paths are POSIX paths: "~" is the home folder, "/" the separator and the root.
 #pragma once
 
+#include <string>
+
 // The absolute form of path: "~" and "~/..." from the home folder, a path starting with "/" as it
 // stands, any other relative to the dialog directory; "." and ".." steps and repeated separators
 // resolved. A "~" followed by a name, or "~" without a home folder, answers path itself. A null path
-// answers the dialog directory (taken from the working directory when still empty). The answer stays
-// valid until the next expansion. Pure text work: the file system is never consulted.
-const char *expand_path(const char *path);
+// answers the dialog directory (taken from the working directory when still empty). Pure text work:
+// the file system is never consulted.
+std::string expand_path(const char *path);
 // Resolves ".", ".." and repeated separators of an absolute path in place and drops a trailing "/"
 // (the root stays "/"); answers the buffer.
 char *normalize_path(char *buffer);

@@ -51,8 +51,7 @@ void Query::show_list(bool shown) {
 }
 
 int Query::list_directory(const std::string &directory, std::string &prefix) {
-  const std::string folder =
-      directory.empty() ? std::string("/") : std::string(expand_path(directory.c_str()));
+  const std::string folder = directory.empty() ? std::string("/") : expand_path(directory.c_str());
   std::vector<FileEntry> found;
   std::size_t longest = 0;
   std::string error;
@@ -84,7 +83,7 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
 
   if (new_mode != mode) {
     if (mode == file_mode) std::vector<FileEntry>().swap(entries);
-    if (new_mode == file_mode) expand_path(nullptr);  // the dialog directory, from the working one if unset
+    if (new_mode == file_mode) dialog_directory();  // taken from the working directory when unset
     mode = new_mode;
   }
   input->notify_changes = mode != text_mode;

@@ -10,12 +10,6 @@
 #include <cstring>
 
 namespace {
-// Drag-and-drop state, shared by all fields: only one drag runs at a time.
-int drag_start = -1;
-int dnd_save_position = 0;
-int dnd_save_mark = 0;
-Fl_Widget *dnd_save_focus = nullptr;
-
 constexpr int kMods = FL_CTRL | FL_ALT | FL_META;
 }  // namespace
 
@@ -358,8 +352,10 @@ int TextInput::handle(int event) {
     case FL_DRAG:
       if (Fl::dnd_text_ops() && drag_start >= 0) {
         if (Fl::event_is_click()) return 1;  // not moved past a click yet
+        // The field the drag starts from never sees it enter, only leave.
         dnd_save_position = position();
         dnd_save_mark = mark();
+        dnd_save_focus = this;
         copy(0);
         Fl::dnd();
         return 1;

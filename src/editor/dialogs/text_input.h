@@ -31,6 +31,13 @@ class TextInput : public Fl_Input_ {
   int kf_select_all();
 
  private:
+  // The press inside the selection that may start dragging the selected text, or -1.
+  int drag_start = -1;
+  // While a drag passes over the field: the selection and the focus to give back when it leaves.
+  int dnd_save_position = 0;
+  int dnd_save_mark = 0;
+  Fl_Widget *dnd_save_focus = nullptr;
+
   int inner_x() const;
   int inner_y() const;
   int inner_w() const;

@@ -7,6 +7,8 @@
 #include <FL/Fl_Shared_Image.H>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "document/drawing.h"
 #include "document/status.h"
@@ -33,7 +35,6 @@
 #include "widgets/my_pack.h"
 
 std::string program_path;
-std::string launch_directory;
 void (*editor_exit)(int code) = std::exit;
 
 namespace {
@@ -172,7 +173,7 @@ void set_up_menus(MainWindow *r) {
 void open_file_arguments(MainWindow *r, int argc, char **argv) {
   if (argc < 2) return;
   BioNetwork *first = r->canvas_slots[0];
-  set_dialog_directory(launch_directory);
+  set_dialog_directory(r->launch_directory);
   const std::string path = expand_path(argv[1]);
   remember_directory(path.c_str());
   if (!first->open_file(path.c_str()) && first->file_name.empty()) {
@@ -188,7 +189,7 @@ void open_file_arguments(MainWindow *r, int argc, char **argv) {
   if (!first->file_name.empty()) r->current_tab->set_label(after_last_slash(path).c_str());
   r->tab_bar->current_tab = r->current_tab;
   for (int i = 2; i < argc; ++i) {
-    set_dialog_directory(launch_directory);
+    set_dialog_directory(r->launch_directory);
     const int opened = r->tab_bar->new_tab(argv[i]);
     if (opened == -1)
       status_message("no more than 32 tabs");
@@ -199,7 +200,7 @@ void open_file_arguments(MainWindow *r, int argc, char **argv) {
 }  // namespace
 
 MainWindow *start_editor(int argc, char **argv) {
-  launch_directory = expand_path(nullptr);
+  std::string launch_directory = expand_path(nullptr);
   if (launch_directory.empty() || launch_directory.back() != '/') launch_directory += '/';
   program_path = platform::executable_path();
   if (program_path.empty() && argc > 0) program_path = expand_path(argv[0]);
@@ -210,6 +211,7 @@ MainWindow *start_editor(int argc, char **argv) {
   BioNetwork::remove_abandoned_journals();
 
   auto *r = new MainWindow();
+  r->launch_directory = std::move(launch_directory);
   main_window = r;
 
   load_preferences();

@@ -9,9 +9,6 @@ struct MainWindow;
 
 // The program's own absolute path (the simulation starts it again in viewer mode).
 extern std::string program_path;
-// The working directory as it was when the program started, with its trailing '/'; file arguments
-// are resolved against it.
-extern std::string launch_directory;
 
 // Builds and shows the main window: records the launch directory, moves to the profile folder,
 // reads the preferences, builds the widget tree, opens argv[1] to argv[argc - 1] in tabs and shows

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "editor/dialogs/dialog_host.h"
 
@@ -45,6 +46,7 @@ struct MainWindow final : DialogHost {
   Fl_Choice *face_choice = nullptr;
   Fl_Choice *size_choice = nullptr;
   Fl_Choice *colour_choice = nullptr;
+  std::uint32_t size_index = 3;  // the size menu item last chosen or shown
   Fl_Value_Slider *zoom_slider = nullptr;
   My_TabGroup *tab_bar = nullptr;
   Fl_Button *plus_button = nullptr;
@@ -76,6 +78,9 @@ struct MainWindow final : DialogHost {
   Fl_Menu_Item *formula_item = nullptr;
   Fl_Menu_Item *previous_item = nullptr;
   Fl_Menu_Item *next_item = nullptr;
+  // The working directory as it was when the program started, with its trailing '/'; file arguments
+  // are resolved against it.
+  std::string launch_directory;
 
   // The current canvas, or null.
   BioNetwork *current() const { return current_slot ? *current_slot : nullptr; }

@@ -18,12 +18,6 @@
 #include "editor/shell/tab_button.h"
 
 namespace {
-// The press on a tab's label that may become a drag, shared by all tab bars.
-bool press_pending = false;
-int press_x_root = 0;
-int press_y_root = 0;
-TabBtn *dragged = nullptr;
-
 // The pointer must move more than this many pixels from the press before a drag starts.
 constexpr int kDragThreshold = 5;
 
@@ -40,7 +34,6 @@ My_TabGroup::My_TabGroup(int x, int y, int w, int h, const char *label) : My_Pac
 
 My_TabGroup::~My_TabGroup() {
   end_drag();
-  if (dragged && dragged->parent() == this) dragged = nullptr;
 }
 
 TabBtn *My_TabGroup::tab(int i) const {

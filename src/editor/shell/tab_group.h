@@ -44,6 +44,12 @@ class My_TabGroup : public My_Pack {
   int index_of(const TabBtn *tab) const;
 
  private:
+  // The press on a tab's label that may become a drag: where it was, on the screen, and its tab.
+  bool press_pending = false;
+  int press_x_root = 0;
+  int press_y_root = 0;
+  TabBtn *dragged = nullptr;
+
   void end_drag();
   // Lays the tabs out at once, so that a drag step sees the order it just made.
   void layout_now();

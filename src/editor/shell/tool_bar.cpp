@@ -67,8 +67,6 @@ Fl_Menu_Item colour_menu[kColourMenuItems] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
-std::uint32_t current_size_index = 3;
-
 namespace {
 Fl_Button *picture_button(MainWindow *r, const char *picture, const char *tooltip, Fl_Callback *callback,
                           const char *label = nullptr) {
@@ -205,14 +203,14 @@ void sync_style_toolbar(BioNetwork *, std::uint32_t font, std::uint32_t colour) 
   const std::uint32_t previous_font = current_font_attribute, previous_colour = current_colour;
   current_colour = default_colour = colour;
   current_font_attribute = default_font_attribute = font;
-  current_size_index = (font & 7) + 8 * ((font >> 8) & 7);
   MainWindow *r = main_window;
   if (!r) return;
+  r->size_index = (font & 7) + 8 * ((font >> 8) & 7);
   if (font != previous_font) {
     const int face = static_cast<int>((font >> 5) & 7);
     if (r->face_choice) r->face_choice->value(face == 7 ? 5 : face <= 4 ? face : 0);
-    if (r->size_choice && current_size_index < static_cast<std::uint32_t>(kFontSizeCount))
-      r->size_choice->value(static_cast<int>(current_size_index));
+    if (r->size_choice && r->size_index < static_cast<std::uint32_t>(kFontSizeCount))
+      r->size_choice->value(static_cast<int>(r->size_index));
     if (r->bold_button) r->bold_button->value((font & kFontBold) ? 1 : 0);
     if (r->italic_button) r->italic_button->value((font & kFontItalic) ? 1 : 0);
     mark_layout();
@@ -258,8 +256,9 @@ void font_face_cb(Fl_Widget *, void *data) {
 
 void font_size_cb(Fl_Widget *, void *data) {
   mark_layout();
-  current_size_index = data_value(data);
-  current_font_attribute = with_font_size_index(current_font_attribute, static_cast<int>(current_size_index));
+  const std::uint32_t index = data_value(data);
+  if (main_window) main_window->size_index = index;
+  current_font_attribute = with_font_size_index(current_font_attribute, static_cast<int>(index));
   apply_style(current_colour);
 }
 

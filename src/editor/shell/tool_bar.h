@@ -19,9 +19,6 @@ extern Fl_Menu_Item font_menu[kFontMenuItems];
 extern Fl_Menu_Item size_menu[kSizeMenuItems];
 extern Fl_Menu_Item colour_menu[kColourMenuItems];
 
-// Index of the size menu item last chosen or shown.
-extern std::uint32_t current_size_index;
-
 // Builds the buttons and choices of the tool-bar row into the current group (the row), in their
 // order, and fills the record's fields for them. Fills the font size tables and the size menu first.
 void build_tool_bar(MainWindow *record);

@@ -89,7 +89,7 @@ TEST(PathsExpand, TableOfNames) {
       {"~/models//n.net", "/home/me/models/n.net"},
       {"~/../other", "/home/other"},
   };
-  for (const Case &c : cases) EXPECT_STREQ(expand_path(c.name), c.expected) << "name: " << c.name;
+  for (const Case &c : cases) EXPECT_EQ(expand_path(c.name), c.expected) << "name: " << c.name;
 }
 
 TEST(PathsExpand, TildeWithANameOrWithoutHomeIsLeftAlone) {
@@ -106,30 +106,31 @@ TEST(PathsExpand, TildeWithANameOrWithoutHomeIsLeftAlone) {
 TEST(PathsExpand, HomeFallsBackToHomeWhenNoProfile) {
   EnvScope no_profile("USERPROFILE", nullptr);
   EnvScope home("HOME", "/users/h");
-  EXPECT_STREQ(expand_path("~/a"), "/users/h/a");
+  EXPECT_EQ(expand_path("~/a"), "/users/h/a");
 }
 
 TEST(PathsExpand, DialogDirectoryFollowsTheLastChoice) {
   remember_directory("/data/run1/model.net");
-  EXPECT_STREQ(expand_path("x.xml"), "/data/run1/x.xml");
-  remember_directory(expand_path("../run2/other.net"));
+  EXPECT_EQ(expand_path("x.xml"), "/data/run1/x.xml");
+  remember_directory(expand_path("../run2/other.net").c_str());
   EXPECT_STREQ(dialog_directory(), "/data/run2");
-  EXPECT_STREQ(expand_path(nullptr), "/data/run2");
+  EXPECT_EQ(expand_path(nullptr), "/data/run2");
   // A name without a folder leaves the directory as it was.
   remember_directory("plain.net");
   EXPECT_STREQ(dialog_directory(), "/data/run2");
   // A file at the root makes the root the directory, and relative names land there.
   remember_directory("/top.net");
   EXPECT_STREQ(dialog_directory(), "/");
-  EXPECT_STREQ(expand_path("b.net"), "/b.net");
-  EXPECT_STREQ(expand_path("../"), "/");
+  EXPECT_EQ(expand_path("b.net"), "/b.net");
+  EXPECT_EQ(expand_path("../"), "/");
 }
 
-TEST(PathsExpand, ExpandingTheLastAnswerAgainIsSafe) {
+TEST(PathsExpand, AnAnswerOutlivesLaterExpansions) {
   remember_directory("/base/x");
-  const char *first = expand_path("a/b");
-  EXPECT_STREQ(expand_path(first), "/base/a/b");
-  EXPECT_STREQ(expand_path(expand_path("c/../d")), "/base/d");
+  const std::string first = expand_path("a/b");
+  EXPECT_EQ(expand_path("c/../d"), "/base/d");
+  EXPECT_EQ(first, "/base/a/b");
+  EXPECT_EQ(expand_path(first.c_str()), "/base/a/b");
 }
 
 TEST(PathsExpand, NormalizeInPlace) {
@@ -159,17 +160,17 @@ TEST(PathsExpand, HostileNames) {
   std::string deep;
   while (deep.size() < 5000) deep += "folder_name/";
   const std::string expected = "/base/" + deep.substr(0, deep.size() - 1);
-  EXPECT_EQ(std::string(expand_path(deep.c_str())), expected);
+  EXPECT_EQ(expand_path(deep.c_str()), expected);
   remember_directory((expected + "/a.net").c_str());
   EXPECT_EQ(std::string(dialog_directory()), expected);
   remember_directory("/base/x");
   // Newlines and bytes from 0x80 are ordinary name bytes.
-  EXPECT_STREQ(expand_path("line\nbreak/\xe9t\xc3\xa9\xff.net"), "/base/line\nbreak/\xe9t\xc3\xa9\xff.net");
+  EXPECT_EQ(expand_path("line\nbreak/\xe9t\xc3\xa9\xff.net"), "/base/line\nbreak/\xe9t\xc3\xa9\xff.net");
   std::string dots(3000, '.');
-  EXPECT_EQ(std::string(expand_path(("/" + dots).c_str())), "/" + dots);
+  EXPECT_EQ(expand_path(("/" + dots).c_str()), "/" + dots);
   std::string ups;
   for (int i = 0; i < 2000; ++i) ups += "../";
-  EXPECT_STREQ(expand_path(ups.c_str()), "/");
+  EXPECT_EQ(expand_path(ups.c_str()), "/");
 }
 
 }  // namespace

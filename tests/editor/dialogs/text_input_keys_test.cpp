@@ -416,4 +416,31 @@ TEST_F(TextInputKeys, PointerPlacesTheCursorAndDragSelects) {
   EXPECT_EQ(field->position(), field->mark());
 }
 
+// A drag of selected text that leaves its own field (which never sees the drag enter it) gives the
+// field back its selection and the focus, whatever an earlier drag over another field kept.
+TEST_F(TextInputKeys, DragLeavingItsSourceKeepsTheSourceFocus) {
+  window->begin();
+  auto *other = new TextInput(60, 60, 340, 25, "Other");
+  auto *bystander = new TextInput(60, 110, 340, 25, "Third");
+  window->end();
+  gui::pump();
+  Fl::dnd_text_ops(1);
+  // An earlier drag passed over the other field while the third one had the focus.
+  Fl::focus(bystander);
+  other->handle(FL_DND_ENTER);
+  other->handle(FL_DND_LEAVE);
+  ASSERT_EQ(Fl::focus(), bystander);
+
+  start(FL_NORMAL_INPUT, "abcdefghij", 10, 0);
+  gui::press(window.get(), 100, 20);  // inside the selection: the press may start a drag
+  ASSERT_EQ(field->position(), 10);
+  Fl::pushed(nullptr);  // no button held: the drag ends as soon as it starts
+  Fl::event_is_click(0);
+  field->handle(FL_DRAG);
+  field->handle(FL_DND_LEAVE);
+  EXPECT_EQ(Fl::focus(), field);
+  EXPECT_EQ(field->position(), 10);
+  EXPECT_EQ(field->mark(), 0);
+}
+
 }  // namespace

@@ -128,7 +128,7 @@ TEST(StartUp, WithoutArgumentsOneEmptyTab) {
   EXPECT_EQ(r->current(), r->canvas_slots[0]);
   // The program's own path, for starting it again in viewer mode.
   EXPECT_EQ(program_path, platform::executable_path());
-  EXPECT_EQ(launch_directory.back(), '/');
+  EXPECT_EQ(r->launch_directory, editor.launch_directory() + '/');
 }
 
 TEST(StartUp, QuitAsksOnlyWhenANetworkIsModified) {

@@ -58,7 +58,7 @@ TEST(ToolBar, FollowsTheTextUnderTheCursor) {
     EXPECT_EQ(r->bold_button->value(), c.bold);
     EXPECT_EQ(r->italic_button->value(), c.italic);
     EXPECT_STREQ(r->colour_choice->text(), c.colour_text);
-    EXPECT_EQ(current_size_index, c.size_index);
+    EXPECT_EQ(r->size_index, c.size_index);
     EXPECT_EQ(current_font_attribute, c.font);
     EXPECT_EQ(default_font_attribute, c.font);
     EXPECT_EQ(current_colour, c.colour);
@@ -77,7 +77,7 @@ TEST(ToolBar, StyleChoicesSetTheToolBarFontAndColour) {
   EXPECT_EQ(current_font_attribute, 0x63u);
   font_size_cb(r->size_choice, as_data(20));  // 48 pixels: index 4 in the low bits, 2 in bits 8-9
   EXPECT_EQ(current_font_attribute, 0x264u);
-  EXPECT_EQ(current_size_index, 20u);
+  EXPECT_EQ(r->size_index, 20u);
   r->bold_button->value(1);
   bold_cb(r->bold_button, &r->current_slot);
   EXPECT_EQ(current_font_attribute, 0x26Cu);
