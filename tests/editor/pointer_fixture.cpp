@@ -7,7 +7,6 @@
 
 #include "document/line.h"
 #include "document/network_file.h"
-#include "editor/canvas/canvas_pointer.h"
 #include "harness.h"
 #include "widgets/timers.h"
 
@@ -22,7 +21,6 @@ PointerCanvas &owner(BioNetwork *c) { return *static_cast<PointerCanvas *>(c->us
 PointerCanvas::PointerCanvas(const std::function<void(Network &)> &build, int w, int h) : win_(w, h) {
   if (!gui::open_display()) throw std::runtime_error("no display");
   set_manual_clock(true);
-  forget_clicks();
   {
     Network source;
     source.x = source.y = 8;
@@ -50,7 +48,6 @@ PointerCanvas::PointerCanvas(const std::function<void(Network &)> &build, int w,
 }
 
 PointerCanvas::~PointerCanvas() {
-  forget_clicks();
   set_manual_clock(false);
 }
 

@@ -51,11 +51,9 @@ void grid_lines(float origin, float zoom, int extent, Draw draw) {
 // The software renderer builds every frame in tens of megabytes of blocks that it frees after the
 // frame. With the allocator's defaults the freed top of the heap went back to the system after each
 // repaint, and the next one faulted every page in again: on a virtual machine under load that was
-// most of a repaint of a large network. The process keeps that memory for the next frame instead.
+// most of a repaint of a large network. The process keeps that memory for the next frame instead
+// (settings of the whole process: each canvas sets them again, to the same values).
 void keep_frame_memory() {
-  static bool kept = false;
-  if (kept) return;
-  kept = true;
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }

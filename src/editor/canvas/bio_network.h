@@ -27,6 +27,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editor/canvas/pointer_state.h"
 #include "simulation/model_import.h"
 
 class Char;
@@ -85,6 +86,7 @@ class BioNetwork : public Fl_Gl_Window {
   std::uint8_t text_hover = 0;
   GraphBase *hovered = nullptr;
   Line *current_field = nullptr;
+  PointerState pointer_state;  // canvas_pointer.cpp, canvas_hover.cpp
 
   // --- Scroll bars (canvas_scrollbars.cpp) ---
   std::int32_t vbar_glow = 0;
