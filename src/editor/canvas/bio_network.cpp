@@ -64,7 +64,7 @@ BioNetwork::BioNetwork(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
   keep_frame_memory();
   fill_mouse_actions();
   build_popup_menus();
-  open_journal();
+  journal.open();
   reset_network();
   selection.reserve(4);
   mode(FL_DOUBLE | FL_RGB | FL_ALPHA);
@@ -83,7 +83,7 @@ BioNetwork::~BioNetwork() {
   }
   selection.clear();
   network.reset();
-  close_journal();
+  journal.close();
 }
 
 void BioNetwork::reset_network() {
@@ -307,8 +307,8 @@ BioNetwork::PictureKey BioNetwork::picture_key() const {
   key.h = h();
   key.frame_colour =
       owner_window && owner_window->window ? owner_window->window->color() : FL_BACKGROUND_COLOR;
-  key.journal_position = journal_position;
-  key.journal_end = journal_end;
+  key.journal_position = journal.position();
+  key.journal_end = journal.end();
   key.dark = dark_mode;
   key.grid = show_grid;
   key.boundary = show_boundary;
