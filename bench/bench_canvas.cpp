@@ -115,8 +115,7 @@ void BM_CanvasUndoMove(benchmark::State &state) {
   }
   b->load(static_cast<int>(state.range(0)));
   BioNetwork &canvas = *b->canvas;
-  canvas.journal_position = canvas.journal_end = 0;
-  canvas.last_snapshot = BioNetwork::kNoSnapshot;
+  canvas.journal.restart();
   canvas.journal_snapshot();
   Node *node = canvas.network->nodes()[canvas.network->nodes().size() / 2];
   node->set_selected(true);
@@ -143,11 +142,10 @@ void BM_CanvasSnapshot(benchmark::State &state) {
   BioNetwork &canvas = *b->canvas;
   for (auto _ : state) {
     // Always the first record, so that the journal does not grow with the iterations.
-    canvas.journal_position = canvas.journal_end = 0;
-    canvas.last_snapshot = BioNetwork::kNoSnapshot;
+    canvas.journal.restart();
     canvas.journal_snapshot();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * canvas.journal_end);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * canvas.journal.end());
 }
 BENCHMARK(BM_CanvasSnapshot)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
@@ -207,8 +205,7 @@ struct Editor {
     canvas->network->x = canvas->network->y = 8;
     canvas->selection.clear();
     canvas->zoom = zoom;
-    canvas->journal_position = canvas->journal_end = 0;
-    canvas->last_snapshot = BioNetwork::kNoSnapshot;
+    canvas->journal.restart();
     canvas->journal_snapshot();
     canvas->redraw();
     settle();

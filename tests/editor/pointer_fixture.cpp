@@ -7,7 +7,6 @@
 
 #include "document/line.h"
 #include "document/network_file.h"
-#include "editor/canvas/canvas_pointer.h"
 #include "harness.h"
 #include "widgets/timers.h"
 
@@ -22,7 +21,6 @@ PointerCanvas &owner(BioNetwork *c) { return *static_cast<PointerCanvas *>(c->us
 PointerCanvas::PointerCanvas(const std::function<void(Network &)> &build, int w, int h) : win_(w, h) {
   if (!gui::open_display()) throw std::runtime_error("no display");
   set_manual_clock(true);
-  forget_clicks();
   {
     Network source;
     source.x = source.y = 8;
@@ -50,7 +48,6 @@ PointerCanvas::PointerCanvas(const std::function<void(Network &)> &build, int w,
 }
 
 PointerCanvas::~PointerCanvas() {
-  forget_clicks();
   set_manual_clock(false);
 }
 
@@ -139,8 +136,8 @@ void PointerCanvas::settle() { canvas_test::repaint(canvas()); }
 std::string PointerCanvas::text() { return canvas_test::content_text(canvas()); }
 
 std::vector<JournalRecord> PointerCanvas::records() {
-  return canvas_test::parse_journal(canvas_test::read_file(folder_.file(canvas().journal_path)),
-                                    canvas().journal_position);
+  return canvas_test::parse_journal(canvas_test::read_file(folder_.file(canvas().journal.path())),
+                                    canvas().journal.position());
 }
 
 int PointerCanvas::records_of_kind(std::uint32_t kind) {

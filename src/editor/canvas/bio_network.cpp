@@ -51,11 +51,9 @@ void grid_lines(float origin, float zoom, int extent, Draw draw) {
 // The software renderer builds every frame in tens of megabytes of blocks that it frees after the
 // frame. With the allocator's defaults the freed top of the heap went back to the system after each
 // repaint, and the next one faulted every page in again: on a virtual machine under load that was
-// most of a repaint of a large network. The process keeps that memory for the next frame instead.
+// most of a repaint of a large network. The process keeps that memory for the next frame instead
+// (settings of the whole process: each canvas sets them again, to the same values).
 void keep_frame_memory() {
-  static bool kept = false;
-  if (kept) return;
-  kept = true;
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
@@ -66,7 +64,7 @@ BioNetwork::BioNetwork(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
   keep_frame_memory();
   fill_mouse_actions();
   build_popup_menus();
-  open_journal();
+  journal.open();
   reset_network();
   selection.reserve(4);
   mode(FL_DOUBLE | FL_RGB | FL_ALPHA);
@@ -85,7 +83,7 @@ BioNetwork::~BioNetwork() {
   }
   selection.clear();
   network.reset();
-  close_journal();
+  journal.close();
 }
 
 void BioNetwork::reset_network() {
@@ -309,8 +307,8 @@ BioNetwork::PictureKey BioNetwork::picture_key() const {
   key.h = h();
   key.frame_colour =
       owner_window && owner_window->window ? owner_window->window->color() : FL_BACKGROUND_COLOR;
-  key.journal_position = journal_position;
-  key.journal_end = journal_end;
+  key.journal_position = journal.position();
+  key.journal_end = journal.end();
   key.dark = dark_mode;
   key.grid = show_grid;
   key.boundary = show_boundary;

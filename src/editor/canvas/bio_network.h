@@ -4,7 +4,7 @@
 // The operations are spread over files by concern:
 //   bio_network.cpp            construction, view and repaint
 //   canvas_scrollbars.cpp      the two fading scroll bars
-//   canvas_journal.cpp         the undo journal
+//   canvas_journal.cpp         what the undo journal records, undo and redo (journal.h: its file)
 //   canvas_files.cpp           loading, saving, copy and paste
 //   canvas_pointer.cpp         handle, press, drag and release dispatch, the mouse-action table
 //   canvas_hover.cpp           hover highlight and mouse-help captions
@@ -27,6 +27,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editor/canvas/journal.h"
+#include "editor/canvas/pointer_state.h"
 #include "simulation/model_import.h"
 
 class Char;
@@ -57,11 +59,9 @@ class BioNetwork : public Fl_Gl_Window {
   static constexpr int kNoPress = -123;
   static constexpr std::int32_t kNoCentre = 123456;
 
-  // --- Journal (canvas_journal.cpp) ---
-  std::FILE *journal_file = nullptr;  // null while it cannot be created: every change is then refused
-  std::uint32_t journal_end = 0;
-  std::uint32_t journal_position = 0;
-  std::uint32_t last_snapshot = 0xFFFFFFFF;
+  // --- Journal (canvas_journal.cpp); its file not open while it cannot be created: every change is
+  // then refused ---
+  Journal journal;
 
   // --- Selection and editing state ---
   std::vector<Char *> selection;  // selected elements, in selection order
@@ -85,12 +85,12 @@ class BioNetwork : public Fl_Gl_Window {
   std::uint8_t text_hover = 0;
   GraphBase *hovered = nullptr;
   Line *current_field = nullptr;
+  PointerState pointer_state;  // canvas_pointer.cpp, canvas_hover.cpp
 
   // --- Scroll bars (canvas_scrollbars.cpp) ---
   std::int32_t vbar_glow = 0;
   std::int32_t hbar_glow = 0;
 
-  std::string journal_path;
   MainWindow *owner_window = nullptr;
   std::unique_ptr<Network> network;
   std::uint32_t duration = 0;  // simulation duration of the last imported model
@@ -267,15 +267,11 @@ class BioNetwork : public Fl_Gl_Window {
   bool journal_labels(GraphBase *element);
   void undo();
   void redo();
-  bool can_undo() const { return last_snapshot != kNoSnapshot; }
+  bool can_undo() const { return journal.can_undo(); }
   // Deletes the journals in the working directory that no running canvas holds: those of editors
   // that ended without closing them.
   static void remove_abandoned_journals();
-  bool can_redo() const { return journal_position < journal_end; }
-  bool replay_record(std::uint32_t kind, std::uint32_t length);
-  void replay_selection(std::uint32_t length);
-  void replay_labels(std::uint32_t length);
-  static constexpr std::uint32_t kNoSnapshot = 0xFFFFFFFF;
+  bool can_redo() const { return journal.can_redo(); }
 
   // --- Files and clipboard (canvas_files.cpp) ---
   bool open_file(const char *path);
@@ -339,35 +335,28 @@ class BioNetwork : public Fl_Gl_Window {
   // Keeps what a reader showed on the status line since before as the reason of a failed open_file.
   void keep_reader_reason(const std::string &before);
 
-  // Journal internals (canvas_journal.cpp).
-  bool open_journal();
-  // Deletes the journal, then lets go of it.
-  void close_journal();
+  // Journal records (canvas_journal.cpp).
   bool write_record(std::uint32_t kind, const std::string &payload);
   // A snapshot without the refusal: false (the journal as it was) when it could not be written.
   bool write_snapshot();
-  // A record that could not be written: the journal ends where it stood before it.
-  void forget_failed_record();
-  void forget_saved_positions_after(std::uint32_t position);
+  // Applies a record read from the journal: false when its payload does not fit its kind.
+  bool replay_record(std::uint32_t kind, const std::string &payload);
+  bool replay_at(const Journal::Record &record);
+  void replay_selection(const std::string &payload);
+  void replay_labels(const std::string &payload);
   // Takes the change back (the network as the journal holds it, the view and the name as they are),
   // then says why; answers false.
   bool refuse_change();
   void report_refusal();
-  struct RecordHeader {
-    std::uint32_t kind = 0, length = 0;
-    float view_x = 0, view_y = 0;
-    std::uint32_t previous = 0, block = 0;  // snapshots only
-    std::uint32_t start = 0, end = 0;       // file offsets of the whole record
-  };
-  bool read_record_header(std::uint32_t at, RecordHeader &header);
   // Rebuilds the network from a snapshot; with restore_name, the canvas takes the file name it holds.
-  bool load_snapshot(const RecordHeader &snapshot, bool restore_name);
+  bool load_snapshot(const Journal::Record &snapshot, bool restore_name);
   // The view the record was written from, and what the repaint after it did to the origin.
-  void settle_after(const RecordHeader &record);
+  void settle_after(const Journal::Record &record);
   // Rebuilds the network at the journal's current point: from the last snapshot, or an empty network
-  // without one, replaying the records up to journal_position.
+  // without one, replaying the records up to it.
   bool rebuild_from_journal();
-  bool content_changed_between(std::uint32_t from, std::uint32_t to);
+  // The network is unmodified while the records between its file name's last load or save and the
+  // journal's current point change nothing but the selection.
   void update_modified_from_journal();
   void record_journal_ids();
   std::uint32_t journal_id(GraphBase *element) const;
@@ -413,10 +402,6 @@ class BioNetwork : public Fl_Gl_Window {
   void push_scrollbar(bool vertical, int x, int y);
   void drag_scrollbar(bool vertical, int position);
 
-  // Journal position of the last load or save of each file name ("" for the empty canvas it starts
-  // as): the network is unmodified while the records between its name's position and journal_position
-  // change nothing but the selection. A position that writing after an undo made unreachable goes.
-  std::unordered_map<std::string, std::uint32_t> saved_positions_ = {{std::string(), 0}};
   // Each element's id in the last snapshot written or read: other writers (saving, copying) number
   // the elements too, and the delta records must name them as the snapshot did.
   std::unordered_map<const GraphBase *, std::int32_t> journal_ids_;

@@ -201,8 +201,6 @@ void element_captions(BioNetwork &canvas, Char &element, Captions &c) {
   }
 }
 
-int last_handle = -1;
-
 }  // namespace
 
 void BioNetwork::pointer_motion(int x, int y) {
@@ -302,8 +300,8 @@ void BioNetwork::pointer_motion(int x, int y) {
     }
   } else if (pointed->kind() == kind_compart && pointed->selected) {
     const int handle = static_cast<Compart *>(pointed)->active_handle;
-    if (handle != last_handle) {
-      last_handle = handle;
+    if (handle != pointer_state.last_handle) {
+      pointer_state.last_handle = handle;
       redraw();
     }
   }

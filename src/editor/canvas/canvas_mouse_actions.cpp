@@ -390,8 +390,8 @@ void BioNetwork::start_move_label(int, int, float nx, float ny, Char *pointed, i
   Char *top = pointed;
   while (top->parent && top->parent != element_out) top = top->parent;
   if (top->parent != element_out || top->kind() != kind_line) return;
-  moved_label = static_cast<Line *>(top);
-  moved_label_owner = static_cast<GraphBase *>(element_out);
+  pointer_state.moved_label = static_cast<Line *>(top);
+  pointer_state.moved_label_owner = static_cast<GraphBase *>(element_out);
   label_moving = 1;
   press_offset_x = static_cast<std::int32_t>(nx - top->x);
   press_offset_y = static_cast<std::int32_t>(ny - top->y);

@@ -21,28 +21,10 @@
 #include "widgets/timers.h"
 
 BioNetwork::MouseAction mouse_actions[kMouseActionCount];
-Line *moved_label = nullptr;
-GraphBase *moved_label_owner = nullptr;
 
 namespace {
 
 constexpr std::int64_t kClickInterval = 250000;  // microseconds between the presses of one click
-
-// One click state for all canvases.
-bool have_push = false;
-std::int64_t last_push_time = 0;
-int click_count = 0;
-int last_click_button = -1;
-int pressed_button = -1;
-bool word_select = false;
-bool ignore_drag = false;
-bool drop_pending = false;
-int last_pushed_kind = BioNetwork::kNoKind;
-const char *drag_captions[kCaptionCount];
-// A drag step of the label being moved changed its place: the release journals it.
-bool label_moved = false;
-// Smart move placed side reactants during the drag: a move record would not give their places back.
-bool neighbours_aligned = false;
 
 int event_button() {
   const int button = Fl::event_button();
@@ -51,9 +33,10 @@ int event_button() {
 
 void send_drag_caption(BioNetwork &canvas, const char *caption) {
   if (!canvas.mouse_help_callback) return;
-  for (const char *&slot : drag_captions) slot = action_names[0];
-  drag_captions[0] = caption;
-  canvas.mouse_help_callback(&canvas, drag_captions, 0);
+  const char **captions = canvas.pointer_state.drag_captions;
+  for (int i = 0; i < kCaptionCount; ++i) captions[i] = action_names[0];
+  captions[0] = caption;
+  canvas.mouse_help_callback(&canvas, captions, 0);
 }
 
 const char *kMoveSelection = "move selection";
@@ -75,19 +58,9 @@ Line *label_top(Line *line, GraphBase **owner) {
   return nullptr;
 }
 
-void forget_clicks() {
-  have_push = false;
-  click_count = 0;
-  last_click_button = pressed_button = -1;
-  word_select = ignore_drag = drop_pending = false;
-  last_pushed_kind = BioNetwork::kNoKind;
-  label_moved = neighbours_aligned = false;
-}
-
 void fill_mouse_actions() {
-  static bool filled = false;
-  if (filled) return;
-  filled = true;
+  // The table is its own mark: button 1 on the background always has an action.
+  if (mouse_actions[mouse_action_index(1, 0, BioNetwork::kNoKind)]) return;
   struct Entry {
     int button, modifiers, kind;
     BioNetwork::MouseAction action;
@@ -122,48 +95,49 @@ int BioNetwork::handle(int event) {
       const int button = event_button();
       take_focus();
       const std::int64_t now = clock_microseconds();
-      const std::int64_t elapsed = now - last_push_time;
-      last_push_time = now;
-      if (have_push && elapsed > 0 && elapsed < kClickInterval && button == last_click_button) {
+      const std::int64_t elapsed = now - pointer_state.last_push_time;
+      pointer_state.last_push_time = now;
+      if (pointer_state.have_push && elapsed > 0 && elapsed < kClickInterval &&
+          button == pointer_state.last_click_button) {
         // The second and third presses of a click reach neither the bars nor the table.
-        if (++click_count == 2) {
+        if (++pointer_state.click_count == 2) {
           if (button != 1) {
-            ignore_drag = true;
+            pointer_state.ignore_drag = true;
             return 1;
           }
-          ignore_drag = false;
+          pointer_state.ignore_drag = false;
           if (edit_mode == 2 && edited_line) {
             edited_line->select_word(edited_line->cursor);
             redraw();
           }
-          word_select = true;
+          pointer_state.word_select = true;
           return 1;
         }
-        ignore_drag = true;
+        pointer_state.ignore_drag = true;
         if (button == 1 && edit_mode == 2 && edited_line) {
           edited_line->select_all();
           redraw();
         }
-        last_click_button = -1;
+        pointer_state.last_click_button = -1;
         return 1;
       }
-      have_push = true;
-      click_count = 1;
-      last_click_button = pressed_button = button;
+      pointer_state.have_push = true;
+      pointer_state.click_count = 1;
+      pointer_state.last_click_button = pointer_state.pressed_button = button;
       pointer_push(button, Fl::event_x(), Fl::event_y());
       if (mouse_help_callback) mouse_help_callback(this, nullptr, 16 * button);
       return 1;
     }
     case FL_RELEASE: {
       const int button = event_button();
-      ignore_drag = word_select = false;
-      if (button == pressed_button) pointer_release(button, Fl::event_x(), Fl::event_y());
-      pressed_button = -1;
+      pointer_state.ignore_drag = pointer_state.word_select = false;
+      if (button == pointer_state.pressed_button) pointer_release(button, Fl::event_x(), Fl::event_y());
+      pointer_state.pressed_button = -1;
       if (mouse_help_callback) mouse_help_callback(this, nullptr, 64);
       return 1;
     }
     case FL_DRAG:
-      if (!ignore_drag) pointer_drag(event_button(), Fl::event_x(), Fl::event_y());
+      if (!pointer_state.ignore_drag) pointer_drag(event_button(), Fl::event_x(), Fl::event_y());
       return 1;
     case FL_MOVE:
       pointer_x = Fl::event_x();
@@ -213,8 +187,8 @@ int BioNetwork::handle(int event) {
       return 1;
     case FL_PASTE: {
       if (Fl::event_length() <= 0 || !Fl::event_text()) return 1;
-      if (drop_pending) {
-        drop_pending = false;
+      if (pointer_state.drop_pending) {
+        pointer_state.drop_pending = false;
         std::vector<char> text(Fl::event_text(), Fl::event_text() + Fl::event_length());
         text.push_back('\0');
         fl_decode_uri(text.data());
@@ -255,7 +229,7 @@ int BioNetwork::handle(int event) {
       return 1;
     case FL_DND_RELEASE:
       // The toolkit delivers the dropped text as a paste.
-      drop_pending = true;
+      pointer_state.drop_pending = true;
       return 1;
     default:
       return Fl_Gl_Window::handle(event);
@@ -272,7 +246,7 @@ void BioNetwork::pointer_push(int button, int x, int y) {
     if (vbar.pressed || hbar.pressed) return;
   }
   move_dx = move_dy = 0;
-  neighbours_aligned = false;
+  pointer_state.neighbours_aligned = false;
   press_x = static_cast<float>(x);
   press_y = static_cast<float>(y);
   const float nx = static_cast<float>(x) / zoom, ny = static_cast<float>(y) / zoom;
@@ -293,7 +267,7 @@ void BioNetwork::pointer_push(int button, int x, int y) {
   if (kind < 0 || kind > kNoKind) return;
   const MouseAction action = mouse_actions[mouse_action_index(button, m, kind)];
   if (!action) return;
-  last_pushed_kind = kind;
+  pointer_state.last_pushed_kind = kind;
   (this->*action)(x, y, std::trunc(nx), std::trunc(ny), pointed, kind, line, element);
 }
 
@@ -303,7 +277,7 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
   if (!network) return;
   const float nx = std::trunc(static_cast<float>(x) / zoom), ny = std::trunc(static_cast<float>(y) / zoom);
   if (button == 3) {
-    if (last_pushed_kind == kNoKind) {
+    if (pointer_state.last_pushed_kind == kNoKind) {
       scrollbar_drag = 1;
       if (press_offset_x == kNoPress || modifier_state != 0) return;
       network->x = (static_cast<float>(x) + press_x - static_cast<float>(press_offset_x)) / zoom;
@@ -313,10 +287,11 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
       redraw();
       return;
     }
-    if (!label_moving || !moved_label || !moved_label_owner || moved_label_owner->kind() != kind_arque)
+    if (!label_moving || !pointer_state.moved_label || !pointer_state.moved_label_owner ||
+        pointer_state.moved_label_owner->kind() != kind_arque)
       return;
-    auto *arc = static_cast<Arque *>(moved_label_owner);
-    Line *label = moved_label;
+    auto *arc = static_cast<Arque *>(pointer_state.moved_label_owner);
+    Line *label = pointer_state.moved_label;
     const float to_x = nx - static_cast<float>(press_offset_x),
                 to_y = ny - static_cast<float>(press_offset_y);
     // Each label keeps to the network's side of the point it is placed from.
@@ -326,7 +301,7 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
     else if (label == arc->residue.get() || label == arc->dst_stoichiometry.get())
       moved = label->place_at(to_x, to_y, arc->residue_x, arc->residue_y);
     if (moved) {
-      label_moved = true;
+      pointer_state.label_moved = true;
       mark_modified();
       redraw();
     }
@@ -404,7 +379,7 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
     } else {
       Node *dragged = static_cast<Node *>(first);
       network->drag_node = dragged;
-      if (smart_move && dragged->align_neighbours()) neighbours_aligned = true;
+      if (smart_move && dragged->align_neighbours()) pointer_state.neighbours_aligned = true;
       Line *line = nullptr;
       Char *under = network->find(nx, ny, &line, nullptr, nullptr);
       Node *target = under && under->kind() == kind_node ? static_cast<Node *>(under) : nullptr;
@@ -436,8 +411,8 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
   if (edit_mode == 2 && edited_line && !selection.empty()) {
     const float dx = (static_cast<float>(x) - press_x) / zoom;
     bool changed = false;
-    Char *end =
-        word_select ? edited_line->drag_select_words(dx, &changed) : edited_line->drag_select(dx, &changed);
+    Char *end = pointer_state.word_select ? edited_line->drag_select_words(dx, &changed)
+                                          : edited_line->drag_select(dx, &changed);
     if (end) selection.front() = end;
     if (changed) redraw();
   }
@@ -454,9 +429,10 @@ void BioNetwork::pointer_release(int button, int x, int y) {
     if (label_moving) {
       label_moving = 0;
       text_hover = 0;
-      if (label_moved && moved_label_owner && network->contains(moved_label_owner))
-        journal_labels(moved_label_owner);
-      label_moved = false;
+      if (pointer_state.label_moved && pointer_state.moved_label_owner &&
+          network->contains(pointer_state.moved_label_owner))
+        journal_labels(pointer_state.moved_label_owner);
+      pointer_state.label_moved = false;
     } else {
       set_cursor(FL_CURSOR_DEFAULT);
       redraw();
@@ -505,7 +481,7 @@ void BioNetwork::pointer_release(int button, int x, int y) {
         if (Network *home = static_cast<Node *>(element)->home())
           home->assign_compartment(static_cast<Node *>(element));
     mark_modified();
-    if (neighbours_aligned)
+    if (pointer_state.neighbours_aligned)
       journal_snapshot();
     else
       journal_move(move_dx, move_dy);

@@ -1,4 +1,4 @@
-// The canvas's mouse-action table and the pointer state that all canvases share.
+// The canvas's mouse-action table, which all canvases share.
 #pragma once
 
 #include "editor/canvas/bio_network.h"
@@ -16,13 +16,7 @@ void fill_mouse_actions();
 // The modifier index of an event state.
 int modifier_index(unsigned state);
 
-// The label that a button-3 drag moves and the element that owns it (set by start_move_label).
-extern Line *moved_label;
-extern GraphBase *moved_label_owner;
-
 // The top line of the label holding line (a script or group inside it included) and the graph element
 // that owns the label; null when the line belongs to no graph element.
 Line *label_top(Line *line, GraphBase **owner);
 
-// Forgets the clicks seen so far: the next press is a single one.
-void forget_clicks();

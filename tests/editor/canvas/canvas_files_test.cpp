@@ -140,7 +140,7 @@ TEST(CanvasFiles, EachKindOpensAsTheExpectedNetwork) {
     }
     EXPECT_EQ(canvas.file_name, path);
     EXPECT_FALSE(canvas.modified);
-    EXPECT_EQ(canvas.last_snapshot, 0u);
+    EXPECT_EQ(canvas.journal.last_snapshot(), 0u);
     EXPECT_EQ(canvas.duration, std::string(c.file) == "model.ssa" ? 30u : 0u);
   }
 }
@@ -173,7 +173,7 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
   BioNetwork &canvas = win.canvas();
   ASSERT_TRUE(canvas.open_file(folder.file("first.net").c_str()));
   const std::string text = native_text(canvas);
-  const std::uint32_t journal = canvas.journal_end;
+  const std::uint32_t journal = canvas.journal.end();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
     StatusLog log;
@@ -185,7 +185,7 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
     }
     EXPECT_EQ(canvas.file_name, folder.file("first.net"));
     EXPECT_EQ(native_text(canvas), text);
-    EXPECT_EQ(canvas.journal_end, journal);
+    EXPECT_EQ(canvas.journal.end(), journal);
     EXPECT_FALSE(canvas.modified);
     // What a failed import read is not the canvas's: a later model without a duration keeps 0.
     EXPECT_EQ(canvas.imported_model.duration, 0u);

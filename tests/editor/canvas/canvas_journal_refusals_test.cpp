@@ -194,7 +194,7 @@ TEST_F(JournalRefusals, AJournalThatCannotBeMadeRefusesEveryChange) {
     MainWindow *r = editor.record();
     r->smart_dialog = 0;
     BioNetwork *c = editor.canvas();
-    ASSERT_EQ(c->journal_file, nullptr);
+    ASSERT_FALSE(c->journal.is_open());
     // Scrolled away from where a new canvas stands: the refusals keep the view too.
     c->network->x = 157;
     c->network->y = 93;
@@ -229,13 +229,13 @@ TEST_F(JournalRefusals, AJournalThatStopsTakingRecordsRefusesEveryChange) {
   MainWindow *r = editor.record();
   r->smart_dialog = 0;
   BioNetwork *c = editor.canvas();
-  ASSERT_NE(c->journal_file, nullptr);
+  ASSERT_TRUE(c->journal.is_open());
   commands::settle(c);
   // A few records taken: the load, a selection, a recolouring.
   keys_test::select(*c, {keys_test::node_named(*c->network, "S")});
   ASSERT_TRUE(c->journal_selection());
   c->apply_colour(keys_test::node_named(*c->network, "S"), 3);
-  ASSERT_GT(c->journal_end, 0u);
+  ASSERT_GT(c->journal.end(), 0u);
   remember_directory((files_.path() + "/x").c_str());
   std::vector<Case> all = cases(other_);
   for (const Case &one : cases_on_a_network()) all.push_back(one);

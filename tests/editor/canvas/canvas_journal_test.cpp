@@ -295,9 +295,9 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
     states.front().view_y = canvas.network->y;
     Editor editor(canvas, seed);
     while (states.size() < 201) {
-      const std::uint32_t before = canvas.journal_end;
+      const std::uint32_t before = canvas.journal.end();
       if (!editor.edit()) continue;
-      ASSERT_GT(canvas.journal_end, before);
+      ASSERT_GT(canvas.journal.end(), before);
       const float record_x = canvas.network->x, record_y = canvas.network->y;
       // The repaint after an edit puts the network's top-left element at its origin.
       canvas.network->normalise_origin();
@@ -310,7 +310,7 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
     }
     // Every kind of record is in the sequence.
     std::set<std::uint32_t> kinds;
-    for (const Record &r : journal_records(canvas.journal_path, canvas.journal_end)) kinds.insert(r.kind);
+    for (const Record &r : journal_records(canvas.journal.path(), canvas.journal.end())) kinds.insert(r.kind);
     EXPECT_EQ(kinds, (std::set<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     const std::size_t last = states.size() - 1;
     for (std::size_t k = last; k >= 1; --k) {
@@ -398,7 +398,7 @@ TEST(CanvasJournal, UndoOfTheLoadGivesTheEmptyUntitledCanvas) {
     CanvasWindow fresh;
     fresh.canvas().undo();
     fresh.canvas().redo();
-    EXPECT_EQ(fresh.canvas().journal_end, 0u);
+    EXPECT_EQ(fresh.canvas().journal.end(), 0u);
     EXPECT_EQ(fresh.canvas().network->node_count(), 0);
     EXPECT_FALSE(fresh.canvas().modified);
   }
@@ -453,12 +453,12 @@ TEST(CanvasJournal, ThreeRecolouredNodesComeBackOneAtATime) {
   const std::vector<std::uint32_t> before = {nodes[0]->fill_color(), nodes[1]->fill_color(),
                                              nodes[2]->fill_color()};
   loaded.select({nodes[0], nodes[1], nodes[2]});
-  const std::uint32_t start = canvas.journal_end;
+  const std::uint32_t start = canvas.journal.end();
   for (Node *n : nodes) {
     ASSERT_TRUE(n->set_fill_color(0x12345600));
     ASSERT_TRUE(canvas.journal_value(4, n, 0x12345600));
   }
-  EXPECT_EQ(canvas.journal_end - start, 3 * 24u);  // three records of 16 + 8 bytes
+  EXPECT_EQ(canvas.journal.end() - start, 3 * 24u);  // three records of 16 + 8 bytes
   for (int undone = 1; undone <= 3; ++undone) {
     canvas.undo();
     for (int i = 0; i < 3; ++i) {
@@ -482,7 +482,7 @@ TEST(CanvasJournal, RecordLayouts) {
   ASSERT_TRUE(canvas.journal_value(3, a, 2));
   a->set_label("A");
   ASSERT_TRUE(canvas.journal_labels(reaction));
-  std::vector<Record> records = journal_records(canvas.journal_path, canvas.journal_end);
+  std::vector<Record> records = journal_records(canvas.journal.path(), canvas.journal.end());
   ASSERT_EQ(records.size(), 5u);
   // The snapshot of the load: previous none, an empty selection, the name and flag lines, the text.
   const Record &snap = records[0];
@@ -535,7 +535,7 @@ TEST(CanvasJournal, SnapshotNamesTheFileOnACommentLine) {
   canvas.file_name = "::::";
   canvas_test::add_node(*canvas.network, "Z", kNodeGene, 140, 40);
   ASSERT_TRUE(canvas.journal_snapshot());
-  std::vector<Record> records = journal_records(canvas.journal_path, canvas.journal_end);
+  std::vector<Record> records = journal_records(canvas.journal.path(), canvas.journal.end());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].body.substr(8, 22), "#::::\n#modified = 0\n[N");
   EXPECT_EQ(records[1].body.substr(8, 39), "#odd\\nname\\\\.net\\r\n#modified = 1\n[N2 0 ");

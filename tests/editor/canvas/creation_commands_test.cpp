@@ -56,7 +56,7 @@ std::string place(float x, float y) {
 void expect_one_step(BioNetwork &canvas, const std::function<void()> &operation, const Lines &network,
                      const Lines &selection) {
   const std::string before = content_text(canvas);
-  const std::uint32_t from = canvas.journal_position;
+  const std::uint32_t from = canvas.journal.position();
   operation();
   EXPECT_EQ(describe(*canvas.network), network);
   EXPECT_EQ(selection_names(canvas), selection);
@@ -210,10 +210,10 @@ TEST_F(Creation, AddReactionEndWantsOneReactionOfThisNetwork) {
     SCOPED_TRACE(selected.size());
     canvas().selection = selected;
     const std::string before = content_text(canvas());
-    const std::uint32_t end = canvas().journal_end;
+    const std::uint32_t end = canvas().journal.end();
     canvas().add_reaction_end("prod", 0x401);
     EXPECT_EQ(content_text(canvas()), before);
-    EXPECT_EQ(canvas().journal_end, end);
+    EXPECT_EQ(canvas().journal.end(), end);
   }
   canvas().selection.clear();
 }

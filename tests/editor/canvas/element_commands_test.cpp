@@ -202,7 +202,7 @@ TEST_F(ElementCommands, EachGivesItsNetworkAndIsUndoneAndRedone) {
     canvas().selection = selected;
     for (Char *element : selected) element->set_selected(true);
     ASSERT_TRUE(canvas().journal_selection());
-    const std::uint32_t from = canvas().journal_position;
+    const std::uint32_t from = canvas().journal.position();
 
     c.command(canvas());
     EXPECT_EQ(content_text(canvas()), c.after);
@@ -243,10 +243,10 @@ TEST_F(ElementCommands, WhatChangesNothingRecordsNothing) {
       canvas().selection.push_back(node);
       node->set_selected(true);
     }
-    const std::uint32_t end = canvas().journal_end;
+    const std::uint32_t end = canvas().journal.end();
     c.command(canvas());
     EXPECT_EQ(content_text(canvas()), c.text);
-    EXPECT_EQ(canvas().journal_end, end);
+    EXPECT_EQ(canvas().journal.end(), end);
     EXPECT_EQ(canvas().modified, 0);
     EXPECT_EQ(canvas().selection.size(), c.selected.size());
   }

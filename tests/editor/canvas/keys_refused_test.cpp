@@ -113,7 +113,7 @@ TEST(KeysRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
     StatusLog log;
     CanvasWindow window;
     BioNetwork &canvas = window.canvas();
-    ASSERT_EQ(canvas.journal_file, nullptr);
+    ASSERT_FALSE(canvas.journal.is_open());
     canvas_test::build_sample(*canvas.network);
     c.act(canvas, *canvas.network);
     EXPECT_TRUE(log.contains("The undo journal cannot be written: the change is refused.")) << c.name;

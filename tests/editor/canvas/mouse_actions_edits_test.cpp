@@ -112,13 +112,13 @@ TEST(MouseActionEdits, EachEditUndoesByteForByte) {
     edit.setup(pc);
     pc.settle();
     const std::string before = pc.text();
-    const std::uint32_t end = pc.canvas().journal_end;
+    const std::uint32_t end = pc.canvas().journal.end();
     EXPECT_FALSE(pc.canvas().modified);
     edit.act(pc);
     EXPECT_NE(pc.text(), before);
     edit.check(pc);
     EXPECT_TRUE(pc.canvas().modified);
-    ASSERT_GT(pc.canvas().journal_end, end);
+    ASSERT_GT(pc.canvas().journal.end(), end);
     EXPECT_EQ(pc.records().back().kind, edit.record);
     pc.canvas().undo();
     EXPECT_EQ(pc.text(), before);
@@ -180,10 +180,10 @@ TEST(MouseActionEdits, ActionsThatChangeNothingWriteNothing) {
     edit.setup(pc);
     pc.settle();
     const std::string before = pc.text();
-    const std::uint32_t end = pc.canvas().journal_end;
+    const std::uint32_t end = pc.canvas().journal.end();
     edit.act(pc);
     EXPECT_EQ(pc.text(), before);
-    EXPECT_EQ(pc.canvas().journal_end, end);
+    EXPECT_EQ(pc.canvas().journal.end(), end);
     EXPECT_FALSE(pc.canvas().modified);
   }
 }

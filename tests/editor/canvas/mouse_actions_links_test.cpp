@@ -67,7 +67,7 @@ TEST(MouseActionLinks, EveryNodeTypeOntoEveryKindOfTarget) {
       pc.select(pc.node(source_name));
       ASSERT_EQ(pointer_test::selection_names(pc.canvas()), std::vector<std::string>{source_name});
       const std::string before = pc.text();
-      const std::uint32_t journal_before = pc.canvas().journal_end;
+      const std::uint32_t journal_before = pc.canvas().journal.end();
       Char *to = target.find(pc);
       const pointer_test::Point p =
           to->kind() == kind_node ? pc.at(static_cast<Node *>(to)) : pc.at(static_cast<Arque *>(to));
@@ -78,7 +78,7 @@ TEST(MouseActionLinks, EveryNodeTypeOntoEveryKindOfTarget) {
         EXPECT_EQ(pc.alerts, std::vector<std::string>{kOnlyReaction});
         EXPECT_EQ(source->arc_count(), 0);
         EXPECT_EQ(pc.text(), before);
-        EXPECT_EQ(pc.canvas().journal_end, journal_before);
+        EXPECT_EQ(pc.canvas().journal.end(), journal_before);
         continue;
       }
       EXPECT_TRUE(pc.alerts.empty());

@@ -347,6 +347,25 @@ TEST(PointerEvents, DoubleAndTripleClicksSelectAWordAndTheWholeLabel) {
   EXPECT_FALSE(canvas.modified);
 }
 
+TEST(PointerEvents, APressOnAnotherCanvasIsAClickOfItsOwn) {
+  PointerCanvas first(event_sample);
+  PointerCanvas second(event_sample);
+  // A press and its release on one canvas, then a press on the other within the double-click time:
+  // the second canvas has seen no press before, so its press selects.
+  first.press(first.at(first.node("A")));
+  first.release(first.at(first.node("A")));
+  EXPECT_EQ(selection_names(first.canvas()), Names{"A"});
+  gui::run_time(0.2);
+  second.press(second.at(second.node("B")));
+  second.release(second.at(second.node("B")));
+  EXPECT_EQ(selection_names(second.canvas()), Names{"B"});
+  // A press on the first canvas 100 ms after that one, and 300 ms after its own last: a single click.
+  gui::run_time(0.1);
+  first.press(first.at(first.node("C")));
+  first.release(first.at(first.node("C")));
+  EXPECT_EQ(selection_names(first.canvas()), Names{"C"});
+}
+
 TEST(PointerEvents, ADoubleClickOfButtonThreeIsNotASecondPressAndItsDragIsIgnored) {
   PointerCanvas pc(event_sample);
   BioNetwork &canvas = pc.canvas();

@@ -89,8 +89,8 @@ TEST(PointerRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
     pc.settle();
     const std::string before = pc.text();
     // The journal keeps what it holds but takes no more records.
-    canvas.journal_file = std::freopen(canvas.journal_path.c_str(), "rb", canvas.journal_file);
-    ASSERT_NE(canvas.journal_file, nullptr);
+    ASSERT_EQ(std::freopen(canvas.journal.path().c_str(), "rb", canvas.journal.file()),
+              canvas.journal.file());
     refusal.act(pc);
     pc.settle();
     ASSERT_FALSE(pc.alerts.empty());
@@ -104,8 +104,8 @@ TEST(PointerRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
     for (Char *element : canvas.selection) EXPECT_TRUE(pc.net().contains(element));
     for (Node *n : pc.net().nodes()) pc.hover(pc.at(n));
     // Once the journal takes records again, the canvas goes on from there.
-    canvas.journal_file = std::freopen(canvas.journal_path.c_str(), "r+b", canvas.journal_file);
-    ASSERT_NE(canvas.journal_file, nullptr);
+    ASSERT_EQ(std::freopen(canvas.journal.path().c_str(), "r+b", canvas.journal.file()),
+              canvas.journal.file());
     pc.click(pc.at(pc.node("W")));
     EXPECT_EQ(pointer_test::selection_names(canvas), std::vector<std::string>{"W"});
     const Point w = pc.at(pc.node("W"));

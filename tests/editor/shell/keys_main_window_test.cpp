@@ -341,7 +341,7 @@ TEST(KeysInTheMainWindow, TheStandardSetReachesTheMenuFromTheStart) {
   EXPECT_EQ(emacs_state, 0);
   point_at_canvas(editor);
   const std::string before = canvas_test::content_text(*c);
-  const std::uint32_t loaded = c->journal_position;
+  const std::uint32_t loaded = c->journal.position();
   const std::vector<Step> steps = {
       {"Ctrl+A selects all", nullptr, 'a', "\x01", FL_CTRL,
        [&] {
@@ -382,7 +382,7 @@ TEST(KeysInTheMainWindow, TheStandardSetReachesTheMenuFromTheStart) {
   };
   run_steps(editor, steps);
   // Back through the journal to the file as it was loaded.
-  while (c->journal_position > loaded) c->undo();
+  while (c->journal.position() > loaded) c->undo();
   EXPECT_EQ(canvas_test::content_text(*c), before);
 }
 
