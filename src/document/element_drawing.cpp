@@ -8,8 +8,8 @@
 #include "document/drawing.h"
 #include "document/hit_index.h"
 #include "document/network.h"
+#include "document/screen_batch.h"
 #include "document/svg_device.h"
-#include "document/text_batch.h"
 
 namespace {
 
@@ -324,9 +324,9 @@ bool node_culled(Node &node, float ox, float oy, const std::int32_t *view) {
 void Network::draw(float x_origin, float y_origin, bool paint) {
   LayoutPass pass(*this);
   MeasurePass measuring;
-  // On the screen the label text waits and goes in few draws (see text_batch.h).
-  std::optional<ScreenTextBatch> text_batch;
-  if (paint && !svg_device && !pdf_device) text_batch.emplace();
+  // On the screen shapes and label text wait and go in few draws (see screen_batch.h).
+  std::optional<ScreenBatch> batch;
+  if (paint && !svg_device && !pdf_device) batch.emplace();
   if (align == 0)
     y_origin -= static_cast<float>(height());
   else if (align == 1)

@@ -1,6 +1,6 @@
 // Label text gathered into batches on the screen comes out pixel for pixel as glyph bitmaps drawn one by
 // one: at several zooms, in both colour schemes, with labels that shapes drawn later cover.
-#include "document/text_batch.h"
+#include "document/screen_batch.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // boundary, shapes and labels overlapping one another. Its pixels are compared with pictures reviewed
 // once, exactly: the order in which the canvas sends its shapes to the renderer may change for speed,
 // the picture may not.
+#include <FL/Fl.H>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,6 +32,26 @@ class SavedByte {
  private:
   std::uint8_t &flag_;
   std::uint8_t saved_;
+};
+
+// The toolkit's colour map as it comes, whatever other tests in the process made of it (the frame
+// and the greys of the picture come from it); the map found is put back after.
+class DefaultColours {
+ public:
+  DefaultColours() {
+    for (unsigned i = 0; i < 256; ++i) {
+      saved_[i] = Fl::get_color(static_cast<Fl_Color>(i));
+      Fl::set_color(static_cast<Fl_Color>(i), palette[i]);
+    }
+  }
+  ~DefaultColours() {
+    for (unsigned i = 0; i < 256; ++i) Fl::set_color(static_cast<Fl_Color>(i), saved_[i]);
+  }
+  DefaultColours(const DefaultColours &) = delete;
+  DefaultColours &operator=(const DefaultColours &) = delete;
+
+ private:
+  unsigned saved_[256] = {};
 };
 
 Node *add(Network &net, const std::string &label, std::uint32_t type, float x, float y) {
@@ -112,6 +133,7 @@ class DensePicture : public ::testing::Test {
 };
 
 TEST_F(DensePicture, RepaintAfterAnEditEqualsTheReviewedPicture) {
+  DefaultColours colours;
   SavedByte kinetics(show_kinetics, 1);
   BioNetwork &canvas = window_.canvas();
   build_crowd(*canvas.network);
