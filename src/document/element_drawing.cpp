@@ -338,7 +338,7 @@ void Network::draw(float x_origin, float y_origin, bool paint) {
   // A repaint while nothing has changed since the last pass (the layout flag clear, the boxes taken
   // then) finds every arc placed and the boxes standing: only the arcs in view are drawn, each placing
   // itself, and a scroll costs nothing for the elements out of view.
-  const bool settled = paint && !layout_dirty() && hit_index && hit_index->nodes.size() == nodes_.size();
+  const bool settled = paint && !layout_dirty() && hit_index && hit_index->laid_out_nodes == nodes_.size();
   // Reaction-like arcs first: the arcs that end on them read their fresh attachment points.
   for (bool reactions : {true, false})
     for (Node *node : nodes_)
@@ -350,5 +350,5 @@ void Network::draw(float x_origin, float y_origin, bool paint) {
   if (paint)
     for (Node *node : nodes_)
       if (!node_culled(*node, ox, oy, view)) node->draw(ox, oy, true);
-  if (!settled) build_hit_index(*this);
+  if (!settled) defer_hit_index(*this);
 }
