@@ -4,10 +4,12 @@
 
 #include <FL/gl.h>
 #include <GL/glext.h>
+#include <GL/glx.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 bool text_batching_enabled = true;
 bool screen_batching_enabled = true;
+bool screen_program_enabled = true;
 
 namespace {
 
@@ -83,11 +86,13 @@ struct Key {
 struct Layer {
   Key key;
   std::vector<float> xy, rgba;
+  std::vector<float> columns;  // per point, the transform's columns for the vertex program
   std::vector<Prim> prims;
   std::vector<Glyph> glyphs;
   void clear() {
     xy.clear();
     rgba.clear();
+    columns.clear();
     prims.clear();
     glyphs.clear();
   }
@@ -98,6 +103,8 @@ struct Transform {
   int parent = -1;
   float x = 0, y = 0, angle = 0;
   float m[6] = {1, 0, 0, 1, 0, 0};  // window x = m0 x + m2 y + m4, window y = m1 x + m3 y + m5
+  // x and y of the first, second and fourth columns of projection x model-view, as OpenGL forms it.
+  float columns[6] = {};
 };
 
 // Window boxes are looked up on cells of this many pixels.
@@ -122,11 +129,14 @@ struct BatchState {
   GLfloat colour[4] = {0, 0, 0, 1};
   GLfloat line_width = 1;
   bool dashed = false;
+  GLfloat projection[16] = {};
+  GLuint program = 0;  // the vertex program of the current context, 0 without one
   std::vector<GLint> firsts;
   std::vector<GLsizei> counts;
 
   int current() const { return stack.empty() ? 0 : stack.back(); }
   bool batching() const { return depth > 0 && usable && screen_batching_enabled; }
+  bool programmed() const { return batching() && program != 0; }
 };
 
 BatchState &state() {
@@ -181,6 +191,93 @@ void move_transform(const BatchState &s, int from, int to) {
     glTranslatef(level.x, level.y, 0);
     glRotatef(level.angle, 0, 0, 1);
   }
+}
+
+// The columns a vertex program needs to place a point exactly where the fixed pipeline would put it
+// under the model-view matrix mv: the product with the projection taken term by term in the order
+// OpenGL takes it.
+void projected_columns(const GLfloat *p, const GLfloat *mv, float *out) {
+  const int columns[3] = {0, 1, 3};
+  for (int c = 0; c < 3; ++c)
+    for (int row = 0; row < 2; ++row) {
+      const GLfloat *b = mv + 4 * columns[c];
+      out[2 * c + row] = p[row] * b[0] + p[4 + row] * b[1] + p[8 + row] * b[2] + p[12 + row] * b[3];
+    }
+}
+
+// The fixed pipeline's transform of a point, with the matrix columns given with the point, so that
+// shapes under different transforms go in one draw. The generic attributes 6, 7 and 8 alias nothing.
+const char kProgram[] =
+    "!!ARBvp1.0\n"
+    "ATTRIB p = vertex.position;\n"
+    "ATTRIB c0 = vertex.attrib[6];\n"
+    "ATTRIB c1 = vertex.attrib[7];\n"
+    "ATTRIB c3 = vertex.attrib[8];\n"
+    "PARAM c2 = {0, 0, -1, 0};\n"
+    "PARAM zw = {0, 0, 0, 1};\n"
+    "TEMP t;\n"
+    "MUL t, p.x, c0;\n"
+    "MAD t, p.y, c1, t;\n"
+    "MAD t, p.z, c2, t;\n"
+    "MAD t, p.w, c3, t;\n"
+    "MOV result.position.xy, t;\n"
+    "MOV result.position.zw, zw;\n"
+    "MOV result.color, vertex.color;\n"
+    "END\n";
+
+// The program entry points are extensions: looked up, not linked.
+struct ProgramCalls {
+  PFNGLGENPROGRAMSARBPROC gen = nullptr;
+  PFNGLBINDPROGRAMARBPROC bind = nullptr;
+  PFNGLPROGRAMSTRINGARBPROC string = nullptr;
+  PFNGLISPROGRAMARBPROC is = nullptr;
+  PFNGLDELETEPROGRAMSARBPROC remove = nullptr;
+  bool found = false;
+};
+
+const ProgramCalls &program_calls() {
+  static const ProgramCalls calls = [] {
+    ProgramCalls c;
+    auto look = [](const char *name) {
+      return glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name));
+    };
+    c.gen = reinterpret_cast<PFNGLGENPROGRAMSARBPROC>(look("glGenProgramsARB"));
+    c.bind = reinterpret_cast<PFNGLBINDPROGRAMARBPROC>(look("glBindProgramARB"));
+    c.string = reinterpret_cast<PFNGLPROGRAMSTRINGARBPROC>(look("glProgramStringARB"));
+    c.is = reinterpret_cast<PFNGLISPROGRAMARBPROC>(look("glIsProgramARB"));
+    c.remove = reinterpret_cast<PFNGLDELETEPROGRAMSARBPROC>(look("glDeleteProgramsARB"));
+    c.found = c.gen && c.bind && c.string && c.is && c.remove;
+    return c;
+  }();
+  return calls;
+}
+
+GLuint context_program() {
+  if (!screen_program_enabled) return 0;
+  const ProgramCalls &gl = program_calls();
+  if (!gl.found) return 0;
+  static std::map<GLXContext, GLuint> programs;
+  const GLXContext context = glXGetCurrentContext();
+  if (!context) return 0;
+  auto found = programs.find(context);
+  if (found != programs.end() && (found->second == 0 || gl.is(found->second))) return found->second;
+  GLuint name = 0;
+  const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+  if (extensions && std::strstr(extensions, "GL_ARB_vertex_program")) {
+    gl.gen(1, &name);
+    gl.bind(GL_VERTEX_PROGRAM_ARB, name);
+    gl.string(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(sizeof kProgram - 1),
+              kProgram);
+    GLint error = 0;
+    glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &error);
+    gl.bind(GL_VERTEX_PROGRAM_ARB, 0);
+    if (error != -1) {
+      gl.remove(1, &name);
+      name = 0;
+    }
+  }
+  programs[context] = name;
+  return name;
 }
 
 void draw_glyphs(BatchState &s, const Layer &layer) {
@@ -265,17 +362,24 @@ void draw_shapes(BatchState &s, const Layer &layer, int &at) {
   glVertexPointer(2, GL_FLOAT, 0, layer.xy.data());
   glColorPointer(4, GL_FLOAT, 0, layer.rgba.data());
   const std::vector<Prim> &prims = layer.prims;
+  const bool programmed = !layer.columns.empty();
+  if (programmed)
+    for (GLuint i = 0; i < 3; ++i)
+      glVertexAttribPointer(6 + i, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), layer.columns.data() + 2 * i);
   for (std::size_t i = 0; i < prims.size();) {
     std::size_t j = i;
     s.firsts.clear();
     s.counts.clear();
-    while (j < prims.size() && prims[j].mode == prims[i].mode && prims[j].transform == prims[i].transform) {
+    while (j < prims.size() && prims[j].mode == prims[i].mode &&
+           (programmed || prims[j].transform == prims[i].transform)) {
       s.firsts.push_back(prims[j].first);
       s.counts.push_back(prims[j].count);
       ++j;
     }
-    move_transform(s, at, prims[i].transform);
-    at = prims[i].transform;
+    if (!programmed) {
+      move_transform(s, at, prims[i].transform);
+      at = prims[i].transform;
+    }
     if (s.firsts.size() == 1)
       glDrawArrays(prims[i].mode, s.firsts[0], s.counts[0]);
     else
@@ -294,12 +398,23 @@ void draw_layers(BatchState &s) {
   int at = s.current();
   for (std::size_t i = 0; i < s.used; ++i) {
     Layer &layer = s.layers[i];
+    const bool programmed = !layer.columns.empty();
     if (layer.key.kind == Kind::glyphs) {
       draw_glyphs(s, layer);
     } else {
       glEnableClientState(GL_VERTEX_ARRAY);
       glEnableClientState(GL_COLOR_ARRAY);
+      if (programmed) {
+        glEnable(GL_VERTEX_PROGRAM_ARB);
+        program_calls().bind(GL_VERTEX_PROGRAM_ARB, s.program);
+        for (GLuint a = 6; a <= 8; ++a) glEnableVertexAttribArray(a);
+      }
       draw_shapes(s, layer, at);
+      if (programmed) {
+        for (GLuint a = 6; a <= 8; ++a) glDisableVertexAttribArray(a);
+        program_calls().bind(GL_VERTEX_PROGRAM_ARB, 0);
+        glDisable(GL_VERTEX_PROGRAM_ARB);
+      }
     }
     layer.clear();
   }
@@ -388,6 +503,10 @@ void queue_shape(const Key &key, ScreenShape shape, const float *xy, int n) {
   layer->prims.push_back({gl_mode(shape), static_cast<GLint>(layer->xy.size() / 2), n, s.current()});
   layer->xy.insert(layer->xy.end(), xy, xy + 2 * n);
   for (int i = 0; i < n; ++i) layer->rgba.insert(layer->rgba.end(), s.colour, s.colour + 4);
+  if (batching && s.program) {
+    const float *columns = s.transforms[static_cast<std::size_t>(s.current())].columns;
+    for (int i = 0; i < n; ++i) layer->columns.insert(layer->columns.end(), columns, columns + 6);
+  }
   if (!batching) draw_layers(s);
 }
 
@@ -416,7 +535,10 @@ ScreenBatch::ScreenBatch() : outermost_(state().depth == 0) {
   s.transforms.resize(1);
   if (!s.stack.empty()) return;
   // Without a current context the queries leave the zeros, and nothing is queued.
-  GLfloat base[16] = {}, projection[16] = {};
+  GLfloat base[16] = {};
+  GLfloat *projection = s.projection;
+  std::fill(projection, projection + 16, 0.0f);
+  s.program = 0;
   std::fill(std::begin(s.viewport), std::end(s.viewport), 0);
   glGetFloatv(GL_MODELVIEW_MATRIX, base);
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -441,6 +563,10 @@ ScreenBatch::ScreenBatch() : outermost_(state().depth == 0) {
              std::isfinite(m[4]) && std::isfinite(m[5]);
   s.columns = (s.viewport[2] + kCell - 1) / kCell;
   s.rows = (s.viewport[3] + kCell - 1) / kCell;
+  if (s.usable) {
+    s.program = context_program();
+    projected_columns(projection, base, s.transforms[0].columns);
+  }
   const std::size_t cells = static_cast<std::size_t>(s.columns) * static_cast<std::size_t>(s.rows);
   if (s.cells.size() < cells) {
     s.cells.resize(cells);
@@ -498,6 +624,11 @@ void screen_push_transform(float x, float y, float angle) {
   glPushMatrix();
   glTranslatef(x, y, 0);
   glRotatef(angle, 0, 0, 1);
+  if (s.programmed()) {
+    GLfloat mv[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    projected_columns(s.projection, mv, s.transforms.back().columns);
+  }
 }
 
 void screen_pop_transform() {

@@ -13,6 +13,12 @@
 // came: every pixel ends as it would have. The window box an item may touch (with room for smoothed
 // edges) is looked up on a coarse grid of the window. A clip change, a picture, text that cannot be
 // queued, or the end of the batch draws what waits. Without an open batch each item is drawn at once.
+//
+// Arc lines and heads are drawn under transforms of their own, and a change of OpenGL's matrix is a
+// draw of its own with the same state swaps. Where the context has vertex programs, each point carries
+// the columns of projection x model-view that OpenGL would form for it, and a program repeats the
+// fixed pipeline's arithmetic on them, so that a layer goes in one draw and every point lands on the
+// very bits it would have.
 #pragma once
 
 #include <cstdint>
@@ -63,3 +69,5 @@ void flush_screen_batch();
 extern bool text_batching_enabled;
 // Off: queued items are drawn in the order they came, each at once (to compare the two).
 extern bool screen_batching_enabled;
+// Off: shapes under different transforms go in different draws, under OpenGL's own transform.
+extern bool screen_program_enabled;
