@@ -159,6 +159,41 @@ TEST(ScreenBatch, ShapesInLayersComeOutAsDrawnInOrder) {
   }
 }
 
+// One walk for both sizes gives what the two walks give, while the layout is dirty (each walks every
+// element) and once it is clean (each answers its cache).
+TEST(NetworkSize, OneWalkGivesTheWidthAndTheHeight) {
+  struct Case {
+    const char *what;
+    std::unique_ptr<Network> (*build)();
+  };
+  const Case cases[] = {
+      {"zoo", zoo::build}, {"crowded", crowded}, {"empty", [] { return std::make_unique<Network>(); }}};
+  for (const Case &c : cases) {
+    std::unique_ptr<Network> net = c.build();
+    net->draw(0, 0, false);
+    for (bool dirty : {true, false}) {
+      net->set_layout_dirty(dirty);
+      float w = -1;
+      int h = -1;
+      net->size(w, h);
+      EXPECT_EQ(w, net->width()) << c.what << (dirty ? ", dirty" : ", clean");
+      EXPECT_EQ(h, net->height()) << c.what << (dirty ? ", dirty" : ", clean");
+    }
+    // A node moved far out: the fresh walk sees it.
+    if (!net->nodes().empty()) {
+      Node *node = net->nodes().front();
+      node->move_to(node->x + 5000, node->y + 3000);
+      float w = 0;
+      int h = 0;
+      net->size(w, h);
+      EXPECT_EQ(w, net->width()) << c.what << ", moved";
+      EXPECT_EQ(h, net->height()) << c.what << ", moved";
+      EXPECT_GT(w, 5000) << c.what;
+      EXPECT_GT(h, 3000) << c.what;
+    }
+  }
+}
+
 // The primitives OpenGL's feedback mode reports for what paint draws: window positions as the
 // renderer computes them before rasterising, one list per primitive, sorted (the layers change the
 // order of primitives that share no pixel).
