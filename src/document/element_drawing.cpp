@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "document/arc_geometry.h"
 #include "document/drawing.h"
@@ -339,14 +340,21 @@ void Network::draw(float x_origin, float y_origin, bool paint) {
   // then) finds every arc placed and the boxes standing: only the arcs in view are drawn, each placing
   // itself, and a scroll costs nothing for the elements out of view.
   const bool settled = paint && !layout_dirty() && hit_index && hit_index->laid_out_nodes == nodes_.size();
-  // Reaction-like arcs first: the arcs that end on them read their fresh attachment points.
-  for (bool reactions : {true, false})
-    for (Node *node : nodes_)
-      for (Arque *arc : node->arcs()) {
-        if (arc_reaction_like(arc->type) != reactions) continue;
-        if (!settled) arc->place_labels(ox, oy);
-        if (paint && !arc_culled(*arc, ox, oy, view)) arc->draw(ox, oy, true);
-      }
+  // Reaction-like arcs first: the arcs that end on them read their fresh attachment points. The others
+  // wait in a list, so that each arc is looked at once to tell which it is.
+  auto take = [&](Arque *arc) {
+    if (!settled) arc->place_labels(ox, oy);
+    if (paint && !arc_culled(*arc, ox, oy, view)) arc->draw(ox, oy, true);
+  };
+  std::vector<Arque *> later;
+  for (Node *node : nodes_)
+    for (Arque *arc : node->arcs()) {
+      if (arc_reaction_like(arc->type))
+        take(arc);
+      else
+        later.push_back(arc);
+    }
+  for (Arque *arc : later) take(arc);
   if (paint)
     for (Node *node : nodes_)
       if (!node_culled(*node, ox, oy, view)) node->draw(ox, oy, true);
