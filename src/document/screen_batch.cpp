@@ -18,6 +18,7 @@
 bool text_batching_enabled = true;
 bool screen_batching_enabled = true;
 bool screen_program_enabled = true;
+std::size_t screen_flush_points = 8000;
 
 namespace {
 
@@ -133,6 +134,7 @@ struct BatchState {
   GLuint program = 0;  // the vertex program of the current context, 0 without one
   std::vector<GLint> firsts;
   std::vector<GLsizei> counts;
+  std::size_t unflushed = 0;  // points drawn since the last flush
 
   int current() const { return stack.empty() ? 0 : stack.back(); }
   bool batching() const { return depth > 0 && usable && screen_batching_enabled; }
@@ -396,28 +398,42 @@ void draw_layers(BatchState &s) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   int at = s.current();
+  // The program stays bound from one layer of shapes to the next: each switch costs the renderer a
+  // new vertex stage.
+  bool program_on = false;
+  auto use_program = [&](bool on) {
+    if (on == program_on) return;
+    program_on = on;
+    if (on) {
+      glEnable(GL_VERTEX_PROGRAM_ARB);
+      program_calls().bind(GL_VERTEX_PROGRAM_ARB, s.program);
+      for (GLuint a = 6; a <= 8; ++a) glEnableVertexAttribArray(a);
+    } else {
+      for (GLuint a = 6; a <= 8; ++a) glDisableVertexAttribArray(a);
+      program_calls().bind(GL_VERTEX_PROGRAM_ARB, 0);
+      glDisable(GL_VERTEX_PROGRAM_ARB);
+    }
+  };
   for (std::size_t i = 0; i < s.used; ++i) {
     Layer &layer = s.layers[i];
-    const bool programmed = !layer.columns.empty();
     if (layer.key.kind == Kind::glyphs) {
+      use_program(false);
       draw_glyphs(s, layer);
     } else {
       glEnableClientState(GL_VERTEX_ARRAY);
       glEnableClientState(GL_COLOR_ARRAY);
-      if (programmed) {
-        glEnable(GL_VERTEX_PROGRAM_ARB);
-        program_calls().bind(GL_VERTEX_PROGRAM_ARB, s.program);
-        for (GLuint a = 6; a <= 8; ++a) glEnableVertexAttribArray(a);
-      }
+      use_program(!layer.columns.empty());
       draw_shapes(s, layer, at);
-      if (programmed) {
-        for (GLuint a = 6; a <= 8; ++a) glDisableVertexAttribArray(a);
-        program_calls().bind(GL_VERTEX_PROGRAM_ARB, 0);
-        glDisable(GL_VERTEX_PROGRAM_ARB);
-      }
     }
+    s.unflushed += layer.xy.size() / 2 + 4 * layer.glyphs.size();
     layer.clear();
+    // Pixels come out in the order they were drawn whatever the flushes between.
+    if (s.unflushed >= screen_flush_points) {
+      glFlush();
+      s.unflushed = 0;
+    }
   }
+  use_program(false);
   move_transform(s, at, s.current());
   glPopClientAttrib();
   glPopAttrib();

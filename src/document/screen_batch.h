@@ -21,6 +21,7 @@
 // very bits it would have.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class ScreenFont;
@@ -71,3 +72,8 @@ extern bool text_batching_enabled;
 extern bool screen_batching_enabled;
 // Off: shapes under different transforms go in different draws, under OpenGL's own transform.
 extern bool screen_program_enabled;
+// The software renderer fills pixels only once its queued work is flushed: flushed only at the end of
+// a frame, all of it waited after the main thread's last draw. After this many points the layers drawn
+// so far are flushed, so that its threads fill them while the next layers are prepared (1: after
+// every layer, to compare).
+extern std::size_t screen_flush_points;

@@ -32,10 +32,14 @@ class Switches {
   Switches() = default;
   ~Switches() {
     text_batching_enabled = screen_batching_enabled = screen_program_enabled = true;
+    screen_flush_points = flush_points_;
     dark_mode = 0;
   }
   Switches(const Switches &) = delete;
   Switches &operator=(const Switches &) = delete;
+
+ private:
+  std::size_t flush_points_ = screen_flush_points;
 };
 
 Image draw_on_screen(Network &net, float scale, bool batched) {
@@ -144,17 +148,23 @@ TEST(ScreenBatch, ShapesInLayersComeOutAsDrawnInOrder) {
         dark_mode = dark;
         const Image in_order = draw_like_the_canvas(*net, scale, false);
         if (in_order.rgb.empty()) GTEST_SKIP() << "no display";
-        // With the vertex program, and with a draw per transform where a context has none.
-        for (bool program : {true, false}) {
-          screen_program_enabled = program;
-          const Image in_layers = draw_like_the_canvas(*net, scale, true);
-          screen_program_enabled = true;
-          ASSERT_EQ(in_layers.w, in_order.w);
-          std::string first;
-          EXPECT_EQ(differing_pixels(in_order, in_layers, &first), 0)
-              << c.what << " at zoom " << scale << (dark ? " in the dark scheme" : "")
-              << (program ? "" : " without the program") << ", first at " << first;
-        }
+        // With the vertex program, and with a draw per transform where a context has none; the
+        // renderer flushed as a large network flushes it, and after every layer.
+        const std::size_t usual = screen_flush_points;
+        for (bool program : {true, false})
+          for (std::size_t flush : {usual, std::size_t{1}}) {
+            screen_program_enabled = program;
+            screen_flush_points = flush;
+            const Image in_layers = draw_like_the_canvas(*net, scale, true);
+            screen_program_enabled = true;
+            screen_flush_points = usual;
+            ASSERT_EQ(in_layers.w, in_order.w);
+            std::string first;
+            EXPECT_EQ(differing_pixels(in_order, in_layers, &first), 0)
+                << c.what << " at zoom " << scale << (dark ? " in the dark scheme" : "")
+                << (program ? "" : " without the program")
+                << (flush == 1 ? ", flushed after every layer" : "") << ", first at " << first;
+          }
       }
   }
 }
