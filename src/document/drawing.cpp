@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "document/pdf_device.h"
+#include "document/screen_batch.h"
 #include "document/svg_device.h"
-#include "document/text_batch.h"
 
 SvgDevice *svg_device = nullptr;
 PdfDevice *pdf_device = nullptr;
@@ -21,43 +21,31 @@ namespace {
 
 const double kDegree = 3.14159265358979323846 / 180.0;
 
-// The screen line width last set, restored after the 1-pixel outline pass of filled shapes.
-float screen_line_width = 1;
-
 struct Point {
   float x, y;
 };
 
-// Queued label text (see text_batch.h) is drawn first where what is about to be drawn may touch it.
-void guard_box(float x0, float y0, float x1, float y1, float line_width) {
-  flush_text_touching(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), line_width);
-}
-
-void guard_points(const Point *p, int n, float scale, float line_width) {
-  if (n <= 0) return;
-  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-  for (int i = 1; i < n; i++) {
-    x0 = std::min(x0, p[i].x);
-    x1 = std::max(x1, p[i].x);
-    y0 = std::min(y0, p[i].y);
-    y1 = std::max(y1, p[i].y);
+// The screen's shapes go through the batch (screen_batch.h), as x, y pairs, scaled by s.
+struct Points {
+  float xy[2 * 362];
+  int n = 0;
+  Points(const Point *p, int count, float s) {
+    for (int i = 0; i < count; i++) add(p[i].x * s, p[i].y * s);
   }
-  flush_text_touching(x0 * scale, y0 * scale, x1 * scale, y1 * scale, line_width);
+  void add(float x, float y) {
+    xy[2 * n] = x;
+    xy[2 * n + 1] = y;
+    ++n;
+  }
+};
+
+// Screen: fills the points as one polygon, then smooths its edges with a 1-pixel outline.
+void screen_polygon(const Points &p) {
+  queue_fill(ScreenShape::polygon, p.xy, p.n);
+  queue_lines(ScreenShape::line_loop, p.xy, p.n, 1);
 }
 
-// Screen: fills the zoomed points as one polygon, then smooths its edges with a 1-pixel outline.
-void screen_polygon(const Point *p, int n, bool outline = true) {
-  guard_points(p, n, zoom, 1);
-  glBegin(GL_POLYGON);
-  for (int i = 0; i < n; i++) glVertex2f(p[i].x * zoom, p[i].y * zoom);
-  glEnd();
-  if (!outline) return;
-  glLineWidth(1);
-  glBegin(GL_LINE_LOOP);
-  for (int i = 0; i < n; i++) glVertex2f(p[i].x * zoom, p[i].y * zoom);
-  glEnd();
-  glLineWidth(screen_line_width);
-}
+void screen_polygon(const Point *p, int n) { screen_polygon(Points(p, n, zoom)); }
 
 void svg_polygon(const Point *p, int n) {
   svg_device->begin_polygon();
@@ -97,8 +85,10 @@ void set_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     svg_device->colour = r * 65536u + g * 256u + b;
   else if (pdf_device)
     pdf_device->set_rgb(r, g, b);
-  else
+  else {
     gl_color(fl_rgb_color(r, g, b));
+    screen_state_changed();
+  }
 }
 
 void set_color(std::uint32_t colour) {
@@ -110,6 +100,7 @@ void set_color(std::uint32_t colour) {
                         static_cast<std::uint8_t>(rgb >> 8));
   } else {
     gl_color(static_cast<Fl_Color>(colour));
+    screen_state_changed();
   }
 }
 
@@ -119,14 +110,14 @@ void set_line_style(float width, bool dashed) {
   } else if (pdf_device) {
     pdf_device->set_line(dashed ? 2 : 0, width);
   } else {
-    screen_line_width = width * zoom;
-    glLineWidth(screen_line_width);
+    glLineWidth(width * zoom);
     if (dashed) {
       glEnable(GL_LINE_STIPPLE);
       glLineStipple(4, 0xAAAA);
     } else {
       glDisable(GL_LINE_STIPPLE);
     }
+    screen_state_changed();
   }
 }
 
@@ -138,10 +129,7 @@ void push_transform(float x, float y, float angle) {
     pdf_device->translate(x, y);
     pdf_device->rotate(angle);
   } else {
-    text_batch_push_transform();
-    glPushMatrix();
-    glTranslatef(x * zoom, y * zoom, 0);
-    glRotatef(angle, 0, 0, 1);
+    screen_push_transform(x * zoom, y * zoom, angle);
   }
 }
 
@@ -150,10 +138,8 @@ void pop_transform() {
     svg_device->pop_transform();
   else if (pdf_device)
     pdf_device->restore_state();
-  else {
-    glPopMatrix();
-    text_batch_pop_transform();
-  }
+  else
+    screen_pop_transform();
 }
 
 void push_clip(float x, float y, float w, float h) {
@@ -162,7 +148,7 @@ void push_clip(float x, float y, float w, float h) {
   } else if (pdf_device) {
     pdf_device->push_clip(x, y, w, h);
   } else {
-    flush_text();
+    flush_screen_batch();
     glEnable(GL_SCISSOR_TEST);
     glScissor(static_cast<GLint>(x), static_cast<GLint>(canvas_height - (y + h)), static_cast<GLsizei>(w),
               static_cast<GLsizei>(h));
@@ -175,23 +161,20 @@ void pop_clip() {
   else if (pdf_device)
     pdf_device->restore_state();
   else {
-    flush_text();
+    flush_screen_batch();
     glDisable(GL_SCISSOR_TEST);
   }
 }
 
 void gl_line(float x1, float y1, float x2, float y2) {
   if (svg_device || pdf_device) return;
-  guard_box(x1, y1, x2, y2, screen_line_width);
-  glBegin(GL_LINES);
-  glVertex2f(x1, y1);
-  glVertex2f(x2, y2);
-  glEnd();
+  const float p[4] = {x1, y1, x2, y2};
+  queue_lines(ScreenShape::lines, p, 2, 0);
 }
 
 void gl_frame(float x, float y, float w, float h) {
   if (svg_device || pdf_device) return;
-  guard_box(x * zoom, y * zoom, (x + w) * zoom, (y + h) * zoom, screen_line_width);
+  flush_screen_batch();
   gl_rect(static_cast<int>(x * zoom), static_cast<int>(y * zoom), static_cast<int>(w * zoom),
           static_cast<int>(h * zoom));
 }
@@ -204,10 +187,8 @@ void draw_rect(float x, float y, float w, float h) {
     pdf_path(p, 5);
     pdf_device->close_stroke();
   } else {
-    guard_points(p, 4, zoom, screen_line_width);
-    glBegin(GL_LINE_LOOP);
-    for (int i = 0; i < 4; i++) glVertex2f(p[i].x * zoom, p[i].y * zoom);
-    glEnd();
+    const Points points(p, 4, zoom);
+    queue_lines(ScreenShape::line_loop, points.xy, 4, 0);
   }
 }
 
@@ -221,27 +202,16 @@ void fill_rect(float x, float y, float w, float h) {
     pdf_device->close_fill_stroke();
   } else {
     float X = x * zoom, Y = y * zoom, W = w * zoom, H = h * zoom;
-    guard_box(X, Y, X + W, Y + H, 1);
-    glBegin(GL_POLYGON);
-    glVertex2f(X, Y);
-    glVertex2f(X + W, Y);
-    glVertex2f(X + W, Y + H);
-    glVertex2f(X, Y + H);
-    glEnd();
+    const float fill[8] = {X, Y, X + W, Y, X + W, Y + H, X, Y + H};
+    queue_fill(ScreenShape::polygon, fill, 4);
     if (W > 1 && H > 1) {
       X += 0.5f;
       Y += 0.5f;
       W -= 1;
       H -= 1;
     }
-    glLineWidth(1);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(X, Y);
-    glVertex2f(X + W, Y);
-    glVertex2f(X + W, Y + H);
-    glVertex2f(X, Y + H);
-    glEnd();
-    glLineWidth(screen_line_width);
+    const float outline[8] = {X, Y, X + W, Y, X + W, Y + H, X, Y + H};
+    queue_lines(ScreenShape::line_loop, outline, 4, 1);
   }
 }
 
@@ -266,8 +236,8 @@ void fill_notched_arrow_head(float length, float width, float tip) {
   } else {
     // Drawn as a fan from the tip, which sees every corner of the notched outline.
     glDisable(GL_LINE_STIPPLE);
-    screen_line_width = zoom;
-    glLineWidth(screen_line_width);
+    glLineWidth(zoom);
+    screen_state_changed();
     screen_polygon(p, 4);
   }
 }
@@ -276,15 +246,13 @@ void fill_chevron_box(float x, float y, float w, float h, float d) {
   const Point p[6] = {{x, y},         {x + w / 2, y + d},     {x + w, y},
                       {x + w, y + h}, {x + w / 2, y + h + d}, {x, y + h}};
   if (file_polygon(p, 6)) return;
-  guard_points(p, 6, zoom, screen_line_width);
   // The bent box is not convex: a strip of its left, middle and right edges fills it.
   const int strip[6] = {0, 5, 1, 4, 2, 3};
-  glBegin(GL_TRIANGLE_STRIP);
-  for (int i : strip) glVertex2f(p[i].x * zoom, p[i].y * zoom);
-  glEnd();
-  glBegin(GL_LINE_LOOP);
-  for (const Point &q : p) glVertex2f(q.x * zoom, q.y * zoom);
-  glEnd();
+  Points fill(p, 0, zoom);
+  for (int i : strip) fill.add(p[i].x * zoom, p[i].y * zoom);
+  queue_fill(ScreenShape::triangle_strip, fill.xy, 6);
+  const Points outline(p, 6, zoom);
+  queue_lines(ScreenShape::line_loop, outline.xy, 6, 0);
 }
 
 namespace {
@@ -328,16 +296,9 @@ void fill_round_rect(float x, float y, float w, float h, float r) {
     Point p[32];
     float X = x * zoom, Y = y * zoom, W = w * zoom, H = h * zoom, R = r * zoom;
     round_rect_points(X, Y, W, H, R, p);
-    guard_points(p, 32, 1, 1);
-    glBegin(GL_POLYGON);
-    for (const Point &q : p) glVertex2f(q.x, q.y);
-    glEnd();
+    queue_fill(ScreenShape::polygon, Points(p, 32, 1).xy, 32);
     if (W > 1 && H > 1) round_rect_points(X + 0.5f, Y + 0.5f, W - 1, H - 1, R > 0.5f ? R - 0.5f : R, p);
-    glLineWidth(1);
-    glBegin(GL_LINE_LOOP);
-    for (const Point &q : p) glVertex2f(q.x, q.y);
-    glEnd();
-    glLineWidth(screen_line_width);
+    queue_lines(ScreenShape::line_loop, Points(p, 32, 1).xy, 32, 1);
   }
 }
 
@@ -370,20 +331,11 @@ void fill_ellipse(float x, float y, float w, float h, int n) {
     if (step < 1) step = 1;
     if (step > 120) step = 120;
     float cx = (x + w / 2) * zoom, cy = (y + h / 2) * zoom, rx = w / 2 * zoom, ry = h / 2 * zoom;
-    guard_box(cx - rx, cy - ry, cx + rx, cy + ry, 1);
-    Point p[362];
-    int k = 0;
+    Points p(nullptr, 0, 1);
     for (int a = 90; a <= 450; a += step)
-      p[k++] = {cx + rx * static_cast<float>(std::sin(a * kDegree)),
-                cy + ry * static_cast<float>(std::cos(a * kDegree))};
-    glBegin(GL_POLYGON);
-    for (int i = 0; i < k; i++) glVertex2f(p[i].x, p[i].y);
-    glEnd();
-    glLineWidth(1);
-    glBegin(GL_LINE_LOOP);
-    for (int i = 0; i < k; i++) glVertex2f(p[i].x, p[i].y);
-    glEnd();
-    glLineWidth(screen_line_width);
+      p.add(cx + rx * static_cast<float>(std::sin(a * kDegree)),
+            cy + ry * static_cast<float>(std::cos(a * kDegree)));
+    screen_polygon(p);
   }
 }
 

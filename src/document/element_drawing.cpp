@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "document/arc_geometry.h"
 #include "document/drawing.h"
 #include "document/hit_index.h"
 #include "document/network.h"
+#include "document/screen_batch.h"
 #include "document/svg_device.h"
-#include "document/text_batch.h"
 
 namespace {
 
@@ -324,9 +325,9 @@ bool node_culled(Node &node, float ox, float oy, const std::int32_t *view) {
 void Network::draw(float x_origin, float y_origin, bool paint) {
   LayoutPass pass(*this);
   MeasurePass measuring;
-  // On the screen the label text waits and goes in few draws (see text_batch.h).
-  std::optional<ScreenTextBatch> text_batch;
-  if (paint && !svg_device && !pdf_device) text_batch.emplace();
+  // On the screen shapes and label text wait and go in few draws (see screen_batch.h).
+  std::optional<ScreenBatch> batch;
+  if (paint && !svg_device && !pdf_device) batch.emplace();
   if (align == 0)
     y_origin -= static_cast<float>(height());
   else if (align == 1)
@@ -338,17 +339,24 @@ void Network::draw(float x_origin, float y_origin, bool paint) {
   // A repaint while nothing has changed since the last pass (the layout flag clear, the boxes taken
   // then) finds every arc placed and the boxes standing: only the arcs in view are drawn, each placing
   // itself, and a scroll costs nothing for the elements out of view.
-  const bool settled = paint && !layout_dirty() && hit_index && hit_index->nodes.size() == nodes_.size();
-  // Reaction-like arcs first: the arcs that end on them read their fresh attachment points.
-  for (bool reactions : {true, false})
-    for (Node *node : nodes_)
-      for (Arque *arc : node->arcs()) {
-        if (arc_reaction_like(arc->type) != reactions) continue;
-        if (!settled) arc->place_labels(ox, oy);
-        if (paint && !arc_culled(*arc, ox, oy, view)) arc->draw(ox, oy, true);
-      }
+  const bool settled = paint && !layout_dirty() && hit_index && hit_index->laid_out_nodes == nodes_.size();
+  // Reaction-like arcs first: the arcs that end on them read their fresh attachment points. The others
+  // wait in a list, so that each arc is looked at once to tell which it is.
+  auto take = [&](Arque *arc) {
+    if (!settled) arc->place_labels(ox, oy);
+    if (paint && !arc_culled(*arc, ox, oy, view)) arc->draw(ox, oy, true);
+  };
+  std::vector<Arque *> later;
+  for (Node *node : nodes_)
+    for (Arque *arc : node->arcs()) {
+      if (arc_reaction_like(arc->type))
+        take(arc);
+      else
+        later.push_back(arc);
+    }
+  for (Arque *arc : later) take(arc);
   if (paint)
     for (Node *node : nodes_)
       if (!node_culled(*node, ox, oy, view)) node->draw(ox, oy, true);
-  if (!settled) build_hit_index(*this);
+  if (!settled) defer_hit_index(*this);
 }

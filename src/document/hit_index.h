@@ -31,6 +31,10 @@ struct HitIndex {
     bool visit(float x, float y, Visit &&visit) const;
   };
 
+  // The boxes wait to be taken at the first hit test after a layout: a repaint after an edit does not
+  // pay for them, and the layout they are taken from is the one that repaint left.
+  bool pending = false;
+  std::size_t laid_out_nodes = 0;         // nodes of the network at that layout
   std::vector<Box> nodes;                 // one per node, in array order
   std::vector<std::uint32_t> arc_counts;  // arcs of each node when the boxes were taken
   std::vector<Box> arcs;                  // every arc, node by node, arc by arc
@@ -66,3 +70,5 @@ bool HitIndex::Grid::visit(float x, float y, Visit &&visit) const {
 
 // Takes the boxes of the network's nodes and arcs from their current layout.
 void build_hit_index(Network &net);
+// Marks the current layout as the one the boxes are taken from, when first asked for.
+void defer_hit_index(Network &net);

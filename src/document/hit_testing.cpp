@@ -176,9 +176,17 @@ void extend_by_label(HitIndex::Box &box, const CharPtr &label, float px, float p
 
 }  // namespace
 
+void defer_hit_index(Network &net) {
+  if (!net.hit_index) net.hit_index = std::make_shared<HitIndex>();
+  net.hit_index->pending = true;
+  net.hit_index->laid_out_nodes = net.nodes().size();
+}
+
 void build_hit_index(Network &net) {
   if (!net.hit_index) net.hit_index = std::make_shared<HitIndex>();
   HitIndex &index = *net.hit_index;
+  index.pending = false;
+  index.laid_out_nodes = net.nodes().size();
   index.nodes.clear();
   index.arc_counts.clear();
   index.arcs.clear();
@@ -227,6 +235,7 @@ Char *Network::find(float px, float py, Line **line_out, Char **element_out, flo
   const Hit hit{line_out, element_out, x_out};
   Char *found = nullptr;
   // The boxes stand for the elements only while nothing changed since they were taken.
+  if (hit_index && hit_index->pending && !layout_dirty()) build_hit_index(*this);
   const HitIndex *index = hit_index.get();
   if (index && (layout_dirty() || index->nodes.size() != nodes_.size())) index = nullptr;
 

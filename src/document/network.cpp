@@ -441,6 +441,43 @@ int Network::height() {
   return h;
 }
 
+void Network::size(float &w, int &h) {
+  const bool clean = !layout_dirty();
+  const bool width_kept = cached_width != 0 && clean, height_kept = cached_height != 0 && clean;
+  if (width_kept || height_kept) {
+    w = width();
+    h = height();
+    return;
+  }
+  // The same maxima as width() and height() take, element by element.
+  float wide = 0;
+  int high = 0;
+  for (Node *node : nodes_) {
+    wide = std::max(wide, node->x + node->width() / 2);
+    high = std::max(high, static_cast<int>(node->y + static_cast<float>(node->height() / 2)));
+    for (Arque *arc : node->arcs_) {
+      if (Char *label = arc->label.get()) {
+        wide = std::max(wide, arc->label_x - 2 + label->x + label->width());
+        high = std::max(high,
+                        static_cast<int>(arc->label_y - 3 + label->y + static_cast<float>(label->descent())));
+      }
+      if (Char *residue = arc->residue.get()) {
+        wide = std::max(wide, arc->residue_x - 2 + residue->x + residue->width());
+        high = std::max(
+            high, static_cast<int>(arc->residue_y - 3 + residue->y + static_cast<float>(residue->descent())));
+      }
+    }
+  }
+  for (Compart *compartment : compartments_) {
+    wide = std::max(wide, compartment->x + compartment->width());
+    high = std::max(high, static_cast<int>(compartment->y + static_cast<float>(compartment->height())));
+  }
+  cached_width = wide;
+  cached_height = static_cast<float>(high);
+  w = wide;
+  h = high;
+}
+
 namespace {
 void align_caches(Network &net) {
   int h = net.height();

@@ -59,6 +59,8 @@ class Network : public Char {
   int kind() const override { return kind_network; }
   float width() override;
   int height() override;
+  // Both at once: while the layout is dirty each walks every element, and one walk does for both.
+  void size(float &w, int &h);
   int ascent() override;
   int descent() override;
   void draw(float x, float y, bool paint) override;

@@ -13,7 +13,7 @@
 #include "document/font_metrics.h"
 #include "document/pdf_device.h"
 #include "document/resources.h"
-#include "document/text_batch.h"
+#include "document/screen_batch.h"
 
 VIRIDANE_RESOURCE(res_no_image_png)
 
@@ -160,7 +160,7 @@ void Picture::draw_on_screen(float px, float py, bool with_image) {
   if (!shown) return;
   if (!gl_pixels_) gl_pixels_ = rgba_pixels(shown);
   if (!gl_pixels_) return;
-  flush_text();  // the picture's pixels go after the text queued before it
+  flush_screen_batch();  // the picture's pixels go after what was queued before them
   // The pixel rectangle grows up from the raster position: its bottom-left corner.
   const float wx = std::trunc(px * zoom);
   const float wy = std::trunc(py * zoom) + static_cast<float>(shown->h());

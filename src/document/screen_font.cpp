@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "document/status.h"
-#include "document/text_batch.h"
+#include "document/screen_batch.h"
 #include "platform/display/x_display.h"
 
 namespace {
@@ -163,7 +163,7 @@ void ScreenFont::draw(const char *utf8, int n, float x, float y) const {
     });
     return;
   }
-  flush_text();  // drawn at once, after what waits
+  flush_screen_batch();  // drawn at once, after what waits
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

@@ -214,8 +214,9 @@ void BioNetwork::draw() {
   if (network->layout_dirty()) network->normalise_origin();
 
   // At least 50 pixels of the network stay inside the window on each axis.
-  const float nw = network->width();
-  const int nh = network->height();
+  float nw = 0;
+  int nh = 0;
+  network->size(nw, nh);
   if (zoom * network->x >= static_cast<float>(w() - 50))
     network->x = static_cast<float>(w() - 50) / zoom;
   else if ((network->x + nw) * zoom < 50)
@@ -246,8 +247,11 @@ void BioNetwork::draw() {
     const float margin = 4 / zoom;
     float left = network->x - margin;
     float top = network->y - margin;
-    float bw = network->width() + 2 * margin;
-    float bh = static_cast<float>(network->height()) + 2 * margin;
+    float drawn_w = 0;
+    int drawn_h = 0;
+    network->size(drawn_w, drawn_h);
+    float bw = drawn_w + 2 * margin;
+    float bh = static_cast<float>(drawn_h) + 2 * margin;
     if (left < 0) {
       bw += left;
       left = -1;
