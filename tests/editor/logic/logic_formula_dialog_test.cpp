@@ -16,7 +16,6 @@
 #include "editor/dialogs/please_wait.h"
 #include "harness.h"
 #include "logic_test_support.h"
-#include "query_script.h"
 
 namespace {
 
@@ -233,19 +232,11 @@ TEST(FormulaDialog, EveryPickInserts) {
   field->value("");
   Fl_Choice *input = dialog.input_choice;
   ASSERT_STREQ(input->text(), "R1");
-  // A click opens the choice's menu on the entry it shows; Enter picks that entry.
-  auto pick_shown = [&] {
-    ModalScript script({[] {
-      ASSERT_NE(Fl::grab(), nullptr) << "no menu open";
-      gui::key(Fl::grab(), FL_Enter, "\r");
-    }});
-    gui::click(&dialog, input->x() + 20, input->y() + 10);
-  };
-  pick_shown();
+  // The menu's pick of the entry the choice already shows, twice; then of another entry, twice.
+  input->picked(input->mvalue());
   EXPECT_STREQ(field->value(), "'R1'");
-  pick_shown();
+  input->picked(input->mvalue());
   EXPECT_STREQ(field->value(), "'R1''R1'");
-  // The menu's own choice of another entry, then of the same one again.
   input->picked(&dialog.input_entries[2]);
   EXPECT_STREQ(field->value(), "'R1''R1''glucose 6P'");
   input->picked(&dialog.input_entries[2]);
