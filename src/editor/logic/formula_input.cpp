@@ -25,7 +25,11 @@ Fl_Button *operator_button(int x, const char *label, const char *tooltip, Fl_Cal
 void insert_text(void *dialog, const char *text) {
   Fl_Input *field = static_cast<FormulaInput *>(dialog)->formula_field;
   field->replace(field->position(), field->mark(), text);
+  // The focus comes back with the insertion point after the text, never with the whole field
+  // selected, as a focus that follows a Tab key would have it: the next insertion must not replace it.
+  const int after = field->position();
   field->take_focus();
+  field->position(after);
 }
 
 void fill_choice(Fl_Choice *choice, std::vector<Fl_Menu_Item> &entries, const GateSession *session,
