@@ -1,5 +1,8 @@
 #include "harness.h"
 
+// Before the X headers, whose macros (None, Status) clash with its names.
+#include <gtest/gtest.h>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Device.H>
 #include <FL/Fl_Gl_Window.H>
@@ -23,6 +26,31 @@
 #include "widgets/timers.h"
 
 namespace gui {
+
+namespace {
+
+// The toolkit keeps the last event's key, modifiers and text in globals, and widgets read them later:
+// an input taking the focus after a Tab selects its whole text. Each test starts as if no key had
+// been pressed yet, whatever the test before it sent.
+class FreshEventState : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo &) override {
+    static char empty[1] = "";
+    Fl::e_keysym = Fl::e_original_keysym = 0;
+    Fl::e_state = 0;
+    Fl::e_text = empty;
+    Fl::e_length = 0;
+    Fl::e_clicks = 0;
+    Fl::e_is_click = 0;
+    Fl::e_dx = Fl::e_dy = 0;
+  }
+};
+
+const bool fresh_event_state_installed = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshEventState);
+  return true;
+}();
+
+}  // namespace
 
 std::vector<int> Image::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= w || y >= h) return {-1, -1, -1};
