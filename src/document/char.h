@@ -109,6 +109,12 @@ class Char {
   Char *layout_top() const;
 };
 
+// A node, an arc or a compartment: what the canvas selects, moves and deletes as a whole.
+inline bool is_graph_element(const Char *item) {
+  const int kind = item->kind();
+  return kind == kind_node || kind == kind_arque || kind == kind_compart;
+}
+
 // Through a whole-tree operation (drawing a network, aligning it, laying out what was read) every cached
 // size asked for is of the one tree: the sizes ask its top's flag directly instead of each walking up to
 // it. Passes nest; the innermost holds.

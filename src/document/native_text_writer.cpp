@@ -14,7 +14,7 @@
 
 namespace {
 
-thread_local WriteSession *active_session = nullptr;
+thread_local WriteSession *current_write_session = nullptr;
 thread_local WriteIds *active_ids = nullptr;
 
 // How one record is written: into a file at a nesting level, or into a buffer with a shift.
@@ -90,7 +90,7 @@ void write_node_record(Node &node, const RecordForm &form) {
   if (node.foggy) form.out.put('F');
   if (!node.selectable) form.out.put('.');
   if (node.display) form.out.put('%');
-  if (node.multi_conc || (active_session && active_session->marks_multi_conc(node))) {
+  if (node.multi_conc || (current_write_session && current_write_session->marks_multi_conc(node))) {
     node.multi_conc = 1;
     form.out.put(';');
   }
@@ -174,11 +174,11 @@ bool holds_network(Char &item) {
   }
 }
 
-WriteSession *active_write_session() { return active_session; }
+WriteSession *active_write_session() { return current_write_session; }
 
-WriteSessionScope::WriteSessionScope() : previous_(active_session) { active_session = &session_; }
+WriteSessionScope::WriteSessionScope() : previous_(current_write_session) { current_write_session = &session_; }
 
-WriteSessionScope::~WriteSessionScope() { active_session = previous_; }
+WriteSessionScope::~WriteSessionScope() { current_write_session = previous_; }
 
 WriteIds::WriteIds() : previous_(active_ids) { active_ids = this; }
 
@@ -232,8 +232,8 @@ void write_network_record(Network &net, TextSink &out, std::uint32_t &font, std:
                           float dx, float dy, bool outermost) {
   platform::CLocaleScope locale;
   std::unique_ptr<WriteSessionScope> own;
-  if (outermost || !active_session) own = std::make_unique<WriteSessionScope>();
-  WriteSession &session = *active_session;
+  if (outermost || !current_write_session) own = std::make_unique<WriteSessionScope>();
+  WriteSession &session = *current_write_session;
   std::unique_ptr<WriteIds> own_ids;
   if (!active_ids) own_ids = std::make_unique<WriteIds>();
   WriteIds &ids = *active_ids;

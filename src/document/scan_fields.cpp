@@ -11,7 +11,7 @@
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
 void skip_space(const char *&p) {
   while (is_space(*p)) ++p;
@@ -22,7 +22,7 @@ int read_int(const char *&p) {
   bool negative = false;
   if (*p == '-' || *p == '+') negative = *p++ == '-';
   long long value = 0;
-  while (is_digit(*p)) {
+  while (is_decimal_digit(*p)) {
     if (value < 10000000000LL) value = value * 10 + (*p - '0');
     ++p;
   }
@@ -37,12 +37,12 @@ float read_float(const char *&p) {
   skip_space(p);
   const char *start = p;
   if (*p == '-' || *p == '+') ++p;
-  while (is_digit(*p) || *p == '.') ++p;
+  while (is_decimal_digit(*p) || *p == '.') ++p;
   if ((*p == 'e' || *p == 'E') && p > start) {
     const char *e = p + 1;
     if (*e == '-' || *e == '+') ++e;
-    if (is_digit(*e)) {
-      while (is_digit(*e)) ++e;
+    if (is_decimal_digit(*e)) {
+      while (is_decimal_digit(*e)) ++e;
       p = e;
     }
   }

@@ -1,5 +1,4 @@
 // Multiple draws in one call are an entry point past OpenGL 1.1.
-#define GL_GLEXT_PROTOTYPES
 #include "document/screen_batch.h"
 
 #include <FL/gl.h>
@@ -58,7 +57,7 @@ struct Atlas {
   }
 };
 
-struct Glyph {
+struct QueuedGlyph {
   unsigned code;
   int x, y, w, h;  // window pixels, y upwards
   float colour[4];
@@ -89,7 +88,7 @@ struct Layer {
   std::vector<float> xy, rgba;
   std::vector<float> columns;  // per point, the transform's columns for the vertex program
   std::vector<Prim> prims;
-  std::vector<Glyph> glyphs;
+  std::vector<QueuedGlyph> glyphs;
   void clear() {
     xy.clear();
     rgba.clear();
@@ -323,7 +322,7 @@ void draw_glyphs(BatchState &s, const Layer &layer) {
   texcoords.clear();
   colours.clear();
   const float tw = 1.0f / Atlas::kWidth, th = 1.0f / static_cast<float>(atlas.height);
-  for (const Glyph &q : layer.glyphs) {
+  for (const QueuedGlyph &q : layer.glyphs) {
     const float x0 = static_cast<float>(q.x), y0 = static_cast<float>(q.y);
     const float x1 = x0 + static_cast<float>(q.w), y1 = y0 + static_cast<float>(q.h);
     const float u0 = static_cast<float>(atlas.slot_x[q.code]) * tw,
@@ -665,7 +664,7 @@ void queue_glyph(const ScreenFont &font, unsigned code, int x, int y) {
   const ScreenFont::GlyphImage g = font.glyph(code);
   if (!s.atlases[&font].place(g, code)) return;
   read_colour(s);
-  Glyph q{code, x, y, g.width, g.height, {s.colour[0], s.colour[1], s.colour[2], s.colour[3]}};
+  QueuedGlyph q{code, x, y, g.width, g.height, {s.colour[0], s.colour[1], s.colour[2], s.colour[3]}};
   Key key;
   key.kind = Kind::glyphs;
   key.font = &font;

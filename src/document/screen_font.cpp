@@ -22,14 +22,6 @@ namespace {
 void warn_about_display(const char *text) { Fl::warning("%s", text); }
 void stop_on_lost_display(const char *text) { Fl::fatal("%s", text); }
 
-// The glyph of one code as an OpenGL bitmap (rows bottom up, most significant bit first).
-struct Glyph {
-  bool built = false;
-  int width = 0, height = 0;
-  float x_origin = 0, y_origin = 0;
-  std::vector<GLubyte> bits;
-};
-
 }  // namespace
 
 bool open_screen_display() {
@@ -53,13 +45,21 @@ bool open_screen_display() {
 }
 
 struct ScreenFont::Glyphs {
+  // The glyph of one code as an OpenGL bitmap (rows bottom up, most significant bit first).
+  struct Glyph {
+    bool built = false;
+    int width = 0, height = 0;
+    float x_origin = 0, y_origin = 0;
+    std::vector<GLubyte> bits;
+  };
+
   std::unique_ptr<platform::CoreFont> font;
   std::array<Glyph, 256> glyphs;
 
   const Glyph &glyph(unsigned code);
 };
 
-const Glyph &ScreenFont::Glyphs::glyph(unsigned code) {
+const ScreenFont::Glyphs::Glyph &ScreenFont::Glyphs::glyph(unsigned code) {
   Glyph &g = glyphs[code];
   if (g.built) return g;
   g.built = true;
@@ -91,7 +91,7 @@ int ScreenFont::width(const char *utf8, int n) const {
 ScreenFont::GlyphImage ScreenFont::glyph(unsigned code) const {
   GlyphImage image;
   if (code > 255) return image;
-  const Glyph &g = glyphs_->glyph(code);
+  const Glyphs::Glyph &g = glyphs_->glyph(code);
   image.width = g.width;
   image.height = g.height;
   image.x_origin = g.x_origin;
@@ -155,7 +155,7 @@ void ScreenFont::draw(const char *utf8, int n, float x, float y) const {
     // Where glBitmap puts a bitmap: its origin at the raster position, floored after a small epsilon.
     const float epsilon = 0.0001f;
     each_glyph_code(utf8, n, [&](unsigned code) {
-      const Glyph &g = glyphs_->glyph(code);
+      const Glyphs::Glyph &g = glyphs_->glyph(code);
       if (!g.bits.empty())
         queue_glyph(*this, code, static_cast<int>(std::floor(rx + epsilon - g.x_origin)),
                     static_cast<int>(std::floor(ry + epsilon - g.y_origin)));
@@ -173,7 +173,7 @@ void ScreenFont::draw(const char *utf8, int n, float x, float y) const {
   glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
   glRasterPos2f(x, y);
   each_glyph_code(utf8, n, [&](unsigned code) {
-    const Glyph &g = glyphs_->glyph(code);
+    const Glyphs::Glyph &g = glyphs_->glyph(code);
     glBitmap(g.width, g.height, g.x_origin, g.y_origin, static_cast<float>(advances_[code]), 0,
              g.bits.empty() ? nullptr : g.bits.data());
   });

@@ -7,15 +7,6 @@
 #include "document/network.h"
 #include "editor/canvas/bio_network.h"
 
-namespace {
-
-bool is_graph_element(const Char *element) {
-  const int kind = element->kind();
-  return kind == kind_node || kind == kind_arque || kind == kind_compart;
-}
-
-}  // namespace
-
 void BioNetwork::changed_structure() {
   mark_modified();
   if (journal_snapshot()) redraw();

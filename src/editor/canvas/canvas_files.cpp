@@ -91,11 +91,6 @@ bool native_first_line(const char *line, bool version_line_only) {
   return line[0] == '#';
 }
 
-bool is_graph_element(const Char *c) {
-  const int k = c->kind();
-  return k == kind_node || k == kind_arque || k == kind_compart;
-}
-
 }  // namespace
 
 bool BioNetwork::open_file(const char *path) {

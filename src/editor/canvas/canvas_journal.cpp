@@ -63,16 +63,6 @@ std::string unescape_name(const std::string &line) {
   return out;
 }
 
-void put_u32(std::string &out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t u32_at(const std::string &bytes, std::size_t at) {
-  const auto *p = reinterpret_cast<const unsigned char *>(bytes.data() + at);
-  return p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16) |
-         (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 // Every graph element of the network, nested networks in node labels included (the ones that
 // find_id reaches).
 template <typename Visit>
@@ -213,8 +203,8 @@ bool BioNetwork::journal_selection() {
   for (Char *element : selection)
     if (element->kind() == kind_node || element->kind() == kind_arque || element->kind() == kind_compart)
       ids.push_back(journal_id(static_cast<GraphBase *>(element)));
-  put_u32(payload, static_cast<std::uint32_t>(ids.size()));
-  for (std::uint32_t id : ids) put_u32(payload, id);
+  Journal::put_u32(payload, static_cast<std::uint32_t>(ids.size()));
+  for (std::uint32_t id : ids) Journal::put_u32(payload, id);
   return write_record(kSelectionKind, payload);
 }
 
@@ -222,16 +212,16 @@ bool BioNetwork::journal_move(std::int32_t dx, std::int32_t dy) {
   for (Char *element : selection)
     if (element->kind() == kind_compart) return journal_snapshot();
   std::string payload;
-  put_u32(payload, static_cast<std::uint32_t>(dx));
-  put_u32(payload, static_cast<std::uint32_t>(dy));
+  Journal::put_u32(payload, static_cast<std::uint32_t>(dx));
+  Journal::put_u32(payload, static_cast<std::uint32_t>(dy));
   return write_record(kMoveKind, payload);
 }
 
 bool BioNetwork::journal_value(std::uint32_t kind, GraphBase *element, std::uint32_t value) {
   if ((kind != kTypeKind && kind != kColourKind) || !element) return false;
   std::string payload;
-  put_u32(payload, journal_id(element));
-  put_u32(payload, value);
+  Journal::put_u32(payload, journal_id(element));
+  Journal::put_u32(payload, value);
   return write_record(kind, payload);
 }
 
@@ -249,7 +239,7 @@ bool BioNetwork::journal_labels(GraphBase *element) {
     if (label && (label->kind() == kind_network || holds_network(*label))) return journal_snapshot();
   platform::CLocaleScope locale;
   std::string payload;
-  put_u32(payload, journal_id(element));
+  Journal::put_u32(payload, journal_id(element));
   std::uint32_t font = 67, colour = 0;
   for (Char *label : slots) write_label_slot(payload, label, font, colour);
   return write_record(kLabelsKind, payload);
@@ -392,8 +382,8 @@ bool BioNetwork::replay_record(std::uint32_t kind, const std::string &payload) {
       return true;
     case kMoveKind: {
       if (payload.size() != 8) return false;
-      const float dx = static_cast<float>(static_cast<std::int32_t>(u32_at(payload, 0)));
-      const float dy = static_cast<float>(static_cast<std::int32_t>(u32_at(payload, 4)));
+      const float dx = static_cast<float>(static_cast<std::int32_t>(Journal::u32_at(payload, 0)));
+      const float dy = static_cast<float>(static_cast<std::int32_t>(Journal::u32_at(payload, 4)));
       for (Char *element : selection) element->move_to(element->x + dx, element->y + dy);
       // The release after a drag puts the moved nodes in the compartments they now stand in.
       for (Char *element : selection)
@@ -407,8 +397,8 @@ bool BioNetwork::replay_record(std::uint32_t kind, const std::string &payload) {
     case kTypeKind:
     case kColourKind: {
       if (payload.size() != 8) return false;
-      const std::uint32_t value = u32_at(payload, 4);
-      if (GraphBase *element = network->find_id(static_cast<std::int32_t>(u32_at(payload, 0)))) {
+      const std::uint32_t value = Journal::u32_at(payload, 4);
+      if (GraphBase *element = network->find_id(static_cast<std::int32_t>(Journal::u32_at(payload, 0)))) {
         if (kind == kTypeKind)
           element->set_type(value);
         else
@@ -432,9 +422,9 @@ void BioNetwork::replay_selection(const std::string &payload) {
   selection.clear();
   if (payload.size() >= 4) {
     const std::uint32_t count =
-        std::min(u32_at(payload, 0), static_cast<std::uint32_t>((payload.size() - 4) / 4));
+        std::min(Journal::u32_at(payload, 0), static_cast<std::uint32_t>((payload.size() - 4) / 4));
     for (std::uint32_t i = 0; i < count; ++i) {
-      GraphBase *element = network->find_id(static_cast<std::int32_t>(u32_at(payload, 4 + 4 * i)));
+      GraphBase *element = network->find_id(static_cast<std::int32_t>(Journal::u32_at(payload, 4 + 4 * i)));
       if (!element || std::find(selection.begin(), selection.end(), element) != selection.end()) continue;
       selection.push_back(element);
       element->set_selected(true);
@@ -445,7 +435,7 @@ void BioNetwork::replay_selection(const std::string &payload) {
 
 void BioNetwork::replay_labels(const std::string &payload) {
   if (payload.size() < 4) return;
-  const std::uint32_t id = u32_at(payload, 0);
+  const std::uint32_t id = Journal::u32_at(payload, 0);
   const std::string text = payload.substr(4);
   GraphBase *element = network->find_id(static_cast<std::int32_t>(id));
   if (!element) return;

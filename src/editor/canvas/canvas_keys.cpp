@@ -33,7 +33,7 @@ constexpr int kDelete = 127;
 constexpr int kBackSpace = 8;
 
 // Positions in menu_callbacks of the commands the prefixes reach.
-enum Command : int {
+enum class Command : int {
   kLoadFile = 0,
   kOpenFile = 1,
   kReopenFile = 2,
@@ -56,7 +56,7 @@ enum Command : int {
 
 // The menu's command as the menu would call it: no widget, the current-slot address as user data.
 void run_command(BioNetwork &canvas, Command command, bool with_data = true) {
-  MenuCallback callback = menu_callbacks[command];
+  MenuCallback callback = menu_callbacks[static_cast<int>(command)];
   if (!callback) return;
   void *data =
       with_data && canvas.owner_window ? static_cast<void *>(&canvas.owner_window->current_slot) : nullptr;
@@ -69,11 +69,6 @@ bool modifier_key(int key) {
 }
 
 bool arrow_key(int key) { return key == FL_Left || key == FL_Up || key == FL_Right || key == FL_Down; }
-
-bool is_graph_element(const Char *element) {
-  const int kind = element->kind();
-  return kind == kind_node || kind == kind_arque || kind == kind_compart;
-}
 
 }  // namespace
 
@@ -103,31 +98,31 @@ int BioNetwork::dispatch_key(int key, int x, int y) {
       emacs_state = kEmacsIdle;
       switch (key) {
         case ctrl('c'):
-          run_command(*this, kQuit);
+          run_command(*this, Command::kQuit);
           break;
         case ctrl('d'):
-          run_command(*this, kDarkMode);
+          run_command(*this, Command::kDarkMode);
           break;
         case ctrl('f'):
-          run_command(*this, kOpenFile);
+          run_command(*this, Command::kOpenFile);
           break;
         case ctrl('i'):
-          run_command(*this, kInsertFile);
+          run_command(*this, Command::kInsertFile);
           break;
         case ctrl('p'):
-          run_command(*this, kInsertImage);
+          run_command(*this, Command::kInsertImage);
           break;
         case ctrl('r'):
-          run_command(*this, kLoadFile);
+          run_command(*this, Command::kLoadFile);
           break;
         case ctrl('s'):
-          run_command(*this, kSaveFile);
+          run_command(*this, Command::kSaveFile);
           break;
         case ctrl('v'):
-          run_command(*this, kReopenFile);
+          run_command(*this, Command::kReopenFile);
           break;
         case ctrl('w'):
-          run_command(*this, kSaveAs);
+          run_command(*this, Command::kSaveAs);
           break;
         default:
           status_message("Invalid keyboard command");
@@ -137,17 +132,17 @@ int BioNetwork::dispatch_key(int key, int x, int y) {
       emacs_state = kEmacsIdle;
       switch (key) {
         case kEscape:
-          run_command(*this, kPopHelpBox, false);
+          run_command(*this, Command::kPopHelpBox, false);
           break;
         case '+':
         case '=':
-          run_command(*this, kZoomIn);
+          run_command(*this, Command::kZoomIn);
           break;
         case '-':
-          run_command(*this, kZoomOut);
+          run_command(*this, Command::kZoomOut);
           break;
         case '0':
-          run_command(*this, kResetZoom);
+          run_command(*this, Command::kResetZoom);
           break;
         case '<':
           scroll_to_beginning();
@@ -156,19 +151,19 @@ int BioNetwork::dispatch_key(int key, int x, int y) {
           scroll_to_end();
           break;
         case 'd':
-          run_command(*this, kDuplicateSelection);
+          run_command(*this, Command::kDuplicateSelection);
           break;
         case 'k':
-          run_command(*this, kCopySelection);
+          run_command(*this, Command::kCopySelection);
           break;
         case 's':
-          run_command(*this, kExportToSvg);
+          run_command(*this, Command::kExportToSvg);
           break;
         case 'v':
           page_up();
           break;
         case 'z':
-          run_command(*this, kExportToPdf);
+          run_command(*this, Command::kExportToPdf);
           break;
         default:
           status_message("Invalid keyboard command");
@@ -216,7 +211,7 @@ int BioNetwork::dispatch_key(int key, int x, int y) {
       return page_down();
     case '=':
       if (ctrl_alone) {
-        run_command(*this, kRedo);
+        run_command(*this, Command::kRedo);
         return 1;
       }
       return selection_key(key, x, y);

@@ -39,8 +39,8 @@ void send_drag_caption(BioNetwork &canvas, const char *caption) {
   canvas.mouse_help_callback(&canvas, captions, 0);
 }
 
-const char *kMoveSelection = "move selection";
-const char *kFuseNode = "fuse node";
+const char *kMoveSelectionCaption = "move selection";
+const char *kFuseNodeCaption = "fuse node";
 
 }  // namespace
 
@@ -375,7 +375,7 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
     move_dy = total_y;
     for (Char *element : selection) element->move_to(element->x + dx, element->y + dy);
     if (selection.size() > 1) {
-      send_drag_caption(*this, kMoveSelection);
+      send_drag_caption(*this, kMoveSelectionCaption);
     } else {
       Node *dragged = static_cast<Node *>(first);
       network->drag_node = dragged;
@@ -385,7 +385,7 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
       Node *target = under && under->kind() == kind_node ? static_cast<Node *>(under) : nullptr;
       fuse_target = target;
       if (under != fuse_highlight) {
-        const char *caption = kMoveSelection;
+        const char *caption = kMoveSelectionCaption;
         if (fuse_highlight) fuse_highlight->hovered = 0;
         fuse_highlight = nullptr;
         Network *home = dragged->home();
@@ -393,13 +393,13 @@ void BioNetwork::pointer_drag(int button, int x, int y) {
             home->can_fuse(dragged, target)) {
           target->hovered = 1;
           fuse_highlight = target;
-          caption = kFuseNode;
+          caption = kFuseNodeCaption;
         } else {
           fuse_target = nullptr;
         }
         send_drag_caption(*this, caption);
       } else if (!fuse_target) {
-        send_drag_caption(*this, kMoveSelection);
+        send_drag_caption(*this, kMoveSelectionCaption);
       }
       network->drag_node = nullptr;
     }

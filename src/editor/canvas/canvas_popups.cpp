@@ -64,11 +64,6 @@ void publish_colour_menu() {
   Node::menus[kColourMenu] = Arque::menus[kColourMenu] = Compart::menus[kColourMenu] = colour_items.data();
 }
 
-bool is_graph_element(const Char *element) {
-  const int kind = element->kind();
-  return kind == kind_node || kind == kind_arque || kind == kind_compart;
-}
-
 // set_type, answering whether anything changed: an arc given its own type again answers no change
 // but takes the type's colour, which must be recorded like any other change.
 bool retype(GraphBase *element, std::uint32_t value) {

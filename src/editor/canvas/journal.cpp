@@ -28,14 +28,10 @@ bool journal_name(const std::string &name) {
   return true;
 }
 
-void put_u32(std::string &out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 void put_f32(std::string &out, float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, 4);
-  put_u32(out, bits);
+  Journal::put_u32(out, bits);
 }
 
 std::uint32_t get_u32(const unsigned char *p) {
@@ -52,14 +48,22 @@ float get_f32(const unsigned char *p) {
 
 std::string header(std::uint32_t kind, std::uint32_t length, float view_x, float view_y) {
   std::string out;
-  put_u32(out, kind);
-  put_u32(out, length);
+  Journal::put_u32(out, kind);
+  Journal::put_u32(out, length);
   put_f32(out, view_x);
   put_f32(out, view_y);
   return out;
 }
 
 }  // namespace
+
+void Journal::put_u32(std::string &out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t Journal::u32_at(const std::string &bytes, std::size_t at) {
+  return get_u32(reinterpret_cast<const unsigned char *>(bytes.data() + at));
+}
 
 Journal::~Journal() { close(); }
 
@@ -127,11 +131,11 @@ bool Journal::append_snapshot(float view_x, float view_y, const std::string &tex
   const std::uint64_t end = std::uint64_t{position_} + kHeaderSize + kSnapshotFields + text.size() + block;
   if (end >= kNoSnapshot) return fail();
   std::string record = header(kSnapshotKind, static_cast<std::uint32_t>(text.size()), view_x, view_y);
-  put_u32(record, last_snapshot_);
-  put_u32(record, block);
+  Journal::put_u32(record, last_snapshot_);
+  Journal::put_u32(record, block);
   record += text;
-  put_u32(record, static_cast<std::uint32_t>(selection.size()));
-  for (std::uint32_t id : selection) put_u32(record, id);
+  Journal::put_u32(record, static_cast<std::uint32_t>(selection.size()));
+  for (std::uint32_t id : selection) Journal::put_u32(record, id);
   if (!write_at(position_, record)) return fail();
   forget_saved_positions_after(position_);
   last_snapshot_ = position_;

@@ -24,6 +24,10 @@ class Journal {
     std::uint32_t start = 0, end = 0;       // file offsets of the whole record
   };
 
+  // Little-endian 32-bit words, the byte order of the file's headers and of record payloads.
+  static void put_u32(std::string &out, std::uint32_t value);
+  static std::uint32_t u32_at(const std::string &bytes, std::size_t at);
+
   Journal() = default;
   // Deletes the file.
   ~Journal();

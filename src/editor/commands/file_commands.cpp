@@ -26,11 +26,6 @@
 
 namespace {
 
-std::string after_last_slash(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // An existing file that cannot be written to is refused before the export; the export itself writes
 // beside it and replaces it only once complete, so a failed export leaves it as it was.
 bool writable_target(const std::string &path) {

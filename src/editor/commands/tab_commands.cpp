@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string after_last_slash(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Whether some tab (the current one included) shows the file.
 bool already_loaded(MainWindow *r, const std::string &path) {
   for (BioNetwork *c : r->canvas_slots)

@@ -115,6 +115,11 @@ bool glob(const char *p, const char *end, const char *n) {
 
 }  // namespace
 
+std::string after_last_slash(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string expand_path(const char *path) {
   if (!path) return current_directory();
   std::string expanded;

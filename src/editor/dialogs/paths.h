@@ -19,6 +19,8 @@ void remember_directory(const char *path);
 // The folder in which the dialogs start, without a trailing "/" (the root is "/"); taken from the
 // working directory when still empty. Same as expand_path(nullptr).
 const char *dialog_directory();
+// The part of path after its last "/" (all of it when there is none).
+std::string after_last_slash(const std::string &path);
 // True when name matches the wildcard pattern: "*" any run, "?" any one character, "[...]" a class of
 // characters and ranges. Case-sensitive.
 bool glob_match(const char *pattern, const char *name);

@@ -45,11 +45,6 @@ void set_dialog_directory(const std::string &folder) {
   remember_directory((path + "xxx").c_str());
 }
 
-std::string after_last_slash(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void set_check(int position, bool on) {
   if (on)
     menu_table[position].set();

@@ -21,10 +21,6 @@ namespace {
 // The pointer must move more than this many pixels from the press before a drag starts.
 constexpr int kDragThreshold = 5;
 
-std::string after_last_slash(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 }  // namespace
 
 My_TabGroup::My_TabGroup(int x, int y, int w, int h, const char *label) : My_Pack(x, y, w, h, label) {
