@@ -2,6 +2,7 @@
 # Installs what is missing, builds and runs the whole test suite under Xvfb, then every GoogleTest
 # binary once more with its tests in a random order.
 #   scripts/test.sh              Release build in build/test
+#   scripts/test.sh --no-shuffle the same without the shuffled pass (CI, whose sanitizer pass shuffles)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build/asan; every
 #                                GoogleTest binary runs once, its tests shuffled, and ctest runs the
 #                                rest (the fuzz targets' corpus replays, the link check)
@@ -14,6 +15,10 @@ root=$(pwd)
 bash scripts/install-deps.sh
 dir=build/test
 flags=(-DCMAKE_BUILD_TYPE=Release)
+shuffle=1
+if [ "${1:-}" = "--no-shuffle" ]; then
+  shuffle=0
+fi
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build/asan
   # Light optimisation and line tables only: sanitizer reports keep their stacks, the build stays quick.
@@ -60,6 +65,7 @@ else
 fi
 
 # A test must not lean on what another leaves behind: each binary again, its tests shuffled.
+[ "$shuffle" = 1 ] || exit 0
 seed=${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}
 echo "GoogleTest binaries with their tests shuffled, seed $seed (GTEST_RANDOM_SEED=$seed repeats the order)"
 mapfile -t binaries < <(find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort)
