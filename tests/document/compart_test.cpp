@@ -132,8 +132,8 @@ TEST(CheckCompartments, ReordersNestedAndReportsCrossing) {
   Network net;
   Compart *inner = bare(net, kCompartRectangle, 50, 50, 100, 100);
   Compart *outer = bare(net, kCompartRectangle, 0, 0, 400, 400);
-  Node *n = add_node(net, "N", 9, 60, 60);
-  Node *out = add_node(net, "O", 9, 420, 420);
+  Node *n = add_plain_node(net, "N", 9, 60, 60);
+  Node *out = add_plain_node(net, "O", 9, 420, 420);
   net.check_compartments();
   EXPECT_EQ(status_count, 0);
   ASSERT_EQ(net.compartments()[0], outer);

@@ -9,8 +9,8 @@
 namespace network_test {
 
 // A node with a plain label (none for a null text) appended to the network.
-inline Node *add_node(Network &net, const char *label, std::uint32_t type = kNodeProtein | kNodeBorder,
-                      float x = 0, float y = 0) {
+inline Node *add_plain_node(Network &net, const char *label, std::uint32_t type = kNodeProtein | kNodeBorder,
+                            float x = 0, float y = 0) {
   Node *node = new Node(type, 7);
   if (label) node->set_label(label);
   node->x = x;
