@@ -11,16 +11,6 @@ using namespace network_test;
 
 namespace {
 
-std::string last_status;
-void capture_status(const char *text) { last_status = text ? text : ""; }
-struct StatusCapture {
-  StatusCapture() {
-    last_status.clear();
-    set_status_sink(capture_status);
-  }
-  ~StatusCapture() { set_status_sink(nullptr); }
-};
-
 TEST(Clones, GroupsByKindAndLabel) {
   Network net;
   Node *g1 = add_plain_node(net, "A", kNodeGene | kNodeBorder);
@@ -321,7 +311,7 @@ TEST(Concentration, UnitsAndMessages) {
     StatusCapture capture;
     Line line(c.text, 6, 0);
     EXPECT_FLOAT_EQ(parse_concentration(&line, c.unit), c.value) << c.text;
-    EXPECT_EQ(last_status, c.message) << c.text;
+    EXPECT_EQ(capture.last(), c.message) << c.text;
   }
 }
 
