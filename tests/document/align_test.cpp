@@ -18,11 +18,11 @@ namespace {
 constexpr double kPi = 3.1415926536;
 
 // A horizontal reaction A -> B (angle 0) whose length decides the fan radius.
-struct Reaction {
+struct FanReaction {
   Network net;
   Node *a, *b;
   Arque *r;
-  explicit Reaction(float b_x, float b_y = 0) {
+  explicit FanReaction(float b_x, float b_y = 0) {
     a = add_plain_node(net, "A", kNodeProtein | kNodeBorder, 0, 0);
     b = add_plain_node(net, "B", kNodeProtein | kNodeBorder, b_x, b_y);
     r = a->add_arc(b, kArcReaction);
@@ -44,7 +44,7 @@ void expect_at(const Node &n, double px, double py, double radius, double phi, c
 }
 
 TEST(AlignSide, SubstratesOfAShortReactionFillTheFan) {
-  Reaction rx(150);  // start point less than 75 from the reaction's start: r = 50, s = 0
+  FanReaction rx(150);  // start point less than 75 from the reaction's start: r = 50, s = 0
   Node *s1 = rx.side("S", kArcSubstrate, 100, 60);
   Node *s2 = rx.side("T", kArcSubstrate, 60, 80);
   rx.layout();
@@ -69,7 +69,7 @@ TEST(AlignSide, SubstratesOfAShortReactionFillTheFan) {
 }
 
 TEST(AlignSide, DistantReactionStartClampsTheRadius) {
-  Reaction rx(450);  // the start point lies about 190 units from the reaction's start: r = 100, s = 20
+  FanReaction rx(450);  // the start point lies about 190 units from the reaction's start: r = 100, s = 20
   Node *below = rx.side("S", kArcSubstrate, 200, 60);
   Node *above = rx.side("T", kArcSubstrate, 200, -60);
   rx.layout();
@@ -83,7 +83,7 @@ TEST(AlignSide, DistantReactionStartClampsTheRadius) {
 }
 
 TEST(AlignSide, ProductsFanOutForward) {
-  Reaction rx(150);
+  FanReaction rx(150);
   Node *p = rx.side("P", kArcProduct, 100, 60);
   rx.layout();
   Arque *a = p->arcs()[0];
@@ -96,7 +96,7 @@ TEST(AlignSide, ProductsFanOutForward) {
 }
 
 TEST(AlignSide, FullFanKeepsTheLastPlaceTried) {
-  Reaction rx(150);
+  FanReaction rx(150);
   Node *nodes[6];
   for (int i = 0; i < 6; ++i) nodes[i] = rx.side("S", kArcSubstrate, 100 + i, 60 + i);
   rx.layout();
@@ -122,7 +122,7 @@ TEST(AlignSide, CatalystsGoBesideTheirArcEnd) {
       {"vertical reaction, catalyst right", 0, 200, 100, 100, 270, true},
   };
   for (const Row &row : rows) {
-    Reaction rx(row.b_x, row.b_y);
+    FanReaction rx(row.b_x, row.b_y);
     Node *e = rx.side("Enzyme", kArcCatalysis, row.e_x, row.e_y);
     rx.layout();
     Arque *a = e->arcs()[0];
@@ -178,7 +178,7 @@ TEST(AlignSnap, SnappingTable) {
 
 TEST(AlignSnap, ArcsOntoReactionsUseTheirDrawnEnd) {
   // A node whose arc ends on a reaction snaps toward the arc's own drawn end, and the arc follows.
-  Reaction rx(300);
+  FanReaction rx(300);
   Node *g = rx.side("G", kArcActivation, 170, 100, kNodeGene | kNodeBorder);
   rx.layout();
   Arque *a = g->arcs()[0];
@@ -196,7 +196,7 @@ TEST(AlignSnap, ArcsOntoReactionsUseTheirDrawnEnd) {
 }
 
 TEST(AlignAll, PassesAndAnswer) {
-  Reaction rx(150);
+  FanReaction rx(150);
   Node *s = rx.side("S", kArcSubstrate, 100, 60);
   Node *n = add_plain_node(rx.net, "N", kNodeGene | kNodeBorder, 20, 100);  // 20 right of and below A
   n->add_arc(rx.a, kArcActivation);

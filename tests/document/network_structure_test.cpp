@@ -45,11 +45,11 @@ TEST(AddRemove, ArraysStayContiguous) {
 }
 
 // A reaction A -> B with a substrate and a product side arc of S and a catalysis arc of E.
-struct Reaction {
+struct ActedReaction {
   Network net;
   Node *a, *b, *s, *e;
   Arque *r, *side_in, *side_out, *cat;
-  Reaction() {
+  ActedReaction() {
     a = add_plain_node(net, "A", 9, 0, 0);
     b = add_plain_node(net, "B", 9, 200, 0);
     s = add_plain_node(net, "S", 13, 100, 100);
@@ -62,7 +62,7 @@ struct Reaction {
 };
 
 TEST(Unlink, TakesTheArcsActingOnAReaction) {
-  Reaction x;
+  ActedReaction x;
   x.r->unlink();
   for (Arque *arc : {x.r, x.side_in, x.side_out, x.cat}) {
     EXPECT_TRUE(arc->removed);
@@ -90,7 +90,7 @@ TEST(Unlink, RemoveDeletesAndResetsTheTwin) {
   EXPECT_EQ(one->parallel, 0);
   EXPECT_EQ(back->parallel, 0);
   EXPECT_EQ(a->arc_count(), 1);
-  Reaction x;
+  ActedReaction x;
   x.r->remove();
   EXPECT_EQ(x.s->arc_count(), 0);
   EXPECT_EQ(x.e->arc_count(), 0);
@@ -179,7 +179,7 @@ TEST(Detach, Preconditions) {
 }
 
 TEST(Detach, GivesTheArcItsOwnCopy) {
-  Reaction x;
+  ActedReaction x;
   Node *other = add_plain_node(x.net, "O");
   x.a->add_arc(other, kArcInhibition);
   x.a->multi_conc = 1;
@@ -228,7 +228,7 @@ TEST(MainProduct, SameTypeApartFromShared) {
 }
 
 TEST(SwapMainReactant, SubstrateSide) {
-  Reaction x;
+  ActedReaction x;
   x.r->set_label("Kr");
   x.side_in->set_label("Ks");
   ASSERT_TRUE(x.r->swap_main_reactant(x.s));
@@ -248,10 +248,10 @@ TEST(SwapMainReactant, SubstrateSide) {
 }
 
 TEST(SwapMainReactant, ProductSideAndRefusals) {
-  Reaction x;
+  ActedReaction x;
   x.r->set_residue("Kp");
   ASSERT_TRUE(x.r->swap_main_reactant(x.s));  // first side arc of S is the substrate one
-  Reaction y;
+  ActedReaction y;
   y.side_in->remove();
   y.r->set_residue("Kp");
   y.side_out->set_label("Kq");
@@ -269,7 +269,7 @@ TEST(SwapMainReactant, ProductSideAndRefusals) {
 }
 
 TEST(Fuse, Refusals) {
-  Reaction x;
+  ActedReaction x;
   Node *f = add_plain_node(x.net, "F"), *g = add_plain_node(x.net, "G");
   Node *e2 = add_plain_node(x.net, "E2");
   e2->add_arc(x.r, kArcCatalysis);
@@ -308,7 +308,7 @@ TEST(Fuse, MergesArcsAndIncoming) {
 }
 
 TEST(Duplicate, CopiesNodesAndTheArcsBetweenThem) {
-  Reaction x;
+  ActedReaction x;
   Node *sel[3] = {x.a, x.b, x.s};
   x.r->set_label("K");
   x.r->src_stoichiometry = parse_line("2");
@@ -377,7 +377,7 @@ TEST(FindId, ScanOrderNestedNetworksAndRenumbering) {
 }
 
 TEST(Queries, SmallOnes) {
-  Reaction x;
+  ActedReaction x;
   EXPECT_TRUE(x.net.contains(x.r));
   EXPECT_FALSE(x.net.contains(&x.net));
   EXPECT_EQ(x.net.find_arc(x.a, x.b), x.r);
@@ -405,7 +405,7 @@ TEST(Queries, SmallOnes) {
 }
 
 TEST(SideArcs, ListsInScanOrder) {
-  Reaction x;
+  ActedReaction x;
   Node *t = add_plain_node(x.net, "T");
   Arque *in2 = t->add_arc(x.r, kArcReversibleSubstrate);
   std::vector<Arque *> subs, prods;
@@ -426,7 +426,7 @@ TEST(SideArcs, ListsInScanOrder) {
 }
 
 TEST(BoundsWithArcs, IncludesModifiersOfItsReactions) {
-  Reaction x;
+  ActedReaction x;
   x.r->x1 = 0, x.r->y1 = 0, x.r->x2 = 200, x.r->y2 = 0;
   x.cat->x1 = 100, x.cat->y1 = -100, x.cat->x2 = 100, x.cat->y2 = -500;
   float l, t;
