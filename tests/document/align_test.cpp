@@ -18,17 +18,17 @@ namespace {
 constexpr double kPi = 3.1415926536;
 
 // A horizontal reaction A -> B (angle 0) whose length decides the fan radius.
-struct Reaction {
+struct FanReaction {
   Network net;
   Node *a, *b;
   Arque *r;
-  explicit Reaction(float b_x, float b_y = 0) {
-    a = add_node(net, "A", kNodeProtein | kNodeBorder, 0, 0);
-    b = add_node(net, "B", kNodeProtein | kNodeBorder, b_x, b_y);
+  explicit FanReaction(float b_x, float b_y = 0) {
+    a = add_plain_node(net, "A", kNodeProtein | kNodeBorder, 0, 0);
+    b = add_plain_node(net, "B", kNodeProtein | kNodeBorder, b_x, b_y);
     r = a->add_arc(b, kArcReaction);
   }
   Node *side(const char *name, std::uint32_t arc_type, float x, float y, std::uint32_t type = 9) {
-    Node *n = add_node(net, name, type, x, y);
+    Node *n = add_plain_node(net, name, type, x, y);
     n->add_arc(r, arc_type);
     return n;
   }
@@ -44,7 +44,7 @@ void expect_at(const Node &n, double px, double py, double radius, double phi, c
 }
 
 TEST(AlignSide, SubstratesOfAShortReactionFillTheFan) {
-  Reaction rx(150);  // start point less than 75 from the reaction's start: r = 50, s = 0
+  FanReaction rx(150);  // start point less than 75 from the reaction's start: r = 50, s = 0
   Node *s1 = rx.side("S", kArcSubstrate, 100, 60);
   Node *s2 = rx.side("T", kArcSubstrate, 60, 80);
   rx.layout();
@@ -69,7 +69,7 @@ TEST(AlignSide, SubstratesOfAShortReactionFillTheFan) {
 }
 
 TEST(AlignSide, DistantReactionStartClampsTheRadius) {
-  Reaction rx(450);  // the start point lies about 190 units from the reaction's start: r = 100, s = 20
+  FanReaction rx(450);  // the start point lies about 190 units from the reaction's start: r = 100, s = 20
   Node *below = rx.side("S", kArcSubstrate, 200, 60);
   Node *above = rx.side("T", kArcSubstrate, 200, -60);
   rx.layout();
@@ -83,7 +83,7 @@ TEST(AlignSide, DistantReactionStartClampsTheRadius) {
 }
 
 TEST(AlignSide, ProductsFanOutForward) {
-  Reaction rx(150);
+  FanReaction rx(150);
   Node *p = rx.side("P", kArcProduct, 100, 60);
   rx.layout();
   Arque *a = p->arcs()[0];
@@ -96,7 +96,7 @@ TEST(AlignSide, ProductsFanOutForward) {
 }
 
 TEST(AlignSide, FullFanKeepsTheLastPlaceTried) {
-  Reaction rx(150);
+  FanReaction rx(150);
   Node *nodes[6];
   for (int i = 0; i < 6; ++i) nodes[i] = rx.side("S", kArcSubstrate, 100 + i, 60 + i);
   rx.layout();
@@ -122,7 +122,7 @@ TEST(AlignSide, CatalystsGoBesideTheirArcEnd) {
       {"vertical reaction, catalyst right", 0, 200, 100, 100, 270, true},
   };
   for (const Row &row : rows) {
-    Reaction rx(row.b_x, row.b_y);
+    FanReaction rx(row.b_x, row.b_y);
     Node *e = rx.side("Enzyme", kArcCatalysis, row.e_x, row.e_y);
     rx.layout();
     Arque *a = e->arcs()[0];
@@ -160,8 +160,8 @@ TEST(AlignSnap, SnappingTable) {
   for (bool incoming : {false, true})
     for (const Row &row : rows) {
       Network net;
-      Node *m = add_node(net, "M", kNodeProtein | kNodeBorder, 300, 300);
-      Node *n = add_node(net, "N", row.type, 300 + row.dx, 300 + row.dy);
+      Node *m = add_plain_node(net, "M", kNodeProtein | kNodeBorder, 300, 300);
+      Node *n = add_plain_node(net, "N", row.type, 300 + row.dx, 300 + row.dy);
       // The link may run either way: the other end is the partner's centre.
       if (incoming)
         m->add_arc(n, kArcActivation);
@@ -178,7 +178,7 @@ TEST(AlignSnap, SnappingTable) {
 
 TEST(AlignSnap, ArcsOntoReactionsUseTheirDrawnEnd) {
   // A node whose arc ends on a reaction snaps toward the arc's own drawn end, and the arc follows.
-  Reaction rx(300);
+  FanReaction rx(300);
   Node *g = rx.side("G", kArcActivation, 170, 100, kNodeGene | kNodeBorder);
   rx.layout();
   Arque *a = g->arcs()[0];
@@ -196,9 +196,9 @@ TEST(AlignSnap, ArcsOntoReactionsUseTheirDrawnEnd) {
 }
 
 TEST(AlignAll, PassesAndAnswer) {
-  Reaction rx(150);
+  FanReaction rx(150);
   Node *s = rx.side("S", kArcSubstrate, 100, 60);
-  Node *n = add_node(rx.net, "N", kNodeGene | kNodeBorder, 20, 100);  // 20 right of and below A
+  Node *n = add_plain_node(rx.net, "N", kNodeGene | kNodeBorder, 20, 100);  // 20 right of and below A
   n->add_arc(rx.a, kArcActivation);
   rx.layout();
   EXPECT_TRUE(rx.net.align_all());
@@ -216,8 +216,8 @@ TEST(AlignAll, PassesAndAnswer) {
 
   // Without side reactants a tidy network answers false.
   Network plain;
-  Node *p = add_node(plain, "P", kNodeGene | kNodeBorder, 0, 0);
-  Node *q = add_node(plain, "Q", kNodeGene | kNodeBorder, 10, 200);
+  Node *p = add_plain_node(plain, "P", kNodeGene | kNodeBorder, 0, 0);
+  Node *q = add_plain_node(plain, "Q", kNodeGene | kNodeBorder, 10, 200);
   p->add_arc(q, kArcActivation);
   plain.draw(0, 0, false);
   EXPECT_TRUE(plain.align_all());
@@ -227,9 +227,9 @@ TEST(AlignAll, PassesAndAnswer) {
 
 TEST(NormaliseOrigin, ShiftsContentToTheEdge) {
   Network net;
-  Node *n = add_node(net, "N", kNodeGene | kNodeBorder, 0, 300);
+  Node *n = add_plain_node(net, "N", kNodeGene | kNodeBorder, 0, 300);
   n->x = 30 + n->width() / 2;  // the box starts at x 30
-  Node *m = add_node(net, "M", kNodeGene | kNodeBorder, 400, 500);
+  Node *m = add_plain_node(net, "M", kNodeGene | kNodeBorder, 400, 500);
   net.x = 8;
   net.y = 8;
   const float top = 300 - static_cast<float>(n->height() / 2);
@@ -289,20 +289,20 @@ TEST(AlignAll, SameResultAsThePlainPasses) {
     const int reactions = 3 + round % 5;
     for (int i = 0; i < reactions; ++i) {
       const float ox = r(600), oy = r(600);
-      Node *a = add_node(net, "A", 9, ox, oy);
-      Node *b = add_node(net, "B", 9, ox + 60 + r(200), oy + r(60) - 30);
+      Node *a = add_plain_node(net, "A", 9, ox, oy);
+      Node *b = add_plain_node(net, "B", 9, ox + 60 + r(200), oy + r(60) - 30);
       Arque *reaction = a->add_arc(b, i % 3 == 0 ? kArcReversibleReaction : kArcReaction);
       const std::uint32_t sides[] = {kArcSubstrate,  kArcProduct,   kArcCatalysis,          kArcInhibition,
                                      kArcActivation, kArcInfluence, kArcReversibleSubstrate};
       for (int k = 0; k < 2 + round % 4; ++k)
-        add_node(net, "S", k % 2 ? 13 : 9, ox + r(150), oy + r(150) - 75)
+        add_plain_node(net, "S", k % 2 ? 13 : 9, ox + r(150), oy + r(150) - 75)
             ->add_arc(reaction, sides[(i + k) % 7]);
       hubs.push_back(a);
       hubs.push_back(b);
     }
     for (std::size_t i = 0; i + 1 < hubs.size(); i += 3) hubs[i]->add_arc(hubs[i + 1], kArcActivation);
     if (hubs.size() > 3) hubs[3]->add_arc(hubs[2], kArcActivation);  // twins with the link above
-    Node *loose = add_node(net, "G", 5, hubs[0]->x + 10 + r(20), hubs[0]->y + 100);
+    Node *loose = add_plain_node(net, "G", 5, hubs[0]->x + 10 + r(20), hubs[0]->y + 100);
     loose->add_arc(hubs[0], kArcActivation);
 
     Network copy(net);

@@ -11,23 +11,13 @@ using namespace network_test;
 
 namespace {
 
-std::string last_status;
-void capture_status(const char *text) { last_status = text ? text : ""; }
-struct StatusCapture {
-  StatusCapture() {
-    last_status.clear();
-    set_status_sink(capture_status);
-  }
-  ~StatusCapture() { set_status_sink(nullptr); }
-};
-
 TEST(Clones, GroupsByKindAndLabel) {
   Network net;
-  Node *g1 = add_node(net, "A", kNodeGene | kNodeBorder);
-  Node *p = add_node(net, "A", kNodeProtein | kNodeBorder);
-  Node *g2 = add_node(net, "A", kNodeGene | kNodeBorder);
-  Node *g3 = add_node(net, "A", kNodeGene | kNodeBorder);
-  add_node(net, nullptr, kNodeGene | kNodeBorder);
+  Node *g1 = add_plain_node(net, "A", kNodeGene | kNodeBorder);
+  Node *p = add_plain_node(net, "A", kNodeProtein | kNodeBorder);
+  Node *g2 = add_plain_node(net, "A", kNodeGene | kNodeBorder);
+  Node *g3 = add_plain_node(net, "A", kNodeGene | kNodeBorder);
+  add_plain_node(net, nullptr, kNodeGene | kNodeBorder);
   EXPECT_TRUE(net.detect_clones());
   EXPECT_EQ(g1->type, 7u);
   EXPECT_EQ(g2->type, 7u);
@@ -54,7 +44,7 @@ TEST(Clones, GroupsByKindAndLabel) {
 
 TEST(Clones, DisplayUnifiedAndLabelsCompareScripts) {
   Network net;
-  Node *a = add_node(net, "X"), *b = add_node(net, "X"), *c = add_node(net, nullptr);
+  Node *a = add_plain_node(net, "X"), *b = add_plain_node(net, "X"), *c = add_plain_node(net, nullptr);
   c->set_label_element(parse_line("X_{2}"));
   b->display = 1;
   EXPECT_TRUE(net.detect_clones());
@@ -66,10 +56,10 @@ TEST(Clones, DisplayUnifiedAndLabelsCompareScripts) {
 
 TEST(Clones, ReachIntoLabelNetworks) {
   Network net;
-  Node *top = add_node(net, "K");
+  Node *top = add_plain_node(net, "K");
   auto *inner = new Network;
-  Node *deep = add_node(*inner, "K");
-  Node *holder = add_node(net, nullptr);
+  Node *deep = add_plain_node(*inner, "K");
+  Node *holder = add_plain_node(net, nullptr);
   holder->set_label_element(CharPtr(inner));
   inner->parent = &net;
   EXPECT_TRUE(net.detect_clones());
@@ -83,8 +73,8 @@ TEST(Clones, ReachIntoLabelNetworks) {
 
 TEST(Clones, HighlightToggleDisplayAndUserData) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "A"), *c = add_node(net, "A");
-  Node *other = add_node(net, "B"), *bare = add_node(net, nullptr);
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "A"), *c = add_plain_node(net, "A");
+  Node *other = add_plain_node(net, "B"), *bare = add_plain_node(net, nullptr);
   net.detect_clones();
   EXPECT_EQ(net.highlight_clones(bare), 0);
   EXPECT_EQ(net.highlight_clones(b), 3);
@@ -119,10 +109,10 @@ TEST(Clones, HighlightToggleDisplayAndUserData) {
 
 TEST(Search, BandsAndStepping) {
   Network net;
-  Node *right = add_node(net, "kinase A", 9, 300, 100);
-  Node *left_lower = add_node(net, "kinase B", 9, 50, 160);
-  Node *far_down = add_node(net, "kinase C", 9, 10, 400);
-  add_node(net, "phosphatase", 9, 0, 0);
+  Node *right = add_plain_node(net, "kinase A", 9, 300, 100);
+  Node *left_lower = add_plain_node(net, "kinase B", 9, 50, 160);
+  Node *far_down = add_plain_node(net, "kinase C", 9, 10, 400);
+  add_plain_node(net, "phosphatase", 9, 0, 0);
   CharPtr pattern = parse_line("kinase");
   EXPECT_EQ(net.search(static_cast<Line *>(pattern.get())), 3);
   ASSERT_EQ(net.hit_count(), 3);
@@ -159,25 +149,28 @@ TEST(Search, BandsAndStepping) {
 
 TEST(Search, BandOrder) {
   Network net;
-  Node *a = add_node(net, "n", 9, 300, 100), *b = add_node(net, "n", 9, 50, 160);
-  Node *c = add_node(net, "n", 9, 50, 100), *d = add_node(net, "n", 9, 300, 170);
+  Node *a = add_plain_node(net, "n", 9, 300, 100), *b = add_plain_node(net, "n", 9, 50, 160);
+  Node *c = add_plain_node(net, "n", 9, 50, 100), *d = add_plain_node(net, "n", 9, 300, 170);
   EXPECT_GT(compare_node_position(a, b), 0);
   EXPECT_LT(compare_node_position(c, d), 0);
   EXPECT_GT(compare_node_position(d, c), 0);
-  Node *e = add_node(net, "n", 9, 50.5f, 100);
+  Node *e = add_plain_node(net, "n", 9, 50.5f, 100);
   EXPECT_EQ(compare_node_position(c, e), 0);
   // Many hits in an order that is not a strict ordering still sort without harm.
-  for (int i = 0; i < 300; ++i) add_node(net, "n", 9, float((i * 37) % 500), float((i * 53) % 700));
+  for (int i = 0; i < 300; ++i) add_plain_node(net, "n", 9, float((i * 37) % 500), float((i * 53) % 700));
   CharPtr pattern = parse_line("n");
   EXPECT_EQ(net.search(static_cast<Line *>(pattern.get())), net.node_count());
 }
 
 TEST(Roles, ConsumedProducedAndColours) {
   Network net;
-  Node *m1 = add_node(net, "M1", 13), *m2 = add_node(net, "M2", 13), *m3 = add_node(net, "M3", 13);
-  Node *m4 = add_node(net, "M4", 13), *both = add_node(net, "M5", 13), *idle = add_node(net, "M6", 13);
-  Node *enzyme = add_node(net, "E", 9), *renzyme = add_node(net, "F", 9), *gene = add_node(net, "G", 5);
-  Node *x = add_node(net, "X", 13), *y = add_node(net, "Y", 13);
+  Node *m1 = add_plain_node(net, "M1", 13), *m2 = add_plain_node(net, "M2", 13),
+       *m3 = add_plain_node(net, "M3", 13);
+  Node *m4 = add_plain_node(net, "M4", 13), *both = add_plain_node(net, "M5", 13),
+       *idle = add_plain_node(net, "M6", 13);
+  Node *enzyme = add_plain_node(net, "E", 9), *renzyme = add_plain_node(net, "F", 9),
+       *gene = add_plain_node(net, "G", 5);
+  Node *x = add_plain_node(net, "X", 13), *y = add_plain_node(net, "Y", 13);
   Arque *r = m1->add_arc(m2, kArcReaction);
   m3->add_arc(r, kArcSubstrate);
   m4->add_arc(r, kArcProduct);
@@ -205,7 +198,7 @@ TEST(Roles, ConsumedProducedAndColours) {
   EXPECT_EQ(enzyme->bg_color, 7u);
 
   // Clones share their leader's roles.
-  Node *m2_clone = add_node(net, "M2", 13);
+  Node *m2_clone = add_plain_node(net, "M2", 13);
   m2_clone->add_arc(m3, kArcReaction);
   net.classify_roles();
   EXPECT_EQ(m2->roles, 3);
@@ -214,7 +207,7 @@ TEST(Roles, ConsumedProducedAndColours) {
 
 TEST(Kinetics, DefaultLabels) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "B"), *e = add_node(net, "E");
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B"), *e = add_plain_node(net, "E");
   Arque *plain_r = a->add_arc(b, kArcReaction);
   Arque *catalysed = b->add_arc(a, kArcReversibleReaction);
   e->add_arc(catalysed, kArcCatalysis);
@@ -292,7 +285,7 @@ TEST(Kinetics, TypeNames) {
                {0xC0, "autre"},
                {0x7, "autre"}};
   Network net;
-  Node *a = add_node(net, "A");
+  Node *a = add_plain_node(net, "A");
   for (const Case &c : cases) EXPECT_STREQ(a->add_arc(a, c.type)->type_name(), c.name);
 }
 
@@ -318,7 +311,7 @@ TEST(Concentration, UnitsAndMessages) {
     StatusCapture capture;
     Line line(c.text, 6, 0);
     EXPECT_FLOAT_EQ(parse_concentration(&line, c.unit), c.value) << c.text;
-    EXPECT_EQ(last_status, c.message) << c.text;
+    EXPECT_EQ(capture.last(), c.message) << c.text;
   }
 }
 

@@ -19,23 +19,6 @@ using test_support::occurrences;
 
 namespace {
 
-std::string last_status;
-int status_count = 0;
-void capture_status(const char *text) {
-  if (text) {
-    last_status = text;
-    ++status_count;
-  }
-}
-struct StatusCapture {
-  StatusCapture() {
-    last_status.clear();
-    status_count = 0;
-    set_status_sink(capture_status);
-  }
-  ~StatusCapture() { set_status_sink(nullptr); }
-};
-
 Compart *bare(Network &net, std::uint32_t shape, float x, float y, float w, float h) {
   Compart *c = new Compart(&net, shape, x, y, w, h);
   net.append_compartment(c);
@@ -132,10 +115,10 @@ TEST(CheckCompartments, ReordersNestedAndReportsCrossing) {
   Network net;
   Compart *inner = bare(net, kCompartRectangle, 50, 50, 100, 100);
   Compart *outer = bare(net, kCompartRectangle, 0, 0, 400, 400);
-  Node *n = add_node(net, "N", 9, 60, 60);
-  Node *out = add_node(net, "O", 9, 420, 420);
+  Node *n = add_plain_node(net, "N", 9, 60, 60);
+  Node *out = add_plain_node(net, "O", 9, 420, 420);
   net.check_compartments();
-  EXPECT_EQ(status_count, 0);
+  EXPECT_EQ(capture.count(), 0);
   ASSERT_EQ(net.compartments()[0], outer);
   EXPECT_EQ(net.compartments()[1], inner);
   EXPECT_EQ(n->compartment(), outer);  // the outermost of nested compartments
@@ -144,8 +127,8 @@ TEST(CheckCompartments, ReordersNestedAndReportsCrossing) {
 
   Compart *corner = bare(net, kCompartRectangle, 380, 380, 100, 100);
   net.check_compartments();
-  EXPECT_EQ(last_status, "Compartment overlap.");
-  EXPECT_EQ(status_count, 1);
+  EXPECT_EQ(capture.last(), "Compartment overlap.");
+  EXPECT_EQ(capture.count(), 1);
   EXPECT_EQ(out->compartment(), corner);
 
   Network ellipses;
@@ -158,9 +141,9 @@ TEST(CheckCompartments, ReordersNestedAndReportsCrossing) {
   Network crossing;
   bare(crossing, kCompartRectangle, 80, 0, 100, 60);
   bare(crossing, kCompartEllipse, 0, 0, 100, 60);
-  status_count = 0;
+  capture.reset();
   crossing.check_compartments();
-  EXPECT_EQ(status_count, 1);
+  EXPECT_EQ(capture.count(), 1);
 
   // With no compartment left, no node belongs to one.
   delete corner;

@@ -15,7 +15,7 @@ constexpr std::uint32_t kMoleculeFill = 0xB0F0B000;
 constexpr std::uint32_t kReceptorFill = 0xF0C0F000;
 
 Node *node(Network &net, const char *label, std::uint32_t type, float x, float y, std::uint32_t fill) {
-  Node *n = network_test::add_node(net, label, type, x, y);
+  Node *n = network_test::add_plain_node(net, label, type, x, y);
   n->bg_color = fill;
   return n;
 }

@@ -51,8 +51,8 @@ TEST_F(ElementDrawing, ShortArcsDrawLessAndZeroLengthNothing) {
   // Two 2 x 2 boxes side by side with a gap: a reversible reaction's drawn line is the gap less 5.
   auto draw_with_gap = [&](float gap) {
     Network n;
-    Node *a = add_node(n, nullptr, kNodeProtein | kNodeBorder, 100, 100);
-    Node *b = add_node(n, nullptr, kNodeProtein | kNodeBorder, 100 + 2 + gap, 100);
+    Node *a = add_plain_node(n, nullptr, kNodeProtein | kNodeBorder, 100, 100);
+    Node *b = add_plain_node(n, nullptr, kNodeProtein | kNodeBorder, 100 + 2 + gap, 100);
     Arque *arc = a->add_arc(b, kArcReversibleReaction);
     std::string svg = svg_of([&] { arc->draw(0, 0, true); });
     EXPECT_NEAR(std::hypot(arc->x2 - arc->x1, arc->y2 - arc->y1), gap - 5, 1e-3);
@@ -91,8 +91,8 @@ TEST_F(ElementDrawing, DecorationsByType) {
       {kArcNecessaryActivation, 3, 0, 0},  // and the bar
       {kArcInfluence, 2, 0, 0},            // an open diamond
   };
-  Node *a = add_node(net, "A", kNodeProtein | kNodeBorder, 50, 100);
-  Node *b = add_node(net, "B", kNodeProtein | kNodeBorder, 300, 180);
+  Node *a = add_plain_node(net, "A", kNodeProtein | kNodeBorder, 50, 100);
+  Node *b = add_plain_node(net, "B", kNodeProtein | kNodeBorder, 300, 180);
   for (const Row &row : rows) {
     Arque *arc = a->add_arc(b, row.type);
     std::string svg = svg_of([&] { arc->draw(0, 0, true); });
@@ -106,8 +106,8 @@ TEST_F(ElementDrawing, DecorationsByType) {
 }
 
 TEST_F(ElementDrawing, ProductLineReachesUnderItsHead) {
-  Node *a = add_node(net, nullptr, kNodeProtein | kNodeBorder, 0, 100);
-  Node *b = add_node(net, nullptr, kNodeProtein | kNodeBorder, 200, 100);
+  Node *a = add_plain_node(net, nullptr, kNodeProtein | kNodeBorder, 0, 100);
+  Node *b = add_plain_node(net, nullptr, kNodeProtein | kNodeBorder, 200, 100);
   Arque *product = a->add_arc(b, kArcProduct);
   std::string svg = svg_of([&] { product->draw(0, 0, true); });
   const float length = std::hypot(product->x2 - product->x1, product->y2 - product->y1);
@@ -132,7 +132,7 @@ TEST_F(ElementDrawing, NodeOutlinesByState) {
       {"displayed, dark", 1, 0, 0, 1, 0x00ffff, 3},
       {"selected and hovered", 0, 1, 1, 0, 0xff0000, 4},
   };
-  Node *n = add_node(net, "Prot", kNodeProtein | kNodeBorder, 100, 100);
+  Node *n = add_plain_node(net, "Prot", kNodeProtein | kNodeBorder, 100, 100);
   for (const Row &row : rows) {
     dark_mode = row.dark;
     n->selected = row.selected;
@@ -148,7 +148,7 @@ TEST_F(ElementDrawing, NodeOutlinesByState) {
 }
 
 TEST_F(ElementDrawing, PlainTextNodeShowsOnlyItsLabelUntilSelected) {
-  Node *n = add_node(net, "note", kNodePlain, 100, 100);
+  Node *n = add_plain_node(net, "note", kNodePlain, 100, 100);
   std::string svg = svg_of([&] { n->draw(0, 0, true); });
   EXPECT_EQ(occurrences(svg, "<polygon") + occurrences(svg, "<rect") + occurrences(svg, "<ellipse"), 0) << svg;
   EXPECT_EQ(occurrences(svg, "<text"), 1);
@@ -160,7 +160,7 @@ TEST_F(ElementDrawing, PlainTextNodeShowsOnlyItsLabelUntilSelected) {
 TEST_F(ElementDrawing, ExportClipIsNotZoomed) {
   // A shared protein with a border clips its inner shape to the upper four fifths; on a file device
   // the clip stays in drawing units whatever the canvas zoom.
-  Node *n = add_node(net, "Shared", kNodeProtein | kNodeBorder | kNodeShared, 100, 100);
+  Node *n = add_plain_node(net, "Shared", kNodeProtein | kNodeBorder | kNodeShared, 100, 100);
   zoom = 2;
   std::string svg = svg_of([&] { n->draw(10, 20, true); });
   const double X = 100 - n->width() / 2.0 + 10, Y = 100 - n->height() / 2.0 + 20;
@@ -172,9 +172,9 @@ TEST_F(ElementDrawing, ExportClipIsNotZoomed) {
 }
 
 TEST_F(ElementDrawing, NetworkCullsAgainstItsView) {
-  Node *in = add_node(net, "In", kNodeGene | kNodeBorder, 100, 100);
-  Node *out = add_node(net, "Out", kNodeGene | kNodeBorder, 900, 100);
-  Node *far = add_node(net, "Far", kNodeGene | kNodeBorder, 900, 300);
+  Node *in = add_plain_node(net, "In", kNodeGene | kNodeBorder, 100, 100);
+  Node *out = add_plain_node(net, "Out", kNodeGene | kNodeBorder, 900, 100);
+  Node *far = add_plain_node(net, "Far", kNodeGene | kNodeBorder, 900, 300);
   in->add_arc(out, kArcActivation);   // crosses the view's right edge: drawn
   out->add_arc(far, kArcActivation);  // both ends right of the view: skipped
   net.view[0] = 0;
@@ -189,9 +189,9 @@ TEST_F(ElementDrawing, NetworkCullsAgainstItsView) {
 }
 
 TEST_F(ElementDrawing, NodeWithNetworkLabelPassesTheView) {
-  Node *host = add_node(net, nullptr, kNodeProtein | kNodeBorder, 100, 100);
+  Node *host = add_plain_node(net, nullptr, kNodeProtein | kNodeBorder, 100, 100);
   auto inner = std::make_unique<Network>();
-  add_node(*inner, "Inside", kNodeGene | kNodeBorder, 20, 20);
+  add_plain_node(*inner, "Inside", kNodeGene | kNodeBorder, 20, 20);
   Network *inner_net = inner.get();
   host->set_label_element(CharPtr(inner.release()));
   net.view[0] = 5;

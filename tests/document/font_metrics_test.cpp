@@ -62,8 +62,6 @@ class FontMetricsScreen : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST(FontSizes, TablesMatchThePixelSizesAndScriptSteps) {
   init_font_sizes();
   for (int i = 0; i < kFontSizeCount; i++) {
@@ -397,3 +395,5 @@ TEST(FontMetricsHeadless, EstimatesWithoutADisplay) {
   EXPECT_NE(output.find("Cannot open display :59998: label text is measured by estimate"), std::string::npos)
       << output;
 }
+
+}  // namespace

@@ -22,7 +22,7 @@ class Geometry : public ::testing::Test {
  protected:
   Network net;
   Node *box(float x, float y, float w = 40, float h = 20) {
-    Node *node = add_node(net, nullptr, kNodeProtein | kNodeBorder, x, y);
+    Node *node = add_plain_node(net, nullptr, kNodeProtein | kNodeBorder, x, y);
     node->cached_width = w;
     node->cached_height = h;
     return node;

@@ -25,7 +25,7 @@ class HitTest : public ::testing::Test {
   Compart *rect, *oval;
 
   Node *box(std::uint32_t type, float x, float y, float w = 40, float h = 20) {
-    Node *node = add_node(net, nullptr, type, x, y);
+    Node *node = add_plain_node(net, nullptr, type, x, y);
     node->cached_width = w;
     node->cached_height = h;
     return node;
@@ -35,8 +35,8 @@ class HitTest : public ::testing::Test {
     net.x = net.y = 8;
     gene = box(kNodeGene | kNodeBorder, 100, 100);
     molecule = box(kNodeMolecule | kNodeBorder, 300, 100);
-    protein = add_node(net, "Pq", kNodeProtein | kNodeBorder, 100, 300);
-    stated = add_node(net, "Kinase", kNodeProtein | kNodeBorder, 300, 300);
+    protein = add_plain_node(net, "Pq", kNodeProtein | kNodeBorder, 100, 300);
+    stated = add_plain_node(net, "Kinase", kNodeProtein | kNodeBorder, 300, 300);
     stated->set_type(8);  // "With State": the state label "P"
     under = box(kNodeProtein | kNodeBorder, 100, 600);
     over = box(kNodeProtein | kNodeBorder, 120, 600);  // overlaps under, later in the array
@@ -178,7 +178,7 @@ TEST_F(HitTest, DraggedNode) {
   // The dragged node is never answered; a node under it is answered as itself, even on its label.
   EXPECT_EQ(at(115, 600).found, over);
   net.drag_node = protein;
-  Node *second = add_node(net, "Pq", kNodeProtein | kNodeBorder, 100, 300);  // under the dragged one
+  Node *second = add_plain_node(net, "Pq", kNodeProtein | kNodeBorder, 100, 300);  // under the dragged one
   net.draw(0, 0, false);
   const float left = 100 - second->width() / 2, top = static_cast<float>(300 - second->height() / 2);
   Result r = at(left + second->label->x + 1, top + second->label->y - 2);
@@ -227,9 +227,9 @@ TEST_F(HitTest, ArcEndsWidenedByFour) {
   // A substrate ending on a reaction's start point, far from any node; its source comes first in the
   // array, so its line is tested before the reaction's.
   Network n;
-  Node *s = add_node(n, nullptr, kNodeProtein | kNodeBorder, 200, 200);
-  Node *a = add_node(n, nullptr, kNodeProtein | kNodeBorder, 0, 0);
-  Node *b = add_node(n, nullptr, kNodeProtein | kNodeBorder, 400, 0);
+  Node *s = add_plain_node(n, nullptr, kNodeProtein | kNodeBorder, 200, 200);
+  Node *a = add_plain_node(n, nullptr, kNodeProtein | kNodeBorder, 0, 0);
+  Node *b = add_plain_node(n, nullptr, kNodeProtein | kNodeBorder, 400, 0);
   Arque *r = a->add_arc(b, kArcReaction);
   Arque *in = s->add_arc(r, kArcSubstrate);
   n.draw(0, 0, false);
@@ -260,7 +260,7 @@ TEST_F(HitTest, CompartmentLabel) {
 TEST(HitTestLabelNetwork, AlignmentShiftsThePoint) {
   // A network standing in a label: align 0 puts all of it above the baseline.
   Network inner;
-  Node *node = add_node(inner, nullptr, kNodeGene | kNodeBorder, 20, 20);
+  Node *node = add_plain_node(inner, nullptr, kNodeGene | kNodeBorder, 20, 20);
   inner.set_layout_dirty();
   inner.draw(0, 0, false);
   const int h = inner.height();
@@ -290,7 +290,7 @@ TEST(HitIndex, AnswersAsTheFullPass) {
     net.y = r(20);
     std::vector<Node *> nodes;
     for (int i = 0; i < 30; ++i) {
-      Node *n = add_node(net, i % 3 ? "Kinase" : "X", types[i % 7], r(500), r(500));
+      Node *n = add_plain_node(net, i % 3 ? "Kinase" : "X", types[i % 7], r(500), r(500));
       if (i % 5 == 0) n->set_type(8);
       if (i % 11 == 0) n->selectable = 0;
       nodes.push_back(n);
@@ -304,8 +304,8 @@ TEST(HitIndex, AnswersAsTheFullPass) {
     }
     // Far nodes: long arcs cross many grid cells.
     if (round % 2) {
-      add_node(net, "far", 9, 400 + r(3000), 400 + r(3000))->add_arc(nodes[1], kArcActivation);
-      nodes[2]->add_arc(add_node(net, "far", 9, -r(3000), r(500)), kArcInhibition);
+      add_plain_node(net, "far", 9, 400 + r(3000), 400 + r(3000))->add_arc(nodes[1], kArcActivation);
+      nodes[2]->add_arc(add_plain_node(net, "far", 9, -r(3000), r(500)), kArcInhibition);
     }
     net.add_compartment(kCompartRectangle, r(100), r(100), 200 + r(100), 150);
     net.add_compartment(kCompartEllipse, 250, 250, 200, 180);

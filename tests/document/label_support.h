@@ -110,6 +110,7 @@ class StatusLog {
   StatusLog(const StatusLog &) = delete;
   StatusLog &operator=(const StatusLog &) = delete;
   const std::vector<std::string> &shown() const { return messages(); }
+  void clear() { messages().clear(); }
 
  private:
   static std::vector<std::string> &messages() {

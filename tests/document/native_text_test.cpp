@@ -19,29 +19,17 @@
 #include "document/std_char.h"
 #include "label_support.h"
 #include "native_corpus.h"
+#include "network_fixtures.h"
 #include "network_invariants.h"
 #include "platform/platform.h"
 
 using namespace format_test;
+using label_test::StatusLog;
+using network_test::plain;
 
 namespace {
 
-std::vector<std::string> shown;
-void collect(const char *text) {
-  if (text) shown.push_back(text);
-}
-
-struct Messages {
-  Messages() {
-    shown.clear();
-    set_status_sink(collect);
-  }
-  ~Messages() { set_status_sink(nullptr); }
-};
-
 std::unique_ptr<Network> read_back(const std::string &text) { return read_network_text(text.c_str()); }
-
-std::string label_text(const CharPtr &label) { return label ? plain_text(*label) : std::string("<none>"); }
 
 // The file text of a network record without the header.
 // The messages as printf shows them: "%30.30s" pads to 30 characters.
@@ -62,7 +50,7 @@ std::string geometry_error(const char *context) {
 TEST(NativeText, CorpusRoundTripsByteForByte) {
   for (const CorpusEntry &entry : corpus()) {
     SCOPED_TRACE(entry.name);
-    Messages messages;
+    StatusLog messages;
     auto net = entry.build();
     net->detect_clones();
     lay_out(*net);
@@ -74,7 +62,7 @@ TEST(NativeText, CorpusRoundTripsByteForByte) {
     EXPECT_EQ(back->comp_count(), net->comp_count());
     const std::string second = native_text(*back);
     EXPECT_EQ(first, second);
-    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front();
   }
 }
 
@@ -247,7 +235,7 @@ TEST(NativeText, ArcsOntoLaterReactionsComeLastAndReadBack) {
   EXPECT_EQ(enzyme->arcs()[0]->destination(), first);
   EXPECT_EQ(enzyme->arcs()[1]->destination(), second);
   EXPECT_EQ(enzyme->arcs()[2]->destination(), back->nodes()[1]);
-  EXPECT_EQ(label_text(enzyme->arcs()[0]->label), "2");
+  EXPECT_EQ(plain(enzyme->arcs()[0]->label), "2");
   EXPECT_EQ(native_text(*back), text);
 }
 
@@ -265,10 +253,10 @@ TEST(NativeText, ChainsOfArcsOntoLaterArcsReadBack) {
   const std::string text = native_text(net);
   EXPECT_LT(text.find("[A7 "), text.find("[A6 "));
   EXPECT_LT(text.find("[A6 "), text.find("[A5 "));
-  Messages messages;
+  StatusLog messages;
   auto back = read_back(text);
   ASSERT_TRUE(back);
-  EXPECT_TRUE(shown.empty()) << shown.front();
+  EXPECT_TRUE(messages.shown().empty()) << messages.shown().front();
   EXPECT_EQ(back->nodes()[0]->arcs()[0]->destination(), back->nodes()[1]->arcs()[0]);
   EXPECT_EQ(back->nodes()[1]->arcs()[0]->destination(), back->nodes()[2]->arcs()[0]);
   EXPECT_EQ(native_text(*back), text);
@@ -287,9 +275,9 @@ TEST(NativeText, EmptyArcLabelsAreWrittenAsNone) {
   set_arc_label(arc->src_stoichiometry, arc, "", 2, 2);
   const std::string text = native_text(net);
   EXPECT_NE(text.find("[A3 0 272 2 1 2{}{}{}(2 2)]"), std::string::npos) << text;
-  Messages messages;
+  StatusLog messages;
   auto back = read_back(text);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(messages.shown().empty());
   Arque *read = back->nodes()[0]->arcs()[0];
   EXPECT_FALSE(read->label);
   EXPECT_FALSE(read->residue);
@@ -297,14 +285,14 @@ TEST(NativeText, EmptyArcLabelsAreWrittenAsNone) {
   EXPECT_EQ(read->src_stoichiometry->x, 2);
   EXPECT_EQ(native_text(*back), text);
   // A kinetic label that reads empty is none too, offset and all.
-  shown.clear();
+  messages.clear();
   auto empty =
       read_back("[N2 0 2 0 0 [S1 0 0 0 0 7 9{a}-][S2 0 9 9 0 7 9{b}-][A3 0 272 2 1 2{<67F>}(5 5){<1C>}]]");
   ASSERT_TRUE(empty);
   const Arque *emptied = empty->nodes()[0]->arcs()[0];
   EXPECT_FALSE(emptied->label);
   EXPECT_FALSE(emptied->residue);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST(NativeText, CompartmentsWithoutLabelKeepAnEmptyOne) {
@@ -315,12 +303,12 @@ TEST(NativeText, CompartmentsWithoutLabelKeepAnEmptyOne) {
   EXPECT_NE(text.find("[C1 8 0 0 50 40 4{}{80:40+0+0+0}]"), std::string::npos) << text;
   auto back = read_back(text);
   ASSERT_EQ(back->comp_count(), 1);
-  EXPECT_EQ(label_text(back->compartments()[0]->label), "");
+  EXPECT_EQ(plain(back->compartments()[0]->label), "");
   // A record without label field reads the same way; "-" gives the default label.
   auto bare = read_back("[N0 2 2 0 0 [C1 8 0 0 50 40 4][C2 8 0 0 50 40 4-]]");
   ASSERT_EQ(bare->comp_count(), 2);
-  EXPECT_EQ(label_text(bare->compartments()[0]->label), "");
-  EXPECT_EQ(label_text(bare->compartments()[1]->label), "Comp2");
+  EXPECT_EQ(plain(bare->compartments()[0]->label), "");
+  EXPECT_EQ(plain(bare->compartments()[1]->label), "Comp2");
 }
 
 TEST(NativeText, LabelNetworksAfterANarrowCompartmentStayInPlace) {
@@ -434,13 +422,13 @@ TEST(NativeText, MultipleConcentrationSpecies) {
 }
 
 TEST(NativeText, ReadingDefaultsAndOptionalFields) {
-  Messages messages;
+  StatusLog messages;
   // x and y are optional; separator bytes (TAB, bytes above 127) may follow every number; exponents.
   auto net = read_back(
       "[N2\t0 \x85 1\n[C7 12 1e+06 -2.5e-05 80.9 40.7 #0000ff-{80:40+0+0+0}]"
       "[S3 0 1e-05 2.5 0 7 9-{x}]\n[S4 0 5 5 12 7 0{y}{z}F.%$ignored}$more}data]]");
   ASSERT_TRUE(net);
-  EXPECT_TRUE(shown.empty()) << shown.front();
+  EXPECT_TRUE(messages.shown().empty()) << messages.shown().front();
   EXPECT_EQ(net->align, 1);
   EXPECT_EQ(net->x, 0);
   ASSERT_EQ(net->comp_count(), 1);
@@ -449,13 +437,13 @@ TEST(NativeText, ReadingDefaultsAndOptionalFields) {
   EXPECT_FLOAT_EQ(c->y, -2.5e-5f);
   EXPECT_EQ(c->height(), 40);
   EXPECT_EQ(c->colour, 0x0000ff00u);
-  EXPECT_EQ(label_text(c->label), "Comp7");
+  EXPECT_EQ(plain(c->label), "Comp7");
   EXPECT_EQ(c->label->font, 6u);
   ASSERT_EQ(net->node_count(), 2);
   Node *n = net->nodes()[0];
   EXPECT_FLOAT_EQ(n->x, 1e-5f);
-  EXPECT_EQ(label_text(n->label), "<none>");
-  EXPECT_EQ(label_text(n->residue), "x");
+  EXPECT_EQ(plain(n->label), "<none>");
+  EXPECT_EQ(plain(n->residue), "x");
   Node *m = net->nodes()[1];
   EXPECT_EQ(m->foggy, 1);
   EXPECT_EQ(m->selectable, 0);
@@ -482,13 +470,13 @@ TEST(NativeText, HugeCoordinatesAreKeptWithinABillion) {
 }
 
 TEST(NativeText, OldVersionConvertsArcTypes) {
-  Messages messages;
+  StatusLog messages;
   auto net = read_back(
       "# Plexa: 1.0\n[N3 0 2 0 0\n[S1 0 0 0 0 7 9{a}-]\n[S2 0 0 0 0 7 9{b}-]\n[S3 0 0 0 0 7 9{c}-]"
       "\n[A4 0 272 2 1 2{}{}]\n[A5 0 513 2 3 4{}{}]\n[A6 0 1024 2 3 4{}{}]\n[A7 0 529 2 3 4{}{}]]");
   ASSERT_TRUE(net);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "Old file version (1) you are advised to save this network.");
+  ASSERT_EQ(messages.shown().size(), 1u);
+  EXPECT_EQ(messages.shown()[0], "Old file version (1) you are advised to save this network.");
   const auto &arcs = net->nodes()[2]->arcs();
   ASSERT_EQ(arcs.size(), 3u);
   EXPECT_EQ(arcs[0]->type, kArcProduct);
@@ -557,9 +545,9 @@ TEST(NativeText, MalformedInputMessages) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    Messages messages;
+    StatusLog messages;
     auto net = read_back(c.text);
-    EXPECT_EQ(shown, c.messages);
+    EXPECT_EQ(messages.shown(), c.messages);
     if (c.nodes < 0) {
       EXPECT_FALSE(net);
     } else {
@@ -571,13 +559,13 @@ TEST(NativeText, MalformedInputMessages) {
 }
 
 TEST(NativeText, DuplicateNodesTakeIdsFromOneCounter) {
-  Messages messages;
+  StatusLog messages;
   auto net = read_back(
       "[N3 0 2 0 0 [S5 0 0 0 0 7 9{a}-][S5 0 0 0 0 7 9{b}-][S5 0 0 0 0 7 9{c}-][A6 0 32 2 5 5{}{}]]");
   ASSERT_TRUE(net);
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0], "Node with duplicated: 5.");
-  EXPECT_EQ(shown[1], "Node with duplicated: 5.");
+  ASSERT_EQ(messages.shown().size(), 2u);
+  EXPECT_EQ(messages.shown()[0], "Node with duplicated: 5.");
+  EXPECT_EQ(messages.shown()[1], "Node with duplicated: 5.");
   const int second = net->nodes()[1]->id(), third = net->nodes()[2]->id();
   EXPECT_GE(second, 10000);
   EXPECT_EQ(third, second + 1);
@@ -587,11 +575,11 @@ TEST(NativeText, DuplicateNodesTakeIdsFromOneCounter) {
 }
 
 TEST(NativeText, ErrorContextNeverReachesBeforeTheText) {
-  Messages messages;
+  StatusLog messages;
   auto net = read_back("[Nx]");
   ASSERT_TRUE(net);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], format_error("[Nx]"));
+  ASSERT_EQ(messages.shown().size(), 1u);
+  EXPECT_EQ(messages.shown()[0], format_error("[Nx]"));
 }
 
 TEST(NativeText, SelectionMovesToTwentyAndKeepsArcsAmongTheNodes) {
@@ -632,10 +620,10 @@ TEST(NativeText, SelectionKeepsArcsOfLabelNetworks) {
     std::string out;
     std::uint32_t font = 67, colour = 0;
     write_selection(out, *net, selection.data(), static_cast<int>(selection.size()), font, colour);
-    Messages messages;
+    StatusLog messages;
     auto back = read_back(out + "\n");
     ASSERT_TRUE(back);
-    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown().front();
     ASSERT_EQ(back->node_count(), static_cast<int>(selection.size()));
     EXPECT_NETWORK_SOUND(*back);
     const Network &pasted =

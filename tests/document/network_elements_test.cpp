@@ -13,27 +13,27 @@ namespace {
 
 TEST(NodeSize, FollowsLabelTypeAndState) {
   Network net;
-  Node *bare = add_node(net, nullptr);
+  Node *bare = add_plain_node(net, nullptr);
   EXPECT_EQ(bare->width(), 2);
   EXPECT_EQ(bare->height(), 2);
 
-  Node *molecule = add_node(net, "ABCDEFGHIJKL", kNodeMolecule | kNodeBorder);
+  Node *molecule = add_plain_node(net, "ABCDEFGHIJKL", kNodeMolecule | kNodeBorder);
   float lw = molecule->label->width();
   int lh = molecule->label->height();
   ASSERT_GT(lw, 50);
   EXPECT_FLOAT_EQ(molecule->width(), lw + 26);
   EXPECT_EQ(molecule->height(), lh + 12);
 
-  Node *shared_gene = add_node(net, "AB", kNodeGene | kNodeBorder | kNodeShared);
+  Node *shared_gene = add_plain_node(net, "AB", kNodeGene | kNodeBorder | kNodeShared);
   ASSERT_LE(shared_gene->label->width(), 50);
   EXPECT_FLOAT_EQ(shared_gene->width(), shared_gene->label->width() + 10);
   EXPECT_EQ(shared_gene->height(), shared_gene->label->height() + 12);
 
-  Node *receptor = add_node(net, "ABCDEFGHIJKL", kNodeReceptor | kNodeBorder);
+  Node *receptor = add_plain_node(net, "ABCDEFGHIJKL", kNodeReceptor | kNodeBorder);
   EXPECT_FLOAT_EQ(receptor->width(), receptor->label->width() + 10);  // only molecules widen
   EXPECT_EQ(receptor->height(), receptor->label->height() + 12);
 
-  Node *protein = add_node(net, "AB");
+  Node *protein = add_plain_node(net, "AB");
   EXPECT_EQ(protein->height(), protein->label->height() + 8);
   protein->set_type(8);  // With State
   EXPECT_EQ(protein->height(), protein->label->height() + 12);
@@ -42,7 +42,7 @@ TEST(NodeSize, FollowsLabelTypeAndState) {
 
 TEST(NodeSize, CacheHoldsUntilLayoutDirty) {
   Network net;
-  Node *node = add_node(net, "A");
+  Node *node = add_plain_node(net, "A");
   float first = node->width();
   net.set_layout_dirty(false);
   node->set_label("A much longer label");
@@ -76,7 +76,7 @@ TEST(NodeSetType, MenuRows) {
   for (const Case &c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << c.type << " index " << c.index);
     Network net;
-    Node *node = add_node(net, "X", c.type);
+    Node *node = add_plain_node(net, "X", c.type);
     node->bg_color = c.bg;
     if (c.residue) node->set_residue("Q");
     EXPECT_EQ(node->set_type(c.index), c.answer);
@@ -85,7 +85,7 @@ TEST(NodeSetType, MenuRows) {
     EXPECT_EQ(node->residue != nullptr, c.new_residue);
   }
   Network net;
-  Node *receptor = add_node(net, "R", 17);
+  Node *receptor = add_plain_node(net, "R", 17);
   ASSERT_TRUE(receptor->set_type(8));
   EXPECT_EQ(plain(receptor->residue), "P");
   EXPECT_EQ(receptor->residue->parent, receptor);
@@ -105,7 +105,7 @@ TEST(ArcSetType, ColoursFollowTheNewCode) {
   };
   for (const Case &c : cases) {
     Network net;
-    Node *a = add_node(net, "A"), *b = add_node(net, "B");
+    Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B");
     Arque *arc = a->add_arc(b, c.old_type);
     arc->colour = c.old_colour;
     EXPECT_EQ(arc->set_type(c.code), c.answer) << c.old_type << " -> " << c.code;
@@ -116,7 +116,7 @@ TEST(ArcSetType, ColoursFollowTheNewCode) {
 
 TEST(ElementSlots, ColoursMenusAndLabels) {
   Network net;
-  Node *node = add_node(net, "N");
+  Node *node = add_plain_node(net, "N");
   EXPECT_TRUE(node->set_fill_color(12));
   EXPECT_FALSE(node->set_fill_color(12));
   EXPECT_EQ(node->fill_color(), 12u);
@@ -154,7 +154,7 @@ TEST(ElementSlots, ColoursMenusAndLabels) {
 
 TEST(ArcBounds, ZeroLengthReactionAndLabels) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "B");
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B");
   Arque *r = a->add_arc(b, kArcReaction);
   r->x1 = r->x2 = 100;
   r->y1 = r->y2 = 50;
@@ -167,7 +167,7 @@ TEST(ArcBounds, ZeroLengthReactionAndLabels) {
   EXPECT_EQ(bottom, 64);
 
   // A labelled catalysis arc on the reaction widens the bounds of the reaction's side arcs.
-  Node *s = add_node(net, "S"), *e = add_node(net, "E");
+  Node *s = add_plain_node(net, "S"), *e = add_plain_node(net, "E");
   Arque *side = s->add_arc(r, kArcSubstrate);
   side->x1 = 0, side->y1 = 0, side->x2 = 100, side->y2 = 50;
   Arque *cat = e->add_arc(r, kArcCatalysis);
@@ -182,7 +182,7 @@ TEST(ArcBounds, ZeroLengthReactionAndLabels) {
 
 TEST(Anchor, PerClassAndArcSide) {
   Network net;
-  Node *a = add_node(net, "A", 9, 100, 50), *b = add_node(net, "B", 9, 300, 50);
+  Node *a = add_plain_node(net, "A", 9, 100, 50), *b = add_plain_node(net, "B", 9, 300, 50);
   float left, top;
   int hw, hh;
   a->anchor(left, top, hw, hh, kArcReaction);
@@ -207,10 +207,11 @@ TEST(Anchor, PerClassAndArcSide) {
 
 TEST(Fog, ArcFogReachesNodesWhoseArcsAreAllFoggy) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "B"), *c = add_node(net, "C"), *lone = add_node(net, "L");
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B"), *c = add_plain_node(net, "C"),
+       *lone = add_plain_node(net, "L");
   Arque *ab = a->add_arc(b, kArcReaction);
   Arque *bc = b->add_arc(c, kArcReaction);
-  Node *e = add_node(net, "E");
+  Node *e = add_plain_node(net, "E");
   Arque *cat = e->add_arc(ab, kArcCatalysis);
   cat->set_label("K");
   ab->set_foggy(true);
@@ -241,13 +242,13 @@ TEST(Fog, ArcFogReachesNodesWhoseArcsAreAllFoggy) {
 TEST(Copies, NodeArcAndCompartment) {
   Network net;
   Compart *comp = net.add_compartment(kCompartEllipse, 0, 0, 200, 100);
-  Node *a = add_node(net, "A", 13, 10, 20);
+  Node *a = add_plain_node(net, "A", 13, 10, 20);
   a->set_residue("P");
   a->user_data = "5 uM";
   a->display = 1;
   a->selected = 1;
   a->set_compartment(comp);
-  Node *b = add_node(net, "B");
+  Node *b = add_plain_node(net, "B");
   a->add_arc(b, kArcReaction);
   Node copy(*a);
   EXPECT_EQ(copy.arc_count(), 0);
@@ -293,14 +294,14 @@ TEST(Copies, NodeArcAndCompartment) {
 
 TEST(Destruction, NodeWithSeveralIncomingArcsOfOneNode) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "B"), *c = add_node(net, "C");
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B"), *c = add_plain_node(net, "C");
   Arque *keep1 = a->add_arc(c, kArcReaction);
   a->add_arc(b, kArcReaction);
   Arque *keep2 = a->add_arc(c, kArcCatalysis);
   a->add_arc(b, kArcInhibition);
   Arque *keep3 = a->add_arc(c, kArcActivation);
   Arque *gone = a->arcs()[1];
-  Node *d = add_node(net, "D");
+  Node *d = add_plain_node(net, "D");
   d->add_arc(gone, kArcCatalysis);  // acts on an arc that goes with b
   delete b;
   ASSERT_EQ(a->arc_count(), 3);
@@ -359,11 +360,11 @@ TEST(NetworkEquals, ByNodeLabels) {
   Line line("x", 6, 0);
   EXPECT_FALSE(empty1.equals(&line));
   Network a, b;
-  add_node(a, "A");
-  add_node(a, "B");
-  add_node(b, "A");
+  add_plain_node(a, "A");
+  add_plain_node(a, "B");
+  add_plain_node(b, "A");
   EXPECT_FALSE(a.equals(&b));
-  Node *second = add_node(b, "B", kNodeGene);
+  Node *second = add_plain_node(b, "B", kNodeGene);
   EXPECT_TRUE(a.equals(&b));  // labels only
   second->set_label("C");
   EXPECT_FALSE(a.equals(&b));
@@ -375,12 +376,12 @@ TEST(NetworkSize, AsLabelElement) {
   Network net;
   EXPECT_EQ(net.width(), 0);
   EXPECT_EQ(net.height(), 0);
-  Node *n = add_node(net, "A", 9, 100, 40);
+  Node *n = add_plain_node(net, "A", 9, 100, 40);
   Compart *c = net.add_compartment(kCompartRectangle, 10, 5, 50, 20);
   (void)c;
   EXPECT_FLOAT_EQ(net.width(), 100 + n->width() / 2);
   EXPECT_EQ(net.height(), static_cast<int>(40 + n->height() / 2));
-  Node *m = add_node(net, "B", 9, 0, 0);
+  Node *m = add_plain_node(net, "B", 9, 0, 0);
   Arque *arc = m->add_arc(n, kArcReaction);
   arc->set_label("LABEL");
   arc->label_x = 400;

@@ -24,21 +24,21 @@ struct Rich {
   Rich() {
     Network &n = *net;
     Compart *comp = n.add_compartment(kCompartRectangle, 0, 0, 500, 500);
-    a = add_node(n, "A", 13, 10, 10);
-    b = add_node(n, "B", 13, 200, 10);
-    s = add_node(n, "S", 13, 100, 100);
-    e = add_node(n, "E", 9, 100, -100);
-    clone_of_a = add_node(n, "A", 13, 300, 300);
+    a = add_plain_node(n, "A", 13, 10, 10);
+    b = add_plain_node(n, "B", 13, 200, 10);
+    s = add_plain_node(n, "S", 13, 100, 100);
+    e = add_plain_node(n, "E", 9, 100, -100);
+    clone_of_a = add_plain_node(n, "A", 13, 300, 300);
     Arque *r = a->add_arc(b, kArcReaction);
     r->set_label("K");
     s->add_arc(r, kArcSubstrate);
     e->add_arc(r, kArcCatalysis);
     a->multi_conc = 1;
     inner = new Network;
-    deep1 = add_node(*inner, "D1");
-    deep2 = add_node(*inner, "D2");
+    deep1 = add_plain_node(*inner, "D1");
+    deep2 = add_plain_node(*inner, "D2");
     deep1->add_arc(deep2, kArcReaction);
-    holder = add_node(n, nullptr, 9, 50, 400);
+    holder = add_plain_node(n, nullptr, 9, 50, 400);
     holder->set_label_element(CharPtr(inner));
     inner->parent = &n;
     a->add_arc(deep1, kArcInhibition);  // into the label network
@@ -137,7 +137,7 @@ TEST(TakeElements, HandsOverCleanly) {
   Rich x;
   Network parsed;
   Compart *comp = parsed.add_compartment(kCompartEllipse, 0, 0, 50, 50);
-  Node *p = add_node(parsed, "P"), *q = add_node(parsed, "Q");
+  Node *p = add_plain_node(parsed, "P"), *q = add_plain_node(parsed, "Q");
   Arque *pq = p->add_arc(q, kArcReaction);
   pq->set_id(77);
   p->multi_conc = 1;  // this network already has one
@@ -165,7 +165,7 @@ TEST(Destruction, LabelNetworksInsideArcLabelsAndClones) {
   Arque *arc = x.a->arcs()[0];
   auto *line = static_cast<Line *>(arc->label.get());
   auto *in_label = new Network;
-  Node *buried = add_node(*in_label, "B");
+  Node *buried = add_plain_node(*in_label, "B");
   buried->set_leader(x.b);
   line->children.insert(line->children.begin(), CharPtr(in_label));
   in_label->parent = line;
@@ -208,14 +208,14 @@ TEST_P(RandomOperations, LeaveASoundNetwork) {
                              : reactions[static_cast<std::size_t>(pick(static_cast<int>(reactions.size())))];
   };
   for (int i = 0; i < 30; ++i)
-    add_node(*net, names[pick(6)], node_types[pick(6)], float(pick(600)), float(pick(600)));
+    add_plain_node(*net, names[pick(6)], node_types[pick(6)], float(pick(600)), float(pick(600)));
   for (int step = 0; step < 1500; ++step) {
     int op = pick(23);
     Node *n = random_node(), *m = random_node();
     switch (op) {
       case 0:
       case 1:
-        add_node(*net, names[pick(6)], node_types[pick(6)], float(pick(600)), float(pick(600)));
+        add_plain_node(*net, names[pick(6)], node_types[pick(6)], float(pick(600)), float(pick(600)));
         break;
       case 2:
       case 3:
@@ -291,7 +291,7 @@ TEST_P(RandomOperations, LeaveASoundNetwork) {
       }
       case 19: {
         Network other;
-        Node *p = add_node(other, names[pick(6)]), *q = add_node(other, names[pick(6)]);
+        Node *p = add_plain_node(other, names[pick(6)]), *q = add_plain_node(other, names[pick(6)]);
         p->add_arc(q, kArcReaction);
         p->multi_conc = 1;
         other.add_compartment(kCompartRectangle, 0, 0, 40, 40);
@@ -305,7 +305,7 @@ TEST_P(RandomOperations, LeaveASoundNetwork) {
       case 22:
         if (n) {
           auto *inner = new Network;
-          Node *p = add_node(*inner, names[pick(6)]), *q = add_node(*inner, names[pick(6)]);
+          Node *p = add_plain_node(*inner, names[pick(6)]), *q = add_plain_node(*inner, names[pick(6)]);
           p->add_arc(q, kArcReaction);
           if (m && m != n) m->add_arc(p, kArcCatalysis);  // across into the label network
           n->set_label_element(CharPtr(inner));

@@ -17,10 +17,10 @@ namespace {
 
 TEST(AddRemove, ArraysStayContiguous) {
   Network net;
-  Node *a = add_node(net, "A");
+  Node *a = add_plain_node(net, "A");
   EXPECT_TRUE(net.layout_dirty());
   EXPECT_EQ(a->owner(), &net);
-  Node *b = add_node(net, "B"), *c = add_node(net, "C");
+  Node *b = add_plain_node(net, "B"), *c = add_plain_node(net, "C");
   net.remove_node(b);
   ASSERT_EQ(net.node_count(), 2);
   EXPECT_EQ(net.nodes()[1], c);
@@ -45,15 +45,15 @@ TEST(AddRemove, ArraysStayContiguous) {
 }
 
 // A reaction A -> B with a substrate and a product side arc of S and a catalysis arc of E.
-struct Reaction {
+struct ActedReaction {
   Network net;
   Node *a, *b, *s, *e;
   Arque *r, *side_in, *side_out, *cat;
-  Reaction() {
-    a = add_node(net, "A", 9, 0, 0);
-    b = add_node(net, "B", 9, 200, 0);
-    s = add_node(net, "S", 13, 100, 100);
-    e = add_node(net, "E", 9, 100, -100);
+  ActedReaction() {
+    a = add_plain_node(net, "A", 9, 0, 0);
+    b = add_plain_node(net, "B", 9, 200, 0);
+    s = add_plain_node(net, "S", 13, 100, 100);
+    e = add_plain_node(net, "E", 9, 100, -100);
     r = a->add_arc(b, kArcReaction);
     side_in = s->add_arc(r, kArcSubstrate);
     side_out = s->add_arc(r, kArcProduct);
@@ -62,7 +62,7 @@ struct Reaction {
 };
 
 TEST(Unlink, TakesTheArcsActingOnAReaction) {
-  Reaction x;
+  ActedReaction x;
   x.r->unlink();
   for (Arque *arc : {x.r, x.side_in, x.side_out, x.cat}) {
     EXPECT_TRUE(arc->removed);
@@ -80,7 +80,7 @@ TEST(Unlink, TakesTheArcsActingOnAReaction) {
 
 TEST(Unlink, RemoveDeletesAndResetsTheTwin) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "B");
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B");
   Arque *one = a->add_arc(b, kArcReaction), *two = a->add_arc(b, kArcReaction);
   Arque *back = b->add_arc(a, kArcReaction);
   one->parallel = -2;
@@ -90,7 +90,7 @@ TEST(Unlink, RemoveDeletesAndResetsTheTwin) {
   EXPECT_EQ(one->parallel, 0);
   EXPECT_EQ(back->parallel, 0);
   EXPECT_EQ(a->arc_count(), 1);
-  Reaction x;
+  ActedReaction x;
   x.r->remove();
   EXPECT_EQ(x.s->arc_count(), 0);
   EXPECT_EQ(x.e->arc_count(), 0);
@@ -103,11 +103,12 @@ TEST(Unlink, RemoveDeletesAndResetsTheTwin) {
 // freed whichever of its nodes goes first.
 TEST(Unlink, AHubsArcsKeepTheirPlacesAsOthersLeave) {
   Network net;
-  Node *hub = add_node(net, "H");
+  Node *hub = add_plain_node(net, "H");
   std::vector<Node *> sources;
   std::vector<Arque *> acting;
   for (int i = 0; i < 40; ++i) {
-    Node *from = add_node(net, ("S" + std::to_string(i)).c_str()), *to = add_node(net, ("P" + std::to_string(i)).c_str());
+    Node *from = add_plain_node(net, ("S" + std::to_string(i)).c_str()),
+         *to = add_plain_node(net, ("P" + std::to_string(i)).c_str());
     sources.push_back(from);
     acting.push_back(hub->add_arc(from->add_arc(to, kArcReaction), kArcCatalysis));
   }
@@ -139,13 +140,14 @@ TEST(Unlink, ANetworkWithAHubIsFreedWhicheverNodeGoesFirst) {
   for (bool hub_first : {true, false}) {
     auto net = std::make_unique<Network>();
     Node *hub = nullptr;
-    if (hub_first) hub = add_node(*net, "H");
+    if (hub_first) hub = add_plain_node(*net, "H");
     std::vector<Arque *> reactions;
     for (int i = 0; i < 30; ++i) {
-      Node *from = add_node(*net, ("S" + std::to_string(i)).c_str()), *to = add_node(*net, ("P" + std::to_string(i)).c_str());
+      Node *from = add_plain_node(*net, ("S" + std::to_string(i)).c_str()),
+           *to = add_plain_node(*net, ("P" + std::to_string(i)).c_str());
       reactions.push_back(from->add_arc(to, kArcReaction));
     }
-    if (!hub_first) hub = add_node(*net, "H");
+    if (!hub_first) hub = add_plain_node(*net, "H");
     for (Arque *reaction : reactions) {
       hub->add_arc(reaction, kArcCatalysis);
       hub->add_arc(reaction, kArcInhibition)->parallel = 1;
@@ -157,7 +159,8 @@ TEST(Unlink, ANetworkWithAHubIsFreedWhicheverNodeGoesFirst) {
 
 TEST(Detach, Preconditions) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "B"), *c = add_node(net, "C"), *m = add_node(net, "M");
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B"), *c = add_plain_node(net, "C"),
+       *m = add_plain_node(net, "M");
   Arque *r = a->add_arc(b, kArcReaction);
   EXPECT_FALSE(r->can_detach(b));  // destination without other links
   b->add_arc(c, kArcInhibition);
@@ -176,8 +179,8 @@ TEST(Detach, Preconditions) {
 }
 
 TEST(Detach, GivesTheArcItsOwnCopy) {
-  Reaction x;
-  Node *other = add_node(x.net, "O");
+  ActedReaction x;
+  Node *other = add_plain_node(x.net, "O");
   x.a->add_arc(other, kArcInhibition);
   x.a->multi_conc = 1;
   x.a->user_data = "3 mM";
@@ -208,8 +211,8 @@ TEST(Detach, GivesTheArcItsOwnCopy) {
 
 TEST(MainProduct, SameTypeApartFromShared) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "B", kNodeProtein | kNodeBorder | kNodeShared);
-  Node *p = add_node(net, "P"), *g = add_node(net, "G", kNodeGene | kNodeBorder);
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B", kNodeProtein | kNodeBorder | kNodeShared);
+  Node *p = add_plain_node(net, "P"), *g = add_plain_node(net, "G", kNodeGene | kNodeBorder);
   Arque *r = a->add_arc(b, kArcReaction);
   r->set_residue("K");
   r->residue->x = 12;
@@ -225,7 +228,7 @@ TEST(MainProduct, SameTypeApartFromShared) {
 }
 
 TEST(SwapMainReactant, SubstrateSide) {
-  Reaction x;
+  ActedReaction x;
   x.r->set_label("Kr");
   x.side_in->set_label("Ks");
   ASSERT_TRUE(x.r->swap_main_reactant(x.s));
@@ -245,10 +248,10 @@ TEST(SwapMainReactant, SubstrateSide) {
 }
 
 TEST(SwapMainReactant, ProductSideAndRefusals) {
-  Reaction x;
+  ActedReaction x;
   x.r->set_residue("Kp");
   ASSERT_TRUE(x.r->swap_main_reactant(x.s));  // first side arc of S is the substrate one
-  Reaction y;
+  ActedReaction y;
   y.side_in->remove();
   y.r->set_residue("Kp");
   y.side_out->set_label("Kq");
@@ -266,9 +269,9 @@ TEST(SwapMainReactant, ProductSideAndRefusals) {
 }
 
 TEST(Fuse, Refusals) {
-  Reaction x;
-  Node *f = add_node(x.net, "F"), *g = add_node(x.net, "G");
-  Node *e2 = add_node(x.net, "E2");
+  ActedReaction x;
+  Node *f = add_plain_node(x.net, "F"), *g = add_plain_node(x.net, "G");
+  Node *e2 = add_plain_node(x.net, "E2");
   e2->add_arc(x.r, kArcCatalysis);
   EXPECT_FALSE(x.net.can_fuse(x.a, x.b));  // linked by an arc
   EXPECT_FALSE(x.net.can_fuse(x.e, x.a));  // modifier of a reaction of which A is a reactant
@@ -278,14 +281,14 @@ TEST(Fuse, Refusals) {
   EXPECT_TRUE(x.net.can_fuse(f, g));
   EXPECT_TRUE(x.net.can_fuse(x.e, f));
   Network other;
-  Node *h = add_node(other, "H");
+  Node *h = add_plain_node(other, "H");
   EXPECT_FALSE(x.net.can_fuse(f, h));
 }
 
 TEST(Fuse, MergesArcsAndIncoming) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "B");
-  Node *c = add_node(net, "C"), *d = add_node(net, "D"), *e = add_node(net, "E");
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B");
+  Node *c = add_plain_node(net, "C"), *d = add_plain_node(net, "D"), *e = add_plain_node(net, "E");
   Arque *own = a->add_arc(c, kArcInhibition);
   Arque *b1 = b->add_arc(c, kArcReaction), *b2 = b->add_arc(d, kArcActivation),
         *b3 = b->add_arc(e, kArcInfluence);
@@ -305,7 +308,7 @@ TEST(Fuse, MergesArcsAndIncoming) {
 }
 
 TEST(Duplicate, CopiesNodesAndTheArcsBetweenThem) {
-  Reaction x;
+  ActedReaction x;
   Node *sel[3] = {x.a, x.b, x.s};
   x.r->set_label("K");
   x.r->src_stoichiometry = parse_line("2");
@@ -333,7 +336,7 @@ TEST(FindId, ScanOrderNestedNetworksAndRenumbering) {
   Network net;
   Compart *comp = net.add_compartment(kCompartRectangle, 0, 0, 10, 10);
   comp->set_id(4);
-  Node *a = add_node(net, "A"), *b = add_node(net, "B");
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B");
   a->set_id(1);
   b->set_id(2);
   Arque *r = a->add_arc(b, kArcReaction);
@@ -344,9 +347,9 @@ TEST(FindId, ScanOrderNestedNetworksAndRenumbering) {
   EXPECT_EQ(net.find_id(99), nullptr);
   // A network standing as a node's label is searched right after that node and its arcs.
   auto *inner = new Network;
-  Node *deep = add_node(*inner, "D");
+  Node *deep = add_plain_node(*inner, "D");
   deep->set_id(7);
-  Node *holder = add_node(net, nullptr);
+  Node *holder = add_plain_node(net, nullptr);
   holder->set_label_element(CharPtr(inner));
   inner->parent = &net;
   EXPECT_EQ(net.find_id(7), deep);
@@ -374,7 +377,7 @@ TEST(FindId, ScanOrderNestedNetworksAndRenumbering) {
 }
 
 TEST(Queries, SmallOnes) {
-  Reaction x;
+  ActedReaction x;
   EXPECT_TRUE(x.net.contains(x.r));
   EXPECT_FALSE(x.net.contains(&x.net));
   EXPECT_EQ(x.net.find_arc(x.a, x.b), x.r);
@@ -402,8 +405,8 @@ TEST(Queries, SmallOnes) {
 }
 
 TEST(SideArcs, ListsInScanOrder) {
-  Reaction x;
-  Node *t = add_node(x.net, "T");
+  ActedReaction x;
+  Node *t = add_plain_node(x.net, "T");
   Arque *in2 = t->add_arc(x.r, kArcReversibleSubstrate);
   std::vector<Arque *> subs, prods;
   ASSERT_TRUE(x.r->side_arcs(subs, prods));
@@ -418,12 +421,12 @@ TEST(SideArcs, ListsInScanOrder) {
   EXPECT_TRUE(subs.empty());
   x.r->type = kArcReaction;
   Network plain_net;
-  Node *p = add_node(plain_net, "P"), *q = add_node(plain_net, "Q");
+  Node *p = add_plain_node(plain_net, "P"), *q = add_plain_node(plain_net, "Q");
   EXPECT_FALSE(p->add_arc(q, kArcReversibleReaction)->side_arcs(subs, prods));
 }
 
 TEST(BoundsWithArcs, IncludesModifiersOfItsReactions) {
-  Reaction x;
+  ActedReaction x;
   x.r->x1 = 0, x.r->y1 = 0, x.r->x2 = 200, x.r->y2 = 0;
   x.cat->x1 = 100, x.cat->y1 = -100, x.cat->x2 = 100, x.cat->y2 = -500;
   float l, t;
@@ -435,8 +438,8 @@ TEST(BoundsWithArcs, IncludesModifiersOfItsReactions) {
 
 TEST(Pathway, FlagsReachableElements) {
   Network net;
-  Node *a = add_node(net, "A"), *b = add_node(net, "B"), *c = add_node(net, "C");
-  Node *e = add_node(net, "E"), *lone = add_node(net, "L"), *p = add_node(net, "P");
+  Node *a = add_plain_node(net, "A"), *b = add_plain_node(net, "B"), *c = add_plain_node(net, "C");
+  Node *e = add_plain_node(net, "E"), *lone = add_plain_node(net, "L"), *p = add_plain_node(net, "P");
   Arque *ab = a->add_arc(b, kArcReaction);
   Arque *bc = b->add_arc(c, kArcReaction);
   Arque *cat = e->add_arc(bc, kArcCatalysis);
@@ -454,7 +457,7 @@ TEST(Pathway, FlagsReachableElements) {
 
   // A long chain does not exhaust the stack.
   Network chain;
-  Node *first = add_node(chain, "0"), *prev = first;
+  Node *first = add_plain_node(chain, "0"), *prev = first;
   for (int i = 1; i < 100000; ++i) {
     Node *next = new Node(9, 7);
     chain.add_node(next);
@@ -467,12 +470,12 @@ TEST(Pathway, FlagsReachableElements) {
 
 TEST(AlignNeighbours, RefusesTooManyReactions) {
   Network net;
-  Node *hub = add_node(net, "H");
-  for (int i = 0; i < 600; ++i) hub->add_arc(add_node(net, "X", 9, float(i), 0), kArcReaction);
+  Node *hub = add_plain_node(net, "H");
+  for (int i = 0; i < 600; ++i) hub->add_arc(add_plain_node(net, "X", 9, float(i), 0), kArcReaction);
   float x0 = hub->x;
   EXPECT_FALSE(hub->align_neighbours());
   EXPECT_EQ(hub->x, x0);
-  Node *alone = add_node(net, "A");
+  Node *alone = add_plain_node(net, "A");
   EXPECT_FALSE(alone->align_neighbours());
 }
 
@@ -508,9 +511,9 @@ struct TwoNetworks {
   Network one, two;
   Node *one_node, *two_node;
   TwoNetworks() {
-    one_node = add_node(one, "A", kNodeProtein | kNodeBorder, 100, 100);
-    add_node(one, "B", kNodeProtein | kNodeBorder, 300, 100)->add_arc(one_node, kArcActivation);
-    two_node = add_node(two, "C", kNodeProtein | kNodeBorder, 100, 100);
+    one_node = add_plain_node(one, "A", kNodeProtein | kNodeBorder, 100, 100);
+    add_plain_node(one, "B", kNodeProtein | kNodeBorder, 300, 100)->add_arc(one_node, kArcActivation);
+    two_node = add_plain_node(two, "C", kNodeProtein | kNodeBorder, 100, 100);
     for (Network *net : {&one, &two}) {
       net->draw(0, 0, false);
       net->set_layout_dirty(false);
@@ -525,7 +528,7 @@ TEST(LayoutFlag, EachNetworkKeepsItsOwn) {
   };
   const Case cases[] = {
       {"a node moves", [](TwoNetworks &t) { t.one_node->move_to(150, 120); }},
-      {"a node is added", [](TwoNetworks &t) { add_node(t.one, "D"); }},
+      {"a node is added", [](TwoNetworks &t) { add_plain_node(t.one, "D"); }},
       {"a label is edited",
        [](TwoNetworks &t) { static_cast<Line &>(*t.one_node->label).replace(0, 0, "xy", 6, 255); }},
       {"a compartment is added",
@@ -561,8 +564,8 @@ TEST(LayoutFlag, AligningOneLeavesTheOthersAlone) {
 TEST(LayoutFlag, ItemsInALabelNetworkShareTheFlagOfTheTop) {
   TwoNetworks t;
   auto inner = std::make_unique<Network>();
-  Node *deep = add_node(*inner, "deep");
-  Node *holder = add_node(t.one, nullptr);
+  Node *deep = add_plain_node(*inner, "deep");
+  Node *holder = add_plain_node(t.one, nullptr);
   inner->parent = &t.one;
   holder->label = CharPtr(inner.release());
   t.one.set_layout_dirty(false);

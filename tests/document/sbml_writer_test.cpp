@@ -7,9 +7,7 @@
 #include <sbml/SBMLTypes.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +17,11 @@
 #include "document/network_file.h"
 #include "native_corpus.h"
 #include "network_invariants.h"
+#include "output_checks.h"
 #include "platform/platform.h"
 
 using namespace format_test;
+using test_output::read_file;
 
 namespace {
 
@@ -43,13 +43,6 @@ class SbmlFiles : public ::testing::Test {
   }
   std::string folder_;
 };
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // The errors libSBML finds, but for the two editor attributes, which are not SBML's; editor counts
 // those.
@@ -77,8 +70,6 @@ std::string annotation_network(const std::string &sbml) {
   if (begin == std::string::npos || end == std::string::npos) return std::string();
   return sbml.substr(begin, end + 18 - begin);
 }
-
-}  // namespace
 
 TEST_F(SbmlFiles, CorpusIsValidSbmlWithTheExpectedElements) {
   for (const CorpusEntry &entry : corpus()) {
@@ -246,3 +237,5 @@ TEST(SbmlWriter, ClonesInsideLabelNetworksStaySpeciesOfTheirOwn) {
   EXPECT_NE(sbml.find("<species id=\"s2\" name=\"A\""), std::string::npos) << sbml;
   EXPECT_NE(sbml.find("<speciesReference species=\"s2\" mainsubstract=\"true\">"), std::string::npos);
 }
+
+}  // namespace

@@ -13,34 +13,20 @@
 #include "document/network.h"
 #include "document/ssa_writer.h"
 #include "document/std_char.h"
+#include "round_trip_support.h"
 #include "simulation/import_test_support.h"
 
+using namespace round_trip_test;
+
 namespace {
-
-CharPtr label_line(const char *text, Char *owner) {
-  auto line = std::make_unique<Line>();
-  std::uint32_t font = 67, colour = 0;
-  line->parse(text, font, colour);
-  line->parent = owner;
-  return CharPtr(line.release());
-}
-
-Node *species(Network &net, const char *label, const char *value = "1 uM") {
-  Node *node = new Node(kNodeProtein, 7);
-  node->label = label_line(label, node);
-  node->user_data = value;
-  node->parent = &net;
-  net.add_node(node);
-  return node;
-}
 
 // A chain of reactions through the species, each catalysed by E.
 std::unique_ptr<Network> chain(const std::vector<const char *> &labels) {
   auto net = std::make_unique<Network>();
-  Node *enzyme = species(*net, "E");
+  Node *enzyme = species(*net, "E", "1 uM");
   Node *previous = nullptr;
   for (const char *label : labels) {
-    Node *node = species(*net, label);
+    Node *node = species(*net, label, "1 uM");
     if (previous) enzyme->add_arc(previous->add_arc(node, kArcReaction), kArcCatalysis);
     previous = node;
   }

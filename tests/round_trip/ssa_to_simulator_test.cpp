@@ -10,8 +10,11 @@
 #include "document/line.h"
 #include "document/network.h"
 #include "document/ssa_writer.h"
+#include "round_trip_support.h"
 #include "simulation/read_test_support.h"
 #include "simulation/sim_model.h"
+
+using namespace round_trip_test;
 
 namespace {
 
@@ -26,22 +29,6 @@ const SimSpecies &species_a(const SimModel &model) {
     if (species.name == "A") return species;
   ADD_FAILURE() << "no species A";
   return model.species.front();
-}
-
-CharPtr label_line(const char *text, Char *owner) {
-  auto line = std::make_unique<Line>();
-  std::uint32_t font = 67, colour = 0;
-  line->parse(text, font, colour);
-  line->parent = owner;
-  return CharPtr(line.release());
-}
-
-Node *species(Network &net, const char *label) {
-  Node *node = new Node(kNodeProtein, 7);
-  node->label = label_line(label, node);
-  node->parent = &net;
-  net.add_node(node);
-  return node;
 }
 
 }  // namespace
