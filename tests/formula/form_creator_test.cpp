@@ -16,7 +16,7 @@ struct ParseCase {
   const char *variables;  // the names collected, joined by "|"
 };
 
-std::string joined(const std::set<std::string> &names) {
+std::string barJoined(const std::set<std::string> &names) {
   std::string s;
   for (const auto &n : names) s += (s.empty() ? "" : "|") + n;
   return s;
@@ -32,7 +32,7 @@ void expectParses(const ParseCase &c) {
   } else {
     EXPECT_EQ(dump(*t), c.tree) << c.text;
   }
-  EXPECT_EQ(joined(creator.variables), c.variables) << c.text;
+  EXPECT_EQ(barJoined(creator.variables), c.variables) << c.text;
 }
 
 // Every node below a parsed root has its parent set, no group survives and no operator is left
@@ -135,7 +135,7 @@ TEST(FormCreator, VariablesAccumulateOverParses) {
   FormCreator creator;
   creator.parse("a.b");
   creator.parse("c");
-  EXPECT_EQ(joined(creator.variables), "a|b|c");
+  EXPECT_EQ(barJoined(creator.variables), "a|b|c");
 }
 
 TEST(FormCreator, RandomTextsGiveWellFormedTrees) {

@@ -7,7 +7,13 @@
 #include "formula/form_creator.h"
 #include "tree_util.h"
 
-using namespace treeutil;
+using treeutil::And;
+using treeutil::dump;
+using treeutil::N;
+using treeutil::Not;
+using treeutil::Or;
+using treeutil::truthTable;
+using treeutil::V;
 
 namespace {
 

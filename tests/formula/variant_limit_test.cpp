@@ -21,7 +21,9 @@
 #include "formula/variants.h"
 #include "tree_util.h"
 
-using namespace treeutil;
+using treeutil::N;
+using treeutil::Not;
+using treeutil::V;
 
 namespace {
 

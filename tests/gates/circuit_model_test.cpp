@@ -7,6 +7,8 @@
 
 #include "circuit_test_util.h"
 
+// A namespace of its own: other test files give their codes the same short names.
+namespace circuit_model_test {
 namespace {
 
 // Enzyme codes first, then species, as the search numbers them.
@@ -224,3 +226,4 @@ TEST(CircuitModel, PrintWritesRowsCandidatesAndGates) {
 }
 
 }  // namespace
+}  // namespace circuit_model_test

@@ -13,18 +13,6 @@ namespace {
 using Names = std::vector<std::string>;
 using Terms = std::vector<std::pair<int, int>>;
 
-Reaction reaction(const std::string &name, Names substrates, Names products, Names enzymes, Names inhibitors,
-                  bool reversible) {
-  Reaction r;
-  r.name = name;
-  r.substrates = std::move(substrates);
-  r.products = std::move(products);
-  r.enzymes = std::move(enzymes);
-  r.inhibitors = std::move(inhibitors);
-  r.reversible = reversible;
-  return r;
-}
-
 std::map<std::string, int> table(const Names &names) {
   std::map<std::string, int> t;
   for (const std::string &n : names) t.emplace(n, 0);

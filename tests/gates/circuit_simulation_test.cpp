@@ -6,6 +6,8 @@
 
 #include "circuit_test_util.h"
 
+// A namespace of its own: other test files give their codes the same short names.
+namespace circuit_simulation_test {
 namespace {
 
 enum Code { E1, E2, E3, A, B, C, P, Q, I, Z, kCodes };
@@ -174,3 +176,4 @@ TEST(TokenSimulation, AgreesWithStepByStepOnRandomCircuits) {
 }
 
 }  // namespace
+}  // namespace circuit_simulation_test

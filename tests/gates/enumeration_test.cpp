@@ -6,6 +6,8 @@
 
 #include "circuit_test_util.h"
 
+// A namespace of its own: other test files give their codes the same short names.
+namespace enumeration_test {
 namespace {
 
 using Codes = std::vector<int>;  // enzyme codes of a circuit in the order they were added
@@ -276,3 +278,4 @@ TEST(CircuitEnumeration, SecondaryStepLeavesTheCallersRowsAlone) {
 }
 
 }  // namespace
+}  // namespace enumeration_test

@@ -9,6 +9,8 @@
 
 #include "circuit_test_util.h"
 
+// A namespace of its own: other test files give their codes the same short names.
+namespace evaluator_test {
 namespace {
 
 enum Code { E1, E2, E3, A, B, C, I, P, Q, kCodes };
@@ -455,3 +457,4 @@ TEST(GateEvaluator, AgreesWithTheWrittenProcedureOnRandomCircuits) {
 }
 
 }  // namespace
+}  // namespace evaluator_test

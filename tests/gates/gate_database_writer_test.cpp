@@ -5,20 +5,6 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
-
-Reaction reaction(const std::string &name, Names substrates, Names products, Names enzymes, Names inhibitors,
-                  bool reversible) {
-  Reaction r;
-  r.name = name;
-  r.substrates = std::move(substrates);
-  r.products = std::move(products);
-  r.enzymes = std::move(enzymes);
-  r.inhibitors = std::move(inhibitors);
-  r.reversible = reversible;
-  return r;
-}
-
 // A run as the driver leaves it after analysis, with gates put into its groups by hand.
 std::unique_ptr<ExtractorRun> handMadeRun() {
   auto run = std::make_unique<ExtractorRun>(2, 1, "model.xml", "run", "builtin", 3, false, false, true, true);

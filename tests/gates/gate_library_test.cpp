@@ -41,7 +41,8 @@ std::vector<std::vector<std::string>> names(const GateLibraryShare &share) {
   return out;
 }
 
-GateLibraryShare builtinShare(int runCount, int runIndex) {
+// The built-in library read as the program's text reader reads it.
+GateLibraryShare builtinTextReaderShare(int runCount, int runIndex) {
   return readGateLibraryShare(libraryTextLines(builtinGateLibrary), runCount, runIndex,
                               "gateNoticeTextReader");
 }
@@ -75,7 +76,7 @@ TEST(GateLibrary, BuiltinSharesAmongEightRuns) {
   };
   for (int run = 1; run <= 8; ++run) {
     testing::internal::CaptureStdout();
-    GateLibraryShare share = builtinShare(8, run);
+    GateLibraryShare share = builtinTextReaderShare(8, run);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the built-in library is well formed";
     EXPECT_EQ(share.groupInputs, expected[static_cast<std::size_t>(run - 1)].first) << "run " << run;
     EXPECT_EQ(names(share), expected[static_cast<std::size_t>(run - 1)].second) << "run " << run;
@@ -83,7 +84,7 @@ TEST(GateLibrary, BuiltinSharesAmongEightRuns) {
 }
 
 TEST(GateLibrary, BuiltinInOneRunKeepsEveryGateWithItsTable) {
-  GateLibraryShare share = builtinShare(1, 1);
+  GateLibraryShare share = builtinTextReaderShare(1, 1);
   ASSERT_EQ(share.groupInputs, (std::vector<int>{2, 3, 1}));
   EXPECT_EQ(names(share), (std::vector<std::vector<std::string>>{
                               {"AND", "OR", "XOR", "NAND", "NOR", "NOTAND", "ANDNOT", "NOTOR", "ORNOT"},

@@ -1,4 +1,4 @@
-// Scratch folders and file helpers shared by the gate extraction tests.
+// Scratch folders, file helpers and reaction records shared by the gate extraction tests.
 #pragma once
 
 #include <dirent.h>
@@ -9,7 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "gates/reaction.h"
 #include "platform/platform.h"
 
 class ScratchDir {
@@ -58,3 +61,17 @@ inline std::string readFile(const std::string &path) {
 inline bool fileExists(const std::string &path) { return platform::file_status(path).exists; }
 
 inline std::string dataFile(const std::string &name) { return std::string(TEST_DATA_DIR) + "/" + name; }
+
+// A reaction record as the readers fill it.
+inline Reaction reaction(const std::string &name, std::vector<std::string> substrates,
+                         std::vector<std::string> products, std::vector<std::string> enzymes,
+                         std::vector<std::string> inhibitors, bool reversible) {
+  Reaction r;
+  r.name = name;
+  r.substrates = std::move(substrates);
+  r.products = std::move(products);
+  r.enzymes = std::move(enzymes);
+  r.inhibitors = std::move(inhibitors);
+  r.reversible = reversible;
+  return r;
+}

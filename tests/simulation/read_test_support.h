@@ -7,22 +7,35 @@
 
 #include "common/status_line.h"
 
-// Installs a status sink for the life of the object and keeps the last message.
+// Installs a status sink for the life of the object and keeps the last message and the number of
+// messages.
 class StatusCapture {
  public:
   StatusCapture() {
-    last() = "";
+    clear();
     set_status_sink(&StatusCapture::sink);
   }
   ~StatusCapture() { set_status_sink(nullptr); }
   const std::string &message() const { return last(); }
+  int count() const { return counted(); }
+  void clear() {
+    last() = "";
+    counted() = 0;
+  }
 
  private:
   static std::string &last() {
     static std::string text;
     return text;
   }
-  static void sink(const char *text) { last() = text ? text : ""; }
+  static int &counted() {
+    static int n = 0;
+    return n;
+  }
+  static void sink(const char *text) {
+    last() = text ? text : "";
+    ++counted();
+  }
 };
 
 // Collects what a function writes to a FILE*.

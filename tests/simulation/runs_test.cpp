@@ -6,30 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "common/status_line.h"
+#include "common/worker_pool.h"
+#include "read_test_support.h"
 #include "sim_test_util.h"
 #include "simulation/sim_progress.h"
 #include "simulation/sim_runs.h"
-#include "common/worker_pool.h"
 
 namespace {
-
-std::string last_status;
-int status_count = 0;
-void capture_status(const char *text) {
-  last_status = text ? text : "";
-  ++status_count;
-}
-
-// Captures status messages for the lifetime of the object.
-struct StatusCapture {
-  StatusCapture() {
-    last_status.clear();
-    status_count = 0;
-    set_status_sink(capture_status);
-  }
-  ~StatusCapture() { set_status_sink(nullptr); }
-};
 
 std::uint16_t add_species(SimModel &m, const std::string &name, std::vector<std::uint32_t> values) {
   SimSpecies s;
@@ -191,17 +174,17 @@ TEST(Runs, OversizedSimulationsAreRefusedWithAMessage) {
   for (int i = 0; i < 5; ++i) add_species(m, "G" + std::to_string(i), many);  // 128^5 runs
   SimRuns runs;
   EXPECT_FALSE(sim_prepare_runs(m, runs));
-  EXPECT_NE(last_status.find("Too many runs"), std::string::npos) << last_status;
+  EXPECT_NE(status.message().find("Too many runs"), std::string::npos) << status.message();
 
   // 4 x 128^4 x 15 runs of 4096 species over 429496 points overflow a 64-bit byte count.
-  last_status.clear();
+  status.clear();
   SimModel big;
   for (int i = 0; i < 4; ++i) add_species(big, "G" + std::to_string(i), many);
   add_species(big, "H", std::vector<std::uint32_t>(15));
   while (big.species.size() < kSimMaxSpecies) add_species(big, "s" + std::to_string(big.species.size()), {0});
   big.steps = 429496u * kSimStepsPerSecond;
   EXPECT_FALSE(sim_prepare_runs(big, runs));
-  EXPECT_NE(last_status.find("Simulation too large"), std::string::npos) << last_status;
+  EXPECT_NE(status.message().find("Simulation too large"), std::string::npos) << status.message();
 }
 
 TEST(Runs, SequentialAndPoolResultsAreByteIdentical) {
@@ -261,11 +244,11 @@ TEST(Runs, HeldCountsAreReportedOnceOnTheStatusLine) {
   for (bool sequential : {false, true}) {
     SimRuns runs;
     ASSERT_TRUE(sim_prepare_runs(m, runs));
-    status_count = 0;
+    status.clear();
     sim_run_all(m, runs, sequential, false, true, dir.file("held.gz"));
-    EXPECT_EQ(status_count, 1) << sequential;
-    EXPECT_NE(last_status.find("4294967295"), std::string::npos) << last_status;
-    EXPECT_NE(last_status.find("2 of 3 runs"), std::string::npos) << last_status;
+    EXPECT_EQ(status.count(), 1) << sequential;
+    EXPECT_NE(status.message().find("4294967295"), std::string::npos) << status.message();
+    EXPECT_NE(status.message().find("2 of 3 runs"), std::string::npos) << status.message();
     const ResultsData r = parse_results(read_gz(dir.file("held.gz")));
     ASSERT_TRUE(r.ok);
     for (unsigned p = 0; p < 4; ++p) EXPECT_EQ(r.at(0, 0, p), 0u);
@@ -277,9 +260,9 @@ TEST(Runs, HeldCountsAreReportedOnceOnTheStatusLine) {
   // The deterministic engine holds its stored amounts without a message.
   SimRuns runs;
   ASSERT_TRUE(sim_prepare_runs(m, runs));
-  status_count = 0;
+  status.clear();
   sim_run_all(m, runs, false, false, false, dir.file("held.gz"));
-  EXPECT_EQ(status_count, 0);
+  EXPECT_EQ(status.count(), 0);
 }
 
 TEST(Runs, LaneUnitsThreadsAndOneRunEngineGiveByteIdenticalFiles) {
@@ -320,7 +303,7 @@ TEST(Runs, LaneUnitsThreadsAndOneRunEngineGiveByteIdenticalFiles) {
   one_run.enabled = false;
   sim_run_all(m, reference, true, false, true, dir.file("reference.gz"), one_run);
   const std::string expected = read_gz(dir.file("reference.gz"));
-  const std::string message = last_status;
+  const std::string message = status.message();
   ASSERT_TRUE(parse_results(expected).ok);
   EXPECT_NE(message.find("of 21 runs"), std::string::npos) << message;
 
@@ -334,13 +317,13 @@ TEST(Runs, LaneUnitsThreadsAndOneRunEngineGiveByteIdenticalFiles) {
   for (const StochasticLanes &choice : choices) {
     for (bool sequential : {true, false}) {
       SimRuns runs = clone_runs(prepared);
-      last_status.clear();
+      status.clear();
       sim_run_all(m, runs, sequential, false, true, dir.file("lanes.gz"), choice);
       const std::string what =
           std::string(choice.enabled ? lane_unit_name(choice.unit.value_or(widest_lane_unit())) : "one run") +
           (sequential ? ", sequential" : ", pool");
       EXPECT_EQ(read_gz(dir.file("lanes.gz")), expected) << what;
-      EXPECT_EQ(last_status, message) << what;
+      EXPECT_EQ(status.message(), message) << what;
     }
   }
 }

@@ -78,7 +78,7 @@ bool read_fifo(const std::string &path, std::string &out, int seconds) {
   return false;
 }
 
-const char kModel[] = "A -> B | 0.001;\n[A] = 1 uM;\ndisplay (A, B);\nduration = 2;\n";
+const char kShortModel[] = "A -> B | 0.001;\n[A] = 1 uM;\ndisplay (A, B);\nduration = 2;\n";
 
 }  // namespace
 
@@ -99,7 +99,7 @@ TEST(SimulationLaunch, ViewerStartsWithTheWrittenArguments) {
     DoneRecord done;
     done.model_path = dir + "/my model.ssa";
     const std::string data = dir + "/my data.gz";
-    write_file(done.model_path, kModel);
+    write_file(done.model_path, kShortModel);
     ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, true, dark), 0);
     std::string arguments;
     ASSERT_TRUE(read_fifo(fifo, arguments, 60)) << "the viewer was not started";
@@ -164,7 +164,7 @@ TEST(SimulationLaunch, ASecondSimulationWhileOneRunsIsRefused) {
   StatusCapture status;
   DoneRecord refused;
   refused.model_path = scratch.file("second.ssa");
-  write_file(refused.model_path, kModel);
+  write_file(refused.model_path, kShortModel);
   EXPECT_EQ(start_simulation_thread(refused.model_path, scratch.file("second.gz"), viewer, on_done, &refused,
                                     false, false),
             EBUSY);
@@ -174,7 +174,7 @@ TEST(SimulationLaunch, ASecondSimulationWhileOneRunsIsRefused) {
 
   const int fd = open(done.model_path.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, kModel, sizeof kModel - 1), static_cast<ssize_t>(sizeof kModel - 1));
+  ASSERT_EQ(write(fd, kShortModel, sizeof kShortModel - 1), static_cast<ssize_t>(sizeof kShortModel - 1));
   close(fd);
   ASSERT_TRUE(done.wait(60));
   EXPECT_FALSE(refused.wait(0));
@@ -234,7 +234,7 @@ TEST(SimulationLaunch, EndedWhileSimulatingItStopsAndLeavesNoFile) {
   // The next simulation runs to its end.
   DoneRecord next;
   next.model_path = scratch.file("short.ssa");
-  write_file(next.model_path, kModel);
+  write_file(next.model_path, kShortModel);
   ASSERT_EQ(start_simulation_thread(next.model_path, data, viewer, on_done, &next, true, false), 0);
   ASSERT_TRUE(next.wait(60));
   EXPECT_TRUE(wait_for_file(marker, 60));
@@ -246,7 +246,7 @@ TEST(SimulationLaunch, EndedWhileItsViewerRunsItStopsWaitingAndTheViewerGoesOn) 
   DoneRecord done;
   done.model_path = scratch.file("model.ssa");
   const std::string data = scratch.file("data.gz");
-  write_file(done.model_path, kModel);
+  write_file(done.model_path, kShortModel);
   const std::string started = scratch.file("started"), finished = scratch.file("finished");
   const std::string fifo = scratch.file("go on");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

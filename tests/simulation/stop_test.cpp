@@ -50,10 +50,11 @@ EngineModel long_model() {
   return m;
 }
 
-struct RunArrays {
+// A run of the long model: its arrays and generator.
+struct LongRunArrays {
   std::vector<std::uint32_t> counts, results;
   SimRun run;
-  RunArrays(const EngineModel &m, std::uint64_t seed)
+  LongRunArrays(const EngineModel &m, std::uint64_t seed)
       : counts{100000, 80000, 0, 0, 0},
         results(static_cast<std::size_t>(m.species_count) * m.point_count, kSentinel) {
     run.counts = counts.data();
@@ -131,10 +132,10 @@ TEST(SimulationStop, EveryEngineEndsItsRunWithinThePointItIsAt) {
   for (const Form &form : forms) {
     SCOPED_TRACE(form.name);
     StopCleared cleared;
-    std::vector<std::unique_ptr<RunArrays>> arrays;
+    std::vector<std::unique_ptr<LongRunArrays>> arrays;
     std::vector<SimRun *> runs;
     for (unsigned j = 0; j < form.runs; ++j) {
-      arrays.push_back(std::make_unique<RunArrays>(m, j + 1));
+      arrays.push_back(std::make_unique<LongRunArrays>(m, j + 1));
       runs.push_back(&arrays.back()->run);
     }
     progress_calls = 0;
