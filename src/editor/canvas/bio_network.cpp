@@ -1,5 +1,3 @@
-// Framebuffer objects are entry points past OpenGL 1.1.
-#define GL_GLEXT_PROTOTYPES
 #include "editor/canvas/bio_network.h"
 
 #include <FL/Fl.H>
