@@ -10,8 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "document/line.h"
@@ -132,18 +130,6 @@ std::string content_text(BioNetwork &canvas) {
   canvas.network->x = x;
   canvas.network->y = y;
   return text;
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string &path, const std::string &text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
 }
 
 Node *add_node(Network &net, const std::string &label, std::uint32_t type, float x, float y) {

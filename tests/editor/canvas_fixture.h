@@ -14,6 +14,7 @@
 #include "document/status.h"
 #include "editor/canvas/bio_network.h"
 #include "harness.h"
+#include "support/scratch_folder.h"
 
 namespace canvas_test {
 
@@ -100,8 +101,8 @@ std::string native_text(BioNetwork &canvas);
 // The same with the view origin left out of the record head: the content alone.
 std::string content_text(BioNetwork &canvas);
 
-std::string read_file(const std::string &path);
-void write_file(const std::string &path, const std::string &text);
+using test_support::read_file;
+using test_support::write_file;
 
 // A node with a plain label in the network, laid out.
 Node *add_node(Network &net, const std::string &label, std::uint32_t type, float x, float y);

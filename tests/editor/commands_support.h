@@ -12,8 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,12 +19,15 @@
 #include "editor/canvas/bio_network.h"
 #include "editor/shell/main_window.h"
 #include "editor/commands/menu_table.h"
+#include "editor/dialogs/paths.h"
 #include "editor/dialogs/query.h"
 #include "editor/dialogs/text_input.h"
 #include "editor_fixture.h"
 #include "harness.h"
+#include "network_files.h"
 #include "platform/platform.h"
 #include "query_script.h"
+#include "support/scratch_folder.h"
 
 namespace commands {
 
@@ -114,17 +115,16 @@ inline gui::ModalScript::Step choose_file(const std::string &path) {
   };
 }
 
+// The file question is asked in the folder of the test's files.
+inline void ask_in(const gui::TempFolder &folder) { remember_directory((folder.path() + "/x").c_str()); }
+
 // The text of the dialog line's field as the open question shows it.
 inline ModalScript::Step read_line(MainWindow *r, std::string &out) {
   return [r, &out] { out = r->dialog_line->input->value(); };
 }
 
-inline std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // A reaction model: laid out by the import, with enzymes, arcs and labels.
 constexpr const char kModel[] =
@@ -163,10 +163,6 @@ inline std::string native_text(BioNetwork *c) {
 
 inline std::vector<std::string> folder_names(const std::string &folder) {
   return platform::list_folder(folder, "*");
-}
-
-inline void write_file(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 inline bool exists(const std::string &path) {

@@ -266,6 +266,18 @@ inline std::string wait_for_window(const std::string &display, const std::string
   return id.substr(0, id.find('\n'));
 }
 
+inline bool file_exists(const std::string &path) { return platform::file_status(path).exists; }
+
+// Polls until the file exists (true) or the time is up.
+inline bool wait_for_file(const std::string &path, std::chrono::milliseconds within = 120s) {
+  return poll_until([&] { return file_exists(path); }, within);
+}
+
+// The program's preferences with the dialog line asking every question.
+constexpr char kSmartDialog[] =
+    "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\">\n"
+    "<pref smart_dialog=\"true\">\n</plexaprefs>\n";
+
 // Polls the window's title until it is expected (or the time is up); answers the last title seen.
 inline std::string wait_for_title(const std::string &display, const std::string &window,
                                   const std::string &expected) {

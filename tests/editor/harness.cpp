@@ -341,6 +341,12 @@ Fl_Widget *find_labelled(Fl_Widget *w, const std::string &label) {
   return nullptr;
 }
 
+std::ostream &operator<<(std::ostream &o, const Box &b) {
+  return o << "(" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << ")";
+}
+
+Box box_of(const Fl_Widget *w) { return {w->x(), w->y(), w->w(), w->h()}; }
+
 namespace {
 void collect_labels(Fl_Widget *w, std::vector<std::string> &out) {
   if (w->label() && *w->label()) out.push_back(w->label());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,5 +105,13 @@ class ModalScript {
 
 // The first widget in w's tree (w included) with that label, or null.
 Fl_Widget *find_labelled(Fl_Widget *w, const std::string &label);
+
+// A widget's place and size, compared and printed whole.
+struct Box {
+  int x, y, w, h;
+  bool operator==(const Box &o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+std::ostream &operator<<(std::ostream &o, const Box &b);
+Box box_of(const Fl_Widget *w);
 
 }  // namespace gui

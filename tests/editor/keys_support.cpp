@@ -3,7 +3,9 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "canvas_fixture.h"
 #include "document/line.h"
@@ -17,6 +19,11 @@ std::string number(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   return text;
+}
+
+template <std::size_t... I>
+std::array<MenuCallback, sizeof...(I)> recorders(std::index_sequence<I...>) {
+  return {[](Fl_Widget *, void *data) { command_calls.push_back({static_cast<int>(I), data}); }...};
 }
 
 std::string hex(std::uint32_t value) {
@@ -146,6 +153,19 @@ int press(BioNetwork &canvas, int keysym, const std::string &text, int state) {
   const int key = text.empty() ? keysym : static_cast<signed char>(text[0]);
   return canvas.keyboard_command(key, 0, 0);
 }
+
+std::string ctrl(char letter) { return std::string(1, static_cast<char>(letter & 0x1f)); }
+
+std::vector<CommandCall> command_calls;
+
+RecordedCommands::RecordedCommands() {
+  std::copy(std::begin(menu_callbacks), std::end(menu_callbacks), saved_.begin());
+  const auto record = recorders(std::make_index_sequence<kMenuCallbackCount>());
+  std::copy(record.begin(), record.end(), std::begin(menu_callbacks));
+  command_calls.clear();
+}
+
+RecordedCommands::~RecordedCommands() { std::copy(saved_.begin(), saved_.end(), std::begin(menu_callbacks)); }
 
 MenuAnswer::MenuAnswer(int downs, std::string picture) : downs_(downs), picture_(std::move(picture)) {
   Fl::add_timeout(0.0, act, this);

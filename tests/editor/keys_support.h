@@ -1,7 +1,8 @@
 // Helpers of the keyboard, pop-up, element-command and creation tests: networks described line by
-// line, selections set and named, and the journal's records read back.
+// line, selections set and named, menu commands recorded, and the journal's records read back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "document/network.h"
 #include "editor/canvas/bio_network.h"
+#include "editor/commands/menu_table.h"
 
 namespace keys_test {
 
@@ -62,6 +64,29 @@ class MenuAnswer {
   std::string picture_;
   bool answered_ = false;
   int tries_ = 0;
+};
+
+// The text a key held with Ctrl types: the letter's control code.
+std::string ctrl(char letter);
+
+// A menu command called while recorders stood in for the menu callbacks: the callback's index in
+// menu_callbacks and the user data it was given.
+struct CommandCall {
+  int index;
+  void *data;
+};
+extern std::vector<CommandCall> command_calls;
+
+// Menu callbacks replaced by recorders into command_calls (emptied) while the object lives.
+class RecordedCommands {
+ public:
+  RecordedCommands();
+  ~RecordedCommands();
+  RecordedCommands(const RecordedCommands &) = delete;
+  RecordedCommands &operator=(const RecordedCommands &) = delete;
+
+ private:
+  std::array<MenuCallback, kMenuCallbackCount> saved_{};
 };
 
 // The records of the canvas's journal up to its end.

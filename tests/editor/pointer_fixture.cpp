@@ -146,7 +146,15 @@ int PointerCanvas::records_of_kind(std::uint32_t kind) {
   return n;
 }
 
-std::vector<std::string> selection_names(BioNetwork &canvas) {
+void drag_steps(PointerCanvas &pc, Point from, Point to, int button, int steps) {
+  pc.press(from, button);
+  for (int i = 1; i <= steps; ++i)
+    pc.drag({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, button);
+  pc.release(to, button);
+  gui::run_time(1.0);
+}
+
+std::vector<std::string> selection_labels(BioNetwork &canvas) {
   std::vector<std::string> names;
   for (Char *element : canvas.selection) {
     if (element->kind() == kind_node) {

@@ -79,7 +79,10 @@ class PointerCanvas {
 };
 
 // The selection as the labels (or "arc", "comp") of its elements.
-std::vector<std::string> selection_names(BioNetwork &canvas);
+std::vector<std::string> selection_labels(BioNetwork &canvas);
+
+// A drag in small steps, as a hand makes it.
+void drag_steps(PointerCanvas &pc, Point from, Point to, int button = 1, int steps = 5);
 
 // X -> Y with a side substrate S and kinetic labels; Y -> W; a free protein Z; A -> B, with A 20
 // units right of B (the snapping distance) and 60 above.

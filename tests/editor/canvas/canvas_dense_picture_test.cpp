@@ -120,7 +120,7 @@ void build_crowd(Network &net) {
   for (Node *node : net.nodes()) net.assign_compartment(node);
 }
 
-struct Case {
+struct PictureCase {
   const char *golden;  // file in the test data
   float zoom;
   std::uint8_t dark;
@@ -140,10 +140,10 @@ TEST_F(DensePicture, RepaintAfterAnEditEqualsTheReviewedPicture) {
   canvas.network->x = canvas.network->y = 8;
   canvas.show_grid = 1;
   window_.show();
-  const Case cases[] = {{"dense_zoom_half.png", 0.5f, 0},
-                        {"dense_zoom_half_dark.png", 0.5f, 1},
-                        {"dense_zoom_one.png", 1.0f, 0}};
-  for (const Case &c : cases) {
+  const PictureCase cases[] = {{"dense_zoom_half.png", 0.5f, 0},
+                               {"dense_zoom_half_dark.png", 0.5f, 1},
+                               {"dense_zoom_one.png", 1.0f, 0}};
+  for (const PictureCase &c : cases) {
     SavedByte dark(dark_mode, c.dark);
     canvas.zoom = c.zoom;
     canvas.network->set_layout_dirty();

@@ -66,7 +66,7 @@ std::string labels_of(Network &net) {
   return labels;
 }
 
-const char kModel[] =
+const char kTwoStepModel[] =
     "// two steps\n"
     "E1 : A -> B | 0.5 mM - 10;\n"
     "E2 : B -> C;\n"
@@ -108,7 +108,7 @@ TEST(CanvasFiles, EachKindOpensAsTheExpectedNetwork) {
   ASSERT_TRUE(save_native_file(sample, folder.file("sample.net")));
   write_file(folder.file("sample.kvt"), read_file(folder.file("sample.net")));
   ASSERT_TRUE(save_sbml_file(sample, folder.file("sample.xml"), "sample"));
-  write_file(folder.file("model.ssa"), kModel);
+  write_file(folder.file("model.ssa"), kTwoStepModel);
   write_file(folder.file("plain.xml"), plain_sbml());
   write_file(folder.file("indented.xml"), annotated_sbml(" "));
   struct Case {
@@ -124,7 +124,7 @@ TEST(CanvasFiles, EachKindOpensAsTheExpectedNetwork) {
       {"sample.xml", false, converted_content(read_file(folder.file("sample.xml"))), nullptr},
       {"plain.xml", true, converted_content(plain_sbml()), nullptr},
       {"indented.xml", true, converted_content(plain_sbml()), nullptr},
-      {"model.ssa", true, imported_content(kModel), nullptr},
+      {"model.ssa", true, imported_content(kTwoStepModel), nullptr},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.use_annotation ? "" : " without the annotation"));
@@ -156,7 +156,7 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
   write_file(folder.file("upper.XML"), plain_sbml());
   write_file(folder.file("broken.ssa"), "duration = 77;\nE1 : A -> ;\n");
   write_file(folder.file("garbage.xml"), "not a document at all\n");
-  write_file(folder.file(".ssa"), kModel);
+  write_file(folder.file(".ssa"), kTwoStepModel);
   // A native network on the file's first line is not the annotation; the rest is no SBML either.
   write_file(
       folder.file("first_line.xml"),
@@ -204,7 +204,7 @@ TEST(CanvasFiles, InsertionPlacesTheFileToTheRight) {
   canvas_test::add_node(other, "Y", kNodeGene, 90, 40);
   ASSERT_TRUE(save_native_file(other, folder.file("other.net")));
   ASSERT_TRUE(save_sbml_file(other, folder.file("other.xml"), "other"));
-  write_file(folder.file("model.ssa"), kModel);
+  write_file(folder.file("model.ssa"), kTwoStepModel);
 
   CanvasWindow win;
   BioNetwork &canvas = win.canvas();
@@ -236,7 +236,7 @@ TEST(CanvasFiles, InsertionPlacesTheFileToTheRight) {
 TEST(CanvasFiles, SavingByExtensionWritesWhatTheFormatWriterWrites) {
   ASSERT_TRUE(gui::open_display());
   WorkFolder folder;
-  write_file(folder.file("model.ssa"), kModel);
+  write_file(folder.file("model.ssa"), kTwoStepModel);
   CanvasWindow win;
   BioNetwork &canvas = win.canvas();
   ASSERT_TRUE(canvas.open_file(folder.file("model.ssa").c_str()));

@@ -44,7 +44,7 @@ const char *const kToolBarNames[] = {"new protein",           "new molecule",   
                                      "new receptor",          "new complex",         "new reaction",
                                      "new round compartment", "new oval compartment"};
 
-struct Case {
+struct RefusalCase {
   std::string name;
   // Only where the journal held a network: what the change needs first (a selected reaction, a text
   // cursor in a label), done while records are still taken.
@@ -64,8 +64,8 @@ void text_cursor_in(BioNetwork *c, const char *label_text) {
   c->edited_line = label;
 }
 
-std::vector<Case> cases(const std::string &other_file) {
-  std::vector<Case> all;
+std::vector<RefusalCase> refusal_cases(const std::string &other_file) {
+  std::vector<RefusalCase> all;
   for (std::size_t i = 0; i < sizeof kToolBar / sizeof kToolBar[0]; ++i) {
     auto callback = kToolBar[i];
     all.push_back(
@@ -87,7 +87,7 @@ std::vector<Case> cases(const std::string &other_file) {
   return all;
 }
 
-std::vector<Case> cases_on_a_network() {
+std::vector<RefusalCase> cases_on_a_network() {
   auto select_reaction = [](BioNetwork *c) {
     keys_test::select(*c, {keys_test::arc_named(*c->network, "A>B")});
     ASSERT_TRUE(c->journal_selection());
@@ -119,7 +119,7 @@ bool holds_nodes(const std::string &text) { return text.find("[S") != std::strin
 
 // Runs the change while disk (when given) refuses to grow files, answers its questions and its message,
 // and checks what the canvas showed under the message and holds afterwards.
-void expect_refused(gui::EditorSession &editor, const Case &c, std::uint64_t disk) {
+void expect_refused(gui::EditorSession &editor, const RefusalCase &c, std::uint64_t disk) {
   SCOPED_TRACE(c.name);
   MainWindow *r = editor.record();
   BioNetwork *canvas = editor.canvas();
@@ -199,7 +199,7 @@ TEST_F(JournalRefusals, AJournalThatCannotBeMadeRefusesEveryChange) {
     c->network->x = 157;
     c->network->y = 93;
     remember_directory((files_.path() + "/x").c_str());
-    for (const Case &one : cases(other_)) expect_refused(editor, one, 0);
+    for (const RefusalCase &one : refusal_cases(other_)) expect_refused(editor, one, 0);
   }
   if (geteuid() != 0) rmdir(locked.c_str());
 }
@@ -237,9 +237,9 @@ TEST_F(JournalRefusals, AJournalThatStopsTakingRecordsRefusesEveryChange) {
   c->apply_colour(keys_test::node_named(*c->network, "S"), 3);
   ASSERT_GT(c->journal.end(), 0u);
   remember_directory((files_.path() + "/x").c_str());
-  std::vector<Case> all = cases(other_);
-  for (const Case &one : cases_on_a_network()) all.push_back(one);
-  for (const Case &one : all) {
+  std::vector<RefusalCase> all = refusal_cases(other_);
+  for (const RefusalCase &one : cases_on_a_network()) all.push_back(one);
+  for (const RefusalCase &one : all) {
     if (one.prepare) one.prepare(c);
     // Not one byte more: neither this journal nor a new tab's takes a record.
     expect_refused(editor, one, 1);

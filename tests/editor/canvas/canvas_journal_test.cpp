@@ -49,13 +49,13 @@ std::vector<std::string> selection_places(BioNetwork &canvas) {
   return places;
 }
 
+using canvas_test::JournalRecord;
 using canvas_test::u32_at;
-using Record = canvas_test::JournalRecord;
 
 // The records of a journal file from its start up to end, read as the layout says.
-std::vector<Record> journal_records(const std::string &path, std::uint32_t end) {
+std::vector<JournalRecord> journal_records(const std::string &path, std::uint32_t end) {
   std::size_t stop = 0;
-  std::vector<Record> records = canvas_test::parse_journal(canvas_test::read_file(path), end, &stop);
+  std::vector<JournalRecord> records = canvas_test::parse_journal(canvas_test::read_file(path), end, &stop);
   EXPECT_EQ(stop, end) << "records do not end where the journal says";
   return records;
 }
@@ -71,9 +71,9 @@ State state_of(BioNetwork &canvas) { return {content_text(canvas), selection_pla
 
 // One random edit made through the network operations and the journal writers; answers false when
 // the edit found nothing to act on.
-class Editor {
+class RandomEditor {
  public:
-  Editor(BioNetwork &canvas, unsigned seed) : canvas_(canvas), random_(seed) {}
+  RandomEditor(BioNetwork &canvas, unsigned seed) : canvas_(canvas), random_(seed) {}
 
   bool edit() {
     Network &net = *canvas_.network;
@@ -293,7 +293,7 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
     std::vector<State> states{state_of(canvas)};
     states.front().view_x = canvas.network->x;
     states.front().view_y = canvas.network->y;
-    Editor editor(canvas, seed);
+    RandomEditor editor(canvas, seed);
     while (states.size() < 201) {
       const std::uint32_t before = canvas.journal.end();
       if (!editor.edit()) continue;
@@ -310,7 +310,8 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
     }
     // Every kind of record is in the sequence.
     std::set<std::uint32_t> kinds;
-    for (const Record &r : journal_records(canvas.journal.path(), canvas.journal.end())) kinds.insert(r.kind);
+    for (const JournalRecord &r : journal_records(canvas.journal.path(), canvas.journal.end()))
+      kinds.insert(r.kind);
     EXPECT_EQ(kinds, (std::set<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     const std::size_t last = states.size() - 1;
     for (std::size_t k = last; k >= 1; --k) {
@@ -482,10 +483,10 @@ TEST(CanvasJournal, RecordLayouts) {
   ASSERT_TRUE(canvas.journal_value(3, a, 2));
   a->set_label("A");
   ASSERT_TRUE(canvas.journal_labels(reaction));
-  std::vector<Record> records = journal_records(canvas.journal.path(), canvas.journal.end());
+  std::vector<JournalRecord> records = journal_records(canvas.journal.path(), canvas.journal.end());
   ASSERT_EQ(records.size(), 5u);
   // The snapshot of the load: previous none, an empty selection, the name and flag lines, the text.
-  const Record &snap = records[0];
+  const JournalRecord &snap = records[0];
   EXPECT_EQ(snap.kind, 0u);
   EXPECT_EQ(u32_at(snap.body, 0), 0xFFFFFFFFu);
   EXPECT_EQ(u32_at(snap.body, 4), 4u);
@@ -535,7 +536,7 @@ TEST(CanvasJournal, SnapshotNamesTheFileOnACommentLine) {
   canvas.file_name = "::::";
   canvas_test::add_node(*canvas.network, "Z", kNodeGene, 140, 40);
   ASSERT_TRUE(canvas.journal_snapshot());
-  std::vector<Record> records = journal_records(canvas.journal.path(), canvas.journal.end());
+  std::vector<JournalRecord> records = journal_records(canvas.journal.path(), canvas.journal.end());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].body.substr(8, 22), "#::::\n#modified = 0\n[N");
   EXPECT_EQ(records[1].body.substr(8, 39), "#odd\\nname\\\\.net\\r\n#modified = 1\n[N2 0 ");

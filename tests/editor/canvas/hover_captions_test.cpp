@@ -19,7 +19,7 @@
 using canvas_test::add_node;
 using pointer_test::Point;
 using pointer_test::PointerCanvas;
-using pointer_test::selection_names;
+using pointer_test::selection_labels;
 
 namespace {
 
@@ -73,7 +73,7 @@ struct Press {
   std::function<void(PointerCanvas &, Point)> act = nullptr;
 };
 
-struct Case {
+struct HoverCase {
   const char *name;
   std::function<void(PointerCanvas &)> setup;
   std::function<Point(PointerCanvas &)> where;
@@ -88,7 +88,7 @@ void drag_from(PointerCanvas &p, Point at, int button, int dx, int dy) {
   p.release({at.x + dx, at.y + dy}, button);
 }
 
-std::vector<Case> cases() {
+std::vector<HoverCase> hover_cases() {
   auto node_at = [](const char *name) { return [name](PointerCanvas &p) { return p.at(p.node(name)); }; };
   auto arc_of = [](const char *name) {
     return [name](PointerCanvas &p) { return p.at(p.reaction_of(name)); };
@@ -96,7 +96,7 @@ std::vector<Case> cases() {
   auto select = [](const char *name) { return [name](PointerCanvas &p) { p.select(p.node(name)); }; };
   auto none = [](PointerCanvas &) {};
   auto selected = [](std::vector<std::string> names) {
-    return [names](PointerCanvas &p) { EXPECT_EQ(selection_names(p.canvas()), names); };
+    return [names](PointerCanvas &p) { EXPECT_EQ(selection_labels(p.canvas()), names); };
   };
   return {
       {"node, nothing selected",
@@ -344,14 +344,14 @@ std::vector<Case> cases() {
        {{1, 0,
          [](PointerCanvas &p) {
            EXPECT_EQ(p.canvas().edit_mode, 2);
-           EXPECT_EQ(selection_names(p.canvas()), std::vector<std::string>{"char"});
+           EXPECT_EQ(selection_labels(p.canvas()), std::vector<std::string>{"char"});
          }}}},
   };
 }
 
 TEST(HoverCaptions, EachPlaceAndTheSamePressAgree) {
   const test_support::FlagGuard kinetics(show_kinetics, 1);
-  for (const Case &c : cases()) {
+  for (const HoverCase &c : hover_cases()) {
     SCOPED_TRACE(c.name);
     const std::vector<std::string> expected = captions(c.expected);
     // A fresh window for each press; the hover without modifiers is checked in the first one, before

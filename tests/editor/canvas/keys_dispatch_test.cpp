@@ -6,11 +6,9 @@
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "canvas_fixture.h"
@@ -23,22 +21,11 @@
 using canvas_test::CanvasWindow;
 using canvas_test::StatusLog;
 using canvas_test::WorkFolder;
+using keys_test::command_calls;
+using keys_test::ctrl;
 using keys_test::press;
 
 namespace {
-
-// Which menu callbacks the dispatcher called, with what user data.
-struct Call {
-  int index;
-  void *data;
-  bool operator==(const Call &o) const { return index == o.index && data == o.data; }
-};
-std::vector<Call> calls;
-
-template <std::size_t... I>
-std::array<MenuCallback, sizeof...(I)> recorders(std::index_sequence<I...>) {
-  return {[](Fl_Widget *, void *data) { calls.push_back({static_cast<int>(I), data}); }...};
-}
 
 // What a key did besides calling a command.
 enum Effect { kNothing, kScrolled, kTyped };
@@ -48,15 +35,13 @@ class KeyDispatch : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gui::open_display());
     saved_state_ = emacs_state;
-    std::copy(std::begin(menu_callbacks), std::end(menu_callbacks), saved_.begin());
-    const auto record = recorders(std::make_index_sequence<kMenuCallbackCount>());
-    std::copy(record.begin(), record.end(), std::begin(menu_callbacks));
-    calls.clear();
+    // Which menu callbacks the dispatcher calls, with what user data.
+    recorded_ = std::make_unique<keys_test::RecordedCommands>();
     window_ = std::make_unique<CanvasWindow>();
     window_->show();
   }
   void TearDown() override {
-    std::copy(saved_.begin(), saved_.end(), std::begin(menu_callbacks));
+    recorded_.reset();
     emacs_state = saved_state_;
   }
   BioNetwork &canvas() { return window_->canvas(); }
@@ -78,11 +63,11 @@ class KeyDispatch : public ::testing::Test {
 
   WorkFolder folder_;
   std::unique_ptr<CanvasWindow> window_;
-  std::array<MenuCallback, kMenuCallbackCount> saved_{};
+  std::unique_ptr<keys_test::RecordedCommands> recorded_;
   std::int32_t saved_state_ = 1;
 };
 
-struct Row {
+struct KeyRow {
   int state;  // emacs_state before the key
   int keysym;
   std::string text;
@@ -94,20 +79,18 @@ struct Row {
   Effect effect;
 };
 
-std::string describe(const Row &r) {
+std::string describe(const KeyRow &r) {
   char text[160];
   std::snprintf(text, sizeof text, "state %d, keysym 0x%x, text \"%s\" (%zu), event state 0x%x", r.state,
                 r.keysym, r.text.c_str(), r.text.size(), r.event_state);
   return text;
 }
 
-const std::string kCtrl(1, '\0');
-std::string ctrl(char letter) { return std::string(1, static_cast<char>(letter & 0x1f)); }
 constexpr int kNumLock = FL_NUM_LOCK;
 
 TEST_F(KeyDispatch, EveryKeyOfTheTablesInEachState) {
   const std::string accented = "\xe9";  // e acute in Latin-1: a negative key code
-  const std::vector<Row> rows = {
+  const std::vector<KeyRow> rows = {
       // Idle: the prefixes.
       {1, 'x', ctrl('x'), FL_CTRL, 1, 2, "^X", -1, kNothing},
       {1, 'x', ctrl('x'), FL_CTRL | kNumLock, 0, 1, nullptr, -1, kNothing},
@@ -198,12 +181,12 @@ TEST_F(KeyDispatch, EveryKeyOfTheTablesInEachState) {
       {0, FL_Home, "", 0, 1, 0, nullptr, -1, kScrolled},
   };
   StatusLog log;
-  for (const Row &r : rows) {
+  for (const KeyRow &r : rows) {
     SCOPED_TRACE(describe(r));
     Line *label = cursor_in_label();
     const std::string text_before = label->raw_text();
     net().x = net().y = -40;
-    calls.clear();
+    command_calls.clear();
     emacs_state = r.state;
     status_message(r.state == 2 ? "^X" : r.state == 3 ? "Esc-" : "left over");
     EXPECT_EQ(press(canvas(), r.keysym, r.text, r.event_state), r.answer);
@@ -211,11 +194,11 @@ TEST_F(KeyDispatch, EveryKeyOfTheTablesInEachState) {
     EXPECT_EQ(status_text(), std::string(r.status ? r.status : ""));
     if (r.command >= 0) {
       // As the menu calls it: the current-slot address, except for the help window.
-      ASSERT_EQ(calls.size(), 1u);
-      EXPECT_EQ(calls[0].index, r.command);
-      EXPECT_EQ(calls[0].data, nullptr);
+      ASSERT_EQ(command_calls.size(), 1u);
+      EXPECT_EQ(command_calls[0].index, r.command);
+      EXPECT_EQ(command_calls[0].data, nullptr);
     } else {
-      EXPECT_TRUE(calls.empty());
+      EXPECT_TRUE(command_calls.empty());
     }
     EXPECT_EQ(net().x != -40 || net().y != -40, r.effect == kScrolled);
     EXPECT_EQ(label->raw_text() != text_before, r.effect == kTyped) << label->raw_text();
@@ -229,8 +212,8 @@ TEST_F(KeyDispatch, ThePrefixIsSharedByEveryCanvas) {
   press(canvas(), 'x', ctrl('x'), FL_CTRL);
   EXPECT_EQ(emacs_state, 2);
   EXPECT_EQ(press(other.canvas(), 's', ctrl('s'), FL_CTRL), 1);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].index, 5);
+  ASSERT_EQ(command_calls.size(), 1u);
+  EXPECT_EQ(command_calls[0].index, 5);
   EXPECT_EQ(emacs_state, 1);
 }
 
@@ -252,7 +235,7 @@ TEST_F(KeyDispatch, TheCurrentFieldTakesEveryKeyAndLeavesThePrefixAlone) {
     EXPECT_EQ(press(canvas(), 'x', ctrl('x'), FL_CTRL), 0);
     EXPECT_EQ(press(canvas(), 's', ctrl('s'), FL_CTRL), 0);
     EXPECT_EQ(emacs_state, state);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(command_calls.empty());
   }
   EXPECT_EQ(reaction->label->x, 3.0f);
 }

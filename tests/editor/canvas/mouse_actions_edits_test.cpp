@@ -76,7 +76,7 @@ TEST(MouseActionEdits, EachEditUndoesByteForByte) {
        [](PointerCanvas &p) { p.click(p.at_network(450, 250), 2); },
        [](PointerCanvas &p) {
          EXPECT_EQ(p.net().node_count(), 9);
-         EXPECT_EQ(pointer_test::selection_names(p.canvas()), (std::vector<std::string>{"X", "Y"}));
+         EXPECT_EQ(pointer_test::selection_labels(p.canvas()), (std::vector<std::string>{"X", "Y"}));
          EXPECT_NE(p.canvas().selection.front(), p.node("X"));  // the copies, not the originals
        },
        0},

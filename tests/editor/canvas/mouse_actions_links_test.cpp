@@ -65,7 +65,7 @@ TEST(MouseActionLinks, EveryNodeTypeOntoEveryKindOfTarget) {
       SCOPED_TRACE(source_name + " onto " + target.name);
       pc.alerts.clear();
       pc.select(pc.node(source_name));
-      ASSERT_EQ(pointer_test::selection_names(pc.canvas()), std::vector<std::string>{source_name});
+      ASSERT_EQ(pointer_test::selection_labels(pc.canvas()), std::vector<std::string>{source_name});
       const std::string before = pc.text();
       const std::uint32_t journal_before = pc.canvas().journal.end();
       Char *to = target.find(pc);

@@ -17,9 +17,10 @@
 #include "pointer_fixture.h"
 
 using canvas_test::add_node;
+using pointer_test::drag_steps;
 using pointer_test::Point;
 using pointer_test::PointerCanvas;
-using pointer_test::selection_names;
+using pointer_test::selection_labels;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -42,37 +43,28 @@ void event_sample(Network &net) {
 
 Point offset(Point p, int dx, int dy) { return {p.x + dx, p.y + dy}; }
 
-// A drag in small steps, as a hand makes it.
-void drag_steps(PointerCanvas &pc, Point from, Point to, int button = 1, int steps = 5) {
-  pc.press(from, button);
-  for (int i = 1; i <= steps; ++i)
-    pc.drag({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, button);
-  pc.release(to, button);
-  gui::run_time(1.0);
-}
-
 TEST(PointerEvents, ClickShiftClickAndCtrlClickSelection) {
   PointerCanvas pc(event_sample);
   BioNetwork &canvas = pc.canvas();
   Node *a = pc.node("A");
   const int selections = pc.records_of_kind(1);
   pc.click(pc.at(a));
-  EXPECT_EQ(selection_names(canvas), Names{"A"});
+  EXPECT_EQ(selection_labels(canvas), Names{"A"});
   EXPECT_TRUE(a->selected);
   EXPECT_EQ(canvas.edit_mode, 0);
   pc.click(pc.at(pc.node("B")), 1, FL_CTRL);
   pc.click(pc.at(pc.node("C")), 1, FL_CTRL);
-  EXPECT_EQ(selection_names(canvas), (Names{"A", "B", "C"}));
+  EXPECT_EQ(selection_labels(canvas), (Names{"A", "B", "C"}));
   // Ctrl-click on a selected element takes it out and keeps the order of the others.
   pc.click(pc.at(pc.node("B")), 1, FL_CTRL);
-  EXPECT_EQ(selection_names(canvas), (Names{"A", "C"}));
+  EXPECT_EQ(selection_labels(canvas), (Names{"A", "C"}));
   EXPECT_FALSE(pc.node("B")->selected);
   // An unselectable node is not taken.
   pc.click(pc.at(pc.node("U")), 1, FL_CTRL);
-  EXPECT_EQ(selection_names(canvas), (Names{"A", "C"}));
+  EXPECT_EQ(selection_labels(canvas), (Names{"A", "C"}));
   // Arcs are taken like nodes.
   pc.click(pc.at(pc.reaction_of("A")), 1, FL_CTRL);
-  EXPECT_EQ(selection_names(canvas), (Names{"A", "C", "arc"}));
+  EXPECT_EQ(selection_labels(canvas), (Names{"A", "C", "arc"}));
   // One selection record for each click that changed the selection, additions and removals alike.
   EXPECT_EQ(pc.records_of_kind(1), selections + 5);
   // The release reports the count when it changed.
@@ -80,7 +72,7 @@ TEST(PointerEvents, ClickShiftClickAndCtrlClickSelection) {
 
   // A plain click selects the pointed element alone; one on the background clears.
   pc.click(pc.at(pc.node("D")));
-  EXPECT_EQ(selection_names(canvas), Names{"D"});
+  EXPECT_EQ(selection_labels(canvas), Names{"D"});
   EXPECT_FALSE(a->selected);
   pc.click(pc.at_network(pc.node("D")->x, pc.node("D")->y + 60));
   EXPECT_TRUE(canvas.selection.empty());
@@ -93,7 +85,7 @@ TEST(PointerEvents, ClickShiftClickAndCtrlClickSelection) {
   EXPECT_TRUE(canvas.selection.empty());
   pc.select(pc.node("D"));
   pc.click(pc.at(pc.node("B")), 1, FL_SHIFT);
-  EXPECT_EQ(selection_names(canvas), Names{"D"});
+  EXPECT_EQ(selection_labels(canvas), Names{"D"});
   ASSERT_NE(pc.arc("D", "B"), nullptr);
   // Undo goes back over the link alone: the selection records between are no change.
   const std::string linked = pc.text();
@@ -127,7 +119,7 @@ TEST(PointerEvents, DraggingANodeWritesOneMoveRecord) {
   EXPECT_EQ(pc.text(), before);
   EXPECT_EQ(pc.node("D")->x, x);
   EXPECT_EQ(pc.node("D")->y, y);
-  EXPECT_EQ(selection_names(canvas), Names{"D"});
+  EXPECT_EQ(selection_labels(canvas), Names{"D"});
   canvas.redo();
   EXPECT_EQ(pc.text(), moved);
 }
@@ -173,7 +165,7 @@ TEST(PointerEvents, DraggingASelectionMovesItAllInOneRecord) {
   const std::size_t records = pc.records().size();
   // A press on a selected node keeps the selection: the drag moves both.
   drag_steps(pc, d, offset(d, -15, 30));
-  EXPECT_EQ(selection_names(canvas), (Names{"B", "D"}));
+  EXPECT_EQ(selection_labels(canvas), (Names{"B", "D"}));
   EXPECT_EQ(pc.at(pc.node("B")).x, b.x - 15);
   EXPECT_EQ(pc.at(pc.node("D")).y, d.y + 30);
   const auto all = pc.records();
@@ -218,7 +210,7 @@ TEST(PointerEvents, RubberBandSelectsSelectableNodesOnlyInOneRecord) {
   EXPECT_EQ(canvas.rubber_band[2], to.x - from.x);
   pc.release(to);
   // Nodes only, in network order; not the unselectable U, not the arcs or the compartment inside.
-  EXPECT_EQ(selection_names(canvas), (Names{"A", "B", "C", "D", "E", "alpha beta"}));
+  EXPECT_EQ(selection_labels(canvas), (Names{"A", "B", "C", "D", "E", "alpha beta"}));
   EXPECT_FALSE(pc.net().compartments().front()->selected);
   EXPECT_FALSE(pc.reaction_of("A")->selected);
   const auto all = pc.records();
@@ -235,7 +227,7 @@ TEST(PointerEvents, RubberBandSelectsSelectableNodesOnlyInOneRecord) {
   pc.drag(to);
   pc.drag(pc.at_network(pc.node("B")->x + 20, pc.node("B")->y + 20));
   pc.release(pc.at_network(pc.node("B")->x + 20, pc.node("B")->y + 20));
-  EXPECT_EQ(selection_names(canvas), (Names{"A", "B"}));
+  EXPECT_EQ(selection_labels(canvas), (Names{"A", "B"}));
 }
 
 TEST(PointerEvents, AFollowingPressMovesWhatTheBandSelected) {
@@ -243,13 +235,13 @@ TEST(PointerEvents, AFollowingPressMovesWhatTheBandSelected) {
   const Point from = pc.at_network(pc.node("A")->x - 40, pc.node("A")->y - 40);
   const Point to = pc.at_network(pc.node("B")->x + 30, pc.node("B")->y + 30);
   drag_steps(pc, from, to);
-  ASSERT_EQ(selection_names(pc.canvas()), (Names{"A", "B"}));
+  ASSERT_EQ(selection_labels(pc.canvas()), (Names{"A", "B"}));
   // A press on the background keeps the band's selection, and the drag moves it.
   const Point a = pc.at(pc.node("A"));
   const Point ground = pc.at_network(pc.node("D")->x, pc.node("D")->y + 80);
   drag_steps(pc, ground, offset(ground, 10, 0));
   EXPECT_EQ(pc.at(pc.node("A")).x, a.x + 10);
-  EXPECT_EQ(selection_names(pc.canvas()), (Names{"A", "B"}));
+  EXPECT_EQ(selection_labels(pc.canvas()), (Names{"A", "B"}));
 }
 
 TEST(PointerEvents, DraggingANodeOntoAnotherThatMayMergeFusesThem) {
@@ -354,16 +346,16 @@ TEST(PointerEvents, APressOnAnotherCanvasIsAClickOfItsOwn) {
   // the second canvas has seen no press before, so its press selects.
   first.press(first.at(first.node("A")));
   first.release(first.at(first.node("A")));
-  EXPECT_EQ(selection_names(first.canvas()), Names{"A"});
+  EXPECT_EQ(selection_labels(first.canvas()), Names{"A"});
   gui::run_time(0.2);
   second.press(second.at(second.node("B")));
   second.release(second.at(second.node("B")));
-  EXPECT_EQ(selection_names(second.canvas()), Names{"B"});
+  EXPECT_EQ(selection_labels(second.canvas()), Names{"B"});
   // A press on the first canvas 100 ms after that one, and 300 ms after its own last: a single click.
   gui::run_time(0.1);
   first.press(first.at(first.node("C")));
   first.release(first.at(first.node("C")));
-  EXPECT_EQ(selection_names(first.canvas()), Names{"C"});
+  EXPECT_EQ(selection_labels(first.canvas()), Names{"C"});
 }
 
 TEST(PointerEvents, ADoubleClickOfButtonThreeIsNotASecondPressAndItsDragIsIgnored) {
@@ -451,7 +443,7 @@ TEST(PointerEvents, APressInAVisibleScrollBarStripNeverReachesTheTable) {
       pc.release(offset(e, -100, 20));
       EXPECT_EQ(canvas.vbar.pressed, 0);
     } else {
-      EXPECT_EQ(selection_names(canvas), Names{"E"});
+      EXPECT_EQ(selection_labels(canvas), Names{"E"});
       pc.release(offset(e, -100, 20));
     }
   }
@@ -502,7 +494,7 @@ TEST(PointerEvents, ShiftCtrlMiddleClickSelectsWhatTheNodeLeadsTo) {
   const std::size_t records = pc.records().size();
   pc.click(pc.at(pc.node("A")), 2, FL_SHIFT | FL_CTRL);
   // A leads to C; E only leads to A, so it is not taken.
-  EXPECT_EQ(selection_names(canvas), (Names{"A", "C"}));
+  EXPECT_EQ(selection_labels(canvas), (Names{"A", "C"}));
   EXPECT_FALSE(pc.node("B")->selected);
   ASSERT_EQ(pc.records().size(), records + 1);
   EXPECT_EQ(pc.records().back().kind, 1u);
@@ -516,7 +508,7 @@ TEST(PointerEvents, SelectAllTakesTheNodesAndNotWhileTyping) {
   pc.click(pc.at_char(label, 1));
   ASSERT_EQ(canvas.edit_mode, 2);
   canvas.select_all();
-  EXPECT_EQ(selection_names(canvas), Names{"char"});
+  EXPECT_EQ(selection_labels(canvas), Names{"char"});
   pc.click(pc.at_network(pc.node("D")->x, pc.node("D")->y + 80));
   canvas.select_all();
   EXPECT_EQ(canvas.selection_count(), pc.net().node_count());
@@ -542,7 +534,7 @@ TEST(PointerEvents, ACompartmentIsMovedByItsSideAndResizedByItsHandle) {
   const Point side = pc.at_network(c->x + 2, c->y + 20);
   const Point left = pc.at_network(c->x, c->y);
   drag_steps(pc, side, offset(side, 30, 10));
-  EXPECT_EQ(selection_names(canvas), Names{"comp"});
+  EXPECT_EQ(selection_labels(canvas), Names{"comp"});
   EXPECT_EQ(pc.at_network(c->x, c->y).x, left.x + 30);
   EXPECT_EQ(pc.at_network(c->x, c->y).y, left.y + 10);
   EXPECT_EQ(pc.records().back().kind, 0u);  // a compartment's move is kept whole

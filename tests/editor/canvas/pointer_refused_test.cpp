@@ -16,19 +16,12 @@
 #include "harness.h"
 #include "pointer_fixture.h"
 
+using pointer_test::drag_steps;
 using pointer_test::Point;
 using pointer_test::PointerCanvas;
 using pointer_test::refusal_sample;
 
 namespace {
-
-void drag_steps(PointerCanvas &pc, Point from, Point to, int button = 1) {
-  pc.press(from, button);
-  for (int i = 1; i <= 4; ++i)
-    pc.drag({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4}, button);
-  pc.release(to, button);
-  gui::run_time(1.0);
-}
 
 struct Refusal {
   const char *name;
@@ -61,23 +54,23 @@ TEST(PointerRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
       {"move node", [](PointerCanvas &) {},
        [](PointerCanvas &p) {
          const Point z = p.at(p.node("Z"));
-         drag_steps(p, z, {z.x + 30, z.y + 10});
+         drag_steps(p, z, {z.x + 30, z.y + 10}, 1, 4);
        }},
       {"fuse node", [](PointerCanvas &) {},
        [](PointerCanvas &p) {
          ASSERT_TRUE(p.net().can_fuse(p.node("Z"), p.node("Q")));
-         drag_steps(p, p.at(p.node("Z")), p.at(p.node("Q")));
+         drag_steps(p, p.at(p.node("Z")), p.at(p.node("Q")), 1, 4);
        }},
       {"move label", [](PointerCanvas &) {},
        [](PointerCanvas &p) {
          const Point from = p.at_char(static_cast<Line *>(p.reaction_of("X")->label.get()), 0);
-         drag_steps(p, from, {from.x + 25, from.y + 12}, 3);
+         drag_steps(p, from, {from.x + 25, from.y + 12}, 3, 4);
        }},
       {"rubber band", [](PointerCanvas &p) { p.select(p.node("Z")); },
        [](PointerCanvas &p) {
          const Point from = p.at_network(20, 40);
          p.click(from);  // lets Z go: the selection record is refused
-         drag_steps(p, from, p.at_network(340, 260));
+         drag_steps(p, from, p.at_network(340, 260), 1, 4);
        }},
   };
   const test_support::FlagGuard kinetics(show_kinetics, 1);
@@ -107,9 +100,9 @@ TEST(PointerRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
     ASSERT_EQ(std::freopen(canvas.journal.path().c_str(), "r+b", canvas.journal.file()),
               canvas.journal.file());
     pc.click(pc.at(pc.node("W")));
-    EXPECT_EQ(pointer_test::selection_names(canvas), std::vector<std::string>{"W"});
+    EXPECT_EQ(pointer_test::selection_labels(canvas), std::vector<std::string>{"W"});
     const Point w = pc.at(pc.node("W"));
-    drag_steps(pc, w, {w.x + 20, w.y});
+    drag_steps(pc, w, {w.x + 20, w.y}, 1, 4);
     EXPECT_TRUE(canvas.modified);
     canvas.undo();
     EXPECT_EQ(pc.text(), before);

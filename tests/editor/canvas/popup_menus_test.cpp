@@ -21,7 +21,6 @@ using canvas_test::CanvasWindow;
 using canvas_test::content_text;
 using canvas_test::WorkFolder;
 using keys_test::MenuAnswer;
-using keys_test::Record;
 
 namespace {
 
@@ -52,7 +51,7 @@ class Popups : public canvas_test::ShownCanvasTest {
   // The records written since from, each as (kind, element id, value).
   std::vector<std::vector<std::uint32_t>> written_since(std::uint32_t from) {
     std::vector<std::vector<std::uint32_t>> out;
-    for (const Record &r : keys_test::records_since(canvas(), from))
+    for (const keys_test::Record &r : keys_test::records_since(canvas(), from))
       out.push_back({r.kind, r.first, r.second});
     return out;
   }

@@ -23,10 +23,9 @@
 
 namespace {
 
+using commands::ask_in;
 using commands::pick;
 using commands::read_file;
-
-void ask_in(const gui::TempFolder &folder) { remember_directory((folder.path() + "/x").c_str()); }
 
 // A native file of eight species with "zz" typed into the fourth one's record.
 std::string damaged_text_file(const gui::TempFolder &folder) {

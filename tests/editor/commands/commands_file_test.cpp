@@ -24,6 +24,7 @@
 
 namespace {
 
+using commands::ask_in;
 using commands::exists;
 using commands::pick;
 using commands::read_file;
@@ -31,9 +32,6 @@ using commands::run;
 
 using commands::kModel;
 using commands::native_text;
-
-// The file question is asked in the folder of the test's files.
-void ask_in(const gui::TempFolder &folder) { remember_directory((folder.path() + "/x").c_str()); }
 
 struct Export {
   int position;

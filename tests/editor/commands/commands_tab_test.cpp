@@ -23,10 +23,9 @@
 
 namespace {
 
+using commands::ask_in;
 using commands::native_text;
 using commands::pick;
-
-void ask_in(const gui::TempFolder &folder) { remember_directory((folder.path() + "/x").c_str()); }
 
 std::string first_label(BioNetwork *c) {
   std::string text;

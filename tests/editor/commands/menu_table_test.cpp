@@ -26,7 +26,7 @@ constexpr int OFF = FL_MENU_INACTIVE;
 constexpr int TOG = FL_MENU_TOGGLE;
 constexpr int RAD = FL_MENU_RADIO;
 
-struct Row {
+struct MenuRow {
   const char *text;  // null: end of a menu
   int flags;
   MenuCallback callback;  // null also for commands whose callback is not built yet
@@ -36,7 +36,7 @@ struct Row {
 
 // The menu as the user sees it. A command row with a null callback is one not built yet: its item
 // must be inactive until its callback is there.
-const Row kTable[kMenuItemCount] = {
+const MenuRow kTable[kMenuItemCount] = {
     {"&File", SUB, nullptr, 0, 0},
     {"&Load...", 0, load_file_cb, C | 'l', 0},
     {"&Open...", 0, open_file_cb, C | 'o', 0},
@@ -113,7 +113,7 @@ TEST(MenuTable, ItemsFlagsCallbacksAndBothShortcutSets) {
   MainWindow *r = editor.record();
   const int kCheckAndActivity = FL_MENU_VALUE | FL_MENU_INACTIVE;
   for (int i = 0; i < kMenuItemCount; ++i) {
-    const Row &row = kTable[i];
+    const MenuRow &row = kTable[i];
     const Fl_Menu_Item &item = menu_table[i];
     SCOPED_TRACE(row.text ? row.text : "(end)");
     if (!row.text) {

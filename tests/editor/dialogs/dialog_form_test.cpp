@@ -16,10 +16,10 @@
 
 namespace {
 
-struct Record {
+struct FormEvents {
   std::vector<std::string> events;
 };
-Record seen;
+FormEvents seen;
 
 std::string joined(const char *const *values, int count) {
   std::string s;

@@ -12,14 +12,8 @@
 
 namespace {
 
-struct Box {
-  int x, y, w, h;
-  bool operator==(const Box &o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-};
-std::ostream &operator<<(std::ostream &o, const Box &b) {
-  return o << "(" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << ")";
-}
-Box box_of(const Fl_Widget *w) { return {w->x(), w->y(), w->w(), w->h()}; }
+using gui::Box;
+using gui::box_of;
 
 // A window holding one pack of three boxes; the middle one may be the resizable child.
 struct PackWindow {

@@ -11,21 +11,21 @@
 
 namespace {
 
-struct Step {
+struct KeyStep {
   int keysym;
   std::string text;
   int state;
 };
-Step press(int keysym, int state = 0, std::string text = "") { return {keysym, std::move(text), state}; }
-Step ctrl(char letter, int more = 0) {
+KeyStep press(int keysym, int state = 0, std::string text = "") { return {keysym, std::move(text), state}; }
+KeyStep ctrl_key(char letter, int more = 0) {
   return {letter, std::string(1, static_cast<char>(letter & 31)), FL_CTRL | more};
 }
-std::vector<Step> chars(const std::string &s) {
-  std::vector<Step> steps;
+std::vector<KeyStep> chars(const std::string &s) {
+  std::vector<KeyStep> steps;
   for (char c : s) steps.push_back({static_cast<unsigned char>(c), std::string(1, c), 0});
   return steps;
 }
-std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step> &b) {
+std::vector<KeyStep> operator+(std::vector<KeyStep> a, const std::vector<KeyStep> &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -36,13 +36,13 @@ struct HookCall {
   int b;
   bool operator==(const HookCall &o) const { return kind == o.kind && a == o.a && b == o.b; }
 };
-std::vector<HookCall> calls;
+std::vector<HookCall> hook_calls;
 
 void on_change(TextInput *, void *, int inserted, int character) {
-  calls.push_back({'c', inserted, character});
+  hook_calls.push_back({'c', inserted, character});
 }
-void on_cancel(TextInput *, void *) { calls.push_back({'x', 0, 0}); }
-void on_navigate(TextInput *, void *, int key, int state) { calls.push_back({'n', key, state}); }
+void on_cancel(TextInput *, void *) { hook_calls.push_back({'x', 0, 0}); }
+void on_navigate(TextInput *, void *, int key, int state) { hook_calls.push_back({'n', key, state}); }
 
 class TextInputKeys : public ::testing::Test {
  protected:
@@ -54,7 +54,7 @@ class TextInputKeys : public ::testing::Test {
     window->show();
     gui::wait_for_expose(window.get());
     gui::pump();
-    calls.clear();
+    hook_calls.clear();
   }
   void TearDown() override {
     window->hide();
@@ -69,7 +69,7 @@ class TextInputKeys : public ::testing::Test {
     gui::pump();  // the field takes the column that Up and Down keep from the drawn cursor
   }
   // What the field answers for one key, without the window's own handling of unused keys.
-  int answer(const Step &s) {
+  int answer(const KeyStep &s) {
     static std::string text;
     text = s.text;
     Fl::e_keysym = s.keysym;
@@ -78,9 +78,9 @@ class TextInputKeys : public ::testing::Test {
     Fl::e_length = static_cast<int>(text.size());
     return field->handle(FL_KEYBOARD);
   }
-  int send(const std::vector<Step> &steps) {
+  int send(const std::vector<KeyStep> &steps) {
     int used = 0;
-    for (const Step &s : steps) used = gui::key(window.get(), s.keysym, s.text, s.state);
+    for (const KeyStep &s : steps) used = gui::key(window.get(), s.keysym, s.text, s.state);
     return used;
   }
   std::unique_ptr<Fl_Double_Window> window;
@@ -92,7 +92,7 @@ struct KeyCase {
   int type;
   const char *text;
   int cursor, anchor;
-  std::vector<Step> steps;
+  std::vector<KeyStep> steps;
   const char *result;
   int result_cursor, result_anchor;
 };
@@ -103,8 +103,8 @@ TEST_F(TextInputKeys, TableOfKeySequences) {
   const KeyCase cases[] = {
       // The additions: groups for subscripts and superscripts.
       {"Shift+Down in an empty field", FL_NORMAL_INPUT, "", 0, 0, {press(FL_Down, S)}, "_{}", 2, 2},
-      {"then a digit", FL_NORMAL_INPUT, "", 0, 0, std::vector<Step>{press(FL_Down, S)} + chars("2"), "_{2}",
-       3, 3},
+      {"then a digit", FL_NORMAL_INPUT, "", 0, 0, std::vector<KeyStep>{press(FL_Down, S)} + chars("2"),
+       "_{2}", 3, 3},
       {"Shift+Up over a rightward selection",
        FL_NORMAL_INPUT,
        "abcdef",
@@ -133,12 +133,20 @@ TEST_F(TextInputKeys, TableOfKeySequences) {
        3,
        0},
       // Emacs-style keys.
-      {"Ctrl+A to the line start", ML, "ab\ncdef", 5, 5, {ctrl('a')}, "ab\ncdef", 3, 3},
-      {"Ctrl+Shift+A extends", ML, "ab\ncdef", 5, 5, {ctrl('a', S)}, "ab\ncdef", 3, 5},
-      {"Ctrl+E to the line end", ML, "ab\ncdef", 0, 0, {ctrl('e')}, "ab\ncdef", 2, 2},
-      {"Ctrl+B and Ctrl+F", FL_NORMAL_INPUT, "abc", 1, 1, {ctrl('f'), ctrl('f'), ctrl('b')}, "abc", 2, 2},
-      {"Ctrl+K to the line end", ML, "abc\ndef", 1, 1, {ctrl('k')}, "a\ndef", 1, 1},
-      {"Ctrl+K with a selection", FL_NORMAL_INPUT, "abcdef", 1, 3, {ctrl('k')}, "adef", 1, 1},
+      {"Ctrl+A to the line start", ML, "ab\ncdef", 5, 5, {ctrl_key('a')}, "ab\ncdef", 3, 3},
+      {"Ctrl+Shift+A extends", ML, "ab\ncdef", 5, 5, {ctrl_key('a', S)}, "ab\ncdef", 3, 5},
+      {"Ctrl+E to the line end", ML, "ab\ncdef", 0, 0, {ctrl_key('e')}, "ab\ncdef", 2, 2},
+      {"Ctrl+B and Ctrl+F",
+       FL_NORMAL_INPUT,
+       "abc",
+       1,
+       1,
+       {ctrl_key('f'), ctrl_key('f'), ctrl_key('b')},
+       "abc",
+       2,
+       2},
+      {"Ctrl+K to the line end", ML, "abc\ndef", 1, 1, {ctrl_key('k')}, "a\ndef", 1, 1},
+      {"Ctrl+K with a selection", FL_NORMAL_INPUT, "abcdef", 1, 3, {ctrl_key('k')}, "adef", 1, 1},
       {"Ctrl+H deletes backwards", FL_NORMAL_INPUT, "abc", 2, 2, {{'h', "\b", C}}, "ac", 1, 1},
       // Standard editing keys.
       {"typing replaces the selection", FL_NORMAL_INPUT, "abcdef", 1, 5, chars("XY"), "aXYf", 3, 3},
@@ -232,8 +240,8 @@ TEST_F(TextInputKeys, TableOfKeySequences) {
        7},
       {"Enter in a multi-line field", ML, "ab", 1, 1, {press(FL_Enter, 0, "\r")}, "a\nb", 2, 2},
       {"Ctrl+J types a line feed", FL_NORMAL_INPUT, "ab", 1, 1, {{'j', "\n", C}}, "a\nb", 2, 2},
-      {"Ctrl+Z undoes typing", FL_NORMAL_INPUT, "ab", 2, 2, chars("cd") + std::vector<Step>{ctrl('z')}, "ab",
-       2, 2},
+      {"Ctrl+Z undoes typing", FL_NORMAL_INPUT, "ab", 2, 2, chars("cd") + std::vector<KeyStep>{ctrl_key('z')},
+       "ab", 2, 2},
       // Number fields filter what is typed.
       {"integer: a sign only at the start", FL_INT_INPUT, "", 0, 0, chars("-1-2+"), "-12", 3, 3},
       {"integer: hexadecimal", FL_INT_INPUT, "", 0, 0, chars("0x1Fg"), "0x1F", 4, 4},
@@ -254,9 +262,9 @@ TEST_F(TextInputKeys, TableOfKeySequences) {
 TEST_F(TextInputKeys, ClipboardKeysRoundTrip) {
   gui::ClipboardLock lock;
   start(FL_NORMAL_INPUT, "hello world", 0, 5);
-  send({ctrl('x')});
+  send({ctrl_key('x')});
   EXPECT_STREQ(field->value(), " world");
-  send({press(FL_End), ctrl('v')});
+  send({press(FL_End), ctrl_key('v')});
   EXPECT_STREQ(field->value(), " worldhello");
   field->position(0, 6);
   send({press(FL_Insert, FL_CTRL)});  // copy
@@ -265,10 +273,10 @@ TEST_F(TextInputKeys, ClipboardKeysRoundTrip) {
   field->position(0, 1);
   send({press(FL_End), press(FL_Left, FL_SHIFT), press(FL_Delete, FL_SHIFT)});  // cut
   EXPECT_STREQ(field->value(), " worldhello worl");
-  send({press(FL_Home), ctrl('v')});
+  send({press(FL_Home), ctrl_key('v')});
   EXPECT_STREQ(field->value(), "d worldhello worl");
   // Ctrl+K leaves the clipboard alone.
-  send({press(FL_Home), ctrl('k'), ctrl('v')});
+  send({press(FL_Home), ctrl_key('k'), ctrl_key('v')});
   EXPECT_STREQ(field->value(), "d");
 }
 
@@ -279,46 +287,46 @@ TEST_F(TextInputKeys, HooksFollowTheTyping) {
   field->navigation_hook = on_navigate;
   start(FL_NORMAL_INPUT, "", 0, 0);
   // Change notification is off after construction.
-  send(chars("ab") + std::vector<Step>{press(FL_BackSpace, 0, "\b")});
-  EXPECT_TRUE(calls.empty());
+  send(chars("ab") + std::vector<KeyStep>{press(FL_BackSpace, 0, "\b")});
+  EXPECT_TRUE(hook_calls.empty());
   field->notify_changes = true;
-  send(chars("xy") + std::vector<Step>{press(FL_BackSpace, 0, "\b"), press(FL_BackSpace, FL_CTRL, "\b")});
-  EXPECT_EQ(calls, (std::vector<HookCall>{{'c', 1, 'x'}, {'c', 1, 'y'}, {'c', 0, 8}, {'c', 0, 8}}));
-  calls.clear();
+  send(chars("xy") + std::vector<KeyStep>{press(FL_BackSpace, 0, "\b"), press(FL_BackSpace, FL_CTRL, "\b")});
+  EXPECT_EQ(hook_calls, (std::vector<HookCall>{{'c', 1, 'x'}, {'c', 1, 'y'}, {'c', 0, 8}, {'c', 0, 8}}));
+  hook_calls.clear();
   // Bytes from 0x80 reach the hook as signed characters; keys that type nothing pass their key code.
   send({{0xe9, "\xe9", 0}});
-  EXPECT_EQ(calls, (std::vector<HookCall>{{'c', 1, -23}}));
-  calls.clear();
+  EXPECT_EQ(hook_calls, (std::vector<HookCall>{{'c', 1, -23}}));
+  hook_calls.clear();
   // Deletions other than Backspace, and groups, do not notify.
   send({press(FL_Delete), press(FL_Down, FL_SHIFT), {'h', "\b", FL_CTRL}});
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(hook_calls.empty());
 
   // Navigation keys: the state of Up and Down carries Shift, Page keys only the other modifiers.
   EXPECT_EQ(send({press(FL_Up)}), 1);
   send({press(FL_Down, FL_SHIFT | FL_CTRL), press(FL_Page_Up, FL_SHIFT | FL_ALT), press(FL_Page_Down)});
-  EXPECT_EQ(send({ctrl('n')}), 0);  // left to the parents
-  EXPECT_EQ(send({ctrl('p')}), 0);
-  EXPECT_EQ(calls, (std::vector<HookCall>{{'n', FL_Up, 0},
-                                          {'n', FL_Down, FL_SHIFT | FL_CTRL},
-                                          {'n', FL_Page_Up, FL_ALT},
-                                          {'n', FL_Page_Down, 0},
-                                          {'n', FL_Down, 0},
-                                          {'n', FL_Up, 0}}));
-  calls.clear();
-  EXPECT_EQ(send({ctrl('g')}), 0);
-  EXPECT_EQ(calls, (std::vector<HookCall>{{'x', 0, 0}}));
+  EXPECT_EQ(send({ctrl_key('n')}), 0);  // left to the parents
+  EXPECT_EQ(send({ctrl_key('p')}), 0);
+  EXPECT_EQ(hook_calls, (std::vector<HookCall>{{'n', FL_Up, 0},
+                                               {'n', FL_Down, FL_SHIFT | FL_CTRL},
+                                               {'n', FL_Page_Up, FL_ALT},
+                                               {'n', FL_Page_Down, 0},
+                                               {'n', FL_Down, 0},
+                                               {'n', FL_Up, 0}}));
+  hook_calls.clear();
+  EXPECT_EQ(send({ctrl_key('g')}), 0);
+  EXPECT_EQ(hook_calls, (std::vector<HookCall>{{'x', 0, 0}}));
   // The number fields never call the change hook.
-  calls.clear();
+  hook_calls.clear();
   start(FL_INT_INPUT, "", 0, 0);
   send(chars("12"));
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(hook_calls.empty());
 }
 
 TEST_F(TextInputKeys, KeysLeftToTheParents) {
   start(FL_NORMAL_INPUT, "abc", 3, 3);
-  for (const Step &s :
-       {ctrl('g'), press(FL_Enter, 0, "\r"), press(FL_Tab, 0, "\t"), press(FL_Escape, 0, "\x1b"),
-        Step{'a', "a", FL_ALT}, Step{'k', "k", FL_ALT}, press(FL_Left, FL_ALT), press(FL_F + 2),
+  for (const KeyStep &s :
+       {ctrl_key('g'), press(FL_Enter, 0, "\r"), press(FL_Tab, 0, "\t"), press(FL_Escape, 0, "\x1b"),
+        KeyStep{'a', "a", FL_ALT}, KeyStep{'k', "k", FL_ALT}, press(FL_Left, FL_ALT), press(FL_F + 2),
         press(FL_Delete, FL_ALT), press(FL_Tab, FL_SHIFT, "\t")}) {
     EXPECT_EQ(answer(s), 0) << "key " << s.keysym << " state " << s.state;
   }
@@ -359,7 +367,7 @@ TEST_F(TextInputKeys, EnterWithTheEnterFlagSelectsAllAndCallsBack) {
   field->when(FL_WHEN_ENTER_KEY);  // only when changed
   EXPECT_EQ(send({press(FL_Enter, 0, "\r")}), 1);
   EXPECT_EQ(callbacks, 1);
-  send(chars("d") + std::vector<Step>{press(FL_Enter, 0, "\r")});
+  send(chars("d") + std::vector<KeyStep>{press(FL_Enter, 0, "\r")});
   EXPECT_EQ(callbacks, 2);
   EXPECT_STREQ(field->value(), "d");
 }
@@ -367,20 +375,20 @@ TEST_F(TextInputKeys, EnterWithTheEnterFlagSelectsAllAndCallsBack) {
 TEST_F(TextInputKeys, ReadOnlyFieldRefusesEditsButCopies) {
   gui::ClipboardLock lock;
   start(FL_NORMAL_OUTPUT, "fixed", 0, 5);
-  for (const Step &s : chars("x") + std::vector<Step>{press(FL_BackSpace, 0, "\b"),
-                                                      press(FL_Delete),
-                                                      ctrl('x'),
-                                                      ctrl('k'),
-                                                      ctrl('z'),
-                                                      press(FL_Down, FL_SHIFT),
-                                                      press(FL_Insert),
-                                                      {'h', "\b", FL_CTRL}}) {
+  for (const KeyStep &s : chars("x") + std::vector<KeyStep>{press(FL_BackSpace, 0, "\b"),
+                                                            press(FL_Delete),
+                                                            ctrl_key('x'),
+                                                            ctrl_key('k'),
+                                                            ctrl_key('z'),
+                                                            press(FL_Down, FL_SHIFT),
+                                                            press(FL_Insert),
+                                                            {'h', "\b", FL_CTRL}}) {
     EXPECT_EQ(send({s}), 1) << "key " << s.keysym;
   }
   EXPECT_STREQ(field->value(), "fixed");
-  send({ctrl('c')});
+  send({ctrl_key('c')});
   start(FL_NORMAL_INPUT, "", 0, 0);
-  send({ctrl('v')});
+  send({ctrl_key('v')});
   EXPECT_STREQ(field->value(), "fixed");
 }
 

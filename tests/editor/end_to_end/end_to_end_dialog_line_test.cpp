@@ -4,44 +4,24 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "end_to_end_support.h"
 #include "network_files.h"
 #include "platform/platform.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::kSmartDialog;
 using e2e::PrivateDisplay;
 using e2e::Program;
+using e2e::wait_for_file;
 using e2e::wait_for_window;
 using e2e::xdotool;
-
-const char kSmartDialog[] =
-    "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\">\n"
-    "<pref smart_dialog=\"true\">\n</plexaprefs>\n";
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Polls until the file exists (true) or the time is up.
-bool wait_for_file(const std::string &path, std::chrono::milliseconds within = 20s) {
-  const auto end = std::chrono::steady_clock::now() + within;
-  while (!platform::file_status(path).exists) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
+using test_support::read_file;
 
 TEST(EndToEndDialogLine, SaveAsWritesTheNameTypedKeyByKey) {
   PrivateDisplay display;
@@ -64,7 +44,7 @@ TEST(EndToEndDialogLine, SaveAsWritesTheNameTypedKeyByKey) {
   type("model2.net");
   key("Return");
   const std::string second = files.path() + "/model2.net";
-  ASSERT_TRUE(wait_for_file(second));
+  ASSERT_TRUE(wait_for_file(second, 20s));
   EXPECT_EQ(platform::list_folder(files.path(), "*"), (std::vector<std::string>{"model.net", "model2.net"}));
 
   // A full absolute path, through folders that completion offers names in ("/t" offers "mp").
@@ -72,7 +52,7 @@ TEST(EndToEndDialogLine, SaveAsWritesTheNameTypedKeyByKey) {
   key("ctrl+shift+s");
   type(absolute);
   key("Return");
-  ASSERT_TRUE(wait_for_file(absolute));
+  ASSERT_TRUE(wait_for_file(absolute, 20s));
   EXPECT_EQ(platform::list_folder(elsewhere.path() + "/models", "*"), std::vector<std::string>{"out.net"});
   // The network itself (its place may differ: the first drawing settles where a loaded network sits).
   for (const std::string &written : {second, absolute}) {

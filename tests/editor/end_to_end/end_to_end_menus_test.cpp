@@ -3,8 +3,6 @@
 #include <FL/Fl_Value_Slider.H>
 #include <gtest/gtest.h>
 
-#include <sbml/SBMLTypes.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,74 +13,34 @@
 #include <thread>
 #include <vector>
 
+#include "commands_support.h"
 #include "editor/shell/main_window.h"
 #include "editor_fixture.h"
 #include "end_to_end_support.h"
 #include "network_files.h"
 #include "platform/platform.h"
+#include "sbml_checks.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using commands::run;
+using e2e::file_exists;
+using e2e::kSmartDialog;
 using e2e::PrivateDisplay;
 using e2e::Program;
+using e2e::wait_for_file;
 using e2e::wait_for_title;
 using e2e::wait_for_window;
+using test_support::read_file;
 
-// The dialog line asks every question.
-const char kSmartDialog[] =
-    "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\">\n"
-    "<pref smart_dialog=\"true\">\n</plexaprefs>\n";
-
-const char kModel[] =
+const char kKineticModel[] =
     "duration = 5;\n[A] = 2 mM;\n[B] = 1 mM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> C | 1 mM - 5;\ndisplay "
     "(A, B, C);\n";
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool exists(const std::string &path) { return platform::file_status(path).exists; }
-
-// Polls until the file exists (true) or the time is up.
-bool wait_for_file(const std::string &path) {
-  return e2e::poll_until([&] { return exists(path); });
-}
-
 bool wait_until_gone(const std::string &path) {
-  return e2e::poll_until([&] { return !exists(path); });
-}
-
-int run(const std::string &command, std::string *output = nullptr) {
-  std::FILE *p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  std::string text;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
-  const int status = pclose(p);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// libSBML's errors, but for the two editor attributes; empty when there is none.
-std::vector<std::string> sbml_errors(const std::string &path) {
-  std::vector<std::string> errors;
-  std::unique_ptr<SBMLDocument> doc(readSBMLFromFile(path.c_str()));
-  if (!doc) return {"unreadable"};
-  doc->checkConsistency();
-  for (unsigned i = 0; i < doc->getNumErrors(); ++i) {
-    const SBMLError *e = doc->getError(i);
-    if (e->getSeverity() < LIBSBML_SEV_ERROR) continue;
-    const std::string message = e->getMessage();
-    if (message.find("mainsubstract") != std::string::npos || message.find("mainproduct") != std::string::npos)
-      continue;
-    errors.push_back(std::to_string(e->getErrorId()) + ": " + message);
-  }
-  return errors;
+  return e2e::poll_until([&] { return !file_exists(path); });
 }
 
 // The ids of the windows with exactly this title.
@@ -164,7 +122,7 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   gui::TempFolder profile;
   const std::string p = profile.path();
   profile.write(".plexa_rc", kSmartDialog);
-  profile.write("model.ssa", kModel);
+  profile.write("model.ssa", kKineticModel);
   Program viridane(d, p, {});
   const std::string window = wait_for_window(d, "Viridane");
   ASSERT_FALSE(window.empty());
@@ -230,8 +188,8 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   const std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1);
   ASSERT_EQ(viewers.size(), 1u) << "the viewer did not start";
   const std::string pid = std::to_string(viridane.pid());
-  EXPECT_FALSE(exists(p + "/_tmp_" + pid + ".ssa"));
-  EXPECT_TRUE(exists(p + "/_data_" + pid + ".gz"));
+  EXPECT_FALSE(file_exists(p + "/_tmp_" + pid + ".ssa"));
+  EXPECT_TRUE(file_exists(p + "/_data_" + pid + ".gz"));
   close_viewers(display);
   EXPECT_TRUE(wait_until_gone(p + "/_data_" + pid + ".gz"));
   EXPECT_EQ(editor.quit(display, viridane), 0);
@@ -248,7 +206,7 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
   // A simulation long enough to be still running when the other editor's has been shown.
   const std::string long_model = files.write(
       "long.ssa", "duration = 150000;\n[A] = 100 uM;\nE1 : A -> B | 0.5 mM - 10;\ndisplay (A, B);\n");
-  const std::string short_model = files.write("short.ssa", kModel);
+  const std::string short_model = files.write("short.ssa", kKineticModel);
   Program first(d, p, {long_model});
   Program second(d, p, {short_model});
   const std::string first_window = wait_for_window(d, long_model),
@@ -268,10 +226,10 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
   std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1);
   ASSERT_EQ(viewers.size(), 1u);
   // The second editor has simulated and shown its results: the first one's model is still there.
-  EXPECT_TRUE(exists(first_model)) << "the first simulation ended before the second was shown";
+  EXPECT_TRUE(file_exists(first_model)) << "the first simulation ended before the second was shown";
   viewers = wait_for_windows(d, "Torvane", 2);
   ASSERT_EQ(viewers.size(), 2u);
-  EXPECT_FALSE(exists(first_model));
+  EXPECT_FALSE(file_exists(first_model));
   close_viewers(display);
   EXPECT_TRUE(e2e::poll_until([&] { return windows_named(d, "Torvane").empty(); }));
   EXPECT_EQ(one.quit(display, first), 0);

@@ -42,11 +42,11 @@ struct Spot {
 };
 
 // The centre of the tool-bar button with this tooltip, in window coordinates.
-Spot button(Fl_Widget *w, const std::string &tooltip) {
+Spot button_centre(Fl_Widget *w, const std::string &tooltip) {
   if (w->tooltip() && tooltip == w->tooltip()) return {w->x() + w->w() / 2, w->y() + w->h() / 2};
   if (Fl_Group *g = w->as_group())
     for (int i = 0; i < g->children(); ++i) {
-      Spot s = button(g->child(i), tooltip);
+      Spot s = button_centre(g->child(i), tooltip);
       if (s.x || s.y) return s;
     }
   return {};
@@ -125,12 +125,12 @@ std::vector<Gesture> rehearse(const std::string &file, Spot *tab) {
   const Fl_Widget *current = r.editor.record()->current_tab;
   *tab = {current->x() + 5, current->y() + 1};
   const Spot empty = {c->x() + c->w() - 80, c->y() + 40};
-  r.click(button(r.w, "new reaction"));
+  r.click(button_centre(r.w, "new reaction"));
   Node *s = labelled(*c->network, "s");
   EXPECT_NE(s, nullptr);
   if (!s) return {};
   Arque *reaction = s->arcs().front();
-  const Spot molecule_button = button(r.w, "new molecule");
+  const Spot molecule_button = button_centre(r.w, "new molecule");
   const Spot creation_place = [&] {
     r.click(molecule_button);
     Node *m = labelled(*c->network, "molecule");

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 using e2e::xdotool;
 
 // SBML as other tools write it: the species is an empty element.
-const char kForeignSbml[] =
+const char kForeignSpeciesSbml[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
     "  <model id=\"BIOMD0000000013\">\n"
@@ -45,7 +45,7 @@ TEST(EndToEndRefusals, ForeignSbmlAtStartUpAndOneConnectionToTheServer) {
   ASSERT_FALSE(display.name().empty());
   const std::string d = display.name();
   gui::TempFolder files;
-  const std::string foreign = files.write("BIOMD0000000013.xml", kForeignSbml);
+  const std::string foreign = files.write("BIOMD0000000013.xml", kForeignSpeciesSbml);
   gui::TempFolder profile;
   e2e::Program viridane(d, profile.path(), {foreign});
   // Refused: the window keeps its own title and the tab stays empty (the words on the status line are

@@ -38,11 +38,13 @@
 #include "editor_fixture.h"
 #include "gates/gate_extractor.h"
 #include "harness.h"
-#include "logic_sbml_summary.h"
 #include "logic_test_support.h"
 #include "query_script.h"
+#include "sbml_checks.h"
 
 namespace {
+
+using logic::entries_of;
 
 // The editor with what the Formula commands made freed before the window goes.
 class LogicEditor {
@@ -148,12 +150,6 @@ class CloseBoxes {
   }
 };
 
-std::vector<std::string> entries_of(const Fl_Choice *choice) {
-  std::vector<std::string> out;
-  for (const Fl_Menu_Item *item = choice->menu(); item && item->text; ++item) out.push_back(item->text);
-  return out;
-}
-
 void choose_input(FormulaInput *dialog, const std::string &name) {
   const std::vector<std::string> names = entries_of(dialog->input_choice);
   for (std::size_t i = 0; i < names.size(); ++i)
@@ -213,7 +209,7 @@ std::string canvas_summary(BioNetwork *c, const logic::ScratchFolder &folder) {
 }
 
 // The native text of the canvas's network once a repaint has settled its view.
-std::string native_text(BioNetwork *c) {
+std::string settled_native_text(BioNetwork *c) {
   if (c->shown()) gui::wait_for_expose(c);
   c->redraw();
   gui::pump();
@@ -335,7 +331,7 @@ TEST(FormulaMenu, ImplementationsOpenInATab) {
       {"andnot_model.xml", "A.!I", {"A"}, {"P"}},
   };
   int tabs = r->tab_bar->tab_count();
-  const std::string empty_network = native_text(e.canvas());
+  const std::string empty_network = settled_native_text(e.canvas());
   for (const Case &c : cases) {
     SCOPED_TRACE(c.formula);
     const std::string model = e.save_through_editor(logic::gates_data(c.model), folder.path(c.model));
@@ -363,11 +359,11 @@ TEST(FormulaMenu, ImplementationsOpenInATab) {
     EXPECT_NE(expected, "unreadable");
     EXPECT_EQ(canvas_summary(c_canvas, folder), expected);
     // The load is journalled in the new tab: undo leaves its empty network, redo the implementation.
-    const std::string loaded = native_text(c_canvas);
+    const std::string loaded = settled_native_text(c_canvas);
     c_canvas->undo();
-    EXPECT_EQ(native_text(c_canvas), empty_network);
+    EXPECT_EQ(settled_native_text(c_canvas), empty_network);
     c_canvas->redo();
-    EXPECT_EQ(native_text(c_canvas), loaded);
+    EXPECT_EQ(settled_native_text(c_canvas), loaded);
   }
 
   // The species chosen in the dialog go in quoted, and the builder takes them so.
@@ -412,7 +408,7 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
   for (const Step &s : steps) {
     SCOPED_TRACE(std::to_string(&s - steps));
     c->modified = s.modified ? 1 : 0;
-    const std::string before = native_text(c);
+    const std::string before = settled_native_text(c);
     const int from = implementation_index(r);
     gui::ModalScript answers(s.answer ? std::vector<gui::ModalScript::Step>{gui::ModalScript::press(s.answer)}
                                       : std::vector<gui::ModalScript::Step>{});
@@ -425,7 +421,7 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
     EXPECT_EQ(active(r->previous_item), s.previous);
     EXPECT_EQ(active(r->next_item), s.next);
     if (s.index == from) {
-      EXPECT_EQ(native_text(c), before);
+      EXPECT_EQ(settled_native_text(c), before);
       EXPECT_EQ(c->modified, s.modified ? 1 : 0);
       continue;
     }
@@ -436,11 +432,11 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
     // Each load is journalled: undo gives back the network from before and redo the new one, every
     // element byte for byte. The journal puts an earlier load back at the origin it was recorded with,
     // not where its first repaint moved it, so the network record's own line is left out.
-    const std::string after = native_text(c);
+    const std::string after = settled_native_text(c);
     c->undo();
-    EXPECT_EQ(elements_of(native_text(c)), elements_of(before));
+    EXPECT_EQ(elements_of(settled_native_text(c)), elements_of(before));
     c->redo();
-    EXPECT_EQ(native_text(c), after);
+    EXPECT_EQ(settled_native_text(c), after);
   }
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_NE(shown[0], shown[1]);

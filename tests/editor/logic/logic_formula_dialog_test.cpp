@@ -19,11 +19,7 @@
 
 namespace {
 
-std::vector<std::string> entries_of(const Fl_Choice *choice) {
-  std::vector<std::string> out;
-  for (const Fl_Menu_Item *item = choice->menu(); item && item->text; ++item) out.push_back(item->text);
-  return out;
-}
+using logic::entries_of;
 
 struct Result {
   int calls = 0;

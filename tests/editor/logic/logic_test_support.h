@@ -1,7 +1,9 @@
 // Helpers of the logic-design tests: fixture paths, scratch folders, a private working folder, the
-// status line captured without a window, and generated models and formulas.
+// status line captured without a window, generated models and formulas, and a choice's entries.
 #pragma once
 
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Menu_Item.H>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/status_line.h"
 #include "platform/directory.h"
@@ -120,6 +123,13 @@ inline std::string independent_reactions(int n) {
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml>\n<model id=\"m\">\n" + species +
          "</listOfSpecies>\n" + reactions + "</listOfReactions>\n</model>\n</sbml>\n";
+}
+
+// The texts of a choice's menu entries, in order.
+inline std::vector<std::string> entries_of(const Fl_Choice *choice) {
+  std::vector<std::string> out;
+  for (const Fl_Menu_Item *item = choice->menu(); item && item->text; ++item) out.push_back(item->text);
+  return out;
 }
 
 }  // namespace logic

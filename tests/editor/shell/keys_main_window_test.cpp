@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,52 +36,27 @@
 #include "keys_support.h"
 #include "network_files.h"
 
+using keys_test::command_calls;
+using keys_test::ctrl;
 using keys_test::describe;
 using keys_test::press;
+using keys_test::RecordedCommands;
 
 namespace {
 
-struct Call {
-  int index;
-  void *data;
-};
-std::vector<Call> calls;
-
-template <std::size_t... I>
-std::array<MenuCallback, sizeof...(I)> recorders(std::index_sequence<I...>) {
-  return {[](Fl_Widget *, void *data) { calls.push_back({static_cast<int>(I), data}); }...};
-}
-
-// Menu callbacks replaced by recorders while the object lives.
-class RecordedCommands {
- public:
-  RecordedCommands() {
-    std::copy(std::begin(menu_callbacks), std::end(menu_callbacks), saved_.begin());
-    const auto record = recorders(std::make_index_sequence<kMenuCallbackCount>());
-    std::copy(record.begin(), record.end(), std::begin(menu_callbacks));
-    calls.clear();
-  }
-  ~RecordedCommands() { std::copy(saved_.begin(), saved_.end(), std::begin(menu_callbacks)); }
-
- private:
-  std::array<MenuCallback, kMenuCallbackCount> saved_{};
-};
-
-std::string ctrl(char letter) { return std::string(1, static_cast<char>(letter & 0x1f)); }
-
 // The tool-bar button with this tooltip.
-Fl_Button *button(Fl_Group *group, const std::string &tooltip) {
+Fl_Button *tool_button(Fl_Group *group, const std::string &tooltip) {
   for (int i = 0; i < group->children(); ++i) {
     Fl_Widget *w = group->child(i);
     if (w->tooltip() && tooltip == w->tooltip()) return dynamic_cast<Fl_Button *>(w);
     if (Fl_Group *g = w->as_group())
-      if (Fl_Button *b = button(g, tooltip)) return b;
+      if (Fl_Button *b = tool_button(g, tooltip)) return b;
   }
   return nullptr;
 }
 
 void click(MainWindow *r, const std::string &tooltip) {
-  Fl_Button *b = button(r->window, tooltip);
+  Fl_Button *b = tool_button(r->window, tooltip);
   ASSERT_NE(b, nullptr) << tooltip;
   gui::click(r->window, b->x() + b->w() / 2, b->y() + b->h() / 2);
 }
@@ -101,25 +75,25 @@ TEST(KeysInTheMainWindow, PrefixCommandsAsTheMenuCallsThem) {
   EXPECT_EQ(emacs_state, 1);
   const std::pair<std::string, int> second_keys[] = {{ctrl('s'), 5}, {ctrl('w'), 6}, {ctrl('c'), 11}};
   for (const auto &[text, index] : second_keys) {
-    calls.clear();
+    command_calls.clear();
     EXPECT_EQ(press(*canvas, 'x', ctrl('x'), FL_CTRL), 1);
     EXPECT_EQ(status_text(), "^X");
     EXPECT_EQ(press(*canvas, text[0] + 0x60, text, FL_CTRL), 1);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].index, index);
-    EXPECT_EQ(calls[0].data, &r->current_slot);
+    ASSERT_EQ(command_calls.size(), 1u);
+    EXPECT_EQ(command_calls[0].index, index);
+    EXPECT_EQ(command_calls[0].data, &r->current_slot);
   }
-  calls.clear();
+  command_calls.clear();
   press(*canvas, FL_Escape, "\x1b", 0);
   press(*canvas, 'z', "z", 0);
   press(*canvas, FL_Escape, "\x1b", 0);
   press(*canvas, FL_Escape, "\x1b", 0);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].index, 9);
-  EXPECT_EQ(calls[0].data, &r->current_slot);
+  ASSERT_EQ(command_calls.size(), 2u);
+  EXPECT_EQ(command_calls[0].index, 9);
+  EXPECT_EQ(command_calls[0].data, &r->current_slot);
   // The help window is opened without user data.
-  EXPECT_EQ(calls[1].index, 48);
-  EXPECT_EQ(calls[1].data, nullptr);
+  EXPECT_EQ(command_calls[1].index, 48);
+  EXPECT_EQ(command_calls[1].data, nullptr);
 }
 
 // The canvas's prefixes follow the shortcut set: from the preference at start-up, and with the toggle.
@@ -134,9 +108,9 @@ TEST(KeysInTheMainWindow, PrefixesAtStartUpFollowThePreferenceAndTheToggle) {
     BioNetwork *canvas = editor.canvas();
     EXPECT_EQ(press(*canvas, 'x', ctrl('x'), FL_CTRL), on ? 1 : 0);
     press(*canvas, 's', ctrl('s'), FL_CTRL);
-    ASSERT_EQ(calls.size(), on ? 1u : 0u);
+    ASSERT_EQ(command_calls.size(), on ? 1u : 0u);
     if (on) {
-      EXPECT_EQ(calls[0].index, 5);
+      EXPECT_EQ(command_calls[0].index, 5);
     }
   }
   gui::EditorSession editor;
@@ -151,7 +125,7 @@ TEST(KeysInTheMainWindow, PrefixesAtStartUpFollowThePreferenceAndTheToggle) {
   BioNetwork *canvas = editor.canvas();
   EXPECT_EQ(press(*canvas, 'x', ctrl('x'), FL_CTRL), 0);
   EXPECT_EQ(press(*canvas, 's', ctrl('s'), FL_CTRL), 0);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(command_calls.empty());
   EXPECT_EQ(emacs_state, 0);
 }
 

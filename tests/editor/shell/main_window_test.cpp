@@ -26,14 +26,8 @@
 
 namespace {
 
-struct Box {
-  int x, y, w, h;
-};
-bool operator==(const Box &a, const Box &b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-std::ostream &operator<<(std::ostream &o, const Box &b) {
-  return o << "(" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << ")";
-}
-Box box_of(const Fl_Widget *w) { return {w->x(), w->y(), w->w(), w->h()}; }
+using gui::Box;
+using gui::box_of;
 
 TEST(MainWindow, EveryWidgetInItsPlace) {
   gui::EditorSession editor;

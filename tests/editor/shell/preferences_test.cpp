@@ -21,15 +21,11 @@
 #include "editor/shell/status_line.h"
 #include "editor_fixture.h"
 #include "harness.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::read_file;
 
 const char *kHead = "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:x\" lastupdate=\"0\">\n";
 

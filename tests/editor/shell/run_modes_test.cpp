@@ -9,15 +9,15 @@
 #include <vector>
 
 namespace {
-struct Result {
+struct RunResult {
   int code;
   std::string err;
 };
 // Runs the real executable (after the environment words given) so the usage text is checked byte
 // for byte on standard error.
-Result run_with(const std::string &environment, const std::string &args) {
+RunResult run_with(const std::string &environment, const std::string &args) {
   std::string cmd = environment + std::string(VIRIDANE_BINARY) + " " + args + " 2>&1 >/dev/null";
-  Result r{-1, ""};
+  RunResult r{-1, ""};
   FILE *p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -27,7 +27,7 @@ Result run_with(const std::string &environment, const std::string &args) {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
-Result run(const std::string &args) { return run_with("", args); }
+RunResult run_program(const std::string &args) { return run_with("", args); }
 std::string usage(const std::string &p) {
   return "Usage:\n 1. to run as Torvane:\t" + p +
          " -a model\n\t\t\t    [-v(erbose)]\n\t\t\t    [-o(ut) output-file]\n\t\t\t    "
@@ -48,7 +48,7 @@ std::string usage(const std::string &p) {
 
 TEST(RunModes, HelpPrintsUsageByteForByte) {
   for (const char *args : {"-h", "-help", "a.net -hx", "-va -h"}) {
-    Result r = run(args);
+    RunResult r = run_program(args);
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_EQ(r.err, usage(VIRIDANE_BINARY)) << args;
   }
@@ -56,14 +56,14 @@ TEST(RunModes, HelpPrintsUsageByteForByte) {
 
 TEST(RunModes, ViewerAndSimulatorOnlyAsExactFirstArgument) {
   // "-v"/"-a" first win over a later "-h"; elsewhere they are file names.
-  EXPECT_NE(run("-v -h").err, usage(VIRIDANE_BINARY));
-  EXPECT_NE(run("-a -h").err, usage(VIRIDANE_BINARY));
-  EXPECT_EQ(run("x.net -v -h").err, usage(VIRIDANE_BINARY));
+  EXPECT_NE(run_program("-v -h").err, usage(VIRIDANE_BINARY));
+  EXPECT_NE(run_program("-a -h").err, usage(VIRIDANE_BINARY));
+  EXPECT_EQ(run_program("x.net -v -h").err, usage(VIRIDANE_BINARY));
   // "-a" hands the rest to the simulator, which names the program by its own path.
-  Result a = run("-a");
+  RunResult a = run_program("-a");
   EXPECT_EQ(a.code, 1);
   EXPECT_EQ(a.err.rfind(std::string("usage: ") + VIRIDANE_BINARY + " model\t", 0), 0u) << a.err;
-  EXPECT_EQ(run("-a -h").err.rfind("unknown switch: '-h'\n", 0), 0u);
+  EXPECT_EQ(run_program("-a -h").err.rfind("unknown switch: '-h'\n", 0), 0u);
 }
 
 // Without an X display the editor and the viewer say what is missing; the usage and the simulator
@@ -83,20 +83,20 @@ TEST(RunModes, WithoutADisplay) {
   const std::string unset = "env -u DISPLAY USERPROFILE=" + folder + " ";
   const std::string message = "viridane: cannot open the X display (is DISPLAY set?)\n";
   for (const std::string &args : std::vector<std::string>{"", "a.net", "-v " + data}) {
-    Result r = run_with(unset, args);
+    RunResult r = run_with(unset, args);
     EXPECT_EQ(r.code, 1) << args;
     EXPECT_EQ(r.err, message) << args;
   }
   // A display that no server answers is named.
-  Result r = run_with("DISPLAY=:65000 USERPROFILE=" + folder + " ", "");
+  RunResult r = run_with("DISPLAY=:65000 USERPROFILE=" + folder + " ", "");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "viridane: cannot open the X display ':65000'\n");
   // The viewer's own refusals come first.
   EXPECT_EQ(run_with(unset, "-v " + folder + "/missing").err, "Cannot open '" + folder + "/missing'\n");
-  Result help = run_with(unset, "-h");
+  RunResult help = run_with(unset, "-h");
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.err, usage(VIRIDANE_BINARY));
-  Result simulated = run_with(unset, "-a " + model + " -o " + folder + "/out.gz");
+  RunResult simulated = run_with(unset, "-a " + model + " -o " + folder + "/out.gz");
   EXPECT_EQ(simulated.code, 0) << simulated.err;
   EXPECT_EQ(std::system(("test -s " + folder + "/out.gz").c_str()), 0);
   std::system(("rm -rf " + folder).c_str());

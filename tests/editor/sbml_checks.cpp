@@ -1,4 +1,4 @@
-#include "logic_sbml_summary.h"
+#include "sbml_checks.h"
 
 #include <sbml/SBMLTypes.h>
 
@@ -47,4 +47,21 @@ std::string sbml_summary(const std::string &text) {
   std::sort(reactions.begin(), reactions.end());
   for (const std::string &r : reactions) out += r + "\n";
   return out;
+}
+
+std::vector<std::string> sbml_errors(const std::string &path) {
+  std::vector<std::string> errors;
+  std::unique_ptr<SBMLDocument> doc(readSBMLFromFile(path.c_str()));
+  if (!doc) return {"unreadable"};
+  doc->checkConsistency();
+  for (unsigned i = 0; i < doc->getNumErrors(); ++i) {
+    const SBMLError *e = doc->getError(i);
+    if (e->getSeverity() < LIBSBML_SEV_ERROR) continue;
+    const std::string message = e->getMessage();
+    if (message.find("mainsubstract") != std::string::npos ||
+        message.find("mainproduct") != std::string::npos)
+      continue;
+    errors.push_back(std::to_string(e->getErrorId()) + ": " + message);
+  }
+  return errors;
 }
