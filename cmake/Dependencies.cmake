@@ -57,6 +57,8 @@ function(viridane_library name)
   list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
   if(_src)
     add_library(${name} STATIC ${_src})
+    # Several files compiled as one: the toolkit's and the standard library's headers are read once
+    # for the batch. A file's private helpers therefore need names of their own within the library.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
