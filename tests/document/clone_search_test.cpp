@@ -54,6 +54,25 @@ TEST(Clones, DisplayUnifiedAndLabelsCompareScripts) {
   EXPECT_FALSE(c->type & kNodeShared);
 }
 
+TEST(Clones, ManyNodesJoinTheFirstMemberOfTheirLabel) {
+  Network net;
+  // Many distinct labels, each tenth one met twice more far apart.
+  std::vector<Node *> first, later;
+  for (int i = 0; i < 3000; ++i) first.push_back(add_node(net, ("S" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 3000; i += 10)
+    for (int copy = 0; copy < 2; ++copy) later.push_back(add_node(net, ("S" + std::to_string(i)).c_str()));
+  EXPECT_TRUE(net.detect_clones());
+  for (int i = 0; i < 3000; ++i) {
+    SCOPED_TRACE(i);
+    Node *node = first[static_cast<std::size_t>(i)];
+    EXPECT_EQ(node->leader(), nullptr);
+    EXPECT_EQ((node->type & kNodeShared) != 0, i % 10 == 0);
+  }
+  for (std::size_t k = 0; k < later.size(); ++k) EXPECT_EQ(later[k]->leader(), first[k / 2 * 10]);
+  EXPECT_FALSE(net.detect_clones());
+  EXPECT_NETWORK_SOUND(net);
+}
+
 TEST(Clones, ReachIntoLabelNetworks) {
   Network net;
   Node *top = add_plain_node(net, "K");
