@@ -166,11 +166,18 @@ bool Node::remove_arc(Arque *arc) {
 }
 
 void Node::sort_arcs_by_id() {
-  auto by_id = [](const Arque *a, const Arque *b) { return a->id() < b->id(); };
-  if (std::is_sorted(arcs_.begin(), arcs_.end(), by_id)) return;
-  std::vector<Arque *> arcs = release_arcs();
-  std::stable_sort(arcs.begin(), arcs.end(), by_id);
-  for (Arque *arc : arcs) insert_arc_at(arcs_.size(), arc);
+  // Each id is read once into one array: a hub's arcs lie scattered in memory, and a sort reading the
+  // ids through the pointers would miss the caches at every comparison.
+  std::vector<std::pair<std::int32_t, Arque *>> keyed;
+  keyed.reserve(arcs_.size());
+  for (Arque *arc : arcs_) keyed.emplace_back(arc->id(), arc);
+  auto by_id = [](const std::pair<std::int32_t, Arque *> &a, const std::pair<std::int32_t, Arque *> &b) {
+    return a.first < b.first;
+  };
+  if (std::is_sorted(keyed.begin(), keyed.end(), by_id)) return;
+  release_arcs();
+  std::stable_sort(keyed.begin(), keyed.end(), by_id);
+  for (const auto &entry : keyed) insert_arc_at(arcs_.size(), entry.second);
 }
 
 bool Node::replace_arc(Arque *old_arc, Arque *new_arc) {

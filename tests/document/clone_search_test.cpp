@@ -58,9 +58,10 @@ TEST(Clones, ManyNodesJoinTheFirstMemberOfTheirLabel) {
   Network net;
   // Many distinct labels, each tenth one met twice more far apart.
   std::vector<Node *> first, later;
-  for (int i = 0; i < 3000; ++i) first.push_back(add_node(net, ("S" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 3000; ++i) first.push_back(add_plain_node(net, ("S" + std::to_string(i)).c_str()));
   for (int i = 0; i < 3000; i += 10)
-    for (int copy = 0; copy < 2; ++copy) later.push_back(add_node(net, ("S" + std::to_string(i)).c_str()));
+    for (int copy = 0; copy < 2; ++copy)
+      later.push_back(add_plain_node(net, ("S" + std::to_string(i)).c_str()));
   EXPECT_TRUE(net.detect_clones());
   for (int i = 0; i < 3000; ++i) {
     SCOPED_TRACE(i);
