@@ -39,6 +39,13 @@ const char kKineticModel[] =
     "duration = 5;\n[A] = 2 mM;\n[B] = 1 mM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> C | 1 mM - 5;\ndisplay "
     "(A, B, C);\n";
 
+// Two enzymes turning A into B and back, 100 runs of 3000 simulated seconds: far longer than any test,
+// however slow the machine.
+const char kLongModel[] =
+    "duration = 3000;\n[A] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n"
+    "[B] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n[E1] = 1 uM;\n"
+    "[E2] = 1 uM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n";
+
 bool wait_until_gone(const std::string &path) {
   return e2e::poll_until([&] { return !file_exists(path); });
 }
@@ -203,9 +210,9 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
   gui::TempFolder profile, files;
   const std::string p = profile.path();
   profile.write(".plexa_rc", kSmartDialog);
-  // A simulation long enough to be still running when the other editor's has been shown.
-  const std::string long_model = files.write(
-      "long.ssa", "duration = 150000;\n[A] = 100 uM;\nE1 : A -> B | 0.5 mM - 10;\ndisplay (A, B);\n");
+  // The first simulation is still running when the other editor's results are shown, and ends with
+  // its editor.
+  const std::string long_model = files.write("long.ssa", kLongModel);
   const std::string short_model = files.write("short.ssa", kKineticModel);
   Program first(d, p, {long_model});
   Program second(d, p, {short_model});
@@ -217,22 +224,26 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
   ASSERT_TRUE(e2e::wait_until_idle(display, second));
   Editor one(d, first_window), two(d, second_window);
   const std::string first_model = p + "/_tmp_" + std::to_string(first.pid()) + ".ssa";
+  const std::string second_data = p + "/_data_" + std::to_string(second.pid()) + ".gz";
 
   one.focus();
   one.start_simulation();
   ASSERT_TRUE(wait_for_file(first_model));
   two.focus();
   two.start_simulation();
-  std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1);
+  const std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1);
   ASSERT_EQ(viewers.size(), 1u);
   // The second editor has simulated and shown its results: the first one's model is still there.
-  EXPECT_TRUE(file_exists(first_model)) << "the first simulation ended before the second was shown";
-  viewers = wait_for_windows(d, "Torvane", 2);
-  ASSERT_EQ(viewers.size(), 2u);
-  EXPECT_FALSE(file_exists(first_model));
-  close_viewers(display);
-  EXPECT_TRUE(e2e::poll_until([&] { return windows_named(d, "Torvane").empty(); }));
+  EXPECT_TRUE(file_exists(first_model));
+  EXPECT_TRUE(file_exists(second_data));
+  // The first editor quits in the middle of its simulation: its own files go, the results the other
+  // editor's viewer shows stay.
   EXPECT_EQ(one.quit(display, first), 0);
+  EXPECT_FALSE(file_exists(first_model));
+  EXPECT_TRUE(file_exists(second_data));
+  EXPECT_EQ(windows_named(d, "Torvane").size(), 1u);
+  close_viewers(display);
+  EXPECT_TRUE(wait_until_gone(second_data));
   EXPECT_EQ(two.quit(display, second), 0);
   e2e::poll_until([&] { return working_files(p).empty(); });
   EXPECT_EQ(working_files(p), std::vector<std::string>{});
@@ -242,13 +253,7 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
 // stops, its working files go, and the program ends with 0 at once.
 TEST(EndToEndMenus, QuitWhileSimulatingStopsTheSimulationAndLeavesNoWorkingFile) {
   gui::TempFolder files;
-  // Two enzymes turning A into B and back, 100 runs of 3000 simulated seconds: far longer than the
-  // test.
-  const std::string long_model = files.write(
-      "long.ssa",
-      "duration = 3000;\n[A] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n"
-      "[B] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n[E1] = 1 uM;\n"
-      "[E2] = 1 uM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n");
+  const std::string long_model = files.write("long.ssa", kLongModel);
   // Where the progress bar fills from: the zoom slider's place, which it takes while a simulation runs,
   // measured on the same window built in this process.
   int bar_x = -1, bar_y = -1;
