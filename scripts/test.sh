@@ -61,7 +61,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   "${xvfb[@]}" ctest --output-on-failure -j "$jobs" --timeout 600 -LE gtest
   export SHUFFLED_TIMEOUT=1800
 else
-  "${xvfb[@]}" ctest --output-on-failure -j "$jobs" --timeout 600
+  # One test more than processors: the GUI tests spend part of their time waiting on the X server and
+  # on the programs they start.
+  "${xvfb[@]}" ctest --output-on-failure -j "$((jobs + 1))" --timeout 600
 fi
 
 # A test must not lean on what another leaves behind: each binary again, its tests shuffled.
