@@ -1,9 +1,9 @@
 // Clone groups, search through the node labels, and the consumed/produced roles of species.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "document/flat_map.h"
 #include "document/line.h"
 #include "document/network.h"
 
@@ -50,18 +50,16 @@ bool Network::detect_clones() {
       for (Node *inner : static_cast<Network *>(node->label.get())->nodes_) listed.push_back(inner);
   }
   // Each node joins the group of the first earlier node of equal kind and label; candidates are only
-  // the nodes with the same key, so the pairs compared stay few. The keys live in one array and each
-  // bucket is a chain of indices through it, found in an open-addressed table made once: a node-based
-  // map allocated two blocks per node and missed the caches on every one once a network outgrew them.
-  // Each node's marks are cleared in the same walk: no pass reads them before the groups are made.
-  const std::size_t count = listed.size();
+  // the nodes with the same key, chained in the order met, so the pairs compared stay few. Each node's
+  // marks are cleared in the same walk: no pass reads them before the groups are made.
   constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  std::vector<std::string> keys(count);
-  std::vector<std::size_t> hashes(count);
-  std::vector<std::uint32_t> next(count, kNone), tail(count, kNone);
-  std::size_t slots = 16;
-  while (slots < 2 * count) slots *= 2;
-  std::vector<std::uint32_t> table(slots, kNone);
+  struct Chain {
+    std::uint32_t head = kNone, tail = kNone;
+  };
+  const std::size_t count = listed.size();
+  FlatMap<std::string, Chain> chains;
+  chains.reserve(count);
+  std::vector<std::uint32_t> next(count, kNone);
   std::vector<std::vector<std::size_t>> groups;
   std::vector<int> group_of(count, -1);
   for (std::size_t j = 0; j < count; ++j) {
@@ -69,13 +67,8 @@ bool Network::detect_clones() {
     node->visited = 0;
     node->set_leader(nullptr);
     if (!node->label) continue;
-    keys[j] = clone_key(node);
-    hashes[j] = std::hash<std::string>()(keys[j]);
-    std::size_t slot = hashes[j] & (slots - 1);
-    while (table[slot] != kNone && (hashes[table[slot]] != hashes[j] || keys[table[slot]] != keys[j]))
-      slot = (slot + 1) & (slots - 1);
-    const std::uint32_t head = table[slot];
-    for (std::uint32_t i = head; i != kNone; i = next[i])
+    Chain &chain = chains[clone_key(node)];
+    for (std::uint32_t i = chain.head; i != kNone; i = next[i])
       if (listed[i]->label->equals(node->label.get())) {
         if (group_of[i] < 0) {
           group_of[i] = static_cast<int>(groups.size());
@@ -85,13 +78,12 @@ bool Network::detect_clones() {
         groups[static_cast<std::size_t>(group_of[i])].push_back(j);
         break;
       }
-    if (head == kNone) {
-      table[slot] = static_cast<std::uint32_t>(j);
-      tail[j] = static_cast<std::uint32_t>(j);
-    } else {
-      next[tail[head]] = static_cast<std::uint32_t>(j);
-      tail[head] = static_cast<std::uint32_t>(j);
-    }
+    const auto at = static_cast<std::uint32_t>(j);
+    if (chain.head == kNone)
+      chain.head = at;
+    else
+      next[chain.tail] = at;
+    chain.tail = at;
   }
   bool changed = false;
   for (auto &group : groups) {
