@@ -1,7 +1,9 @@
 // Reading and writing generated networks of 1,000, 4,000 and 16,000 nodes in every format, and the
 // native formats up to 64,000 nodes and on networks with one hub species. Each reader and writer
 // must scale linearly (time per x4 in size at most x5; the native formats x4.5, hubs included); the
-// native text reader reports its throughput.
+// native text reader reports its throughput. Compare sizes over repetitions with
+// --benchmark_enable_random_interleaving=true: a virtual machine can change speed for minutes at a
+// time, and sizes measured minutes apart would compare two machines rather than two sizes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

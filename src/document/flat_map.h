@@ -84,6 +84,7 @@ class FlatMap {
 
   static std::uint64_t hash_bits(const void *p) { return reinterpret_cast<std::uintptr_t>(p) >> 3; }
   static std::uint64_t hash_bits(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+  static std::uint64_t hash_bits(std::uint64_t v) { return v; }
   static std::uint64_t hash_bits(const std::string &s) { return std::hash<std::string>()(s); }
 
   void grow() {

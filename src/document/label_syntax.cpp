@@ -307,17 +307,44 @@ int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t
   return static_cast<int>(out.size() - first);
 }
 
+namespace {
+
+// The elements parsed for the lines being parsed on this thread, each line's above its parent's. A
+// line takes its own off before returning, so that reading a label needs no vector of its own and the
+// lines a file makes lie together in memory rather than among freed scratch blocks.
+class ParseStack {
+ public:
+  ParseStack() : items_(shared()), first_(items_.size()) {}
+  ~ParseStack() { items_.resize(first_); }
+  ParseStack(const ParseStack &) = delete;
+  ParseStack &operator=(const ParseStack &) = delete;
+
+  std::vector<CharPtr> &items() { return items_; }
+  std::size_t first() const { return first_; }
+
+ private:
+  static std::vector<CharPtr> &shared() {
+    thread_local std::vector<CharPtr> stack;
+    return stack;
+  }
+  std::vector<CharPtr> &items_;
+  std::size_t first_;
+};
+
+}  // namespace
+
 void Line::parse(const char *&text, std::uint32_t &font_state, std::uint32_t &colour_state) {
   children.clear();
-  std::vector<CharPtr> items;
+  ParseStack parsed;
+  std::vector<CharPtr> &items = parsed.items();
   {
     Nested nested;
     parse_elements(text, font_state, colour_state, items);
   }
-  children.reserve(items.size() + 1);
-  for (CharPtr &item : items) {
-    item->parent = this;
-    children.push_back(std::move(item));
+  children.reserve(items.size() - parsed.first() + 1);
+  for (std::size_t i = parsed.first(); i < items.size(); ++i) {
+    items[i]->parent = this;
+    children.push_back(std::move(items[i]));
   }
   CharPtr end = make_char(10, font_state, colour_state);
   end->parent = this;

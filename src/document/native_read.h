@@ -105,7 +105,11 @@ void restore_arc_order(ReadSession &session);
 // on twin arcs (the first of two placed takes the first side); the read then ends with the pass.
 class LayoutOnRead {
  public:
+  // For the outermost network record of a native text read.
   explicit LayoutOnRead(ReadSession &session) : session_(session), active_(session.depth == 1) {}
+  // For a network read in a session of its own, as native XML is: its labels' networks have theirs.
+  struct OwnSession {};
+  LayoutOnRead(ReadSession &session, OwnSession) : session_(session), active_(true) {}
   LayoutOnRead(const LayoutOnRead &) = delete;
   LayoutOnRead &operator=(const LayoutOnRead &) = delete;
 

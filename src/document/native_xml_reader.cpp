@@ -1,4 +1,5 @@
 // The native XML reader: a template matcher over the written element layout.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -70,22 +71,41 @@ std::string xml_unescape(const std::string &text) {
   return out;
 }
 
+// The template ` name="<conversion>"` of an optional attribute, made on the stack: one is tried for
+// every optional attribute of every element read. Names are the reader's own.
+struct AttributeFormat {
+  char text[48];
+  AttributeFormat(const char *name, const char *conversion) {
+    const std::size_t m = std::strlen(conversion), n = std::min(std::strlen(name), sizeof text - m - 5);
+    char *p = text;
+    *p++ = ' ';
+    std::memcpy(p, name, n);
+    p += n;
+    *p++ = '=';
+    *p++ = '"';
+    std::memcpy(p, conversion, m);
+    p += m;
+    *p++ = '"';
+    *p = 0;
+  }
+};
+
 // An optional attribute ` name="value"`; the cursor stays where it was when the name does not match.
 bool try_attribute(const char *&cursor, const char *name, std::string &value) {
-  const std::string format = std::string(" ") + name + "=\"%[^\"]s\"";
+  const AttributeFormat format(name, "%[^\"]s");
   const char *p = cursor;
   std::string raw;
-  if (scan_fields(&p, format.c_str(), &raw) == 0) return false;
+  if (scan_fields(&p, format.text, &raw) == 0) return false;
   cursor = p;
   value = xml_unescape(raw);
   return true;
 }
 
 bool try_number(const char *&cursor, const char *name, float &value) {
-  const std::string format = std::string(" ") + name + "=\"%g\"";
+  const AttributeFormat format(name, "%g");
   const char *p = cursor;
   float read = 0;
-  if (scan_fields(&p, format.c_str(), &read) == 0) return false;
+  if (scan_fields(&p, format.text, &read) == 0) return false;
   cursor = p;
   value = read;
   return true;
@@ -132,7 +152,8 @@ CharPtr line_label(const std::string &text, std::uint32_t &font, std::uint32_t &
 
 class XmlReader {
  public:
-  XmlReader(Network &net, ReadSession &session) : net_(net), s_(session) {}
+  XmlReader(Network &net, ReadSession &session, LayoutOnRead &layout)
+      : net_(net), s_(session), layout_(layout) {}
   // Reads the elements up to the closing tag; false when the read stopped on an error.
   bool read(const char *&cursor);
 
@@ -146,6 +167,7 @@ class XmlReader {
 
   Network &net_;
   ReadSession &s_;
+  LayoutOnRead &layout_;
   std::uint32_t font_ = 67;
   std::uint32_t colour_ = 0;
   bool convert_ = true;
@@ -250,7 +272,9 @@ void XmlReader::node(const char *&cursor) {
   if (scan_fields(&p, " treshold2=\"%d\"", &ignored) > 0) cursor = p;
   if (try_attribute(cursor, "user_data", value)) record.user_data = value;
   skip_line(cursor);
-  s_.add(add_read_node(net_, record));
+  Node *added = add_read_node(net_, record);
+  s_.add(added);
+  layout_.node_read(*added);
 }
 
 bool XmlReader::arc(const char *&cursor) {
@@ -311,6 +335,7 @@ bool XmlReader::arc(const char *&cursor) {
     }
     *slot.label = std::move(label);
   }
+  layout_.arc_read(*arc);
   return true;
 }
 
@@ -327,7 +352,8 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole) {
   net->set_layout_dirty();
   // Labels parsed for the network measure as its own elements do.
   LayoutPass pass(*net);
-  XmlReader reader(*net, scope.session());
+  LayoutOnRead layout(scope.session(), LayoutOnRead::OwnSession{});
+  XmlReader reader(*net, scope.session(), layout);
   int nb_nodes = 0, nb_comp = 0, align = net->align, x = 0, y = 0;
   const char *cursor = text;
   while (*cursor == ' ' || *cursor == '\t' || *cursor == '\n' || *cursor == '\r') ++cursor;
@@ -342,8 +368,9 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole) {
                    static_cast<double>(reader.version));
   const bool complete = reader.read(cursor);
   restore_arc_order(scope.session());
+  layout.undo(*net);
   if (!complete) return net;
-  lay_out_read_network(*net);
+  lay_out_read_network(*net, layout.active());
   if (net->node_count() != nb_nodes) status_message("Wrong number of nodes.");
   if (whole) *whole = !scope.session().damaged;
   net->next_id = net->node_count() + net->comp_count() + reader.arcs_read + 1;

@@ -1,5 +1,6 @@
 // Clone groups, search through the node labels, and the consumed/produced roles of species.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,11 @@
 
 namespace {
 // Nodes of equal kind whose labels are equal have equal keys (equal labels have equal plain text).
-std::string clone_key(Node *node) {
-  std::string key = std::to_string(node_kind(node->type));
-  key += ':';
-  key += plain_text(*node->label);
-  return key;
+// Only a hash: the candidates of a key are compared in full, so that the table stays small enough for
+// the caches of a large network.
+std::uint64_t clone_key(Node *node) {
+  return std::hash<std::string>()(plain_text(*node->label)) ^
+         (static_cast<std::uint64_t>(node_kind(node->type)) * 0x9E3779B97F4A7C15ull);
 }
 
 bool set_shared(Node *node) {
@@ -57,7 +58,7 @@ bool Network::detect_clones() {
     std::uint32_t head = kNone, tail = kNone;
   };
   const std::size_t count = listed.size();
-  FlatMap<std::string, Chain> chains;
+  FlatMap<std::uint64_t, Chain> chains;
   chains.reserve(count);
   std::vector<std::uint32_t> next(count, kNone);
   std::vector<std::vector<std::size_t>> groups;
@@ -69,7 +70,8 @@ bool Network::detect_clones() {
     if (!node->label) continue;
     Chain &chain = chains[clone_key(node)];
     for (std::uint32_t i = chain.head; i != kNone; i = next[i])
-      if (listed[i]->label->equals(node->label.get())) {
+      if (node_kind(listed[i]->type) == node_kind(node->type) &&
+          listed[i]->label->equals(node->label.get())) {
         if (group_of[i] < 0) {
           group_of[i] = static_cast<int>(groups.size());
           groups.push_back({i});

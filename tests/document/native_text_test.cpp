@@ -12,6 +12,7 @@
 
 #include "document/label_syntax.h"
 #include "document/line.h"
+#include "document/native_xml.h"
 #include "document/network.h"
 #include "document/network_file.h"
 #include "document/picture.h"
@@ -138,7 +139,7 @@ std::unique_ptr<Network> reaction_onto_later_reaction() {
 
 }  // namespace
 
-TEST(NativeText, ReadLaysOutAsAFullLayoutDoes) {
+TEST(NativeReaders, LayOutAsAFullLayoutDoes) {
   // Nodes and arcs are laid out as their records are read when the order of placing cannot matter; the
   // result must be the pass's: every node measured, then reaction-like arcs, then the others.
   std::vector<std::unique_ptr<Network>> nets;
@@ -146,30 +147,38 @@ TEST(NativeText, ReadLaysOutAsAFullLayoutDoes) {
   nets.push_back(generated_network(300));
   nets.push_back(twin_arcs());
   nets.push_back(reaction_onto_later_reaction());
-  for (std::size_t i = 0; i < nets.size(); ++i) {
-    SCOPED_TRACE(i);
-    Network *net = nets[i].get();
-    lay_out(*net);
-    auto back = read_back(native_text(*net));
-    ASSERT_TRUE(back);
-    const std::vector<float> read = layout_state(*back);
-    EXPECT_TRUE(back->layout_dirty());
-    // What placing an arc reads of other arcs, back to how a new arc has it: twin side and anchors.
-    for (Node *node : back->nodes())
-      for (Arque *arc : node->arcs()) {
-        arc->parallel = 0;
-        arc->x = arc->y = arc->start_x = arc->start_y = arc->end_y = 0;
-        arc->end_x = -1;
-      }
-    for (Node *node : back->nodes()) node->draw(0, 0, false);
-    back->set_layout_dirty(false);
-    for (bool reactions : {true, false})
+  const struct {
+    const char *name;
+    std::unique_ptr<Network> (*read)(Network &net);
+  } readers[] = {
+      {"native text", [](Network &net) { return read_back(native_text(net)); }},
+      {"native XML", [](Network &net) { return load_xml(native_xml(net).c_str()); }},
+  };
+  for (const auto &reader : readers)
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+      SCOPED_TRACE(std::string(reader.name) + " " + std::to_string(i));
+      Network *net = nets[i].get();
+      lay_out(*net);
+      auto back = reader.read(*net);
+      ASSERT_TRUE(back);
+      const std::vector<float> read = layout_state(*back);
+      EXPECT_TRUE(back->layout_dirty());
+      // What placing an arc reads of other arcs, back to how a new arc has it: twin side and anchors.
       for (Node *node : back->nodes())
-        for (Arque *arc : node->arcs())
-          if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
-    back->set_layout_dirty();
-    EXPECT_EQ(layout_state(*back), read);
-  }
+        for (Arque *arc : node->arcs()) {
+          arc->parallel = 0;
+          arc->x = arc->y = arc->start_x = arc->start_y = arc->end_y = 0;
+          arc->end_x = -1;
+        }
+      for (Node *node : back->nodes()) node->draw(0, 0, false);
+      back->set_layout_dirty(false);
+      for (bool reactions : {true, false})
+        for (Node *node : back->nodes())
+          for (Arque *arc : node->arcs())
+            if (arc_reaction_like(arc->type) == reactions) arc->place_labels(0, 0);
+      back->set_layout_dirty();
+      EXPECT_EQ(layout_state(*back), read);
+    }
 }
 
 TEST(NativeText, WrittenLayout) {
