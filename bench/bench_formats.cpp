@@ -1,12 +1,13 @@
 // Reading and writing generated networks of 1,000, 4,000 and 16,000 nodes in every format, and the
 // native formats up to 64,000 nodes and on networks with one hub species. Each reader and writer
 // must scale linearly (time per x4 in size at most x5; the native formats x4.5, hubs included); the
-// native text reader reports its throughput. Compare sizes over repetitions with
+// native text reader reports its throughput. Compare sizes by the "min" of repetitions run with
 // --benchmark_enable_random_interleaving=true: a virtual machine can change speed for minutes at a
-// time, and sizes measured minutes apart would compare two machines rather than two sizes.
+// time, so that sizes measured minutes apart, or medians over both speeds, compare two machines.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -133,7 +134,6 @@ void set_up() {
   set_status_sink(quiet);
   install_network_reader();
 }
-
 
 void time_text_read(benchmark::State &state, Network &net) {
   const std::string text = text_of(net);
@@ -290,16 +290,22 @@ void BM_SsaWrite(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
+// The fastest repetition: the other statistics mix both speeds of such a machine.
+double fastest(const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); }
+
 }  // namespace
 
-BENCHMARK(BM_NativeTextWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeTextRead)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeTextReadHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreeHubNetwork)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeTextWriteHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeXmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeXmlRead)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeXmlReadHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NativeXmlWriteHub)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SbmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SsaWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+#define FORMAT_BENCHMARK(name) \
+  BENCHMARK(name)->ComputeStatistics("min", fastest)->Unit(benchmark::kMillisecond)
+
+FORMAT_BENCHMARK(BM_NativeTextWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_NativeTextRead)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_NativeTextReadHub)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_FreeHubNetwork)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_NativeTextWriteHub)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_NativeXmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_NativeXmlRead)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_NativeXmlReadHub)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_NativeXmlWriteHub)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_SbmlWrite)->Arg(1000)->Arg(4000)->Arg(16000);
+FORMAT_BENCHMARK(BM_SsaWrite)->Arg(1000)->Arg(4000)->Arg(16000);
