@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,7 +83,6 @@ class FlatMap {
   static std::uint64_t hash_bits(const void *p) { return reinterpret_cast<std::uintptr_t>(p) >> 3; }
   static std::uint64_t hash_bits(std::int32_t v) { return static_cast<std::uint32_t>(v); }
   static std::uint64_t hash_bits(std::uint64_t v) { return v; }
-  static std::uint64_t hash_bits(const std::string &s) { return std::hash<std::string>()(s); }
 
   void grow() {
     std::vector<Slot> old = std::move(slots_);
