@@ -184,9 +184,14 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
   x[r.p1] += f;
 }
 
-inline std::uint32_t stored_amount(double a) {
+// The recorded count of an amount: its whole part, held at kMaxCount (and reported through `held`)
+// when it is larger, as the stochastic engine holds its counts.
+inline std::uint32_t stored_amount(double a, bool &held) {
   if (!(a > 0)) return 0;
-  if (a >= 4294967295.0) return 4294967295u;
+  if (a >= 4294967296.0) {
+    held = true;
+    return kMaxCount;
+  }
   return static_cast<std::uint32_t>(a);
 }
 
@@ -311,7 +316,7 @@ unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b,
   return run_stochastic_here<2>(model, runs, progress);
 }
 
-void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
+bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
   std::vector<double> amounts(run.counts, run.counts + species + 1);
@@ -319,17 +324,19 @@ void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
+  bool held = false;
   for (std::uint32_t p = 0; p < points; ++p) {
     for (std::uint32_t i = 0; i < species; ++i) {
-      run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
+      run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i], held);
     }
     if (progress) progress(static_cast<float>(STEPS_PER_POINT));
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
-      if (simulation_stop_requested()) return;
+      if (simulation_stop_requested()) return held;
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
         for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra);
         for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra);
       }
     }
   }
+  return held;
 }

@@ -57,11 +57,11 @@ using ProgressCallback = void (*)(float steps);
 constexpr std::uint32_t kSweepsPerStopCheck = 250;
 static_assert(STEPS_PER_POINT / 2 % kSweepsPerStopCheck == 0, "a point is made of whole blocks");
 
-// One whole run: records point p at p seconds, point_count points, on private counts. The stochastic
-// engine answers whether a count was held at kMaxCount. A stop request ends a run early, its results
-// incomplete.
+// One whole run: records point p at p seconds, point_count points, on private counts. Both engines
+// answer whether a recorded count was held at kMaxCount (the deterministic engine's amounts go on
+// past it; only what it records is held). A stop request ends a run early, its results incomplete.
 bool sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
-void sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress);
+bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 // Two stochastic runs interleaved on the calling thread: the same results as one after the other, in
 // less time. Bit 0 (a) and bit 1 (b) of the answer tell which runs held a count at kMaxCount.
 unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress);

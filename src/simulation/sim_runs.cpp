@@ -269,7 +269,7 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
       if (simulation_stop_requested()) return;
       unsigned h = 0;
       if (!stochastic) {
-        sim_run_deterministic(engine, runs.runs[t], add_simulation_progress);
+        h = sim_run_deterministic(engine, runs.runs[t], add_simulation_progress);
       } else if (!pairs) {
         h = sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
       } else if (2 * t + 1 < count) {

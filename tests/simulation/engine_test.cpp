@@ -259,26 +259,69 @@ TEST(Engine, WholeRunsEqualTheirSteps) {
 
 TEST(Engine, ExponentialGrowthIsHeldAtTheLargestCount) {
   // A -> A + A at 0.001 per step from 1 uM: about 602 x e^10 after one second, past 2^32 in the next.
-  Builder b(1);
-  b.add(0, NO_SPECIES, {0, 0}, 0.001f);
-  b.model.point_count = 6;
-  std::vector<std::uint32_t> counts = {602, 0};
-  std::vector<std::uint32_t> results(6);
+  // Both engines hold the recorded count there and say so.
+  for (bool stochastic : {true, false}) {
+    SCOPED_TRACE(stochastic ? "stochastic" : "deterministic");
+    Builder b(1);
+    b.add(0, NO_SPECIES, {0, 0}, 0.001f);
+    b.model.point_count = 6;
+    std::vector<std::uint32_t> counts = {602, 0};
+    std::vector<std::uint32_t> results(6);
+    SimRun run;
+    run.counts = counts.data();
+    run.results = results.data();
+    run.rng[0] = 0x0044E2068BF01FB7ull;
+    run.rng[1] = 0x012BB113D13EAF7Full;
+    auto simulate = [&] {
+      return stochastic ? sim_run_stochastic(b.model, run, nullptr) : sim_run_deterministic(b.model, run, nullptr);
+    };
+    EXPECT_TRUE(simulate());
+    EXPECT_EQ(results[0], 602u);
+    EXPECT_GT(results[1], 10000000u);
+    EXPECT_LT(results[1], 20000000u);
+    for (int p = 1; p < 6; ++p) EXPECT_GE(results[p], results[p - 1]) << p;
+    for (int p = 2; p < 6; ++p) EXPECT_EQ(results[p], kMaxCount) << p;
+
+    // One simulated second stays below the limit: nothing is held.
+    b.model.point_count = 1;
+    EXPECT_FALSE(simulate());
+  }
+}
+
+TEST(Engine, DeterministicAmountsAreHeldOnlyPastTheLargestCount) {
+  // A -> B at rate 0 keeps B's amount as it starts; one point records it.
+  const struct {
+    std::uint32_t start;
+    std::uint32_t recorded;
+    bool held;
+  } cases[] = {{kMaxCount - 1, kMaxCount - 1, false}, {kMaxCount, kMaxCount, false}};
+  for (const auto &c : cases) {
+    Builder b(2);
+    b.add(0, NO_SPECIES, {1}, 0.0f);
+    b.model.point_count = 1;
+    std::vector<std::uint32_t> counts = {0, c.start, 0};
+    std::vector<std::uint32_t> results(2);
+    SimRun run;
+    run.counts = counts.data();
+    run.results = results.data();
+    EXPECT_EQ(sim_run_deterministic(b.model, run, nullptr), c.held) << c.start;
+    EXPECT_EQ(results[1], c.recorded) << c.start;
+  }
+  // 2 molecules of A turned into B at 0.5 per step: B passes the largest count in the first second,
+  // but only point 1 records it.
+  Builder b(2);
+  b.add(0, NO_SPECIES, {1}, 0.5f);
+  std::vector<std::uint32_t> counts = {2, kMaxCount, 0};
+  std::vector<std::uint32_t> results(4);
   SimRun run;
   run.counts = counts.data();
   run.results = results.data();
-  run.rng[0] = 0x0044E2068BF01FB7ull;
-  run.rng[1] = 0x012BB113D13EAF7Full;
-  EXPECT_TRUE(sim_run_stochastic(b.model, run, nullptr));
-  EXPECT_EQ(results[0], 602u);
-  EXPECT_GT(results[1], 10000000u);
-  EXPECT_LT(results[1], 20000000u);
-  for (int p = 1; p < 6; ++p) EXPECT_GE(results[p], results[p - 1]) << p;
-  for (int p = 2; p < 6; ++p) EXPECT_EQ(results[p], kMaxCount) << p;
-
-  // One simulated second stays below the limit: nothing is held.
   b.model.point_count = 1;
-  EXPECT_FALSE(sim_run_stochastic(b.model, run, nullptr));
+  EXPECT_FALSE(sim_run_deterministic(b.model, run, nullptr));
+  b.model.point_count = 2;
+  EXPECT_TRUE(sim_run_deterministic(b.model, run, nullptr));
+  EXPECT_EQ(results[2], kMaxCount);
+  EXPECT_EQ(results[3], kMaxCount);
 }
 
 TEST(Engine, CountsAreHeldAtTheLimitButTheSinkIsNot) {

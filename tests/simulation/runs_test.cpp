@@ -257,12 +257,18 @@ TEST(Runs, HeldCountsAreReportedOnceOnTheStatusLine) {
       EXPECT_EQ(r.at(run, 0, 3), 4294967295ul);
     }
   }
-  // The deterministic engine holds its stored amounts without a message.
-  SimRuns runs;
-  ASSERT_TRUE(sim_prepare_runs(m, runs));
-  status.clear();
-  sim_run_all(m, runs, false, false, false, dir.file("held.gz"));
-  EXPECT_EQ(status.count(), 0);
+  // The deterministic engine holds its recorded amounts there too, and says so in the same words.
+  for (bool sequential : {false, true}) {
+    SimRuns runs;
+    ASSERT_TRUE(sim_prepare_runs(m, runs));
+    status.clear();
+    EXPECT_TRUE(sim_run_all(m, runs, sequential, false, false, dir.file("held.gz")));
+    EXPECT_EQ(status.count(), 1) << sequential;
+    EXPECT_EQ(status.message(), "Molecule counts reached 4294967295 in 2 of 3 runs and were held there");
+    const ResultsData r = parse_results(read_gz(dir.file("held.gz")));
+    ASSERT_TRUE(r.ok);
+    for (unsigned run = 1; run < 3; ++run) EXPECT_EQ(r.at(run, 0, 3), 4294967295ul);
+  }
 }
 
 TEST(Runs, LaneUnitsThreadsAndOneRunEngineGiveByteIdenticalFiles) {

@@ -194,3 +194,22 @@ TEST(SimulatorCommandLine, AModelThatSimulatesNoTimeIsRefused) {
     EXPECT_FALSE(platform::file_status(dir.file("data.gz")).exists);
   }
 }
+
+TEST(SimulatorCommandLine, HeldCountsAreSaidByBothEngines) {
+  // B gains A's 602252 molecules every step: past 2^32 within the first second.
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), "A -> B + A | 1;\n[A] = 1 mM;\nduration = 3;\ndisplay (A, B);\n");
+  for (bool deterministic : {false, true}) {
+    SCOPED_TRACE(deterministic ? "deterministic" : "stochastic");
+    std::vector<std::string> args = {"-a", "m.ssa", "-o", "held.gz"};
+    if (deterministic) args.push_back("-d");
+    const Outcome o = run_in(dir.path(), args);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, "Molecule counts reached 4294967295 in 1 of 1 runs and were held there\n");
+    const ResultsData r = parse_results(read_gz(dir.file("held.gz")));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.at(0, 1, 0), 0u);
+    EXPECT_EQ(r.at(0, 1, 1), 4294967295ul);
+    EXPECT_EQ(r.at(0, 1, 2), 4294967295ul);
+  }
+}
