@@ -37,7 +37,7 @@ namespace {
 void usage(const char *program) {
   std::fprintf(stderr,
                "usage: %s model\t[-v(erbose)]\n\t\t\t[-o(ut) output-file]\n\t\t\t[-d(etrministic)]\n\t\t\t["
-               "-s(equential)]\n\t\t\t[-npt (number of cores)]\n",
+               "-s(equential)]\n\t\t\t[-npt (number of cores)]: prints the number of processors\n",
                program);
 }
 

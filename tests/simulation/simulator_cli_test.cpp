@@ -50,7 +50,7 @@ std::string usage() {
   return std::string("usage: ") + VIRIDANE_BINARY +
          " model\t[-v(erbose)]\n\t\t\t[-o(ut) "
          "output-file]\n\t\t\t[-d(etrministic)]\n\t\t\t[-s(equential)]\n\t\t\t"
-         "[-npt (number of cores)]\n";
+         "[-npt (number of cores)]: prints the number of processors\n";
 }
 
 const char kModel[] =

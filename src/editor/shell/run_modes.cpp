@@ -11,7 +11,8 @@ void print_usage(const char *p) {
   std::fprintf(stderr,
                "Usage:\n 1. to run as Torvane:\t%s -a model\n\t\t\t    [-v(erbose)]\n\t\t\t    [-o(ut) "
                "output-file]\n\t\t\t    [-d(etrministic)]\n\t\t\t    [-s(equential)]\n\t\t\t    [-npt (number "
-               "of cores)]\n\n 2. to run as Vistrel:\t%s -v\n\t\t\t    [- / data_file]\n\t\t\t    "
+               "of cores)]: prints the number of processors\n\n 2. to run as Vistrel:\t%s -v\n\t\t\t    "
+               "[- / data_file]\n\t\t\t    "
                "[-d(elete)]\n\t\t\t    [-r(everse video)]\n\n    . if no data file is specified 'data.gz' is "
                "used\n    . '-' specifies the standard input\n    . gzipped input data files are welcome\n    "
                ". '-d' removes the data file after loading it\n\n 3. otherwise the editor is launched with one "

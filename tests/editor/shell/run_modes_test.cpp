@@ -32,7 +32,7 @@ std::string usage(const std::string &p) {
   return "Usage:\n 1. to run as Torvane:\t" + p +
          " -a model\n\t\t\t    [-v(erbose)]\n\t\t\t    [-o(ut) output-file]\n\t\t\t    "
          "[-d(etrministic)]\n\t\t\t  "
-         "  [-s(equential)]\n\t\t\t    [-npt (number of cores)]\n\n 2. to run as Vistrel:\t" +
+         "  [-s(equential)]\n\t\t\t    [-npt (number of cores)]: prints the number of processors\n\n 2. to run as Vistrel:\t" +
          p +
          " -v\n\t\t\t    [- / data_file]\n\t\t\t    [-d(elete)]\n\t\t\t    [-r(everse video)]\n\n    . if no "
          "data file is specified 'data.gz' is used\n    . '-' specifies the standard input\n    . gzipped "
