@@ -37,6 +37,7 @@ bool save_sbml_file(Network &net, const std::string &path, const std::string &mo
   });
 }
 
-bool save_ssa_file(Network &net, const std::string &path, int duration, const char *multi_conc_name) {
+bool save_ssa_file(Network &net, const std::string &path, std::uint32_t duration,
+                   const char *multi_conc_name) {
   return write_safely(path, [&](std::FILE *file) { return save_ssa(net, file, duration, multi_conc_name); });
 }

@@ -3,10 +3,11 @@
 // untouched) when anything failed; the caller reports it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class Network;
 
 bool save_native_file(Network &net, const std::string &path);
 bool save_sbml_file(Network &net, const std::string &path, const std::string &model_id);
-bool save_ssa_file(Network &net, const std::string &path, int duration, const char *multi_conc_name);
+bool save_ssa_file(Network &net, const std::string &path, std::uint32_t duration, const char *multi_conc_name);

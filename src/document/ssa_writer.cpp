@@ -239,7 +239,7 @@ void write_reaction(SsaText &t, Arque &reaction, Names &names) {
 }
 
 // Every statement of the network; t.refused names the first species that cannot be written.
-void build_ssa(SsaText &t, Network &net, int duration, const char *multi_conc_name) {
+void build_ssa(SsaText &t, Network &net, std::uint32_t duration, const char *multi_conc_name) {
   platform::CLocaleScope locale;
   const std::string multi = multi_conc_name ? multi_conc_name : "";
   Node *held = nullptr;
@@ -267,7 +267,7 @@ void build_ssa(SsaText &t, Network &net, int duration, const char *multi_conc_na
     display += '"';
   }
   if (!display.empty()) t.out += display + ");\n";
-  if (duration > 0) append_format(t.out, "duration = %d;\n\n", duration);
+  if (duration > 0) append_format(t.out, "duration = %u;\n\n", static_cast<unsigned>(duration));
 
   Names names;
   for (Node *node : net.nodes())
@@ -296,7 +296,7 @@ bool check_ssa_names(Network &net) {
   return !refuse(t);
 }
 
-bool save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_name) {
+bool save_ssa(Network &net, std::FILE *f, std::uint32_t duration, const char *multi_conc_name) {
   SsaText t;
   build_ssa(t, net, duration, multi_conc_name);
   if (refuse(t)) return false;

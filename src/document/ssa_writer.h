@@ -4,17 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 class Network;
 class Node;
 
-// Writes every statement to the open file. A duration of 0 writes none; the node named like
+// Writes every statement to the open file. A duration of 0 writes none, any other is written as it is
+// (the simulator says when it is too long); the node named like
 // multi_conc_name (when not empty) has its initial concentration written last. A species name that
 // the language cannot hold (one with a double quote or a line feed, or a keyword of the language)
 // writes nothing: false, with "Species name '<name>' cannot be written in a reaction model" on the
 // status line.
-bool save_ssa(Network &net, std::FILE *file, int duration, const char *multi_conc_name);
+bool save_ssa(Network &net, std::FILE *file, std::uint32_t duration, const char *multi_conc_name);
 
 // Whether save_ssa would write the network's statements: false, with its message, when it would refuse.
 bool check_ssa_names(Network &net);

@@ -20,6 +20,8 @@ constexpr std::uint32_t kSimNameSlots = 4096;
 constexpr std::uint16_t kSimNone = 4096;
 // One simulation step is 1/10000 s.
 constexpr std::uint32_t kSimStepsPerSecond = 10000;
+// The longest duration in whole seconds: the step count is a 32-bit number.
+constexpr std::uint32_t kSimMaxSeconds = 0xFFFFFFFFu / kSimStepsPerSecond;
 // Molecules per mM (602.252 per uM).
 constexpr double kSimMoleculesPerMilliMolar = 1000.0 * 602.252;
 

@@ -276,8 +276,7 @@ bool BioNetwork::save_file(const char *path) {
   } else if (extension.compare(0, 4, ".ssa") == 0) {
     // A species name the language cannot hold is refused with its own message.
     if (!check_ssa_names(*network)) return false;
-    saved =
-        save_ssa_file(*network, target, static_cast<int>(duration), network->multi_conc_species().c_str());
+    saved = save_ssa_file(*network, target, duration, network->multi_conc_species().c_str());
   } else {
     saved = save_native_file(*network, target);
   }

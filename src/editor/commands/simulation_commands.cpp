@@ -21,6 +21,7 @@
 #include "editor/commands/menu_callbacks.h"
 #include "editor/commands/menu_table.h"
 #include "platform/platform.h"
+#include "simulation/sim_model.h"
 #include "simulation/sim_progress.h"
 #include "simulation/simulation_launch.h"
 #include "widgets/my_pack.h"
@@ -30,7 +31,8 @@ namespace {
 
 constexpr double kProgressPeriod = 0.01;
 
-// The integer value of a duration answer; text that is not a number, and a negative number, give 0.
+// The integer value of a duration answer; text that is not a number, and a negative number, give 0, and
+// a number beyond 32 bits the largest duration (which Start refuses as too long).
 std::uint32_t duration_value(const char *text) {
   if (!text) return 0;
   const long long value = std::strtoll(text, nullptr, 10);
@@ -43,7 +45,7 @@ bool write_model(BioNetwork *c, const std::string &path) {
   std::FILE *file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   const bool refused =
-      !save_ssa(*c->network, file, static_cast<int>(c->duration), c->network->multi_conc_species().c_str());
+      !save_ssa(*c->network, file, c->duration, c->network->multi_conc_species().c_str());
   const bool written = !refused && !std::ferror(file);
   if (std::fclose(file) != 0 || !written) {
     platform::remove_file(path);
@@ -112,6 +114,11 @@ void start_simulation_cb(Fl_Widget *, void *data) {
   // No whole second simulated, no point to show: the viewer would open blank.
   if (c->duration == 0) {
     status_message("Simulation length is 0 s: set Simulation > Duration");
+    return;
+  }
+  if (c->duration > kSimMaxSeconds) {
+    status_message("duration too long: %u s (max = %u s)", static_cast<unsigned>(c->duration),
+                   static_cast<unsigned>(kSimMaxSeconds));
     return;
   }
   const std::string model = simulation_model_file(), results = simulation_results_file();

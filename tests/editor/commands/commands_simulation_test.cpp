@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,46 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
   form->fields[0]->value("600");
   Dialog::ok_cb(form->ok_button, form);
   EXPECT_EQ(c->duration, 600u);
+}
+
+TEST(SimulationCommands, DurationsTooLongAreRefusedAtStartAndSavedAsTyped) {
+  gui::TempFolder files;
+  gui::EditorSession editor({files.write("slow.ssa", kSlowModel)});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  StandInViewer viewer;
+  r->smart_dialog = 0;
+  const struct {
+    const char *typed;
+    std::uint32_t duration;
+  } cases[] = {
+      {"429497", 429497u},
+      {"500000", 500000u},
+      {"2147483647", 2147483647u},
+      {"2147483648", 2147483648u},
+      {"4294967295", 4294967295u},
+      // The field holds 32 bits: more is held at the largest duration, which is as much too long.
+      {"4294967296", 4294967295u},
+      {"99999999999999999999999", 4294967295u},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.typed);
+    pick(editor, commands::kDuration);
+    r->form->fields[0]->value(k.typed);
+    Dialog::ok_cb(r->form->ok_button, r->form);
+    ASSERT_EQ(c->duration, k.duration);
+    status_message(nullptr);
+    pick(editor, commands::kStartSimulation);
+    EXPECT_EQ(status_text(), "duration too long: " + std::to_string(k.duration) + " s (max = 429496 s)");
+    EXPECT_TRUE(r->start_simulation_item->active());
+    EXPECT_FALSE(r->progress_slider->visible());
+    EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
+    // A model saved with it keeps the duration as set.
+    const std::string saved = files.path() + "/saved.ssa";
+    ASSERT_TRUE(c->save_file(saved.c_str()));
+    EXPECT_NE(read_file(saved).find("duration = " + std::to_string(k.duration) + ";\n"), std::string::npos)
+        << read_file(saved);
+  }
 }
 
 // Two enzymes turning A into B and back, over 3000 simulated seconds in 100 runs: far longer than
