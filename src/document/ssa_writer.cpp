@@ -88,10 +88,12 @@ bool unwritable(const std::string &name) {
   return false;
 }
 
-// The statements being written, and the first species name among them that cannot be.
+// The statements being written, the first species name among them that cannot be, and the first
+// statement that lacks a constant the simulator needs.
 struct SsaText {
   std::string out;
   std::string refused;
+  std::string unsimulable;
 
   // The name as the statements quote it.
   const std::string &name(const std::string &species) {
@@ -136,6 +138,8 @@ void write_initial_concentration(SsaText &t, const std::string &name, const std:
 struct ReactionParts {
   std::vector<std::string> substrates, constants, products, enzymes, inhibitors, inhibitor_constants;
   std::string second_constant;
+  // The substrates whose Michaelis constant is not given.
+  std::vector<std::string> without_km;
 };
 
 // Species names of one write, each label read once.
@@ -164,7 +168,10 @@ bool gather(Arque &reaction, Names &names, ReactionParts &parts) {
   if (!source_name.empty()) {
     parts.substrates.push_back(source_name);
     const std::string first = constant_text(reaction.label);
-    if (!first.empty()) parts.constants.push_back(first);
+    if (!first.empty())
+      parts.constants.push_back(first);
+    else
+      parts.without_km.push_back(source_name);
     parts.second_constant = constant_text(reaction.residue);
   }
   if (reaction.destination() && reaction.destination()->kind() == kind_node) {
@@ -182,7 +189,10 @@ bool gather(Arque &reaction, Names &names, ReactionParts &parts) {
       if (parts.substrates.size() < kMostPerPart) {
         parts.substrates.push_back(name);
         const std::string constant = constant_text(arc->label);
-        if (!constant.empty()) parts.constants.push_back(constant);
+        if (!constant.empty())
+          parts.constants.push_back(constant);
+        else
+          parts.without_km.push_back(name);
       }
     } else if (arc_product_like(arc->type) && node != last_product) {
       last_product = node;
@@ -214,6 +224,13 @@ void write_reaction(SsaText &t, Arque &reaction, Names &names) {
   if (!gather(reaction, names, parts) || parts.substrates.empty() || parts.products.empty()) return;
   const std::string sides =
       quoted_list(t, parts.substrates, " + ") + " -> " + quoted_list(t, parts.products, " + ");
+  // The simulator reads an enzymatic reaction only with a KM per substrate and a Kcat.
+  if (t.unsimulable.empty() && (!parts.without_km.empty() || parts.second_constant.empty())) {
+    std::string lacking;
+    if (!parts.without_km.empty()) lacking = "no KM for " + quoted_list(t, parts.without_km, ", ");
+    if (parts.second_constant.empty()) lacking += lacking.empty() ? "no Kcat" : " and no Kcat";
+    t.unsimulable = "reaction \"" + parts.enzymes.front() + "\" : " + sides + " has " + lacking;
+  }
   for (const std::string &enzyme : parts.enzymes) {
     std::string statement = "\"" + t.name(enzyme) + "\" : " + sides;
     if (!parts.constants.empty()) {
@@ -235,6 +252,8 @@ void write_reaction(SsaText &t, Arque &reaction, Names &names) {
                     parts.inhibitor_constants[i].c_str());
     else
       append_format(t.out, "\"%s\" : \"%s\" ;\n", first.c_str(), inhibitor.c_str());
+    if (t.unsimulable.empty() && parts.inhibitor_constants[i].empty())
+      t.unsimulable = "inhibition \"" + first + "\" : \"" + inhibitor + "\" has no constant";
   }
 }
 
@@ -275,10 +294,16 @@ void build_ssa(SsaText &t, Network &net, std::uint32_t duration, const char *mul
       if (arc_reaction_like(arc->type)) write_reaction(t, *arc, names);
 }
 
-bool refuse(const SsaText &t) {
-  if (t.refused.empty()) return false;
-  status_message("Species name '%s' cannot be written in a reaction model", t.refused.c_str());
-  return true;
+bool refuse(const SsaText &t, bool simulated) {
+  if (!t.refused.empty()) {
+    status_message("Species name '%s' cannot be written in a reaction model", t.refused.c_str());
+    return true;
+  }
+  if (simulated && !t.unsimulable.empty()) {
+    status_message("Cannot simulate: %s", t.unsimulable.c_str());
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -293,13 +318,14 @@ void save_initial_concentration(std::FILE *f, const char *name, const char *text
 bool check_ssa_names(Network &net) {
   SsaText t;
   build_ssa(t, net, 0, nullptr);
-  return !refuse(t);
+  return !refuse(t, false);
 }
 
-bool save_ssa(Network &net, std::FILE *f, std::uint32_t duration, const char *multi_conc_name) {
+bool save_ssa(Network &net, std::FILE *f, std::uint32_t duration, const char *multi_conc_name,
+              bool simulated) {
   SsaText t;
   build_ssa(t, net, duration, multi_conc_name);
-  if (refuse(t)) return false;
+  if (refuse(t, simulated)) return false;
   write_string(f, t.out);
   return true;
 }

@@ -15,8 +15,11 @@ class Node;
 // multi_conc_name (when not empty) has its initial concentration written last. A species name that
 // the language cannot hold (one with a double quote or a line feed, or a keyword of the language)
 // writes nothing: false, with "Species name '<name>' cannot be written in a reaction model" on the
-// status line.
-bool save_ssa(Network &net, std::FILE *file, std::uint32_t duration, const char *multi_conc_name);
+// status line. A model to be simulated (`simulated`) is also refused, naming it, at the first enzymatic
+// reaction without a KM for every substrate and a Kcat, or inhibition without its constant: the
+// simulator reads no such statement (the import does, with zero constants).
+bool save_ssa(Network &net, std::FILE *file, std::uint32_t duration, const char *multi_conc_name,
+              bool simulated = false);
 
 // Whether save_ssa would write the network's statements: false, with its message, when it would refuse.
 bool check_ssa_names(Network &net);

@@ -45,7 +45,7 @@ bool write_model(BioNetwork *c, const std::string &path) {
   std::FILE *file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   const bool refused =
-      !save_ssa(*c->network, file, c->duration, c->network->multi_conc_species().c_str());
+      !save_ssa(*c->network, file, c->duration, c->network->multi_conc_species().c_str(), true);
   const bool written = !refused && !std::ferror(file);
   if (std::fclose(file) != 0 || !written) {
     platform::remove_file(path);

@@ -276,6 +276,58 @@ TEST(SimulationCommands, DurationsTooLongAreRefusedAtStartAndSavedAsTyped) {
   }
 }
 
+// SBML as this program writes it, without the network's annotation: its reactions carry no constants.
+const char kSbmlWithoutConstants[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+    "<model id=\"m\">\n<listOfSpecies>\n"
+    "<species id=\"s1\" name=\"S\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s2\" name=\"P\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s3\" name=\"E1\" compartment=\"default\">\n</species>\n"
+    "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r1\" reversible=\"false\">\n"
+    "<listOfReactants>\n<speciesReference species=\"s1\" mainsubstract=\"true\"/>\n</listOfReactants>\n"
+    "<listOfProducts>\n<speciesReference species=\"s2\" mainproduct=\"true\"/>\n</listOfProducts>\n"
+    "<listOfModifiers>\n<modifierSpeciesReference species=\"s3\" sboTerm=\"SBO:0000460\"/>\n"
+    "</listOfModifiers>\n</reaction>\n</listOfReactions>\n</model>\n</sbml>\n";
+
+TEST(SimulationCommands, StartNamesTheFirstStatementWithoutItsConstants) {
+  gui::TempFolder files;
+  const struct {
+    const char *file;
+    std::string text;
+    const char *said;
+  } cases[] = {
+      {"written.xml", kSbmlWithoutConstants,
+       "Cannot simulate: reaction \"E1\" : \"S\" -> \"P\" has no KM for \"S\" and no Kcat"},
+      {"kcat.ssa", "duration = 5;\nE : A -> B | 1 mM - 0;\n",
+       "Cannot simulate: reaction \"E\" : \"A\" -> \"B\" has no Kcat"},
+      {"km.ssa", "duration = 5;\nE : A + C + D -> B | 1 mM, 0 mM, 0 mM - 10;\n",
+       "Cannot simulate: reaction \"E\" : \"A\" + \"C\" + \"D\" -> \"B\" has no KM for \"C\", \"D\""},
+      {"later.ssa", "duration = 5;\nE : A -> B | 1 mM - 10;\nF : B -> A ;\n",
+       "Cannot simulate: reaction \"F\" : \"B\" -> \"A\" has no KM for \"B\" and no Kcat"},
+      {"inhibition.ssa", "duration = 5;\nE : A -> B | 1 mM - 10;\nE : I ;\n",
+       "Cannot simulate: inhibition \"E\" : \"I\" has no constant"},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.file);
+    gui::EditorSession editor({files.write(k.file, k.text)});
+    MainWindow *r = editor.record();
+    StandInViewer viewer;
+    BioNetwork *c = editor.canvas();
+    ASSERT_GT(c->network->nodes().size(), 0u) << status_text();
+    c->duration = 5;
+    status_message(nullptr);
+    pick(editor, commands::kStartSimulation);
+    EXPECT_EQ(status_text(), k.said);
+    EXPECT_TRUE(r->start_simulation_item->active());
+    EXPECT_FALSE(r->progress_slider->visible());
+    EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
+    // Saved as a reaction model it is written as it stands: the import reads such statements.
+    const std::string saved = files.path() + "/saved.ssa";
+    EXPECT_TRUE(c->save_file(saved.c_str()));
+  }
+}
+
 // Two enzymes turning A into B and back, over 3000 simulated seconds in 100 runs: far longer than
 // the test.
 const char kLongModel[] =
