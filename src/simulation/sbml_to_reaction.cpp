@@ -48,8 +48,23 @@ class SbmlConverter {
 
   [[noreturn]] void fail(const std::string &what) const { throw ConversionFailed{at_line(what, line_)}; }
 
+  // The place comes first: the editor shows the reason after the file's name on a status line of 127
+  // characters, and the line number must stay on it however long the explanation.
   static std::string at_line(const std::string &what, int line) {
-    return what + " at line " + std::to_string(line);
+    return "line " + std::to_string(line) + ": " + what;
+  }
+
+  // A name from the document as a message quotes it: short, and without control characters, which
+  // would break the status line.
+  static std::string excerpt(const std::string &text) {
+    constexpr std::size_t kMost = 32;
+    std::size_t cut = std::min(text.size(), kMost);
+    while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    std::string out = text.substr(0, cut);
+    for (char &c : out)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    if (cut < text.size()) out += "...";
+    return out;
   }
 
  private:
@@ -285,7 +300,7 @@ class SbmlConverter {
   }
 
   [[noreturn]] void fail_in_list(const char *list) const {
-    fail("element '" + token_ + "' in " + list);
+    fail("element '" + excerpt(token_) + "' in " + list);
   }
 
   void sbml_read_compartments() {
@@ -422,7 +437,7 @@ class SbmlConverter {
     } else if (t == kName && token_ == "kineticLaw") {
       fail("kinetic law where the modifier list must stand");
     } else if (t == kName) {
-      fail("element '" + token_ + "' where the modifier list must stand");
+      fail("element '" + excerpt(token_) + "' where the modifier list must stand");
     } else {
       fail("element name expected");
     }
@@ -500,7 +515,7 @@ class SbmlConverter {
       if (!has_species) fail("species reference without a species");
       ref.slot = sbml_id_lookup(species);
       // A reference to a species that no species element declared has no name to write.
-      if (ref.slot < 0 || !species_[ref.slot]) fail("reference to undeclared species '" + species + "'");
+      if (ref.slot < 0 || !species_[ref.slot]) fail("reference to undeclared species '" + excerpt(species) + "'");
       if (refs.size() >= kMaxReferences) fail("more than 16 species references in a list");
       refs.push_back(ref);
     }

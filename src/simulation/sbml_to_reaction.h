@@ -12,7 +12,7 @@
 // Converts the zero-terminated SBML text into reaction-model text in out (zero-terminated). False,
 // without a message, when the document cannot be converted or the text would come within 256 bytes
 // of out_size; refusal (when given) then names the first construct that could not be taken and its
-// line, as in "self-closing species at line 57", and is emptied on success.
+// line, as in "line 57: self-closing species", and is emptied on success.
 bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, std::string *refusal = nullptr);
 
 // The same for an open file, read whole.

@@ -145,8 +145,17 @@ int line_of(const std::string &text, const std::string &marker) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
-// Each refusal names the first construct the converter cannot take and the line it stands on.
-TEST(SbmlToReaction, RefusalsNameTheConstructAndItsLine) {
+// Every refusal the converter gives: what it names, the document that gives it and the line it names
+// (0 for none).
+struct Refusal {
+  const char *what;
+  std::string sbml;
+  int line;
+  std::string reason;
+  std::uint32_t room;
+};
+
+std::vector<Refusal> every_refusal() {
   const std::string a_to_b = ref("s1");
   const std::string b_made = ref("s2");
   // A species list as other tools write it: every species an empty element, a kinetic law per reaction.
@@ -185,68 +194,108 @@ TEST(SbmlToReaction, RefusalsNameTheConstructAndItsLine) {
   const std::string too_many_refs = document(reaction(seventeen, b_made, ""));
   const std::string one_reaction = document(reaction(a_to_b, b_made, ""));
   const std::string annotated_reaction = document(reaction(a_to_b, b_made, "<annotation>\n</annotation>\n"));
+  std::string ids = "<model id=\"m\">\n<listOfCompartments>\n";
+  for (int i = 1; i < 2049; ++i) ids += "<compartment id=\"c" + std::to_string(i) + "\"/>\n";
+  ids += "</listOfCompartments>\n</model>\n";
+  const std::string long_name = "<model id=\"m\">\n<" + std::string(4097, 'x') + ">\n</model>\n";
+  // An element name from the file is quoted short and without its control characters.
+  const std::string odd_element = document("<" + std::string(40, 'n') + "\r\x01>\n</notes>\n");
+  const std::string no_compartment_end = "<model id=\"m\">\n<listOfCompartments>\n<compartment id=\"c\">\n";
+  const std::string no_id = "<model id=\"m\">\n<listOfSpecies>\n<species name=\"x\">\n</species>\n";
+  const std::string no_species = document(reaction("<speciesReference stoichiometry=\"1\"/>\n", b_made, ""));
+  const std::string note_in_compartments = "<model id=\"m\">\n<listOfCompartments>\n<notes/>\n";
+  const std::string wrong_list_end = "<model id=\"m\">\n<listOfSpecies>\n</listOfReactions>\n</model>\n";
+  const std::string list_unended = "<model id=\"m\">\n<listOfSpecies>\n";
+  const std::string list_end_unended = "<model id=\"m\">\n<listOfSpecies>\n</listOfSpecies";
+  const std::string tag_unended = "<model id=\"m\">\n<listOfSpecies\n";
+  const std::string no_name = "<model id=\"m\">\n<=\n</model>\n";
 
-  struct Case {
-    const char *what;
-    std::string sbml;
-    std::string reason;
-    std::uint32_t room;
-  };
   const std::uint32_t kRoom = 1 << 20;
-  const Case cases[] = {
-      {"self-closing species, the first one named", foreign,
-       "self-closing species at line " + std::to_string(line_of(foreign, "<species id=\"x\"")), kRoom},
+  return {
+      {"self-closing species, the first one named", foreign, line_of(foreign, "<species id=\"x\""),
+       "self-closing species", kRoom},
       {"kinetic law where the modifier list must stand", with_kinetic_law,
-       "kinetic law where the modifier list must stand at line " +
-           std::to_string(line_of(with_kinetic_law, "<kineticLaw")),
-       kRoom},
+       line_of(with_kinetic_law, "<kineticLaw"), "kinetic law where the modifier list must stand", kRoom},
       {"kinetic law of a foreign document with closed species", closed_species,
-       "kinetic law where the modifier list must stand at line " +
-           std::to_string(line_of(closed_species, "<kineticLaw")),
-       kRoom},
+       line_of(closed_species, "<kineticLaw"), "kinetic law where the modifier list must stand", kRoom},
       {"another element where the modifier list must stand", annotated_reaction,
-       "element 'annotation' where the modifier list must stand at line " +
-           std::to_string(line_of(annotated_reaction, "<annotation")),
+       line_of(annotated_reaction, "<annotation"), "element 'annotation' where the modifier list must stand",
        kRoom},
-      {"required '<' missing at a carriage return", crlf, "'<' expected, found a carriage return at line 1",
-       kRoom},
-      {"required '<' missing", text_in_model, "'<' expected at line 2", kRoom},
-      {"required '>' missing", bad_close,
-       "'>' expected at line " + std::to_string(line_of(bad_close, "</listOfSpecies")), kRoom},
-      {"element a list does not accept", notes_in_reactions,
-       "element 'notes' in listOfReactions at line " + std::to_string(line_of(notes_in_reactions, "<notes")),
-       kRoom},
+      {"required '<' missing at a carriage return", crlf, 1, "'<' expected, found a carriage return", kRoom},
+      {"required '<' missing", text_in_model, 2, "'<' expected", kRoom},
+      {"required '<' missing at the end", list_unended, 3, "'<' expected, the document ends", kRoom},
+      {"required '>' missing", bad_close, line_of(bad_close, "</listOfSpecies"), "'>' expected", kRoom},
+      {"required '>' missing at the end", list_end_unended, 3, "'>' expected, the document ends", kRoom},
+      {"list closed by another end tag", wrong_list_end, 3, "'</listOfSpecies>' expected", kRoom},
+      {"start tag not ended", tag_unended, 3, "the document ends", kRoom},
+      {"no element name", no_name, 2, "element name expected", kRoom},
+      {"element a list does not accept", notes_in_reactions, line_of(notes_in_reactions, "<notes"),
+       "element 'notes' in listOfReactions", kRoom},
       {"element the species list does not accept", annotation_in_species,
-       "element 'annotation' in listOfSpecies at line " +
-           std::to_string(line_of(annotation_in_species, "<annotation")),
-       kRoom},
-      {"missing room", one_reaction,
-       "no room left for the reaction model at line " + std::to_string(line_of(one_reaction, "</reaction")),
+       line_of(annotation_in_species, "<annotation"), "element 'annotation' in listOfSpecies", kRoom},
+      {"element the compartment list does not accept", note_in_compartments, 3,
+       "element 'notes' in listOfCompartments", kRoom},
+      {"long element name with control characters", odd_element, line_of(odd_element, "<nnn"),
+       "element '" + std::string(32, 'n') + "...' in listOfReactions", kRoom},
+      {"compartment not ended", no_compartment_end, 3, "no '</compartment>' before the document ends", kRoom},
+      {"species without an id", no_id, 3, "species without an id", kRoom},
+      {"reference without a species", no_species, line_of(no_species, "stoichiometry"),
+       "species reference without a species", kRoom},
+      {"missing room", one_reaction, line_of(one_reaction, "</reaction"), "no room left for the reaction model",
        270},
-      {"reference to an undeclared species", ghost,
-       "reference to undeclared species 's9' at line " + std::to_string(line_of(ghost, "\"s9\"")), kRoom},
-      {"more references than a list holds", too_many_refs,
-       "more than 16 species references in a list at line " +
-           std::to_string(line_of(too_many_refs, "</listOfReactants") - 1),
-       kRoom},
-      {"end of the document inside a reaction", unended,
-       "no '</reaction>' before the document ends at line " + std::to_string(line_of(unended, "<reaction ")),
-       kRoom},
-      {"unclosed quoted value", unclosed_quote, "unclosed quoted value at line 1", kRoom},
-      {"no model element", "<sbml>\n</sbml>\n", "no model element", kRoom},
+      {"reference to an undeclared species", ghost, line_of(ghost, "\"s9\""),
+       "reference to undeclared species 's9'", kRoom},
+      {"more references than a list holds", too_many_refs, line_of(too_many_refs, "</listOfReactants") - 1,
+       "more than 16 species references in a list", kRoom},
+      {"end of the document inside a reaction", unended, line_of(unended, "<reaction "),
+       "no '</reaction>' before the document ends", kRoom},
+      {"unclosed quoted value", unclosed_quote, 1, "unclosed quoted value", kRoom},
+      {"more ids than the table holds", ids, line_of(ids, "\"c2048\""), "more than 2048 ids and names", kRoom},
+      {"name longer than a token", long_name, 2, "name longer than 4096 bytes", kRoom},
+      {"no model element", "<sbml>\n</sbml>\n", 0, "no model element", kRoom},
+      {"no room at all", one_reaction, 0, "no room left for the reaction model", 0},
   };
-  for (const Case &c : cases) {
+}
+
+std::string refusal_of(const Refusal &c) {
+  std::vector<char> out(std::max<std::uint32_t>(c.room, 1));
+  std::string refusal = "left from before";
+  EXPECT_FALSE(sbml_to_reaction_text(out.data(), c.room, c.sbml.c_str(), &refusal));
+  return refusal;
+}
+
+// Each refusal names the place, then the first construct the converter cannot take.
+TEST(SbmlToReaction, RefusalsNameTheLineAndTheConstruct) {
+  for (const Refusal &c : every_refusal()) {
     SCOPED_TRACE(c.what);
-    std::vector<char> out(c.room);
-    std::string refusal = "left from before";
-    EXPECT_FALSE(sbml_to_reaction_text(out.data(), c.room, c.sbml.c_str(), &refusal));
-    EXPECT_EQ(refusal, c.reason);
+    EXPECT_EQ(refusal_of(c), c.line ? "line " + std::to_string(c.line) + ": " + c.reason : c.reason);
   }
   // A conversion that succeeds leaves no reason.
   std::string refusal = "left from before";
-  std::vector<char> out(kRoom);
-  EXPECT_TRUE(sbml_to_reaction_text(out.data(), kRoom, one_reaction.c_str(), &refusal));
+  std::vector<char> out(1 << 20);
+  EXPECT_TRUE(sbml_to_reaction_text(out.data(), 1 << 20, document(reaction(ref("s1"), ref("s2"), "")).c_str(),
+                                    &refusal));
   EXPECT_EQ(refusal, "");
+}
+
+// The editor shows a refusal after the file's name on the status line, which keeps 127 characters: for
+// a name of 30 characters and a line of 6 digits, the line number is always on it.
+TEST(SbmlToReaction, EveryRefusalKeepsItsLineOnTheStatusLine) {
+  const std::string name(30, 'n');
+  const std::string lines(199999, '\n');
+  for (const Refusal &c : every_refusal()) {
+    if (!c.line) continue;
+    SCOPED_TRACE(c.what);
+    Refusal far = c;
+    far.sbml = lines + c.sbml;
+    const std::string place = "line " + std::to_string(c.line + 199999);
+    const std::string refusal = refusal_of(far);
+    EXPECT_EQ(refusal.rfind(place + ": ", 0), 0u) << refusal;
+    const std::string shown = ("Cannot load '" + name + "': only SBML written by this program can be opened (" +
+                               refusal + ")").substr(0, 127);
+    EXPECT_NE(shown.find(place), std::string::npos) << shown;
+    for (char ch : refusal) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << refusal;
+  }
 }
 
 TEST(SbmlToReaction, RolesAndOtherElements) {

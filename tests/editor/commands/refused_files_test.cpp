@@ -49,7 +49,7 @@ const char kForeignSbml[] =
     "</sbml>\n";
 
 const char kForeignReason[] =
-    "only SBML written by this program can be opened (self-closing species at line 8)";
+    "only SBML written by this program can be opened (line 8: self-closing species)";
 
 TEST(RefusedFiles, ForeignSbmlSaysWhyAtStartUp) {
   gui::TempFolder files;

@@ -114,8 +114,8 @@ TEST(StartUp, FilesThatDoNotLoad) {
     gui::EditorSession editor({ghost});
     EXPECT_EQ(editor.record()->current()->file_name, "");
     EXPECT_EQ(std::string(status_text()),
-              "Cannot load 'ghost.xml': only SBML written by this program can be opened (no '</reaction>' "
-              "before the document ends at line 5)");
+              "Cannot load 'ghost.xml': only SBML written by this program can be opened (line 5: no "
+              "'</reaction>' before the document ends)");
   }
 }
 
