@@ -83,6 +83,21 @@ void load_implementation(MainWindow *r, BioNetwork *c, int index, const char *na
   c->redraw();
 }
 
+// The end of Extract Gates: how many gates the database lists and which file it is, with what else
+// the extraction and the species table have to say.
+void show_gates_found(const GateSession &session, bool current, std::string said) {
+  const std::string database = session.database_path();
+  const std::size_t slash = database.rfind('/');
+  const std::string name = database.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::uint32_t gates = session.gate_count();
+  if (session.names_left_out())
+    said += (said.empty() ? "" : "; ") + std::to_string(session.names_left_out()) +
+            " species names left out of the formula dialog: more than " + std::to_string(GateSession::kNameSlots);
+  status_message("%u gate%s %s '%s' beside the model%s%s%s", gates, gates == 1 ? "" : "s",
+                 current ? "in" : "found, written to", name.c_str(), current ? " (up to date)" : "",
+                 said.empty() ? "" : "; ", said.c_str());
+}
+
 void step_implementation(void *data, int step) {
   MainWindow *r = record_of(data);
   BioNetwork *c = canvas_of(data);
@@ -193,7 +208,9 @@ bool extract_gates_from(MainWindow *r, const char *model_path) {
   r->formula_dialog->user_data(&r->current_slot);
   r->formula_dialog->gate_slot = &r->gate_session;
 
-  if (!r->gate_session->gates_up_to_date()) {
+  const bool current = r->gate_session->gates_up_to_date() != 0;
+  std::string said;
+  if (!current) {
     status_message(nullptr);
     if (!gate_extraction(r).run(r->gate_session)) {
       // The worker's own message may still wait for the loop.
@@ -203,13 +220,14 @@ bool extract_gates_from(MainWindow *r, const char *model_path) {
       forget_session(r);
       return false;
     }
+    // What the extraction said besides (circuits it skipped) goes after the count.
+    deliver_status();
+    said = status_text();
   }
   r->formula_dialog->set_species(r->gate_session);
   r->formula_dialog->result_callback = formula_result_cb;
   set_active(r->formula_item, true);
-  if (r->gate_session->names_left_out())
-    status_message("%u species names left out of the formula dialog: more than %d",
-                   r->gate_session->names_left_out(), GateSession::kNameSlots);
+  show_gates_found(*r->gate_session, current, said);
   return true;
 }
 

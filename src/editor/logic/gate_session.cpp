@@ -275,4 +275,26 @@ const char *GateSession::implementation_text(int index) {
   return implementationNetwork(implementations_.get(), index);
 }
 
+std::uint32_t GateSession::gate_count() const {
+  std::FILE *file = std::fopen(database_path().c_str(), "rb");
+  if (!file) return 0;
+  std::uint32_t lines = 0;
+  bool first = true, open_line = false;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (chunk[i] == '\n') {
+        if (!first) ++lines;
+        first = open_line = false;
+      } else {
+        open_line = true;
+      }
+    }
+  }
+  std::fclose(file);
+  // A last line without its line feed is a gate all the same.
+  return lines + (open_line && !first ? 1 : 0);
+}
+
 const char *GateSession::refusal() const { return implementationRefusal(implementations_.get()); }

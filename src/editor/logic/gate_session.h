@@ -78,6 +78,8 @@ class GateSession {
   const std::string &base_path() const { return base_path_; }
   // The gate database: the base path followed by "_gates.csv".
   std::string database_path() const { return base_path_ + "_gates.csv"; }
+  // The number of gates the database lists (one a line after its first).
+  std::uint32_t gate_count() const;
   // Distinct names the table had no room for; they are not offered as species.
   std::uint32_t names_left_out() const { return names_left_out_; }
 

@@ -315,6 +315,56 @@ TEST(FormulaMenu, ExtractionBehindTheWaitWindowOnlyWhenTheModelChanged) {
   EXPECT_GT(platform::file_status(database).modified, 2000000);
 }
 
+// The gate lines of a database: every line after the first.
+unsigned gate_lines(const std::string &database) {
+  const std::string text = logic::read_file(database);
+  EXPECT_EQ(text.rfind("metabolism;", 0), 0u) << database;
+  unsigned lines = 0;
+  for (std::size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size();
+       at = text.find('\n', at + 1))
+    ++lines;
+  return lines;
+}
+
+TEST(FormulaMenu, ExtractGatesSaysHowManyGatesAndWhichFile) {
+  LogicEditor e;
+  MainWindow *r = e.record();
+  logic::ScratchFolder folder;
+  const struct {
+    const char *what;
+    std::string model;
+    unsigned gates;  // at least this many; none means exactly none
+  } cases[] = {
+      {"gates", e.save_through_editor(logic::gates_data("and_model.xml"), folder.path("and.xml")), 1},
+      // Enzymes that only break their substrates down: no gate has an output.
+      {"no gate", folder.write("breakdown.xml", logic::breakdown_reactions(3)), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = c.model.substr(0, c.model.rfind('.'));
+    const std::string name = base.substr(base.rfind('/') + 1) + "_gates.csv";
+    status_message(nullptr);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(extract_gates_from(r, c.model.c_str()));
+    testing::internal::GetCapturedStdout();
+    const unsigned n = gate_lines(base + "_gates.csv");
+    if (c.gates) {
+      EXPECT_GE(n, c.gates);
+    } else {
+      EXPECT_EQ(n, 0u);
+    }
+    EXPECT_EQ(status_text(), std::to_string(n) + (n == 1 ? " gate" : " gates") + " found, written to '" + name +
+                                 "' beside the model");
+    // Again with the database current: nothing runs, and the line still says what it holds.
+    logic::set_time(c.model, 1000000);
+    logic::set_time(base + "_gates.csv", 1000000);
+    status_message(nullptr);
+    ASSERT_TRUE(extract_gates_from(r, c.model.c_str()));
+    EXPECT_EQ(status_text(), std::to_string(n) + (n == 1 ? " gate" : " gates") + " in '" + name +
+                                 "' beside the model (up to date)");
+  }
+}
+
 TEST(FormulaMenu, ImplementationsOpenInATab) {
   LogicEditor e;
   MainWindow *r = e.record();

@@ -125,6 +125,23 @@ inline std::string independent_reactions(int n) {
          "</listOfSpecies>\n" + reactions + "</listOfReactions>\n</model>\n</sbml>\n";
 }
 
+// n reactions, each breaking S<k> down with its own enzyme E<k> into nothing.
+inline std::string breakdown_reactions(int n) {
+  std::string species = "<listOfSpecies>\n", reactions = "<listOfReactions>\n";
+  for (int k = 0; k < n; ++k) {
+    const std::string i = std::to_string(k);
+    for (const char *prefix : {"S", "E"})
+      species += "<species id=\"" + (prefix + i) + "\" name=\"" + (prefix + i) + "\">\n</species>\n";
+    reactions += "<reaction id=\"r" + i +
+                 "\" reversible=\"false\">\n<listOfReactants>\n<speciesReference species=\"S" + i +
+                 "\"/>\n</listOfReactants>\n<listOfProducts>\n</listOfProducts>\n<listOfModifiers>\n"
+                 "<modifierSpeciesReference species=\"E" + i + "\" sboTerm=\"SBO:0000460\"/>\n"
+                 "</listOfModifiers>\n</reaction>\n";
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml>\n<model id=\"m\">\n" + species +
+         "</listOfSpecies>\n" + reactions + "</listOfReactions>\n</model>\n</sbml>\n";
+}
+
 // The texts of a choice's menu entries, in order.
 inline std::vector<std::string> entries_of(const Fl_Choice *choice) {
   std::vector<std::string> out;
