@@ -81,4 +81,6 @@ struct PdfDevice {
 
  private:
   bool usable() const { return !failed && doc && page; }
+  // The PNG picture as an image of the document; null after an error (reported like a library error).
+  HPDF_Image load_png(const char *path);
 };

@@ -41,6 +41,14 @@ void line(float x1, float y1, float x2, float y2) {
   vertex(x2, y2);
 }
 
+// Near and far planes of the 3-D view's perspective.
+constexpr double kNear = 1, kFar = 100000;
+// The widest field of view: at a half turn the projection gathers the scene into a point, and past it
+// turns the drawing over.
+constexpr float kWidestView = 179;
+// The camera comes no nearer than this distance factor.
+constexpr float kNearestDistance = -20000;
+
 // All counts are at least this for the scale, so that data of zeros draws on the zero line.
 float scale_base(std::uint32_t largest) { return static_cast<float>(std::max<std::uint32_t>(largest, 1)); }
 
@@ -75,6 +83,7 @@ void CurveWidget::draw() {
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glLineWidth(1.5f);
     reset_pan();
+    keep_scene_in_depth();  // a taller window puts the scene deeper
     glViewport(0, 0, W, H);
   }
   if (reverse_)
@@ -122,7 +131,7 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
 
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(fov_, static_cast<double>(W) / H, 1, 100000);
+  gluPerspective(fov_, static_cast<double>(W) / H, kNear, kFar);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glTranslatef(pan_x_ + 500, H / 2.0f - pan_y_, H * distance_ / (600 * fov_));
@@ -499,10 +508,25 @@ void CurveWidget::wheel(int dy, int state) {
   } else if (state & FL_SHIFT) {
     fov_ += dy;
     if (fov_ <= 0) fov_ = 1;
+    if (fov_ > kWidestView) fov_ = kWidestView;
+    keep_scene_in_depth();  // a narrower view puts the scene deeper
   } else {
-    distance_ = std::min(distance_ + 1000.0f * dy, -20000.0f);
+    distance_ += 1000.0f * dy;
+    keep_scene_in_depth();
   }
   redraw();
+}
+
+void CurveWidget::keep_scene_in_depth() {
+  // The scene turns about (500, H / 2, D / 2), which lies H x distance / (600 x field of view) in front
+  // of the camera; no part of the scene, its labels included, is farther than this from that point.
+  const float W = static_cast<float>(pixel_w()), H = static_cast<float>(std::max(pixel_h(), 1));
+  const float reach = W + 2 * H + 1000;
+  // Depth is resolved ever more coarsely towards the far plane, and the drawing vanished some way short
+  // of it: the scene keeps within nine tenths of the way.
+  const float deepest = static_cast<float>(0.9 * kFar) - reach;
+  distance_ = std::max(distance_, -deepest * 600 * fov_ / H);
+  distance_ = std::min(distance_, kNearestDistance);
 }
 
 bool CurveWidget::key(int k) {

@@ -68,6 +68,9 @@ class CurveWidget : public Fl_Gl_Window {
 
  private:
   void reset_pan();
+  // Brings the camera in as far as the whole scene needs to lie well inside the far plane, and never
+  // nearer than the wheel may come.
+  void keep_scene_in_depth();
   // Halves the scale, but never to 0: every value would then lie on the zero line, under labels of
   // infinite counts.
   void halve_scale() {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +86,43 @@ bool is_one_error_line(const std::string &text) {
 
 bool make_image(const std::string &geometry, const std::string &path) {
   return run("convert -size " + geometry + " " + quote(path)) == 0;
+}
+
+// One row of pdfimages' list: an image or its soft mask.
+struct ListedImage {
+  std::string type;  // "image" or "smask"
+  int width = 0, height = 0, bits = 0;
+};
+
+std::vector<ListedImage> list_images(const std::string &pdf) {
+  std::string out;
+  std::vector<ListedImage> images;
+  if (run("pdfimages -list " + quote(pdf), &out, false) != 0) return images;
+  std::istringstream lines(out);
+  std::string line;
+  for (int header = 0; header < 2 && std::getline(lines, line);) header++;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string page, num, colour, components;
+    ListedImage image;
+    if (fields >> page >> num >> image.type >> image.width >> image.height >> colour >> components >>
+        image.bits)
+      images.push_back(image);
+  }
+  return images;
+}
+
+// The first 60 bytes of a picture of the test data (its header and the start of its image data), as a
+// file of the folder.
+std::string cut_picture(const std::string &name, const std::string &folder) {
+  const std::string whole = read_file(std::string(TEST_DATA_DIR) + "/" + name);
+  const std::string cut = folder + "/cut-" + name;
+  std::FILE *f = std::fopen(cut.c_str(), "wb");
+  if (f) {
+    std::fwrite(whole.data(), 1, std::min<std::size_t>(whole.size(), 60), f);
+    std::fclose(f);
+  }
+  return cut;
 }
 
 }  // namespace
@@ -218,6 +259,89 @@ TEST(PdfDevice, ImagesKeepTheirAspectAndOnlyExactSuffixesLoad) {
   EXPECT_EQ(test_output::count_colour(img, 0, 55, 200, 45, 0x00FF0000), 0);
 }
 
+// PNG pictures of every kind the library's own loader garbles (16-bit samples, a transparency key
+// outside 8-bit palettes), crashes on (an RGB key) or refuses (interlaced), and two it always took: each
+// is embedded with 8-bit samples, its transparency as a soft mask, and shows the picture's pixels.
+TEST(PdfDevice, PngPicturesOfEveryKindEmbedEightBitSamplesWithTheirPixels) {
+  struct Case {
+    const char *file;
+    bool transparent;
+  };
+  const Case cases[] = {
+      {"png_rgb16.png", false},       {"png_rgba16.png", true},           {"png_grey16.png", false},
+      {"png_grey_alpha16.png", true}, {"png_grey8_key.png", true},        {"png_rgb8_key.png", true},
+      {"png_palette4_key.png", true}, {"png_rgb8_interlaced.png", false}, {"png_palette8_key.png", true},
+      {"png_grey_alpha8.png", true},
+  };
+  const int count = static_cast<int>(std::size(cases));
+  test_output::ScratchFolder dir;
+  // The pictures as ImageMagick reads them, over white, at 8 bits a sample: flat-0.png, flat-1.png ...
+  std::string pictures;
+  for (const Case &c : cases) pictures += quote(std::string(TEST_DATA_DIR) + "/" + c.file) + " ";
+  ASSERT_EQ(run("convert " + pictures + "-background white -alpha remove -alpha off -depth 8 +adjoin PNG24:" +
+                quote(dir.file("flat-%d.png"))),
+            0);
+  std::vector<Image> flat;
+  int page_width = 0, page_height = 0;
+  for (int i = 0; i < count; i++) {
+    flat.push_back(Image::load_png(dir.file("flat-" + std::to_string(i) + ".png")));
+    ASSERT_GT(flat[i].w, 0) << cases[i].file;
+    page_width += flat[i].w + 2;
+    page_height = std::max(page_height, flat[i].h);
+  }
+  // All in one row, each at its own pixel size, two points apart.
+  const std::string pdf = dir.file("pictures.pdf");
+  {
+    PdfDevice d(static_cast<float>(page_width), static_cast<float>(page_height));
+    ASSERT_TRUE(d.open(pdf.c_str()));
+    int left = 0;
+    for (int i = 0; i < count; i++) {
+      d.image((std::string(TEST_DATA_DIR) + "/" + cases[i].file).c_str(), static_cast<float>(left), 0,
+              flat[i].w);
+      EXPECT_FALSE(d.failed) << cases[i].file;
+      left += flat[i].w + 2;
+    }
+    ASSERT_TRUE(d.save());
+  }
+  std::string out;
+  EXPECT_EQ(run("qpdf --check " + quote(pdf), &out), 0) << out;
+
+  // pdfimages lists each image in drawing order, followed by its soft mask.
+  const std::vector<ListedImage> listed = list_images(pdf);
+  std::size_t row = 0;
+  for (const Case &c : cases) {
+    const std::size_t own = c.transparent ? 2 : 1;
+    ASSERT_LE(row + own, listed.size()) << c.file;
+    EXPECT_EQ(listed[row].type, "image") << c.file;
+    if (c.transparent) {
+      EXPECT_EQ(listed[row + 1].type, "smask") << c.file;
+    }
+    for (std::size_t i = row; i < row + own; i++) {
+      EXPECT_EQ(listed[i].bits, 8) << c.file << " " << listed[i].type;
+      EXPECT_EQ(listed[i].width, flat[&c - cases].w) << c.file;
+      EXPECT_EQ(listed[i].height, flat[&c - cases].h) << c.file;
+    }
+    row += own;
+  }
+  EXPECT_EQ(row, listed.size());
+
+  // Rendered ten times larger, the centre of every picture pixel shows it over the white page, within
+  // the rounding of 16-bit samples and of the soft mask.
+  ASSERT_EQ(run("pdftoppm -r 720 -singlefile -png " + quote(pdf) + " " + quote(dir.file("page"))), 0);
+  const Image page = Image::load_png(dir.file("page.png"));
+  ASSERT_EQ(page.w, page_width * 10);
+  int left = 0;
+  for (int i = 0; i < count; i++) {
+    int wrong = 0;
+    for (int y = 0; y < flat[i].h; y++)
+      for (int x = 0; x < flat[i].w; x++)
+        if (!test_output::same_colour(page.pixel((left + x) * 10 + 5, y * 10 + 5), flat[i].pixel(x, y), 3))
+          wrong++;
+    EXPECT_EQ(wrong, 0) << cases[i].file;
+    left += flat[i].w + 2;
+  }
+}
+
 TEST(PdfDevice, PaletteAndRgbColoursWriteTheSameOperators) {
   test_output::ScratchFolder dir;
   std::string pdf = dir.file("colours.pdf");
@@ -267,6 +391,16 @@ TEST(PdfDevice, LibraryErrorAbandonsTheDocumentAndLeavesNoFile) {
          std::fclose(f);
          d.image(bad.c_str(), 0, 0, 10);
        }},
+      // Cut inside the image data, past a header that reads well (the library's own loader aborted
+      // the program on these).
+      {"picture with 16-bit samples cut short",
+       [](PdfDevice &d, const std::string &folder) {
+         d.image(cut_picture("png_rgb16.png", folder).c_str(), 0, 0, 10);
+       }},
+      {"picture with 8-bit samples cut short",
+       [](PdfDevice &d, const std::string &folder) {
+         d.image(cut_picture("png_grey_alpha8.png", folder).c_str(), 0, 0, 10);
+       }},
       {"negative line width", [](PdfDevice &d, const std::string &) { d.set_line(0, -3); }},
       {"unreadable TrueType file",
        [](PdfDevice &d, const std::string &folder) { d.load_ttf_font((folder + "/none.ttf").c_str(), 10); }},
@@ -292,7 +426,8 @@ TEST(PdfDevice, LibraryErrorAbandonsTheDocumentAndLeavesNoFile) {
     EXPECT_FALSE(d.save());
     EXPECT_EQ(read_file(pdf), "previous export");
   }
-  for (const std::string &name : dir.entries()) EXPECT_TRUE(name == "kept.pdf" || name == "bad.png") << name;
+  for (const std::string &name : dir.entries())
+    EXPECT_TRUE(name == "kept.pdf" || name == "bad.png" || name.compare(0, 4, "cut-") == 0) << name;
   EXPECT_FALSE(PdfDevice(100, 100).save()) << "a document never opened has no file name";
 }
 

@@ -285,6 +285,74 @@ TEST(CurveWidget, WheelAndDragLimits) {
   EXPECT_FALSE(read_view(view).empty());
 }
 
+// Depth of the point the 3-D scene turns about, in front of the camera.
+double turning_depth(CurveWidget &view) {
+  return -view.pixel_h() * static_cast<double>(view.distance()) / (600.0 * view.field_of_view());
+}
+
+// Curve pixels outside the legend.
+int curve_pixels(const gui::Image &shot, const std::vector<int> &colour) {
+  return count_colour(shot, 0, 0, shot.w, shot.h, colour) - count_colour(shot, 0, 0, 150, 50, colour);
+}
+
+// Whatever the wheel does, the field of view stays below the half turn where the projection turns the
+// drawing over, and the camera stays near enough for the scene to stand inside the far plane.
+TEST(CurveWidget, WheelNeverTurnsTheDrawingOverNorLosesIt) {
+  CurveData data = flat_curves();
+  auto v = show_viewer(data);
+  ASSERT_TRUE(v);
+  CurveWidget &view = *v->widget;
+  Fl_Window *win = v->window.get();
+  const Scene scene(view);
+  // A click gives the view the keyboard.
+  gui::press(win, 300, 300);
+  gui::release(win, 300, 300);
+
+  // Forty Shift+wheel steps, of the size X delivers and of a faster wheel.
+  struct Widening {
+    int step;
+    float field_of_view;
+  };
+  for (const Widening &w : {Widening{1, 50}, Widening{5, 179}}) {
+    SCOPED_TRACE(w.step);
+    gui::key(win, ' ', " ");
+    for (int i = 0; i < 40; ++i) gui::wheel(win, 300, 300, 0, w.step, FL_SHIFT);
+    EXPECT_FLOAT_EQ(view.field_of_view(), w.field_of_view);
+    const gui::Image shot = read_view(view);
+    EXPECT_GT(curve_pixels(shot, kRed), 10);
+    EXPECT_GT(curve_pixels(shot, kBlue), 10);
+  }
+  gui::key(win, ' ', " ");
+  expect_curves_at(read_view(view), view, scene, 0, 0, "reset");
+
+  // Zoomed out as far as the wheel goes, with the narrowest field of view and with the usual one: the
+  // zoom stops short of the far plane (100000), and the curves are where the projection puts them.
+  gui::wheel(win, 300, 300, 0, -50, FL_SHIFT);
+  ASSERT_FLOAT_EQ(view.field_of_view(), 1);
+  for (int i = 0; i < 200; ++i) gui::wheel(win, 300, 300, 0, -1);
+  const float farthest = view.distance();
+  EXPECT_LE(turning_depth(view), 90000);
+  EXPECT_GT(turning_depth(view), 80000);
+  gui::wheel(win, 300, 300, 0, -1);
+  EXPECT_FLOAT_EQ(view.distance(), farthest);
+  expect_curves_at(read_view(view), view, scene, 0, 0, "narrowest, farthest");
+
+  gui::wheel(win, 300, 300, 0, 9, FL_SHIFT);
+  ASSERT_FLOAT_EQ(view.field_of_view(), 10);
+  for (int i = 0; i < 2000; ++i) gui::wheel(win, 300, 300, 0, -1);
+  EXPECT_LE(turning_depth(view), 90000);
+  EXPECT_GT(turning_depth(view), 80000);
+  expect_curves_at(read_view(view), view, scene, 0, 0, "usual, farthest");
+  // Narrowing the field of view there brings the camera in with it.
+  gui::wheel(win, 300, 300, 0, -9, FL_SHIFT);
+  EXPECT_LE(turning_depth(view), 90000);
+  expect_curves_at(read_view(view), view, scene, 0, 0, "narrowed, farthest");
+
+  // The other way the wheel stops where it always did.
+  for (int i = 0; i < 200; ++i) gui::wheel(win, 300, 300, 0, 1);
+  EXPECT_FLOAT_EQ(view.distance(), -20000);
+}
+
 // The value axis is labelled from the largest count whatever its size: counts above 2^31 - 1 and
 // views zoomed far out included, in the 3-D and the 2-D view.
 TEST(CurveWidget, ValueLabelsOfLargeCounts) {
