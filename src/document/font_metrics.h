@@ -19,6 +19,14 @@ inline std::uint32_t with_font_size_index(std::uint32_t attribute, int index) {
   std::uint32_t i = static_cast<std::uint32_t>(index) & 31;
   return (attribute & ~0x707u) | (i & 7) | ((i & 0x18) << 5);
 }
+// The attribute in the Symbol face, its size and style kept.
+inline std::uint32_t symbol_face(std::uint32_t attribute) { return (attribute & ~0xE0u) | 0xE0u; }
+// The code point that the Symbol face is measured as at a code: the Greek letters at 'A'-'Z' and
+// 'a'-'z', U+0390 and U+03B0 at 64 and 96; any other code stands for itself.
+unsigned symbol_code_point(int code);
+// The code of the Symbol face's letter that shows a Greek letter given as a code point, or 0 when
+// no letter of the face shows it.
+unsigned char symbol_letter_code(std::uint32_t code_point);
 // Any 32-bit value made into a usable attribute: bits above 9 dropped, the undefined faces 5 and 6
 // turned into face 0.
 std::uint32_t normalise_font_attribute(std::uint32_t attribute);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "document/font_metrics.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/std_char.h"
@@ -16,13 +17,18 @@ void Line::insert_before(Char *before, CharPtr item) {
 }
 
 Char *Line::insert_text(const char *text) {
+  // Pasted text names, in one message, every character it leaves out.
+  LeftOutCharacters left_out;
   int from = select_end;
   int to = select_end;
   if (select_anchor >= 0 && select_anchor != select_end) {
     from = std::min(select_anchor, select_end);
     to = std::max(select_anchor, select_end) + 1;
   }
-  Char *after = replace(from, to, text, 6, 255);
+  // The style of the child at the start, as for any text put into a line, but outside the Symbol face.
+  std::uint32_t font = 6;
+  if (from >= 0 && from < count()) font = outside_symbol_face(child(from)->font, from);
+  Char *after = replace(from, to, text, font, 255);
   last_edit = edit_insertion;
   if (after) {
     for (int i = 0; i + 1 < count(); ++i) child(i)->set_selected(false);
@@ -260,13 +266,9 @@ Char *Line::handle_key(int key, Char *current, Line **line_out) {
     last_edit = edit_ignored;
     return current;
   }
-  const bool has_selection = select_anchor >= 0 && select_anchor != select_end;
-  int index = index_of(current);
-  if (index < 0) index = index_of(cursor);
-  if (index < 0) index = count() - 1;
-  current = child(index);
-  cursor = current;
-  if (!has_selection) select_end = index;
+  bool has_selection = false;
+  current = key_position(current, has_selection);
+  const int index = index_of(current);
   const int last = count() - 1;
   const bool shift = (key & kKeyShift) != 0;
   const int base = key & ~kKeyShift;
@@ -349,30 +351,81 @@ Char *Line::handle_key(int key, Char *current, Line **line_out) {
     last_edit = edit_deletion;
     return move_cursor_to(index);
   }
-  if (base >= 32 && base <= 126) {
-    set_layout_dirty();
-    const Char *source = index > 0 ? child(index - 1) : current;
-    const std::uint32_t style_font = source->font;
-    const std::uint32_t style_colour = source->colour;
-    CharPtr typed(new StdChar(static_cast<std::uint8_t>(base), style_font, style_colour));
-    last_edit = edit_insertion;
-    if (has_selection) {
-      const int lo = std::min(select_anchor, select_end);
-      const int hi = std::max(select_anchor, select_end);
-      Char *after = delete_range(lo, hi + 1);
-      if (!after) return current;
-      insert_before(after, std::move(typed));
-      select_end = index_of(after);
-      last_edit = edit_insertion;
-      return after;
-    }
-    const bool anchored = select_anchor >= 0;
-    insert_before(current, std::move(typed));
-    select_end = index + 1;
-    if (anchored) select_anchor = select_end;
-    cursor = current;
-    return current;
-  }
+  if (base >= 32 && base <= 126)
+    return type_character(static_cast<unsigned char>(base), false, current, has_selection);
   last_edit = edit_ignored;
+  return current;
+}
+
+Char *Line::key_position(Char *current, bool &has_selection) {
+  has_selection = select_anchor >= 0 && select_anchor != select_end;
+  int index = index_of(current);
+  if (index < 0) index = index_of(cursor);
+  if (index < 0) index = count() - 1;
+  current = child(index);
+  cursor = current;
+  if (!has_selection) select_end = index;
+  return current;
+}
+
+Char *Line::type_character(unsigned char code, bool symbol, Char *current, bool has_selection) {
+  const int index = index_of(current);
+  set_layout_dirty();
+  const int source_index = index > 0 ? index - 1 : index;
+  const Char *source = child(source_index);
+  const std::uint32_t style_font =
+      symbol ? symbol_face(source->font) : outside_symbol_face(source->font, source_index);
+  const std::uint32_t style_colour = source->colour;
+  CharPtr typed(new StdChar(code, style_font, style_colour));
+  last_edit = edit_insertion;
+  if (has_selection) {
+    const int lo = std::min(select_anchor, select_end);
+    const int hi = std::max(select_anchor, select_end);
+    Char *after = delete_range(lo, hi + 1);
+    if (!after) return current;
+    insert_before(after, std::move(typed));
+    select_end = index_of(after);
+    last_edit = edit_insertion;
+    return after;
+  }
+  const bool anchored = select_anchor >= 0;
+  insert_before(current, std::move(typed));
+  select_end = index + 1;
+  if (anchored) select_anchor = select_end;
+  cursor = current;
+  return current;
+}
+
+std::uint32_t Line::outside_symbol_face(std::uint32_t font, int index) const {
+  if (font_face(font) != 7) return font;
+  const Char *other = nullptr;
+  for (int i = std::min(index, count()) - 1; i >= 0 && !other; --i)
+    if (child(i)->kind() == kind_std_char && font_face(child(i)->font) != 7) other = child(i);
+  if (!other && count() > 0 && font_face(child(count() - 1)->font) != 7) other = child(count() - 1);
+  const std::uint32_t face = other ? static_cast<std::uint32_t>(font_face(other->font)) : 0;
+  return (font & ~0xE0u) | face << 5;
+}
+
+Char *Line::type_text(const char *text, Char *current) {
+  LeftOutCharacters left_out;
+  bool typed = false;
+  if (!children.empty() && text) {
+    for (const char *p = text; *p;) {
+      const LabelCharacter read = label_character(p);
+      const char *at = p;
+      p += read.length;
+      if (!read.held) {
+        LeftOutCharacters::note(read.code_point, at);
+        continue;
+      }
+      // Control characters, the C1 ones among them, are keys, not text.
+      if (read.code < 32 || (read.code >= 127 && read.code < 160)) continue;
+      bool has_selection = false;
+      current = key_position(current, has_selection);
+      current = type_character(read.code, read.symbol, current, has_selection);
+      typed = true;
+    }
+  }
+  last_edit = typed ? edit_insertion : edit_movement;
   return current;
 }

@@ -1,10 +1,12 @@
 #include "document/label_syntax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include "common/text_input.h"
 #include "document/font_metrics.h"
 #include "document/line.h"
 #include "document/native_read.h"
@@ -46,8 +48,7 @@ int depth_of(const Char *item) {
 
 bool too_deep() {
   if (nesting < kMaxLabelDepth) return false;
-  status_message("syntax error: label nested too deeply.");
-  if (ReadSession *session = active_read_session()) session->damaged = true;
+  report_damage(active_read_session(), "syntax error: label nested too deeply.");
   return true;
 }
 
@@ -159,10 +160,17 @@ std::unique_ptr<Line> read_script(const char *&cursor, std::uint32_t &font_state
   return as_line(std::move(script), font_state, colour_state);
 }
 
+// The character of "[E" and its scripts; null when the character is left out, scripts and all.
 CharPtr read_scripted_char(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
-  unsigned char code = static_cast<unsigned char>(*cursor++);
-  if (code == '\\' && *cursor) code = static_cast<unsigned char>(*cursor++);
-  auto character = std::make_unique<StdChar>(code, font_state, colour_state);
+  if (*cursor == '\\' && cursor[1]) ++cursor;
+  const char *at = cursor;
+  // The writer writes the code as one byte, which a reader of UTF-8 may have made a character of
+  // several: either reads back whole.
+  const LabelCharacter read = label_character(cursor);
+  cursor += read.length;
+  if (!read.held) LeftOutCharacters::note(read.code_point, at);
+  auto character = std::make_unique<StdChar>(read.code, read.symbol ? symbol_face(font_state) : font_state,
+                                             colour_state);
   for (bool superscript : {false, true}) {
     if (*cursor == '-') {
       ++cursor;
@@ -171,7 +179,20 @@ CharPtr read_scripted_char(const char *&cursor, std::uint32_t &font_state, std::
     character->set_script(superscript, read_script(cursor, font_state, colour_state));
   }
   if (*cursor == ']') ++cursor;
+  if (!read.held) return nullptr;
   return CharPtr(character.release());
+}
+
+// A character of the text at the cursor, which moves past it; null when it is left out.
+CharPtr read_character(const char *&cursor, std::uint32_t font_state, std::uint32_t colour_state) {
+  const char *at = cursor;
+  const LabelCharacter read = label_character(cursor);
+  cursor += read.length;
+  if (!read.held) {
+    LeftOutCharacters::note(read.code_point, at);
+    return nullptr;
+  }
+  return make_char(read.code, read.symbol ? symbol_face(font_state) : font_state, colour_state);
 }
 
 CharPtr read_picture(const char *&cursor, std::uint32_t font_state, std::uint32_t colour_state) {
@@ -195,7 +216,105 @@ CharPtr read_picture(const char *&cursor, std::uint32_t font_state, std::uint32_
   return CharPtr(picture);
 }
 
+// Whether a message may show the character itself: one that draws nothing or changes how the text
+// around it is drawn (combining marks, format and direction controls) is named by number only.
+bool visible_in_message(std::uint32_t c) {
+  return !((c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
+           c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF) || c >= 0xE0000);
+}
+
+// The line of at in the text that starts at start; 0 when at is not in it.
+int line_in(const char *start, const char *at) {
+  int line = 1;
+  for (const char *p = start; p; ++p) {
+    if (p == at) return line;
+    if (!*p) break;
+    if (*p == '\n') ++line;
+  }
+  return 0;
+}
+
+thread_local LeftOutCharacters *gathering = nullptr;
+
+// The status line's room.
+constexpr std::size_t kMessageMost = 127;
+
+// One entry of the list of characters left out.
+std::string left_out_entry(std::uint32_t c) {
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
+  if (!visible_in_message(c)) return number;
+  std::string entry = "'";
+  append_utf8(entry, c);
+  return entry + "' " + number;
+}
+
+constexpr char kAndMore[] = ", and more";
+
+// One element at the cursor; null at the end of the text, and for a character left out (left_out is
+// then set, and the cursor stands after it).
+CharPtr read_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state,
+                     bool &left_out);
+
 }  // namespace
+
+LabelCharacter label_character(const char *text) {
+  LabelCharacter read;
+  read.code = static_cast<unsigned char>(*text);
+  read.code_point = read.code;
+  std::uint32_t code_point = 0;
+  const std::size_t length = read.code >= 0x80 ? utf8_sequence(text, code_point) : 0;
+  if (length == 0) return read;
+  read.length = length;
+  read.code_point = code_point;
+  if (code_point < 0x100) {
+    read.code = static_cast<unsigned char>(code_point);
+  } else if (const unsigned char letter = symbol_letter_code(code_point)) {
+    read.code = letter;
+    read.symbol = true;
+  } else {
+    read.code = 0;
+    read.held = false;
+  }
+  return read;
+}
+
+LeftOutCharacters::LeftOutCharacters() : outer_(gathering) {
+  if (!gathering) gathering = this;
+}
+
+LeftOutCharacters::~LeftOutCharacters() {
+  if (gathering == this) gathering = outer_;
+}
+
+std::string LeftOutCharacters::message() const {
+  std::string out = "Label text left out (not Latin-1 or Greek)";
+  if (line_ > 0) out += ", line " + std::to_string(line_);
+  out += ": ";
+  for (std::size_t i = 0; i < listed_.size(); ++i) out += (i ? ", " : "") + left_out_entry(listed_[i]);
+  if (more_) out += kAndMore;
+  return out;
+}
+
+void LeftOutCharacters::note(std::uint32_t code_point, const char *at) {
+  LeftOutCharacters alone;
+  LeftOutCharacters &list = *gathering;
+  ReadSession *session = active_read_session();
+  if (list.listed_.empty() && !list.more_ && session && session->outermost && session->text_start && at)
+    list.line_ = line_in(session->text_start, at);
+  if (std::find(list.listed_.begin(), list.listed_.end(), code_point) != list.listed_.end() || list.more_) {
+    if (session) session->damaged = true;
+    return;
+  }
+  list.listed_.push_back(code_point);
+  if (list.listed_.size() > 1 && list.message().size() + sizeof kAndMore - 1 > kMessageMost) {
+    list.listed_.pop_back();
+    list.more_ = true;
+  }
+  report_damage(session, "%s", list.message().c_str());
+}
 
 float parse_number(const char *&cursor) {
   const char *p = cursor;
@@ -223,6 +342,18 @@ float parse_number(const char *&cursor) {
 }
 
 CharPtr parse_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  // A character left out is as if it were not there: the element is the one after it.
+  for (;;) {
+    bool left_out = false;
+    CharPtr element = read_element(cursor, font_state, colour_state, left_out);
+    if (!left_out) return element;
+  }
+}
+
+namespace {
+
+CharPtr read_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state,
+                     bool &left_out) {
   float version = kCurrentVersion;
   skip_ignorable(cursor, version);
   const unsigned char c = static_cast<unsigned char>(*cursor);
@@ -239,7 +370,9 @@ CharPtr parse_element(const char *&cursor, std::uint32_t &font_state, std::uint3
     const char next = cursor[1];
     if (next == 'E' && cursor[2] && !too_deep()) {
       cursor += 2;
-      return read_scripted_char(cursor, font_state, colour_state);
+      CharPtr character = read_scripted_char(cursor, font_state, colour_state);
+      left_out = !character;
+      return character;
     }
     if (next == 'P') {
       cursor += 2;
@@ -256,18 +389,14 @@ CharPtr parse_element(const char *&cursor, std::uint32_t &font_state, std::uint3
   if (c == '\\') {
     ++cursor;
     if (!*cursor) return make_char('\\', font_state, colour_state);
-    return make_char(static_cast<unsigned char>(*cursor++), font_state, colour_state);
+    // The escape takes a whole character.
   }
-  // Only a continuation byte completes a pair: 0xC3 before 0xC0..0xFF would wrap to a code below 64,
-  // 0 among them, which ends any text the character is later written into.
-  if ((c == 0xC2 || c == 0xC3) && (static_cast<unsigned char>(cursor[1]) & 0xC0) == 0x80) {
-    const unsigned char next = static_cast<unsigned char>(cursor[1]);
-    cursor += 2;
-    return make_char(static_cast<unsigned char>(c == 0xC2 ? next : next + 64), font_state, colour_state);
-  }
-  ++cursor;
-  return make_char(c, font_state, colour_state);
+  CharPtr character = read_character(cursor, font_state, colour_state);
+  left_out = !character;
+  return character;
 }
+
+}  // namespace
 
 int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state,
                    std::vector<CharPtr> &out) {
@@ -287,8 +416,7 @@ int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t
       if (*cursor == '>') {
         ++cursor;
       } else {
-        status_message("syntax error: '>' expected.");
-        if (ReadSession *session = active_read_session()) session->damaged = true;
+        report_damage(active_read_session(), "syntax error: '>' expected.");
         if (*cursor) ++cursor;
       }
       continue;
@@ -301,7 +429,8 @@ int parse_elements(const char *&cursor, std::uint32_t &font_state, std::uint32_t
       if (script) static_cast<StdChar *>(out.back().get())->set_script(c == '^', std::move(script));
       continue;
     }
-    CharPtr element = parse_element(cursor, font_state, colour_state);
+    bool left_out = false;
+    CharPtr element = read_element(cursor, font_state, colour_state, left_out);
     if (element) out.push_back(std::move(element));
   }
   return static_cast<int>(out.size() - first);
@@ -587,7 +716,12 @@ void StdChar::save_text(std::FILE *file) {
   if (is_line_end(*this)) return;
   std::string out;
   if (code == '^' || code == '_' || code == ' ') out += '\\';
-  append_latin1(out, code);
+  // A name carries no font: a letter of the Symbol face is written as the Greek letter it shows.
+  const bool greek = font_face(font) == 7 && ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'));
+  if (greek)
+    append_utf8(out, symbol_code_point(code));
+  else
+    append_latin1(out, code);
   write_string(file, out);
   if (subscript) {
     std::fputs("_{", file);

@@ -6,11 +6,48 @@
 // it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "document/char.h"
+
+// Text from files, the clipboard and the keyboard is UTF-8 (bytes that are not UTF-8 are Latin-1
+// codes, as older files wrote them). A label holds Latin-1; a Greek letter, which it holds as the
+// Symbol face's letter that shows it; nothing else. What a label holds of one character of such text:
+struct LabelCharacter {
+  std::size_t length = 1;        // bytes read
+  unsigned char code = 0;        // the label's code for it
+  bool symbol = false;           // the code is a letter of the Symbol face
+  bool held = true;              // false: no label can hold it, and it is left out
+  std::uint32_t code_point = 0;  // the character read
+};
+// The character at the zero-terminated text, not at its end.
+LabelCharacter label_character(const char *text);
+
+// Gathers the characters that reading or typing text into labels leaves out while it lasts (an inner
+// one adds to the outermost). Each character that joins the list shows the message naming the
+// characters left out so far; without one, each character left out shows a message of its own.
+class LeftOutCharacters {
+ public:
+  LeftOutCharacters();
+  ~LeftOutCharacters();
+  LeftOutCharacters(const LeftOutCharacters &) = delete;
+  LeftOutCharacters &operator=(const LeftOutCharacters &) = delete;
+
+  // Notes a character left out of the text at "at" (for the line number of a file's text) and marks
+  // the read in progress, if any, incomplete.
+  static void note(std::uint32_t code_point, const char *at);
+
+ private:
+  std::string message() const;
+
+  std::vector<std::uint32_t> listed_;
+  bool more_ = false;  // some were left out that the message has no room to name
+  int line_ = 0;       // of the first, in a file's text; 0 when unknown
+  LeftOutCharacters *outer_;
+};
 
 // Reads a number at the cursor and advances it: "#" with up to six hexadecimal digits gives the colour
 // value 0xRRGGBB00; otherwise an optional "-" and a decimal number (exponent included).

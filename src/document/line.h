@@ -79,6 +79,11 @@ class Line : public Char {
   // Inserts item in front of the child before (nothing when before is not a child).
   void insert_before(Char *before, CharPtr item);
   Char *insert_text(const char *text);
+  // Types the characters of UTF-8 text as the keyboard gives them, each as a printable key does (in
+  // place of the selection, or before current): a Latin-1 character as itself, a Greek letter as the
+  // Symbol face's letter that shows it; any other is left out with a message naming it, and control
+  // characters are not typed. Answers the new cursor child; last_edit tells whether anything was typed.
+  Char *type_text(const char *text, Char *current);
   void set_cursor(Char *item);
   void clear_selection();
   void flag_selection();
@@ -102,6 +107,17 @@ class Line : public Char {
  private:
   StdChar *terminator() const;
   Char *move_cursor_to(int index);
+  // The font for text put in at index in the style of font: font itself, but outside the Symbol face,
+  // whose letters stand for Greek letters (a Latin letter typed or pasted next to a Greek one must not
+  // turn Greek): there the face of the nearest character before index in another face, else the
+  // terminator's.
+  std::uint32_t outside_symbol_face(std::uint32_t font, int index) const;
+  // The child a key acts at (current when it is a child, else the cursor's, else the terminator),
+  // made the cursor; has_selection tells whether a selection stood before the key.
+  Char *key_position(Char *current, bool &has_selection);
+  // A typed character in the style of the one before current (in its Symbol face for a letter of
+  // that face), in place of the selection or before current (as key_position gave it).
+  Char *type_character(unsigned char code, bool symbol, Char *current, bool has_selection);
   void drop_selection();
   Char *delete_range(int from, int to);
   int word_start(int index) const;

@@ -1,11 +1,14 @@
 #include "document/native_read.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "document/line.h"
 #include "document/network.h"
+#include "document/status.h"
 #include "document/std_char.h"
 
 namespace {
@@ -41,13 +44,29 @@ GraphBase *ReadSession::find(std::int32_t id) const {
 
 ReadSession *active_read_session() { return active_session; }
 
+void report_damage(ReadSession *session, const char *format, ...) {
+  char text[256];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  status_message("%s", text);
+  if (!session) return;
+  session->damaged = true;
+  session->reason = text;
+}
+
 ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session) {
   session_.text_start = start;
+  session_.outermost = !previous_;
   active_session = &session_;
 }
 
 ReadSessionScope::~ReadSessionScope() {
-  if (previous_ && session_.damaged) previous_->damaged = true;
+  if (previous_ && session_.damaged) {
+    previous_->damaged = true;
+    previous_->reason = session_.reason;
+  }
   active_session = previous_;
 }
 

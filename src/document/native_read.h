@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/char.h"
+#include "document/label_syntax.h"
 
 class Arque;
 class Compart;
@@ -24,6 +25,8 @@ struct ReadSession {
   int depth = 0;         // network records being read
   bool stopped = false;  // an error ended the read: every enclosing record stops too
   bool damaged = false;  // an error was reported: the network is not all that the text says
+  std::string reason;    // the last such error's message
+  bool outermost = false;  // no read encloses this one: positions in its text are the file's
   int networks = 0;      // network records begun
   std::unordered_map<std::int32_t, Compart *> compartments;
   // The label text of the last node read with the multiple-concentration flag, at any depth: it
@@ -50,8 +53,13 @@ struct ReadSession {
 // The session of the read in progress on this thread, or null.
 ReadSession *active_read_session();
 
+// Shows the message of an error after which the network is not all that the text says, and marks the
+// session's read damaged with it as its reason (a null session: the message only).
+void report_damage(ReadSession *session, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
 // Installs a fresh session for the text at start and restores the previous one when it goes, passing
-// on to it that the text was damaged.
+// on to it that the text was damaged and why. The characters that the labels of the text leave out
+// are gathered while the outermost one lasts.
 class ReadSessionScope {
  public:
   explicit ReadSessionScope(const char *start);
@@ -63,6 +71,7 @@ class ReadSessionScope {
  private:
   ReadSession session_;
   ReadSession *previous_;
+  LeftOutCharacters left_out_;
 };
 
 // A position, size or offset read from a file, kept within a billion units: far beyond any drawing,

@@ -27,9 +27,12 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
                                       float version);
 
 // Reads the text of a file, snapshot or clipboard as one native element (comment and version lines,
-// then the network record) with the label state 67 and 0. Null when the text holds no network record.
-// whole, when given, answers whether the read reported no error.
-std::unique_ptr<Network> read_network_text(const char *text, bool *whole = nullptr);
+// then the network record; a byte-order mark before them is skipped) with the label state 67 and 0.
+// Null when the text holds no network record. whole, when given, answers whether the read reported no
+// error; reason, when given, receives the message of the last error it reported (empty for none), as
+// the status line showed it.
+std::unique_ptr<Network> read_network_text(const char *text, bool *whole = nullptr,
+                                           std::string *reason = nullptr);
 
 // What a merge added to the network, in the order of the text.
 struct MergedElements {

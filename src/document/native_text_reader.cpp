@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/text_input.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/native_read.h"
@@ -93,8 +94,8 @@ void RecordReader::format_error(const char *at) {
   std::size_t before = 10;
   if (s_.text_start && at >= s_.text_start && static_cast<std::size_t>(at - s_.text_start) < before)
     before = static_cast<std::size_t>(at - s_.text_start);
-  status_message("Format error: s-10 = '%30.30s'", at - before);
-  s_.stopped = s_.damaged = true;
+  report_damage(&s_, "Format error: s-10 = '%30.30s'", shown_excerpt(at - before, 30).c_str());
+  s_.stopped = true;
 }
 
 std::unique_ptr<Line> RecordReader::read_line() {
@@ -187,8 +188,7 @@ bool RecordReader::read_compartment() {
       }
     }
     if (found < 5) {
-      status_message("Compartment geometry format error: '%10.10s", p);
-      s_.damaged = true;
+      report_damage(&s_, "Compartment geometry format error: '%10.10s", shown_excerpt(p, 10).c_str());
     }
     skip_past(cursor_, '}');
   }
@@ -255,8 +255,7 @@ bool RecordReader::read_node() {
   }
   pass_over_one(cursor_);
   if (s_.find(record.id) && s_.find(record.id)->kind() != kind_compart) {
-    status_message("Node with duplicated: %d.", record.id);
-    s_.damaged = true;
+    report_damage(&s_, "Node with duplicated: %d.", record.id);
     record.id = duplicate_node_id++;
   }
   // One multiple-concentration species per network: the last one read, which names it.
@@ -277,8 +276,7 @@ bool RecordReader::read_offset(Char &label, const char *message, std::int32_t ar
   const float y = parse_number(cursor_);
   while (is_blank(*cursor_)) ++cursor_;
   if (*cursor_ != ')') {
-    status_message(message, arc_id);
-    s_.damaged = true;
+    report_damage(&s_, message, arc_id);
     skip_past(cursor_, ']');
     return false;
   }
@@ -299,19 +297,18 @@ bool RecordReader::read_arc() {
   const float destination_id = read_field(cursor_);
   GraphBase *source = s_.find(to_i32(source_id));
   if (!source) {
-    status_message("arc(%d): unknown source node id: %g.", id, static_cast<double>(source_id));
-    s_.stopped = s_.damaged = true;
+    report_damage(&s_, "arc(%d): unknown source node id: %g.", id, static_cast<double>(source_id));
+    s_.stopped = true;
     return false;
   }
   GraphBase *destination = s_.find(to_i32(destination_id));
   if (!destination) {
-    status_message("arc(%d): unknown destination id: %g.", id, static_cast<double>(destination_id));
-    s_.stopped = s_.damaged = true;
+    report_damage(&s_, "arc(%d): unknown destination id: %g.", id, static_cast<double>(destination_id));
+    s_.stopped = true;
     return false;
   }
   if (!arc_ends_valid(source, destination)) {
-    status_message("format error in arc #%d from %d to %d.", id, to_i32(source_id), to_i32(destination_id));
-    s_.damaged = true;
+    report_damage(&s_, "format error in arc #%d from %d to %d.", id, to_i32(source_id), to_i32(destination_id));
     skip_past(cursor_, ']');
     return true;
   }
@@ -411,15 +408,18 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   return net;
 }
 
-std::unique_ptr<Network> read_network_text(const char *text, bool *whole) {
+std::unique_ptr<Network> read_network_text(const char *text, bool *whole, std::string *reason) {
   install_network_reader();
   if (whole) *whole = false;
+  if (reason) reason->clear();
   if (!text) return nullptr;
+  text = skip_byte_order_mark(text);
   ReadSessionScope scope(text);
   std::uint32_t font = 67, colour = 0;
   const char *cursor = text;
   CharPtr element = parse_element(cursor, font, colour);
   if (whole) *whole = !scope.session().damaged;
+  if (reason) *reason = scope.session().reason;
   if (!element || element->kind() != kind_network) return nullptr;
   return std::unique_ptr<Network>(static_cast<Network *>(element.release()));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 class Network;
 
@@ -12,7 +13,8 @@ class Network;
 // many TABs and indents its children one level deeper; with a negative level it starts inline.
 void save_xml(Network &net, std::FILE *file, std::uint32_t &font, std::uint32_t &colour, int level);
 
-// Builds a network from text that begins with the opening network tag. Errors are reported on the
-// status line; a read that stops keeps what it read so far. Null only without text. whole, when given,
-// answers whether the read reported no error.
-std::unique_ptr<Network> load_xml(const char *text, bool *whole = nullptr);
+// Builds a network from text that begins with the opening network tag (a byte-order mark before it is
+// skipped). Errors are reported on the status line; a read that stops keeps what it read so far. Null
+// only without text. whole, when given, answers whether the read reported no error; reason, when given,
+// receives the message of the last error it reported (empty for none), as the status line showed it.
+std::unique_ptr<Network> load_xml(const char *text, bool *whole = nullptr, std::string *reason = nullptr);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/text_input.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/native_read.h"
@@ -193,8 +194,7 @@ bool XmlReader::read(const char *&cursor) {
         skip_markup(cursor);
       }
     } else {
-      status_message("Format error: s = '%10.10s'.", cursor);
-      s_.damaged = true;
+      report_damage(&s_, "Format error: s = '%10.10s'.", shown_excerpt(cursor, 10).c_str());
       return false;
     }
   }
@@ -287,19 +287,16 @@ bool XmlReader::arc(const char *&cursor) {
       &colour, &type, &thickness, &source_id, &destination_id);
   GraphBase *source = s_.find(source_id);
   if (!source) {
-    status_message("arc(%d): unknown source node id: %g.", id, static_cast<double>(source_id));
-    s_.damaged = true;
+    report_damage(&s_, "arc(%d): unknown source node id: %g.", id, static_cast<double>(source_id));
     return false;
   }
   GraphBase *destination = s_.find(destination_id);
   if (!destination) {
-    status_message("arc(%d): unknown destination id: %g.", id, static_cast<double>(destination_id));
-    s_.damaged = true;
+    report_damage(&s_, "arc(%d): unknown destination id: %g.", id, static_cast<double>(destination_id));
     return false;
   }
   if (!arc_ends_valid(source, destination)) {
-    status_message("format error in arc #%d from %d to %d.", id, source_id, destination_id);
-    s_.damaged = true;
+    report_damage(&s_, "format error in arc #%d from %d to %d.", id, source_id, destination_id);
     skip_line(cursor);
     return true;
   }
@@ -341,9 +338,11 @@ bool XmlReader::arc(const char *&cursor) {
 
 }  // namespace
 
-std::unique_ptr<Network> load_xml(const char *text, bool *whole) {
+std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *reason) {
   if (whole) *whole = false;
+  if (reason) reason->clear();
   if (!text) return nullptr;
+  text = skip_byte_order_mark(text);
   install_network_reader();
   platform::CLocaleScope locale;
   ReadSessionScope scope(text);
@@ -369,6 +368,7 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole) {
   const bool complete = reader.read(cursor);
   restore_arc_order(scope.session());
   layout.undo(*net);
+  if (reason) *reason = scope.session().reason;
   if (!complete) return net;
   lay_out_read_network(*net, layout.active());
   if (net->node_count() != nb_nodes) status_message("Wrong number of nodes.");

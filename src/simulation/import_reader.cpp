@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "common/status_line.h"
 #include "simulation/model_records.h"
 #include "simulation/reaction_reader.h"
 #include "simulation/read_message.h"
@@ -94,19 +93,19 @@ class ImportReader : public ReactionReader {
 
   bool after_statement() override {
     if (import_tables.reactions.size() <= kImportMaxReactions) return true;
-    status_message("Too many reactions.");
+    import_fail("Too many reactions.");
     return false;
   }
 
   void show_error(const ReadAbandoned &error, int line) override {
     if (error.plain) {
-      status_message("%s", error.what());
+      import_fail(error.what());
       return;
     }
     // The import reader formats its messages into 500 bytes.
     std::string text(error.what());
     if (text.size() > 499) text.resize(499);
-    status_message("%d: %s", line, text.c_str());
+    import_fail(std::to_string(line) + ": " + text);
   }
 
  private:
@@ -122,9 +121,11 @@ class ImportReader : public ReactionReader {
 
 }  // namespace
 
-bool import_parse_text(const char *text) {
+bool import_parse_text(const char *text) { return import_parse_text(text, std::strlen(text)); }
+
+bool import_parse_text(const char *text, std::size_t size) {
   ImportReader reader;
-  return reader.read(text, std::strlen(text));
+  return reader.read(text, size);
 }
 
 bool import_parse_stream(std::FILE *file) {
@@ -132,7 +133,8 @@ bool import_parse_stream(std::FILE *file) {
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-  return import_parse_text(text.c_str());
+  // Every byte of the file, a zero byte among them: the reader refuses one before the end.
+  return import_parse_text(text.data(), text.size());
 }
 
 void import_print_reaction(const ModelReaction &reaction) {

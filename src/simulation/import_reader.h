@@ -2,6 +2,7 @@
 // (model_records.h), from which the layout draws a network.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 struct ModelReaction;
@@ -12,6 +13,8 @@ struct ModelReaction;
 // names its species in import_tables.multi_conc_species, and a duration statement sets
 // import_tables.duration.
 bool import_parse_text(const char *text);
+// The same for the size bytes at text, which may hold zero bytes (each an error at its line).
+bool import_parse_text(const char *text, std::size_t size);
 
 // The same for a whole open file.
 bool import_parse_stream(std::FILE *file);

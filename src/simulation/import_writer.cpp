@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "common/concentration_range.h"
-#include "common/status_line.h"
 #include "simulation/layout_placement.h"
 
 namespace {
@@ -297,7 +296,7 @@ bool write_native_network(ModelLayout &layout, char *out, char *end) {
     if (i == 0 || r.component != list[i - 1]->component) writer.clear_written();
     if (ModelLayout::added_by_layout(r)) continue;
     if (capacity - static_cast<std::ptrdiff_t>(body.size()) <= kReactionReserve) {
-      status_message("Internal buffer overload");
+      import_fail("Internal buffer overload");
       return false;
     }
     writer.write_reaction_nodes(r);
@@ -311,7 +310,7 @@ bool write_native_network(ModelLayout &layout, char *out, char *end) {
   // The reserve before each reaction does not bound one reaction's records (long names, many
   // inhibitors), so the whole text is measured before anything reaches the caller's buffer.
   if (static_cast<std::ptrdiff_t>(header.size() + body.size()) >= capacity) {
-    status_message("Internal buffer overload");
+    import_fail("Internal buffer overload");
     return false;
   }
   std::memcpy(out, header.data(), header.size());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/status_line.h"
 
 namespace {
 
@@ -69,14 +68,14 @@ void ModelLayout::find_sources_and_inhibitors() {
 
 LayoutReaction *ModelLayout::make_grouping_reaction(ModelSpecies *shared) {
   if (import_tables.reactions.size() > kImportMaxReactions) {
-    status_message("Too many reactions");
+    import_fail("Too many reactions");
     return nullptr;
   }
   if (!foo_) {
     int foo = import_species_lookup4("foo");
     int enz = foo < 0 ? -1 : import_species_lookup4("enz");
     if (foo < 0 || enz < 0) {
-      status_message("Species hashtable full");
+      import_fail("Species hashtable full");
       return nullptr;
     }
     foo_ = import_tables.slots[foo];

@@ -26,10 +26,13 @@ struct ImportedModel {
 // Imports the zero-terminated model text and writes the native network text into out (at most
 // out_size bytes, zero-terminated). False after a syntax error ("%d: %s" on the status line), with
 // "Too many reactions." or "Too many reactions", "Species hashtable full" or "Internal buffer
-// overload"; the buffer then holds nothing usable. model receives what the reading found, also after
-// a failure (as far as the reading went).
-bool import_reaction_text(char *out, int out_size, const char *text, ImportedModel &model);
+// overload"; the buffer then holds nothing usable. reason, when given, receives that message whole
+// (the status line keeps 127 characters of it), and is emptied on success and for a file that cannot
+// be opened. model receives what the reading found, also after a failure (as far as the reading went).
+bool import_reaction_text(char *out, int out_size, const char *text, ImportedModel &model,
+                          std::string *reason = nullptr);
 
-// The same for a model file. A file that cannot be opened answers false without a message and
-// without touching model.
-bool import_reaction_file(const char *path, char *out, int out_size, ImportedModel &model);
+// The same for a model file, all of whose bytes are read (a zero byte before its end is an error at
+// its line). A file that cannot be opened answers false without a message and without touching model.
+bool import_reaction_file(const char *path, char *out, int out_size, ImportedModel &model,
+                          std::string *reason = nullptr);

@@ -2,11 +2,17 @@
 
 #include <cstring>
 
+#include "common/status_line.h"
 #include "simulation/name_hash.h"
 
 ImportTables import_tables;
 
 void import_reset() { import_tables = ImportTables(); }
+
+void import_fail(const std::string &message) {
+  status_message("%s", message.c_str());
+  import_tables.failure = message;
+}
 
 int import_species_lookup(const char *name, std::size_t length, bool lookup_only) {
   ImportTables &t = import_tables;

@@ -71,12 +71,18 @@ struct ImportTables {
   bool duration_read = false;
   std::uint32_t duration = 0;
   std::string multi_conc_species;
+  // Why the import failed, as the status line showed it (empty while it has not).
+  std::string failure;
 };
 
 extern ImportTables import_tables;
 
 // Frees every record and empties the tables.
 void import_reset();
+
+// Ends the import with this message: shown on the status line, and kept in import_tables.failure
+// for the import's caller.
+void import_fail(const std::string &message);
 
 // Finds the species of that name or enters a new one; answers its slot, or -1 when the table is full.
 // With lookup_only a name not found answers 0 and nothing is entered.

@@ -1,10 +1,12 @@
 #include "simulation/reaction_lexer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/text_input.h"
 #include "platform/c_locale.h"
 #include "simulation/read_message.h"
 
@@ -38,13 +40,19 @@ bool ends_name(unsigned char c) { return c == 0 || std::strchr(" \t\n:;,|/+-=[](
 // Numbers are read in the "C" locale whatever the process's locale is.
 double c_locale_strtod(const char *text) { return platform::c_strtod(text); }
 
+// A number as a message names it: as written, cut where it would fill the status line.
+std::string shown_number(const std::string &text) {
+  constexpr std::size_t kMost = 24;
+  return text.size() <= kMost ? text : text.substr(0, kMost) + "...";
+}
+
 }  // namespace
 
 ReactionLexer::ReactionLexer(const char *text, std::size_t size, const LexerOptions &options,
                              SpeciesNamer &namer)
-    : text_(text), size_(size), options_(options), namer_(namer) {
-  if (const void *zero = std::memchr(text, 0, size)) size_ = static_cast<const char *>(zero) - text;
-}
+    : text_(text), size_(size), pos_(byte_order_mark_length(text, size)), options_(options), namer_(namer) {}
+
+void ReactionLexer::zero_byte() { throw located_error("zero byte before the end of the text"); }
 
 bool ReactionLexer::unit_at(std::size_t i, const char *followers) const {
   unsigned char c = at(i);
@@ -82,8 +90,9 @@ Token ReactionLexer::quoted_name() {
   for (;;) {
     unsigned char c = at(i);
     if (c == '"') break;
+    if (c == 0 && i < size_) zero_byte();
     if (c == '\n' || c == 0) {
-      std::string first(text_ + start, std::min<std::size_t>(i - start, 4));
+      const std::string first = shown_text(std::string(text_ + start, std::min<std::size_t>(i - start, 4)));
       if (c == '\n') {
         ++line_;
         throw ReadAbandoned(read_message("'\n' inside a name: '\"%4.4s ...'", first.c_str()));
@@ -119,6 +128,9 @@ Token ReactionLexer::number_or_name() {
   Token t;
   t.kind = kTokFloat;
   t.number = static_cast<float>(c_locale_strtod(candidate.c_str()));
+  // Read in single precision: beyond its range a number would reach the model as infinity.
+  if (!std::isfinite(t.number))
+    throw located_error(read_message("number too large: %s", shown_number(candidate).c_str()));
   pos_ = i;
   return t;
 }
@@ -144,7 +156,7 @@ Token ReactionLexer::colour() {
   }
   std::string shown;
   for (std::size_t k = 1; k <= 6 && at(pos_ + k); ++k) shown.push_back(static_cast<char>(at(pos_ + k)));
-  throw ReadAbandoned(read_message("bad colour specification: '#%6.6s'", shown.c_str()));
+  throw ReadAbandoned(read_message("bad colour specification: '#%6.6s'", shown_text(shown).c_str()));
 }
 
 Token ReactionLexer::next_token() {
@@ -152,6 +164,7 @@ Token ReactionLexer::next_token() {
     unsigned char c = at(pos_);
     switch (c) {
       case 0: {
+        if (pos_ < size_) zero_byte();
         Token t;
         t.kind = kTokEof;
         return t;

@@ -54,9 +54,18 @@ struct Token {
 // Abandons a read; plain messages are shown without the import reader's line number.
 struct ReadAbandoned : std::runtime_error {
   bool plain;
+  // Shown with its line by the simulator reader too, which shows the language's own messages without.
+  bool located = false;
   explicit ReadAbandoned(const std::string &message, bool plain_message = false)
       : std::runtime_error(message), plain(plain_message) {}
 };
+
+// An error that says where it is in both readers.
+inline ReadAbandoned located_error(const std::string &message) {
+  ReadAbandoned error(message);
+  error.located = true;
+  return error;
+}
 
 // Enters names into a reader's species table.
 class SpeciesNamer {
@@ -75,7 +84,9 @@ struct LexerOptions {
 
 class ReactionLexer {
  public:
-  // text need not be zero-terminated; its first zero byte, if any, ends it.
+  // The size bytes at text, behind a byte-order mark if they start with one. A zero byte among them
+  // is an error at its line: a text ends at its size only, so that nothing after such a byte is
+  // dropped unseen.
   ReactionLexer(const char *text, std::size_t size, const LexerOptions &options, SpeciesNamer &namer);
 
   // Skips blanks and comments and reads one token.
@@ -90,6 +101,7 @@ class ReactionLexer {
   Token quoted_name();
   Token number_or_name();
   Token colour();
+  [[noreturn]] void zero_byte();
 
   const char *text_;
   std::size_t size_;

@@ -1,5 +1,6 @@
 #include "simulation/reaction_reader.h"
 
+#include "common/text_input.h"
 #include "simulation/read_message.h"
 
 bool ReactionReader::read(const char *text, std::size_t size) {
@@ -43,7 +44,7 @@ void ReactionReader::unexpected(TokenKind wanted, const Token &got) {
   if (got.kind == kTokFloat)
     throw ReadAbandoned(
         read_message("'%s' expected, got: '%g'", token_names[wanted], static_cast<double>(got.number)));
-  std::string what = got.kind == kTokIdent ? species_name(got.species) : token_names[got.kind];
+  std::string what = got.kind == kTokIdent ? shown_text(species_name(got.species)) : token_names[got.kind];
   throw ReadAbandoned(read_message("'%s' expected, got: '%s'", token_names[wanted], what.c_str()));
 }
 

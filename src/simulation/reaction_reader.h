@@ -30,8 +30,9 @@ struct ReaderDialect {
 
 class ReactionReader : protected SpeciesNamer {
  public:
-  // Reads every statement of the text (its first zero byte, if any, ends it). On an error the
-  // message is shown through show_error and the answer is false.
+  // Reads every statement of the size bytes at text (a byte-order mark before them is skipped, a zero
+  // byte among them is an error). On an error the message is shown through show_error and the answer
+  // is false.
   bool read(const char *text, std::size_t size);
 
  protected:

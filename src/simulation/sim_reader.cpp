@@ -76,16 +76,19 @@ class SimReader : public ReactionReader {
     SimSpecies &s = model_.species[species];
     for (std::size_t i = 0; i < millimolar.size(); ++i)
       if (!sim_molecule_count(millimolar[i], s.copies[i]))
-        throw ReadAbandoned(
+        throw located_error(
             read_message("initial concentration too large: %g mM", static_cast<double>(millimolar[i])));
     s.count = static_cast<std::uint32_t>(millimolar.size());
   }
 
-  void show_error(const ReadAbandoned &error, int) override {
+  void show_error(const ReadAbandoned &error, int line) override {
     // The simulator formats its messages into 1024 bytes.
     std::string text(error.what());
     if (text.size() > 1023) text.resize(1023);
-    status_message("%s", text.c_str());
+    if (error.located)
+      status_message("%d: %s", line, text.c_str());
+    else
+      status_message("%s", text.c_str());
   }
 
  private:

@@ -1,9 +1,10 @@
 #include "viewer/curve_data.h"
 
-#include "viewer/curve_text.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "common/text_input.h"
+#include "viewer/curve_text.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ class Reader {
 
   bool header() {
     if (!line()) return fail("Format error\n");
-    const char *p = text_;
+    const char *p = text_ + byte_order_mark_length(text_, size_);
     if (!parse_decimal(p, end(), d_.run_count) || !parse_decimal(p, end(), d_.curve_count) ||
         !parse_decimal(p, end(), d_.point_count))
       return fail("Format error\n");

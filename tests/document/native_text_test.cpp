@@ -504,7 +504,8 @@ TEST(NativeText, MalformedInputMessages) {
   };
   const std::string long_tail = "[N1 0 2 0 0\n[S1 0 0 0 0 7 9{abcdefghij}-]\n]";
   const Case cases[] = {
-      {"[N1 0 2 0 0\n[S1 0 10 10 0 7 9{a}-]\nxyz]", {format_error(" 7 9{a}-]\nxyz]")}, 1},
+      // The file's line feed in the excerpt shows as a blank: the message stays on one line.
+      {"[N1 0 2 0 0\n[S1 0 10 10 0 7 9{a}-]\nxyz]", {format_error(" 7 9{a}-] xyz]")}, 1},
       {"[N1 0 2 0 0\n[S1 0 0 0 0 7 9{ab}-]", {format_error(" 7 9{ab}-]")}, 1},
       {"[N1 0 2 0 0 [S1 0 0 0 0 7 9a-]]", {format_error(" 0 0 0 7 9a-]]")}, 0},
       {"[N1 0 2 0 0 [S1 0 0 0 0 7 9{a}[P0 1 1 x]]]", {format_error("0 0 7 9{a}[P0 1 1 x]]]")}, 0},

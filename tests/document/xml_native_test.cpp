@@ -321,7 +321,7 @@ TEST(NativeXml, MalformedInputMessages) {
        {"Format error: s = '          '."},
        1,
        0},
-      {std::string(kHead) + "\n\tjunk\n</plexa:network>", {"Format error: s = 'junk\n</ple'."}, 0, 0},
+      {std::string(kHead) + "\n\tjunk\n</plexa:network>", {"Format error: s = 'junk </ple'."}, 0, 0},
       {"<plexa:network nb_nodes=\"0\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\">\n</plexa:network>",
        {"Old file version (1), you are advised to save this network."},
        0,

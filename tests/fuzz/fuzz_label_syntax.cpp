@@ -127,8 +127,10 @@ void edit(Line &top, const std::uint8_t *keys, std::size_t n) {
       cursor = line->drag_select(static_cast<float>(k) - 26.0f * 8, &changed);
     } else if (k < 30) {
       line->set_selection_style(k * 7u, k);
-    } else if (k < 32) {
+    } else if (k < 31) {
       cursor = line->insert_text("a^{b}[P0 3 3 x]");
+    } else if (k < 32) {
+      cursor = line->type_text("\xCE\xB1\xE2\x86\x92\xC3\xA9x", cursor);
     } else {
       cursor = line->handle_key(k, cursor, &line);
     }

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   set_status_sink(quiet);
   std::string text(reinterpret_cast<const char *>(data), size);
   import_reset();
-  import_parse_text(text.c_str());
+  import_parse_text(text.data(), text.size());
   check_records();
   import_reset();
   set_status_sink(nullptr);

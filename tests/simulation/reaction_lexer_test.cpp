@@ -83,7 +83,9 @@ const LexCase lex_cases[] = {
     // Keywords are whole words and case-sensitive; quoting does not protect them.
     {"durations Duration \"duration\" \"linked\"", "<durations> <Duration> duration linked EOF", nullptr},
     // Numbers: exponents, a leading dot, atof prefixes.
-    {"1e-3 .5 7. 1-2 1e 1e999 ", "0.001 0.5 7 1 1 inf EOF", nullptr},
+    {"1e-3 .5 7. 1-2 1e ", "0.001 0.5 7 1 1 EOF", nullptr},
+    // Beyond single precision: refused where it stands.
+    {"1 1e999 ", "1 error: number too large: 1e999", nullptr},
     {". ", "0 EOF", nullptr},
     // Exponents as %g writes them.
     {"1e+06 2.5e+3mM; 1e+x", "1e+06 2500 mM ; <1e> + <x> EOF", nullptr},
@@ -138,11 +140,11 @@ TEST(ReactionLexer, TokensOfBothReaders) {
   }
 }
 
-TEST(ReactionLexer, EmbeddedZeroEndsTheText) {
+TEST(ReactionLexer, EmbeddedZeroIsAnError) {
   std::string text("A\0B", 3);
-  EXPECT_EQ(lex(text, sim_options()), "<A> EOF");
+  EXPECT_EQ(lex(text, sim_options()), "<A> error: zero byte before the end of the text");
   // A colour cut short by the zero does not look beyond it.
-  EXPECT_EQ(lex(std::string("#abc\0def", 8), sim_options()), "#aabbcc00 EOF");
+  EXPECT_EQ(lex(std::string("#abc\0def", 8), sim_options()), "#aabbcc00 error: zero byte before the end of the text");
   EXPECT_EQ(lex(std::string("#ab\0cdef", 8), sim_options()), "error: bad colour specification: '#    ab'");
 }
 

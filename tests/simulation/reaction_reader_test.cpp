@@ -211,7 +211,7 @@ const StatementCase statement_cases[] = {
     {"[A] = 1 mM x;", "error: 1: ';' expected, got: 'x'", "error: ';' expected, got: 'x'"},
     {"[A] 1 mM;", "error: 1: '=' expected, got: '1'", "error: '=' expected, got: '1'"},
     {"[A = 1 mM;", "error: 1: ']' expected, got: '='", "error: ']' expected, got: '='"},
-    {"[A] = 10000 mM;", "S A values=10000", "error: initial concentration too large: 10000 mM"},
+    {"[A] = 10000 mM;", "S A values=10000", "error: 1: initial concentration too large: 10000 mM"},
     // Roles: the simulator reads and ignores them, and always wants "=".
     {"input [A];", "S A role=0", "error: '=' expected, got: ';'"},
     {"input [A] = 1 mM; [A] = 2 mM;", "S A values=2", "S A values=1204504"},
@@ -220,7 +220,7 @@ const StatementCase statement_cases[] = {
     {"excess A;", "error: 1: '[' expected, got: 'A'", "error: '[' expected, got: 'A'"},
     {"input [A] x;", "error: 1: ';' expected, got: 'x'", "error: '=' expected, got: 'x'"},
     // Rates the simulator cannot run with.
-    {"A -> B | 1e39;", "R1 A -> B k=inf", "error: rate must be finite and not negative, got inf"},
+    {"A -> B | 1e39;", "error: 1: number too large: 1e39", "error: 1: number too large: 1e39"},
     {"E : I | 0 mM;", "I E : I 0", "error: rate must be finite and not negative, got inf"},
     {"E : S -> P | 0 mM - 100;", "R1 E: S -> P km=0 k=100",
      "error: rate must be finite and not negative, got inf"},

@@ -71,6 +71,23 @@ TEST(CurveData, PlainTextReadsAsWellAsGzip) {
   }
 }
 
+// A byte-order mark before the text, as an editor saving UTF-8 may put there, is skipped.
+TEST(CurveData, AByteOrderMarkBeforeTheTextIsSkipped) {
+  SampleResults sample;
+  sample.runs = 1;
+  sample.points = 2;
+  sample.names = {"A"};
+  sample.colours = {0xff000000};
+  sample.value = [](std::uint32_t, std::uint32_t, std::uint32_t p) { return p + 5; };
+  const CurveData plain = read_bytes(sample.text());
+  for (const std::string &bytes : {"\xEF\xBB\xBF" + sample.text(), gzip("\xEF\xBB\xBF" + sample.text())}) {
+    const CurveData marked = read_bytes(bytes);
+    EXPECT_FALSE(marked.error) << marked.message;
+    EXPECT_EQ(marked.names, plain.names);
+    EXPECT_EQ(marked.values, (std::vector<std::uint32_t>{5, 6}));
+  }
+}
+
 // One malformed file for each message the reader writes; the read stops at the first error.
 TEST(CurveData, MalformedFilesFailWithTheirMessage) {
   struct Case {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_input.h"
 #include "document/line.h"
 #include "document/native_text.h"
 #include "document/native_xml.h"
@@ -83,6 +84,7 @@ bool convert_sbml(const std::string &document, std::uint32_t capacity, std::stri
 
 // The first line of a native file: a network record, an old-style header, or a comment.
 bool native_first_line(const char *line, bool version_line_only) {
+  line = skip_byte_order_mark(line);
   int a, b, c, d;
   float version;
   if (std::sscanf(line, "[U%d: %d %d %d]", &a, &b, &c, &d) == 4) return true;

@@ -70,6 +70,15 @@ bool modifier_key(int key) {
 
 bool arrow_key(int key) { return key == FL_Left || key == FL_Up || key == FL_Right || key == FL_Down; }
 
+// The key event's text when the key is its first byte beyond ASCII (a negative key code) and no Ctrl
+// or Alt is held: a character the keyboard typed, in UTF-8. Null otherwise.
+const char *typed_text(int key) {
+  if (key >= 0 || (Fl::event_state() & (FL_CTRL | FL_ALT))) return nullptr;
+  const char *text = Fl::event_text();
+  if (!text || Fl::event_length() <= 0 || static_cast<signed char>(text[0]) != key) return nullptr;
+  return text;
+}
+
 }  // namespace
 
 int BioNetwork::keyboard_command(int key, int x, int y) {
@@ -192,6 +201,11 @@ int BioNetwork::dispatch_key(int key, int x, int y) {
     status_message(nullptr);
     return ctrl_alone ? selection_key(key, x, y) : 0;
   }
+  // Text beyond ASCII goes into the label that has the text cursor, as letters do.
+  if (typed_text(key) && text_cursor_placed()) {
+    status_message(nullptr);
+    return selection_key(key, x, y);
+  }
   // Control codes and bytes above 127 that arrive as text without Ctrl alone are left to the toolkit.
   if (key < 32 && !ctrl_alone) {
     status_message(nullptr);
@@ -286,7 +300,8 @@ bool BioNetwork::selection_key(int key, int x, int y) {
       int line_key = key;
       // Shift with an arrow leaves the line or enters a script.
       if (arrow_key(key) && (modifier_state & FL_SHIFT)) line_key |= kKeyShift;
-      entry = line->handle_key(line_key, entry, &edited_line);
+      const char *text = typed_text(key);
+      entry = text ? line->type_text(text, entry) : line->handle_key(line_key, entry, &edited_line);
       selection[i] = entry;
       if (style_callback && edited_line) {
         if (Char *before = edited_line->previous(entry))

@@ -89,7 +89,7 @@ std::string describe(const KeyRow &r) {
 constexpr int kNumLock = FL_NUM_LOCK;
 
 TEST_F(KeyDispatch, EveryKeyOfTheTablesInEachState) {
-  const std::string accented = "\xe9";  // e acute in Latin-1: a negative key code
+  const std::string accented = "\xc3\xa9";  // e acute as the toolkit types it, in UTF-8: a negative key code
   const std::vector<KeyRow> rows = {
       // Idle: the prefixes.
       {1, 'x', ctrl('x'), FL_CTRL, 1, 2, "^X", -1, kNothing},
@@ -101,16 +101,17 @@ TEST_F(KeyDispatch, EveryKeyOfTheTablesInEachState) {
       {1, FL_Escape, "\x1b", FL_SHIFT, 0, 1, nullptr, -1, kNothing},
       // Ctrl+Escape goes to the selection (here the text cursor, which it keeps in its line).
       {1, FL_Escape, "\x1b", FL_CTRL, 1, 1, nullptr, -1, kNothing},
-      // Control codes and accented letters without Ctrl alone are left to the toolkit.
+      // Control codes without Ctrl alone are left to the toolkit.
       {1, FL_BackSpace, "\b", 0, 0, 1, nullptr, -1, kNothing},
       // Tab, which the toolkit would spend on moving the focus, is offered to the window's shortcuts
       // (none in this window) and kept.
       {1, FL_Tab, "\t", 0, 1, 1, nullptr, -1, kNothing},
       {1, FL_Enter, "\r", 0, 0, 1, nullptr, -1, kNothing},
       {1, 'b', ctrl('b'), FL_CTRL | kNumLock, 0, 1, nullptr, -1, kNothing},
-      {1, 0xe9, accented, 0, 0, 1, nullptr, -1, kNothing},
-      {1, 0xe9, accented, FL_SHIFT, 0, 1, nullptr, -1, kNothing},
-      // With Ctrl alone an accented letter reaches the label, which ignores it.
+      // An accented letter is text: it goes into the label that has the text cursor.
+      {1, 0xe9, accented, 0, 1, 1, nullptr, -1, kTyped},
+      {1, 0xe9, accented, FL_SHIFT, 1, 1, nullptr, -1, kTyped},
+      // With Ctrl alone it is no text: it reaches the label as a key, which the label ignores.
       {1, 0xe9, accented, FL_CTRL, 0, 1, nullptr, -1, kNothing},
       // Idle: the Emacs motion keys scroll even with a selection.
       {1, 'b', ctrl('b'), FL_CTRL, 1, 1, nullptr, -1, kScrolled},
@@ -170,7 +171,7 @@ TEST_F(KeyDispatch, EveryKeyOfTheTablesInEachState) {
       {0, 'x', ctrl('x'), FL_CTRL, 0, 0, nullptr, -1, kNothing},
       {0, FL_Escape, "\x1b", 0, 1, 0, nullptr, -1, kNothing},
       {0, FL_BackSpace, "\b", 0, 1, 0, nullptr, -1, kTyped},
-      {0, 0xe9, accented, 0, 0, 0, nullptr, -1, kNothing},
+      {0, 0xe9, accented, 0, 1, 0, nullptr, -1, kTyped},
       {0, 'q', "q", 0, 1, 0, nullptr, -1, kTyped},
       // A character typed with Ctrl or Alt held is not text: it is left to the menu's shortcuts.
       {0, '=', "=", FL_CTRL, 0, 0, nullptr, -1, kNothing},

@@ -48,6 +48,24 @@ std::string damaged_xml_file(const gui::TempFolder &folder) {
   return folder.write("damaged.xml", text);
 }
 
+// Native files whose labels hold characters no label can: they are left out, named on the status line.
+std::string unheld_text_file(const gui::TempFolder &folder) {
+  return folder.write("unheld.net",
+                      "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 40 40 0 7 9{Hexokinase \xCE\xB1\xE2\x86\x92\xCE\xB2 "
+                      "\xC3\xA9 \xC3\xBC \xE8\x91\xA1\xE8\x90\x84\xE7\xB3\x96}-]\n]\n");
+}
+
+std::string unheld_xml_file(const gui::TempFolder &folder) {
+  Network sample;
+  canvas_test::build_sample(sample);
+  const std::string path = folder.path() + "/unheld.xml";
+  EXPECT_TRUE(save_sbml_file(sample, path, "unheld"));
+  std::string text = read_file(path);
+  const std::size_t label = text.find(" label=\"", text.find("<plexa:node ")) + 8;
+  text.insert(label, "&#x2192;");
+  return folder.write("unheld.xml", text);
+}
+
 struct PartialFile {
   const char *name;
   std::function<std::string(const gui::TempFolder &)> make;
@@ -84,6 +102,8 @@ TEST(PartialLoads, APlainSaveAsksBeforeOverwritingAFileReadInPart) {
   const PartialFile files[] = {
       {"native text with a damaged record", damaged_text_file, "Format error: ", 3},
       {"native XML with an arc from a missing node", damaged_xml_file, "arc(", 0},
+      {"native text with characters no label holds", unheld_text_file, "Label text left out (not Latin-1 or Greek), line 3: ", 1},
+      {"native XML with a character no label holds", unheld_xml_file, "Label text left out (not Latin-1 or Greek): ", 0},
       {"comment without a network",
        [](const gui::TempFolder &f) { return f.write("comment.net", "# Plexa: 1.2\n# only this\n"); },
        "No network in '", 0},

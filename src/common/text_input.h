@@ -1,0 +1,26 @@
+// What the readers of text files share: the byte-order mark that some editors put before UTF-8 text,
+// the decoding of UTF-8 characters, and the excerpts of a text that messages show.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The length of the UTF-8 byte-order mark that starts the size bytes at text (3), or 0 without one.
+std::size_t byte_order_mark_length(const char *text, std::size_t size);
+
+// The zero-terminated text behind its byte-order mark, if it starts with one.
+const char *skip_byte_order_mark(const char *text);
+
+// A well-formed UTF-8 sequence of two to four bytes at the zero-terminated text: its length, with its
+// code point in code_point; 0 for anything else (a single byte, an overlong form, a surrogate, a
+// sequence cut short), which a reader then takes byte by byte.
+std::size_t utf8_sequence(const char *text, std::uint32_t &code_point);
+
+// Up to n bytes of the zero-terminated text (fewer where a zero ends it) as a message shows them: a
+// control character would break the status line's one line (a line feed draws the rest of the
+// message below it), so each is shown as a blank.
+std::string shown_excerpt(const char *text, std::size_t n);
+
+// The same for a text that is a piece of a file already, a name say.
+std::string shown_text(const std::string &text);
