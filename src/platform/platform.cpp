@@ -66,20 +66,28 @@ int exit_code_of(int status) {
 }
 }  // namespace
 
-long spawn_process(const std::vector<std::string> &argv) {
+long spawn_process(const std::vector<std::string> &argv, int handed_on) {
   if (argv.empty()) return -1;
   std::vector<char *> args;
   args.reserve(argv.size() + 1);
   for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
   args.push_back(nullptr);
   // The child gets standard input, output and error only: no descriptor of a file this process is
-  // writing or reading, whoever opened it.
+  // writing or reading, whoever opened it. A descriptor handed on goes through a copy above 3, which
+  // the child's dup2 onto 3 then leaves open across exec, whatever number it had here.
+  int copy = -1;
+  if (handed_on >= 0 && (copy = ::fcntl(handed_on, F_DUPFD_CLOEXEC, 4)) < 0) return -1;
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  if (posix_spawn_file_actions_init(&actions) != 0) {
+    if (copy >= 0) ::close(copy);
+    return -1;
+  }
   pid_t pid;
-  int rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  int rc = copy >= 0 ? posix_spawn_file_actions_adddup2(&actions, copy, 3) : 0;
+  if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, copy >= 0 ? 4 : 3);
   if (rc == 0) rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (copy >= 0) ::close(copy);
   return rc == 0 ? static_cast<long>(pid) : -1;
 }
 
