@@ -280,6 +280,8 @@ void quit_editor(BioNetwork *canvas) {
     }
   }
   r->current_slot = nullptr;
+  // Its files are gone: the lock goes with them (a viewer still showing results keeps it).
+  platform::release_process_lock();
   editor_exit(0);
 }
 
