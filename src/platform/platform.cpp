@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -82,10 +83,23 @@ long spawn_process(const std::vector<std::string> &argv, int handed_on) {
     if (copy >= 0) ::close(copy);
     return -1;
   }
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    if (copy >= 0) ::close(copy);
+    return -1;
+  }
+  // A broken pipe ends the child as usual, whatever this process does with it.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
   pid_t pid;
-  int rc = copy >= 0 ? posix_spawn_file_actions_adddup2(&actions, copy, 3) : 0;
+  int rc = posix_spawnattr_setsigdefault(&attributes, &defaults);
+  if (rc == 0) rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  if (rc == 0 && copy >= 0) rc = posix_spawn_file_actions_adddup2(&actions, copy, 3);
   if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, copy >= 0 ? 4 : 3);
-  if (rc == 0) rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  if (rc == 0) rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (copy >= 0) ::close(copy);
   return rc == 0 ? static_cast<long>(pid) : -1;
@@ -100,6 +114,8 @@ int spawn_and_wait(const std::vector<std::string> &argv) {
   }
   return exit_code_of(status);
 }
+
+void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool process_ended(long pid, int &code) {
   int status = 0;

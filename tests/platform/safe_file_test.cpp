@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -228,6 +229,35 @@ TEST(SafeFileNames, AFifoOrADeviceIsWrittenInPlace) {
   }
   EXPECT_TRUE(is_char_device(full)) << full;
   EXPECT_EQ(leftovers(folder), "");
+}
+
+// A reader that goes away early: the save fails and says why, and the program goes on.
+TEST(SafeFileNames, AFifoWhoseReaderLeavesFailsTheSave) {
+  struct sigaction kept;
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &kept), 0);
+  struct Restored {
+    const struct sigaction &kept;
+    ~Restored() { sigaction(SIGPIPE, &kept, nullptr); }
+  } restored{kept};
+  platform::ignore_broken_pipes();
+  test_support::ScratchFolder folder("/tmp/viridane_safe_");
+  const std::string fifo = folder.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread reader([&] {
+    const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    char first[10];
+    EXPECT_EQ(read(fd, first, sizeof first), static_cast<ssize_t>(sizeof first));
+    close(fd);
+  });
+  SafeFile file(fifo);
+  ASSERT_TRUE(file.ok());
+  const std::string block(65536, 'x');
+  for (int i = 0; i < 64 && file.write(block);) ++i;
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.error(), EPIPE) << std::strerror(file.error());
+  reader.join();
+  // A program started from here still ends on a broken pipe, as programs do.
+  EXPECT_EQ(platform::spawn_and_wait({"/bin/sh", "-c", "kill -PIPE $$"}), 128 + SIGPIPE);
 }
 
 }  // namespace

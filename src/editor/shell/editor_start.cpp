@@ -214,6 +214,8 @@ MainWindow *start_editor(int argc, char **argv) {
   working_files.push_back(kinetics_file_names());
   platform::remove_abandoned_process_files(working_files);
   platform::hold_process_lock();
+  // A save into a FIFO whose reader goes away fails and says so; the editor and its other tabs stay.
+  platform::ignore_broken_pipes();
 
   auto *r = new MainWindow();
   r->launch_directory = std::move(launch_directory);
