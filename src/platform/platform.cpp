@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -66,20 +67,41 @@ int exit_code_of(int status) {
 }
 }  // namespace
 
-long spawn_process(const std::vector<std::string> &argv) {
+long spawn_process(const std::vector<std::string> &argv, int handed_on) {
   if (argv.empty()) return -1;
   std::vector<char *> args;
   args.reserve(argv.size() + 1);
   for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
   args.push_back(nullptr);
   // The child gets standard input, output and error only: no descriptor of a file this process is
-  // writing or reading, whoever opened it.
+  // writing or reading, whoever opened it. A descriptor handed on goes through a copy above 3, which
+  // the child's dup2 onto 3 then leaves open across exec, whatever number it had here.
+  int copy = -1;
+  if (handed_on >= 0 && (copy = ::fcntl(handed_on, F_DUPFD_CLOEXEC, 4)) < 0) return -1;
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  if (posix_spawn_file_actions_init(&actions) != 0) {
+    if (copy >= 0) ::close(copy);
+    return -1;
+  }
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    if (copy >= 0) ::close(copy);
+    return -1;
+  }
+  // A broken pipe ends the child as usual, whatever this process does with it.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
   pid_t pid;
-  int rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  if (rc == 0) rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int rc = posix_spawnattr_setsigdefault(&attributes, &defaults);
+  if (rc == 0) rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  if (rc == 0 && copy >= 0) rc = posix_spawn_file_actions_adddup2(&actions, copy, 3);
+  if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, copy >= 0 ? 4 : 3);
+  if (rc == 0) rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (copy >= 0) ::close(copy);
   return rc == 0 ? static_cast<long>(pid) : -1;
 }
 
@@ -92,6 +114,8 @@ int spawn_and_wait(const std::vector<std::string> &argv) {
   }
   return exit_code_of(status);
 }
+
+void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool process_ended(long pid, int &code) {
   int status = 0;
@@ -217,30 +241,90 @@ std::string folder_of(const std::string &path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+namespace {
+
+// As many links as the system itself follows in one name.
+constexpr int kMaxLinks = 40;
+
+// Where a name leads once its symbolic links are followed.
+struct Destination {
+  std::string path;
+  bool exists = false;  // something other than a link is there
+  struct stat status {};
+  int error = 0;  // a loop of links, or a link that cannot be read
+};
+
+Destination follow_links(const std::string &name) {
+  Destination d;
+  d.path = name;
+  for (int links = 0;; ++links) {
+    // Nothing there, or a folder on the way that cannot be searched: making the file says which.
+    if (::lstat(d.path.c_str(), &d.status) != 0) return d;
+    if (!S_ISLNK(d.status.st_mode)) {
+      d.exists = true;
+      return d;
+    }
+    if (links == kMaxLinks) {
+      d.error = ELOOP;
+      return d;
+    }
+    std::vector<char> text(4096);
+    const ssize_t n = ::readlink(d.path.c_str(), text.data(), text.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) {
+      d.error = n < 0 ? errno : ENAMETOOLONG;
+      return d;
+    }
+    const std::string target(text.data(), static_cast<std::size_t>(n));
+    // A relative link is read from the folder that holds it.
+    d.path = target[0] == '/' ? target : folder_of(d.path) + target;
+  }
+}
+
+}  // namespace
+
 SafeFile::SafeFile(const std::string &target) : target_(target) {
-  std::string folder = folder_of(target);
-  std::string base = target.substr(folder.size());
-  file_ = private_temp_file(folder + "." + base + ".tmp", temp_);
-  if (!file_) {
-    failed_ = true;
+  const Destination d = follow_links(target);
+  destination_ = d.path;
+  if (d.error || (d.exists && S_ISDIR(d.status.st_mode))) {
+    fail(d.error ? d.error : EISDIR);
     return;
   }
-  // A new file gets the usual permissions; an existing target keeps its own.
-  struct stat st;
-  mode_t mode = 0666;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode &= ~start_umask;
+  if (d.exists && !S_ISREG(d.status.st_mode)) {
+    // A FIFO or a device: a rename would put a plain file in its place.
+    const int fd = ::open(destination_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      fail(errno);
+      return;
+    }
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+      fail(errno);
+      ::close(fd);
+      return;
+    }
+    in_place_ = true;
+    return;
   }
-  fchmod(fileno(file_), mode);
+  const std::string folder = folder_of(destination_);
+  file_ = private_temp_file(folder + "." + destination_.substr(folder.size()) + ".tmp", temp_);
+  if (!file_) {
+    fail(errno);
+    return;
+  }
+  // A new file gets the usual permissions; an existing one keeps its own.
+  fchmod(fileno(file_), d.exists ? d.status.st_mode & 07777 : 0666 & ~start_umask);
 }
 
 SafeFile::~SafeFile() { abandon(); }
 
+void SafeFile::fail(int error) {
+  if (!error_) error_ = error ? error : EIO;
+  failed_ = true;
+}
+
 bool SafeFile::write(const void *data, std::size_t size) {
   if (!ok()) return false;
-  if (size && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+  if (size && std::fwrite(data, 1, size, file_) != size) fail(errno);
   return !failed_;
 }
 
@@ -250,24 +334,27 @@ bool SafeFile::printf(const char *format, ...) {
   va_start(ap, format);
   int n = std::vfprintf(file_, format, ap);
   va_end(ap);
-  if (n < 0) failed_ = true;
+  if (n < 0) fail(errno);
   return !failed_;
 }
 
-bool SafeFile::close_handle() {
-  if (!file_) return !failed_;
-  if (std::fclose(file_) != 0) failed_ = true;
+bool SafeFile::close_file() {
+  if (file_ && std::fclose(file_) != 0) fail(errno);
   file_ = nullptr;
   return !failed_;
 }
 
 bool SafeFile::commit() {
   if (done_) return false;
-  if (file_) {
-    if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) failed_ = true;
-    close_handle();
+  if (file_ && !failed_) {
+    if (std::fflush(file_) != 0)
+      fail(errno);
+    else if (!in_place_ && fsync(fileno(file_)) != 0)  // a FIFO or a device has nothing to sync
+      fail(errno);
   }
-  if (failed_ || temp_.empty() || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+  close_file();
+  if (!failed_ && !in_place_ && std::rename(temp_.c_str(), destination_.c_str()) != 0) fail(errno);
+  if (failed_) {
     abandon();
     return false;
   }
@@ -284,6 +371,17 @@ void SafeFile::abandon() {
   if (!temp_.empty()) ::unlink(temp_.c_str());
   done_ = true;
   failed_ = true;
+}
+
+int save_obstacle(const std::string &path) {
+  const Destination d = follow_links(path);
+  if (d.error) return d.error;
+  if (d.exists) return S_ISDIR(d.status.st_mode) ? EISDIR : 0;
+  // The file is to be made: its folder must be there.
+  const std::string folder = folder_of(d.path);
+  struct stat status;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return errno;
+  return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
 }  // namespace platform

@@ -22,8 +22,12 @@ std::string executable_path();
 int spawn_and_wait(const std::vector<std::string> &argv);
 
 // Starts a program as spawn_and_wait does, without waiting for it: answers its process id, or -1 when
-// it could not be started.
-long spawn_process(const std::vector<std::string> &argv);
+// it could not be started. A descriptor handed_on (not -1) is also the child's, as its descriptor 3.
+long spawn_process(const std::vector<std::string> &argv, int handed_on = -1);
+// Makes a write to a pipe or a FIFO whose reader has gone fail with EPIPE instead of ending the
+// process. Programs started afterwards get the usual behaviour back.
+void ignore_broken_pipes();
+
 // Whether the child has ended, without waiting; once it has, its code (as spawn_and_wait answers it)
 // goes to code. A child never asked about again is left to the system when this process ends.
 bool process_ended(long pid, int &code);
@@ -77,6 +81,10 @@ std::string folder_of(const std::string &path);
 // Writes a file so that the target is either the complete new content or left untouched: the content
 // goes to a temporary file in the same folder, every write and the close are checked, and commit()
 // renames it over the target. Destroying an uncommitted SafeFile removes the temporary file.
+// The name keeps what it points to: a symbolic link (or a chain of them) stays, and the file it leads to
+// takes the content, through a temporary file beside that file; a link to a file not made yet makes
+// it. A FIFO or a device is written in place (a reader gets the bytes as they come, and a failed save
+// cannot be taken back there). A folder is never replaced: the save fails.
 class SafeFile {
  public:
   explicit SafeFile(const std::string &target);
@@ -85,28 +93,40 @@ class SafeFile {
   SafeFile &operator=(const SafeFile &) = delete;
 
   bool ok() const { return file_ != nullptr && !failed_; }
+  // Writers that need a descriptor (gzip) take a duplicate of this one's.
   std::FILE *file() const { return file_; }
-  // For writers that open the file themselves (gzip): the temporary path, already created.
+  // The temporary file; empty when the target is written in place.
   const std::string &temp_path() const { return temp_; }
   const std::string &target() const { return target_; }
+  // The error number of the first step that failed (0 while none has).
+  int error() const { return error_; }
 
   bool write(const void *data, std::size_t size);
   bool write(const std::string &text) { return write(text.data(), text.size()); }
   bool printf(const char *format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Closes our handle without committing (for writers that reopen temp_path()).
-  bool close_handle();
   // Flushes, syncs and closes, then renames over the target. False (and the target untouched) when
   // any write, the close or the rename failed.
   bool commit();
   void abandon();
 
  private:
+  void fail(int error);
+  bool close_file();
+
   std::string target_;
+  std::string destination_;  // the file the name leads to, links followed
   std::string temp_;
   std::FILE *file_ = nullptr;
+  bool in_place_ = false;
   bool failed_ = false;
   bool done_ = false;
+  int error_ = 0;
 };
+
+// Why a save to path could not succeed, found without opening anything: the error number of a
+// folder (EISDIR), a missing folder (ENOENT) or a loop of links (ELOOP) in its way; 0 when nothing
+// stands in the way so far (the save may still fail).
+int save_obstacle(const std::string &path);
 
 }  // namespace platform

@@ -295,8 +295,8 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   if (held)
     status_message("Molecule counts reached %u in %u of %u runs and were held there", kMaxCount, held,
                    runs.run_count);
-  if (!write_results_file(output, results_layout(model, runs)))
-    status_message("Cannot save '%s'", output.c_str());
+  const bool written = write_results_file(output, results_layout(model, runs));
+  if (!written) status_message("Cannot save '%s'", output.c_str());
   release_arrays(runs);
-  return true;
+  return written;
 }

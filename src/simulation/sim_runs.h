@@ -66,8 +66,8 @@ struct StochasticLanes {
 
 // Runs every run with the chosen engine, on the calling thread (sequential) or on a pool of one worker
 // per processor (the same results either way), prints the timing when verbose, writes the results file
-// (output "-" for standard output) and frees the arrays. A results file that cannot be written is
-// reported, and so, once, are runs whose counts were held at the largest u32. False, with
-// no results written, when the runs could not be simulated (with a message) or a stop was asked for.
+// (output "-" for standard output) and frees the arrays. Runs whose counts were held at the largest u32
+// are reported once. False, with no results written, when the runs could not be simulated or their
+// results not written (each with a message), or a stop was asked for.
 bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
                  const std::string &output, const StochasticLanes &lanes = {});

@@ -11,6 +11,7 @@
 
 #include "common/status_line.h"
 #include "platform/platform.h"
+#include "platform/process_files.h"
 #include "simulation/sim_progress.h"
 #include "simulation/simulator.h"
 
@@ -69,10 +70,12 @@ void simulation_thread_body(std::unique_ptr<SimulationRequest> request, Launch *
   if (outcome == SimulationOutcome::simulated) {
     // Under the lock: once the end is asked for, no viewer starts.
     std::lock_guard<std::mutex> lock(launch_mutex);
-    // An argument vector, not a command line: paths with blanks reach the viewer whole.
+    // An argument vector, not a command line: paths with blanks reach the viewer whole. The viewer
+    // holds the editor's lock with it, so that the results stay its own should the editor end first.
     if (!ending)
       viewer = platform::spawn_process(
-          viewer_arguments(request->program_path, request->data_path, request->dark_mode));
+          viewer_arguments(request->program_path, request->data_path, request->dark_mode),
+          platform::process_lock_descriptor());
   }
   // A started viewer deletes the results once it has read them; nobody else would.
   if (viewer < 0)

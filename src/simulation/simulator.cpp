@@ -1,5 +1,7 @@
 #include "simulation/simulator.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,6 +41,22 @@ void usage(const char *program) {
                "usage: %s model\t[-v(erbose)]\n\t\t\t[-o(ut) output-file]\n\t\t\t[-d(etrministic)]\n\t\t\t["
                "-s(equential)]\n\t\t\t[-npt (number of cores)]: prints the number of processors\n",
                program);
+}
+
+// Whether two names lead to one file on disk, links followed.
+bool same_file(const std::string &a, const std::string &b) {
+  struct stat one, two;
+  return ::stat(a.c_str(), &one) == 0 && ::stat(b.c_str(), &two) == 0 && one.st_dev == two.st_dev &&
+         one.st_ino == two.st_ino;
+}
+
+// Why the results could not be written to output, known before anything is simulated ("" when
+// nothing stands in the way so far).
+std::string output_refusal(const std::string &output, const std::string &model) {
+  if (output == "-") return "";
+  if (same_file(output, model)) return "it is the model file";
+  const int error = platform::save_obstacle(output);
+  return error ? std::strerror(error) : "";
 }
 
 enum Switch { OUT, VERBOSE, COMPILE, DETERMINISTIC, NPT, SEQUENTIAL, NONE };
@@ -109,6 +127,11 @@ int simulator_main(int argc, char **argv) {
   if (npt) std::fprintf(stderr, "%d parallel threads\n", static_cast<int>(processors));
   if (compile) {
     std::fprintf(stderr, "compile_model has been removed.\n");
+    return 1;
+  }
+  const std::string refusal = output_refusal(output, model);
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "Cannot save '%s': %s\n", output.c_str(), refusal.c_str());
     return 1;
   }
   switch (simulate_model(model, output, sequential, false, verbose, stochastic)) {

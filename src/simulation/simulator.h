@@ -9,7 +9,7 @@ int simulator_main(int argc, char **argv);
 enum class SimulationOutcome {
   simulated,
   failed,   // the model cannot be opened, holds an error or is too large to simulate
-  refused,  // the model simulates no time; the message says so and no results are written
+  refused,  // the model simulates no time, or the results could not be written; the message says so
   stopped,  // a stop was asked for (sim_progress.h); no results are written
 };
 

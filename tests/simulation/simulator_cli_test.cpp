@@ -1,10 +1,13 @@
 // The simulator run mode of the real executable: every command-line case, its exit code and messages.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -118,12 +121,91 @@ TEST(SimulatorCommandLine, DefaultRunWritesDataGz) {
   for (unsigned run = 0; run < r.runs; ++run) EXPECT_EQ(r.at(run, 0, 0), run < 3 ? 602u : 1204u);
 }
 
-TEST(SimulatorCommandLine, UnwritableOutputIsReportedButTheSimulationSucceeds) {
+namespace {
+
+// A private copy of the full device where this process may make one, so that an output that went
+// wrong could never replace the system's own; else /dev/full itself.
+std::string full_device(const ScratchFolder &dir) {
+  const std::string own = dir.file("full");
+  if (mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+    const int fd = open(own.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      close(fd);
+      return own;
+    }
+    unlink(own.c_str());
+  }
+  return "/dev/full";
+}
+
+std::string link_target(const std::string &path) {
+  char text[4096];
+  const ssize_t n = readlink(path.c_str(), text, sizeof text);
+  return n < 0 ? "(not a link)" : std::string(text, static_cast<std::size_t>(n));
+}
+
+mode_t kind_of(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+}  // namespace
+
+// Where -o sends the results: the exit code says whether they were written, and the output's name keeps
+// what it points to.
+TEST(SimulatorCommandLine, TheOutputIsWrittenWhereItsNameLeadsOrTheRunFails) {
   ScratchFolder dir;
   write_file(dir.file("m.ssa"), kModel);
-  const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", "no/such/folder.gz"});
-  EXPECT_EQ(o.code, 0);
-  EXPECT_EQ(o.err, "Cannot save 'no/such/folder.gz'\n");
+  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+  write_file(dir.file("real/r.gz"), "old results");
+  ASSERT_EQ(symlink("real/r.gz", dir.file("link.gz").c_str()), 0);
+  ASSERT_EQ(symlink("m.ssa", dir.file("model link").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  const std::string full = full_device(dir);
+  struct Case {
+    std::string output;
+    int code;
+    std::string err;
+    std::string results;  // the file that then holds the results ("" for none)
+  } cases[] = {
+      {"no/such/x.gz", 1, "Cannot save 'no/such/x.gz': No such file or directory\n", ""},
+      {"folder", 1, "Cannot save 'folder': Is a directory\n", ""},
+      {full, 1, "Cannot save '" + full + "'\n", ""},
+      {"link.gz", 0, "", "real/r.gz"},
+      {"pipe", 0, "", ""},
+      // The model itself, however it is named: refused before anything runs.
+      {"m.ssa", 1, "Cannot save 'm.ssa': it is the model file\n", ""},
+      {"./m.ssa", 1, "Cannot save './m.ssa': it is the model file\n", ""},
+      {"model link", 1, "Cannot save 'model link': it is the model file\n", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.output);
+    std::string piped;
+    std::thread reader;
+    if (c.output == "pipe") reader = std::thread([&] { piped = read_file(dir.file("pipe")); });
+    const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", c.output});
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_EQ(o.err, c.err);
+    if (!c.results.empty()) {
+      EXPECT_TRUE(parse_results(read_gz(dir.file(c.results))).ok);
+    }
+    if (c.output == "pipe") {
+      write_file(dir.file("piped.gz"), piped);
+      EXPECT_TRUE(parse_results(read_gz(dir.file("piped.gz"))).ok) << piped.size() << " bytes";
+    }
+  }
+  // Every name is what it was: the model's bytes, the links, the folder, the FIFO and the device.
+  EXPECT_EQ(read_file(dir.file("m.ssa")), kModel);
+  EXPECT_EQ(link_target(dir.file("link.gz")), "real/r.gz");
+  EXPECT_EQ(link_target(dir.file("model link")), "m.ssa");
+  EXPECT_EQ(kind_of(dir.file("folder")), static_cast<mode_t>(S_IFDIR));
+  EXPECT_EQ(kind_of(dir.file("pipe")), static_cast<mode_t>(S_IFIFO));
+  EXPECT_EQ(kind_of(full), static_cast<mode_t>(S_IFCHR));
+  EXPECT_FALSE(platform::file_status(dir.file("no")).exists);
+  EXPECT_EQ(platform::list_folder(dir.path(), ".*.tmp*"), std::vector<std::string>{});
+  EXPECT_EQ(platform::list_folder(dir.file("real"), ".*.tmp*"), std::vector<std::string>{});
 }
 
 TEST(SimulatorCommandLine, VerboseDumpsTheModelAndTimesTheRuns) {

@@ -84,9 +84,19 @@ void simulation_finished(void *) {
 
 }  // namespace
 
-std::string simulation_model_file() { return "_tmp_" + std::to_string(platform::process_id()) + ".ssa"; }
+namespace {
+const platform::ProcessFileName kModelFile{"_tmp_", ".ssa"}, kResultsFile{"_data_", ".gz"};
+// The temporary file beside the results while they are written (platform::SafeFile's name for it).
+const platform::ProcessFileName kResultsBeingWritten{"._data_", ".gz.tmp??????"};
+}  // namespace
 
-std::string simulation_results_file() { return "_data_" + std::to_string(platform::process_id()) + ".gz"; }
+std::string simulation_model_file() { return kModelFile.of(platform::process_id()); }
+
+std::string simulation_results_file() { return kResultsFile.of(platform::process_id()); }
+
+std::vector<platform::ProcessFileName> simulation_file_names() {
+  return {kModelFile, kResultsFile, kResultsBeingWritten};
+}
 
 void ssa_engine_cb(Fl_Widget *, void *) {
   if (MainWindow *r = main_window) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/process_files.h"
 
 class Dialog;
 
@@ -10,6 +13,8 @@ class Dialog;
 // folder). They carry the process id, so that editors sharing a profile folder never share them.
 std::string simulation_model_file();
 std::string simulation_results_file();
+// The names of those files of any editor, with the results' temporary file while they are written.
+std::vector<platform::ProcessFileName> simulation_file_names();
 
 // Called once by the simulation's background thread when it has finished; hands the end over to the
 // event-loop thread, which makes the start item active again and hides the progress bar.

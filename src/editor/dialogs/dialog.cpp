@@ -5,7 +5,6 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Return_Button.H>
-#include <FL/fl_ask.H>
 
 #include <algorithm>
 #include <cstring>
@@ -17,9 +16,38 @@
 namespace {
 constexpr int kRow = 29;  // a field of 25 and the pack's spacing of 4
 
-void box_answer_cb(Fl_Widget *button, void *yes) {
-  *static_cast<bool *>(yes) = std::strcmp(button->label(), "Yes") == 0;
+void box_yes_cb(Fl_Widget *button, void *yes) {
+  *static_cast<bool *>(yes) = true;
   button->window()->hide();
+}
+
+void box_no_cb(Fl_Widget *button, void *yes) {
+  *static_cast<bool *>(yes) = false;
+  button->window()->hide();
+}
+
+// A modal box with the question and two buttons, yes on the left; Enter presses the default one,
+// Escape and closing the box answer no.
+bool choice_box(const char *question, const char *yes_label, const char *no_label, bool default_yes) {
+  bool yes = false;
+  Fl_Double_Window box(400, 100);
+  Fl_Box *text = new Fl_Box(15, 10, 370, 45);
+  text->copy_label(question ? question : "");
+  text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+  Fl_Button *yes_button = default_yes ? new Fl_Return_Button(205, 65, 85, 25) : new Fl_Button(205, 65, 85, 25);
+  Fl_Button *no_button = default_yes ? new Fl_Button(300, 65, 85, 25) : new Fl_Return_Button(300, 65, 85, 25);
+  yes_button->label(yes_label);
+  no_button->label(no_label);
+  yes_button->callback(box_yes_cb, &yes);
+  no_button->callback(box_no_cb, &yes);
+  box.end();
+  box.set_modal();
+  Fl_Button *preset = default_yes ? yes_button : no_button;
+  box.hotspot(preset);
+  box.show();
+  preset->take_focus();
+  while (box.shown()) Fl::wait();
+  return yes;
 }
 }  // namespace
 
@@ -166,27 +194,9 @@ bool ask_yes_no(const char *question, const char *line_suffix, const char *box_s
                                    record->yes_by_default() ? "\001Yes" : "\001No", false, false);
     return answer && (answer[0] == 'y' || answer[0] == 'Y');
   }
-  return fl_choice("%s %s", "Cancel", "OK", nullptr, question, box_suffix ? box_suffix : "") == 1;
+  // As on the line, the default answer keeps the work unless yes is asked for by default.
+  const std::string text = std::string(question) + " " + (box_suffix ? box_suffix : "");
+  return choice_box(text.c_str(), "OK", "Cancel", record && record->yes_by_default());
 }
 
-bool ask_yes_no_box(const char *question, bool default_yes) {
-  bool yes = false;
-  Fl_Double_Window box(400, 100);
-  Fl_Box *text = new Fl_Box(15, 10, 370, 45);
-  text->copy_label(question ? question : "");
-  text->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-  Fl_Button *yes_button = default_yes ? new Fl_Return_Button(205, 65, 85, 25) : new Fl_Button(205, 65, 85, 25);
-  Fl_Button *no_button = default_yes ? new Fl_Button(300, 65, 85, 25) : new Fl_Return_Button(300, 65, 85, 25);
-  yes_button->label("Yes");
-  no_button->label("No");
-  yes_button->callback(box_answer_cb, &yes);
-  no_button->callback(box_answer_cb, &yes);
-  box.end();
-  box.set_modal();
-  Fl_Button *preset = default_yes ? yes_button : no_button;
-  box.hotspot(preset);
-  box.show();
-  preset->take_focus();
-  while (box.shown()) Fl::wait();
-  return yes;
-}
+bool ask_yes_no_box(const char *question, bool default_yes) { return choice_box(question, "Yes", "No", default_yes); }

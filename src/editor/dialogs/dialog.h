@@ -66,8 +66,9 @@ class Dialog : public Fl_Double_Window {
 };
 
 // Asks a yes/no question on the dialog line ("%s %s" with line_suffix) or in a choice box ("%s %s"
-// with box_suffix), as the record's smart-dialog flag says; true for yes. On the line the answer "Yes"
-// or "No" is preselected by the record's default-yes flag.
+// with box_suffix and the buttons "OK" and "Cancel"), as the record's smart-dialog flag says; true for
+// yes. The record's default-yes flag chooses the default answer in both: on the line "Yes" or "No" is
+// preselected, in the box "OK" or "Cancel" is the button Enter presses. Escape and Ctrl+G answer no.
 bool ask_yes_no(const char *question, const char *line_suffix, const char *box_suffix, DialogHost *record);
 
 // A modal box with the question and the buttons "Yes" and "No"; Enter presses the default one, Escape

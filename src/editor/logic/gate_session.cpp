@@ -41,7 +41,9 @@ std::string sbml_attribute(const std::string &line, const char *attribute) {
   return xmlAttribute(line, attribute);
 }
 
-std::string kinetics_file_name() { return "tmp_kinetics_" + std::to_string(platform::process_id()) + ".csv"; }
+platform::ProcessFileName kinetics_file_names() { return {"tmp_kinetics_", ".csv"}; }
+
+std::string kinetics_file_name() { return kinetics_file_names().of(platform::process_id()); }
 
 void GateSession::SetRelease::operator()(ImplementationSet *set) const { freeImplementations(set); }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_files.h"
+
 struct ImplementationSet;
 
 // Reactions per gate handed to the extraction (1 to 7).
@@ -41,6 +43,8 @@ std::string sbml_attribute(const std::string &line, const char *attribute);
 
 // The kinetics file of this running program, in the working directory: two editors never share one.
 std::string kinetics_file_name();
+// The name of that file of any editor.
+platform::ProcessFileName kinetics_file_names();
 
 class GateSession {
  public:

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "document/drawing.h"
 #include "document/status.h"
@@ -16,7 +17,9 @@
 #include "editor/canvas/canvas_attachment.h"
 #include "editor/dialogs/dialog.h"
 #include "editor/dialogs/file_list.h"
+#include "editor/commands/simulation_commands.h"
 #include "editor/logic/formula_commands.h"
+#include "editor/logic/gate_session.h"
 #include "editor/shell/main_window.h"
 #include "editor/commands/menu_callbacks.h"
 #include "editor/commands/menu_table.h"
@@ -31,6 +34,7 @@
 #include "editor/shell/tool_bar.h"
 #include "platform/editor_session.h"
 #include "platform/platform.h"
+#include "platform/process_files.h"
 #include "simulation/simulation_launch.h"
 #include "widgets/my_pack.h"
 
@@ -204,6 +208,14 @@ MainWindow *start_editor(int argc, char **argv) {
   if (!profile.empty() && platform::change_directory(profile)) set_dialog_directory(profile);
   // Before the first canvas takes a journal number.
   BioNetwork::remove_abandoned_journals();
+  // The working files of editors no longer running go as their journals do; this editor's lock then
+  // keeps its own files from the others' clean-up.
+  std::vector<platform::ProcessFileName> working_files = simulation_file_names();
+  working_files.push_back(kinetics_file_names());
+  platform::remove_abandoned_process_files(working_files);
+  platform::hold_process_lock();
+  // A save into a FIFO whose reader goes away fails and says so; the editor and its other tabs stay.
+  platform::ignore_broken_pipes();
 
   auto *r = new MainWindow();
   r->launch_directory = std::move(launch_directory);
@@ -270,6 +282,8 @@ void quit_editor(BioNetwork *canvas) {
     }
   }
   r->current_slot = nullptr;
+  // Its files are gone: the lock goes with them (a viewer still showing results keeps it).
+  platform::release_process_lock();
   editor_exit(0);
 }
 

@@ -1,13 +1,20 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Return_Button.H>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "editor/canvas/bio_network.h"
+#include "editor/commands/menu_callbacks.h"
 #include "editor/dialogs/dialog.h"
 #include "editor/dialogs/text_input.h"
+#include "editor/shell/main_window.h"
+#include "editor/shell/tab_button.h"
+#include "editor/shell/tab_group.h"
+#include "editor_fixture.h"
 #include "query_script.h"
 #include "query_window.h"
 
@@ -79,6 +86,7 @@ TEST_F(YesNo, OnTheDialogLine) {
   }
 }
 
+// The box's default button (the one Enter presses) keeps the work unless yes is asked for by default.
 TEST_F(YesNo, InAChoiceBox) {
   ui->record.smart_dialog = 0;
   struct BoxCase {
@@ -90,23 +98,62 @@ TEST_F(YesNo, InAChoiceBox) {
       {"OK", false, script::modal_click("OK"), true},
       {"Cancel", true, script::modal_click("Cancel"), false},
       {"Escape", true, script::modal_key(FL_Escape, "\x1b"), false},
-      {"Enter", false, script::modal_key(FL_Enter, "\r"), true},
+      {"Enter, default no", false, script::modal_key(FL_Enter, "\r"), false},
+      {"Enter, default yes", true, script::modal_key(FL_Enter, "\r"), true},
   };
   for (BoxCase &c : cases) {
     ui->record.default_yes = c.default_yes;
-    std::string message;
+    std::string message, default_button;
     const bool yes = ask({[&] {
                             Fl_Window *box = Fl::modal();
                             ASSERT_NE(box, nullptr);
                             for (int i = 0; i < box->children(); ++i) {
                               const char *l = box->child(i)->label();
                               if (l && std::strstr(l, "still quit")) message = l;
+                              if (dynamic_cast<Fl_Return_Button *>(box->child(i)))
+                                default_button = l ? l : "";
                             }
+                            // The buttons stand as they always did: OK, then Cancel on the right.
+                            Fl_Button *ok = script::modal_button("OK"),
+                                      *cancel = script::modal_button("Cancel");
+                            ASSERT_TRUE(ok && cancel);
+                            EXPECT_LT(ok->x(), cancel->x());
                           },
                           c.answer});
     EXPECT_EQ(yes, c.yes) << c.what;
     EXPECT_EQ(message, "Modified network, still quit ?") << c.what;
+    EXPECT_EQ(default_button, c.default_yes ? "OK" : "Cancel") << c.what;
     EXPECT_FALSE(ui->query->visible());
+  }
+}
+
+// Return on the box of a modified network's question: the tab stays and the editor goes on, unless
+// yes is asked for by default.
+TEST(YesNoModified, ReturnKeepsTheWorkUnlessYesIsTheDefault) {
+  const auto enter = [](Fl_Window *box) { gui::key(box, FL_Enter, "\r"); };
+  for (bool default_yes : {false, true}) {
+    SCOPED_TRACE(default_yes ? "default yes" : "default no");
+    gui::EditorSession editor;  // a fresh profile: questions in a box
+    MainWindow *r = editor.record();
+    ASSERT_FALSE(r->smart_dialog);
+    r->default_yes = default_yes;
+    r->tab_bar->new_tab(nullptr);
+    r->current()->mark_modified();
+    {
+      gui::ModalScript answers({enter});
+      TabBtn::close_cb(nullptr, r->current_tab);
+      ASSERT_EQ(answers.handled(), 1);
+      EXPECT_EQ(answers.texts().front(), "Modified network, still close ?");
+    }
+    EXPECT_EQ(r->tab_bar->tab_count(), default_yes ? 1 : 2);
+    r->current()->mark_modified();
+    {
+      gui::ModalScript answers({enter});
+      quit_cb(nullptr, &r->current_slot);
+      ASSERT_EQ(answers.handled(), 1);
+      EXPECT_EQ(answers.texts().front(), "Modified network, still quit ?");
+    }
+    EXPECT_EQ(gui::EditorSession::exit_code(), default_yes ? 0 : -1);
   }
 }
 

@@ -1,0 +1,263 @@
+// What a save does to the name it is given: a symbolic link stays and its target takes the content,
+// a FIFO or a device is written in place, a folder is never replaced.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+using platform::SafeFile;
+
+std::string read_whole(const std::string &path) {
+  std::string text;
+  if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+std::string link_target(const std::string &path) {
+  char buffer[4096];
+  const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+  return n < 0 ? "(not a link)" : std::string(buffer, static_cast<std::size_t>(n));
+}
+
+// A folder's entries, one a line: "name" for a file with its text, "name/" for a folder, and "@target"
+// as the text of a symbolic link.
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+void make(const test_support::ScratchFolder &folder, const Entries &entries) {
+  for (const auto &[name, text] : entries) {
+    const std::string path = folder.file(name);
+    if (name.back() == '/') {
+      ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << name;
+    } else if (!text.empty() && text[0] == '@') {
+      ASSERT_EQ(symlink(text.c_str() + 1, path.c_str()), 0) << name;
+    } else {
+      std::FILE *f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr) << name;
+      std::fputs(text.c_str(), f);
+      std::fclose(f);
+    }
+  }
+}
+
+// Temporary files left anywhere under the folder.
+std::string leftovers(const test_support::ScratchFolder &folder) {
+  std::string found;
+  std::vector<std::string> folders = {folder.path()};
+  while (!folders.empty()) {
+    const std::string at = folders.back();
+    folders.pop_back();
+    for (const std::string &name : platform::list_folder(at, "*")) {
+      struct stat st;
+      const std::string path = at + "/" + name;
+      if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(path);
+      if (platform::wildcard_match(".*.tmp*", name.c_str())) found += path + " ";
+    }
+  }
+  return found;
+}
+
+bool same_folder(const std::string &a, const std::string &b) {
+  struct stat one, two;
+  return stat(a.c_str(), &one) == 0 && stat(b.c_str(), &two) == 0 && one.st_dev == two.st_dev &&
+         one.st_ino == two.st_ino;
+}
+
+struct NameCase {
+  const char *what;
+  Entries entries;
+  const char *saved;     // the name given to the save
+  const char *receiver;  // the file that holds the new bytes afterwards; null when the save fails
+  int error;             // the failure's error number
+};
+
+TEST(SafeFileNames, TheNameKeepsWhatItPointsTo) {
+  const NameCase cases[] = {
+      {"plain file", {{"plain.net", "old"}}, "plain.net", "plain.net", 0},
+      {"new file", {}, "new.net", "new.net", 0},
+      {"link into another folder",
+       {{"real/", ""}, {"real/real.net", "old"}, {"link.net", "@real/real.net"}},
+       "link.net",
+       "real/real.net",
+       0},
+      {"chain of links, relative to each link's folder",
+       {{"real/", ""},
+        {"links/", ""},
+        {"real/real.net", "old"},
+        {"links/b.net", "@../real/real.net"},
+        {"a.net", "@links/b.net"}},
+       "a.net",
+       "real/real.net",
+       0},
+      {"link to a file not made yet",
+       {{"real/", ""}, {"link.net", "@real/new.net"}},
+       "link.net",
+       "real/new.net",
+       0},
+      {"link loop", {{"one.net", "@two.net"}, {"two.net", "@one.net"}}, "one.net", nullptr, ELOOP},
+      {"folder", {{"folder.net/", ""}}, "folder.net", nullptr, EISDIR},
+      {"link to a folder", {{"folder/", ""}, {"link.net", "@folder"}}, "link.net", nullptr, EISDIR},
+      {"missing folder", {}, "no/such/file.net", nullptr, ENOENT},
+      {"link into a missing folder", {{"link.net", "@no/such/file.net"}}, "link.net", nullptr, ENOENT},
+  };
+  for (const NameCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::ScratchFolder folder("/tmp/viridane_safe_");
+    make(folder, c.entries);
+    {
+      SafeFile file(folder.file(c.saved));
+      if (c.receiver) {
+        ASSERT_TRUE(file.ok());
+        // The temporary file lies beside the file that takes the content, so the rename stays in
+        // one file system and replaces that file, not the link.
+        EXPECT_TRUE(
+            same_folder(platform::folder_of(file.temp_path()), platform::folder_of(folder.file(c.receiver))))
+            << file.temp_path();
+        EXPECT_TRUE(file.write("new"));
+        EXPECT_TRUE(file.commit());
+        EXPECT_EQ(read_whole(folder.file(c.receiver)), "new");
+      } else {
+        EXPECT_FALSE(file.ok() && file.write("new") && file.commit());
+        EXPECT_EQ(file.error(), c.error) << std::strerror(file.error());
+      }
+    }
+    // Every link still points where it did, every other file is as it was, every folder is a folder.
+    for (const auto &[name, text] : c.entries) {
+      struct stat st;
+      const std::string path = folder.file(name);
+      ASSERT_EQ(lstat(path.c_str(), &st), 0) << name;
+      if (name.back() == '/') {
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << name;
+      } else if (text[0] == '@') {
+        EXPECT_EQ(link_target(path), text.substr(1)) << name;
+      } else if (!c.receiver || name != c.receiver) {
+        EXPECT_EQ(read_whole(path), text) << name;
+      }
+    }
+    EXPECT_EQ(leftovers(folder), "");
+  }
+}
+
+TEST(SafeFileNames, AFileReachedThroughALinkKeepsItsPermissions) {
+  test_support::ScratchFolder folder("/tmp/viridane_safe_");
+  make(folder, {{"real.net", "old"}, {"link.net", "@real.net"}});
+  ASSERT_EQ(chmod(folder.file("real.net").c_str(), 0640), 0);
+  SafeFile file(folder.file("link.net"));
+  ASSERT_TRUE(file.write("new") && file.commit());
+  struct stat st;
+  ASSERT_EQ(stat(folder.file("real.net").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A private copy of a device node where this process may make one, so that a save that went wrong
+// could never replace the system's own; else the system's node.
+std::string device_node(const test_support::ScratchFolder &folder, const std::string &name, unsigned minor) {
+  const std::string own = folder.file(name);
+  if (mknod(own.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) {
+    const int fd = open(own.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      close(fd);
+      return own;
+    }
+    unlink(own.c_str());
+  }
+  return "/dev/" + name;
+}
+
+bool is_char_device(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+TEST(SafeFileNames, AFifoOrADeviceIsWrittenInPlace) {
+  test_support::ScratchFolder folder("/tmp/viridane_safe_");
+  // A FIFO with a reader: the reader gets the bytes, the FIFO stays a FIFO, through a link as well.
+  const std::string fifo = folder.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  make(folder, {{"pipe.gz", "@pipe"}});
+  const std::string content(200000, 'x');  // more than a pipe holds at once
+  for (const char *name : {"pipe", "pipe.gz"}) {
+    SCOPED_TRACE(name);
+    std::string received;
+    std::thread reader([&] { received = read_whole(fifo); });
+    {
+      SafeFile file(folder.file(name));
+      EXPECT_TRUE(file.ok());
+      EXPECT_EQ(file.temp_path(), "");
+      EXPECT_TRUE(file.write(content));
+      EXPECT_TRUE(file.commit());
+    }
+    reader.join();
+    EXPECT_EQ(received, content);
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
+  EXPECT_EQ(link_target(folder.file("pipe.gz")), "pipe");
+
+  // A device that takes everything, and one that fails every write: the failure is reported and the
+  // node stays.
+  const std::string null = device_node(folder, "null", 3), full = device_node(folder, "full", 7);
+  {
+    SafeFile file(null);
+    EXPECT_TRUE(file.write(content) && file.commit());
+  }
+  EXPECT_TRUE(is_char_device(null)) << null;
+  {
+    SafeFile file(full);
+    file.write(content);
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.error(), ENOSPC) << std::strerror(file.error());
+  }
+  EXPECT_TRUE(is_char_device(full)) << full;
+  EXPECT_EQ(leftovers(folder), "");
+}
+
+// A reader that goes away early: the save fails and says why, and the program goes on.
+TEST(SafeFileNames, AFifoWhoseReaderLeavesFailsTheSave) {
+  struct sigaction kept;
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &kept), 0);
+  struct Restored {
+    const struct sigaction &kept;
+    ~Restored() { sigaction(SIGPIPE, &kept, nullptr); }
+  } restored{kept};
+  platform::ignore_broken_pipes();
+  test_support::ScratchFolder folder("/tmp/viridane_safe_");
+  const std::string fifo = folder.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread reader([&] {
+    const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    char first[10];
+    EXPECT_EQ(read(fd, first, sizeof first), static_cast<ssize_t>(sizeof first));
+    close(fd);
+  });
+  SafeFile file(fifo);
+  ASSERT_TRUE(file.ok());
+  const std::string block(65536, 'x');
+  for (int i = 0; i < 64 && file.write(block);) ++i;
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file.error(), EPIPE) << std::strerror(file.error());
+  reader.join();
+  // A program started from here still ends on a broken pipe, as programs do.
+  EXPECT_EQ(platform::spawn_and_wait({"/bin/sh", "-c", "kill -PIPE $$"}), 128 + SIGPIPE);
+}
+
+}  // namespace
