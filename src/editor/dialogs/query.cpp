@@ -18,6 +18,18 @@ namespace {
 constexpr int kPromptSize = 11;
 
 bool starts_with_yes(const char *answer) { return answer && (answer[0] == 'y' || answer[0] == 'Y'); }
+
+// Shift, Ctrl, Caps Lock, Meta, Alt, Super and Hyper, left and right, Num Lock and the level shifts
+// (AltGr): held on the way to a character, they neither type nor end anything.
+bool modifier_key(int key) {
+  return (key >= FL_Shift_L && key <= 0xffee) || key == FL_Num_Lock || (key >= 0xfe01 && key <= 0xfe0f);
+}
+
+bool shown_window(const Fl_Window *window) {
+  for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+    if (w == window) return true;
+  return false;
+}
 }  // namespace
 
 Query::Query(int x, int y, int w, int h) : Fl_Pack(x, y, w, h) {
@@ -32,6 +44,12 @@ Query::Query(int x, int y, int w, int h) : Fl_Pack(x, y, w, h) {
   input->cancel_hook = cancel_cb;
   resizable(input);
   end();
+}
+
+Query::~Query() {
+  Fl::remove_check(hand_on_held, this);
+  if (hook_kept_) Fl::event_dispatch(dispatch_before_);
+  if (current_query == this) current_query = nullptr;
 }
 
 void Query::link(FileList *list, DialogHost *host) {
@@ -90,6 +108,10 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
   if (mode == file_mode) change_callback = nullptr;
 
   auto_accept = accept_single;
+  // Keys from here on are this question's; those held from the last one were typed before it opened.
+  holding_ = false;
+  stop_taking_rest();
+  if (!held_.empty()) hand_on_held(this);
   current_query = this;
   // A line outside any shown window can never be answered (and giving its field the focus would map
   // that window again on some displays).
@@ -99,7 +121,13 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
     const Fl_Event_Dispatch previous = Fl::event_dispatch();
     Fl::event_dispatch(query_event_handler);
     while (running && this->window()->shown()) Fl::wait();
-    Fl::event_dispatch(previous);
+    holding_ = false;
+    if (taking_rest_ || !held_.empty()) {
+      hook_kept_ = true;
+      dispatch_before_ = previous;
+    } else {
+      Fl::event_dispatch(previous);
+    }
     if (running) cancel();
   } else {
     cancel();
@@ -202,7 +230,71 @@ void Query::complete() {
   }
   answer = path;
   input->value(answer.c_str());
+  rest_ = added;
+  taking_rest_ = holding_ = true;
   accept();
+}
+
+void Query::stop_taking_rest() {
+  taking_rest_ = false;
+  rest_.clear();
+  release_hook();
+}
+
+void Query::release_hook() {
+  if (!hook_kept_ || taking_rest_ || holding_ || !held_.empty()) return;
+  hook_kept_ = false;
+  Fl::event_dispatch(dispatch_before_);
+}
+
+bool Query::after_completion(int event, Fl_Window *window) {
+  if (!taking_rest_ && !holding_ && held_.empty()) return false;
+  const bool key_event = event == FL_KEYDOWN || event == FL_KEYUP;
+  if (taking_rest_) {
+    if (event == FL_PUSH) stop_taking_rest();
+    if (key_event && !modifier_key(Fl::event_key())) {
+      if (event == FL_KEYUP) return true;  // the release of a key of the name, the completing one's too
+      const bool plain = !Fl::event_state(FL_CTRL | FL_ALT | FL_META);
+      const int length = Fl::event_length();
+      if (plain && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+        stop_taking_rest();
+        return true;
+      }
+      if (plain && length > 0 &&
+          rest_.compare(0, static_cast<std::size_t>(length), Fl::event_text(),
+                        static_cast<std::size_t>(length)) == 0) {
+        rest_.erase(0, static_cast<std::size_t>(length));
+        return true;
+      }
+      stop_taking_rest();
+    }
+  }
+  if (!key_event || !window || (!holding_ && held_.empty())) return false;
+  // Later keys queue behind the held ones, so that all arrive in the order typed.
+  if (held_.empty()) Fl::add_check(hand_on_held, this);
+  const char *text = Fl::event_text() ? Fl::event_text() : "";
+  held_.push_back({event, Fl::event_key(), Fl::event_original_key(), Fl::event_state(),
+                   std::string(text, static_cast<std::size_t>(Fl::event_length())), window});
+  return true;
+}
+
+void Query::hand_on_held(void *data) {
+  Query *q = static_cast<Query *>(data);
+  Fl::remove_check(hand_on_held, q);
+  std::vector<HeldKey> held;
+  held.swap(q->held_);
+  for (HeldKey &k : held) {
+    if (!shown_window(k.window)) continue;
+    std::vector<char> text(k.text.begin(), k.text.end());
+    text.push_back('\0');
+    Fl::e_keysym = k.keysym;
+    Fl::e_original_keysym = k.original_keysym;
+    Fl::e_state = k.state;
+    Fl::e_text = text.data();
+    Fl::e_length = static_cast<int>(k.text.size());
+    Fl::handle(k.event, k.window);
+  }
+  q->release_hook();
 }
 
 void Query::accept_cb(Fl_Widget *, void *query) { static_cast<Query *>(query)->accept(); }
@@ -222,6 +314,7 @@ void Query::changed_cb(TextInput *field, void *data, int inserted, int) {
 
 int query_event_handler(int event, Fl_Window *window) {
   Query *q = current_query;
+  if (q && !q->running && q->after_completion(event, window)) return 1;
   // Events read in the same batch as the key that answered belong to what comes after the question.
   if (!window || !q || !q->running) return Fl::handle_(event, window);
   if (q->mode == Query::file_mode && q->file_list) {

@@ -4,6 +4,7 @@
 // windows (keys to its field; in file mode the pointer to the directory list; the rest is dropped).
 #pragma once
 
+#include <FL/Fl.H>
 #include <FL/Fl_Pack.H>
 
 #include <string>
@@ -31,6 +32,7 @@ class Query : public Fl_Pack {
   static constexpr std::size_t max_entries = 512;
 
   Query(int x, int y, int w, int h);
+  ~Query() override;
 
   // Links the line with its directory list (both ways) and with the main window, whose current canvas
   // gets the focus back after each question and whose flags the overwrite question follows.
@@ -66,6 +68,12 @@ class Query : public Fl_Pack {
   // cannot be read (the list then stays as it was, and the status line says why).
   int list_directory(const std::string &directory, std::string &prefix);
 
+  // Once a question has closed, after it ended by completing a name: whether the event is the
+  // question's (a key of the rest of the name, or the Enter after it) or is held back until the
+  // command that asked has gone on (a key read in the batch that closed the question). The event hook
+  // asks.
+  bool after_completion(int event, Fl_Window *window);
+
   static void accept_cb(Fl_Widget *widget, void *query);
   static void cancel_cb(TextInput *field, void *query);
   static void changed_cb(TextInput *field, void *query, int inserted, int character);
@@ -88,9 +96,32 @@ class Query : public Fl_Pack {
   ChangeCallback change_callback = nullptr;
 
  private:
+  struct HeldKey {
+    int event, keysym, original_keysym, state;
+    std::string text;
+    Fl_Window *window;
+  };
+
   void show_list(bool shown);
+  void stop_taking_rest();
+  // Gives the event hook back once nothing is left to take or hand on.
+  void release_hook();
+  static void hand_on_held(void *query);
   // Shows typed followed by added, added selected, and makes that the answer.
   void offer(const std::string &typed, const std::string &added);
+
+  // A quick typist's keys after the question ended by itself: the rest of the completed name, not
+  // typed yet, is taken in order as it comes, and one Enter, which answers the question however much
+  // of the rest came before it; any other key, or a click, ends the taking.
+  std::string rest_;
+  bool taking_rest_ = false;
+  // From the completion to the end of the question's loop: keys read in that batch come before the
+  // command has used the answer, and wait for it in held_.
+  bool holding_ = false;
+  std::vector<HeldKey> held_;
+  // The event hook stays installed past the question while there is a rest or held keys.
+  bool hook_kept_ = false;
+  Fl_Event_Dispatch dispatch_before_ = nullptr;
 };
 
 // The query whose question is open (it stays set afterwards).
