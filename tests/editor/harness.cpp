@@ -381,4 +381,18 @@ void ModalScript::poll(void *data) {
   Fl::repeat_timeout(0.01, poll, data);
 }
 
+NoComposeTable::NoComposeTable() {
+  const char *file = std::getenv("XCOMPOSEFILE");
+  had_ = file != nullptr;
+  if (file) kept_ = file;
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+}
+
+NoComposeTable::~NoComposeTable() {
+  if (had_)
+    setenv("XCOMPOSEFILE", kept_.c_str(), 1);
+  else
+    unsetenv("XCOMPOSEFILE");
+}
+
 }  // namespace gui

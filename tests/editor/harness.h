@@ -114,4 +114,23 @@ struct Box {
 std::ostream &operator<<(std::ostream &o, const Box &b);
 Box box_of(const Fl_Widget *w);
 
+// While alive, Xlib's input method reads no compose table. The toolkit opens an input method again
+// each time it destroys a window (to see whether the input method server is still there), and reading
+// the locale's table takes about 10 ms each time: a test that opens and closes hundreds of windows
+// (forms, questions, menus) runs many times faster. The toolkit sees a window's end when it next reads
+// events: keep this alive until the windows are gone and the event loop has run (the editor session
+// pumps it as it goes). Typed text is unchanged: the tests send keys as events, never through the
+// input method.
+class NoComposeTable {
+ public:
+  NoComposeTable();
+  ~NoComposeTable();
+  NoComposeTable(const NoComposeTable &) = delete;
+  NoComposeTable &operator=(const NoComposeTable &) = delete;
+
+ private:
+  bool had_ = false;
+  std::string kept_;
+};
+
 }  // namespace gui

@@ -17,12 +17,12 @@
 #include "editor/canvas/bio_network.h"
 #include "editor/dialogs/dialog.h"
 #include "editor/shell/main_window.h"
+#include "editor/commands/command_questions.h"
 #include "editor/commands/menu_table.h"
 #include "editor/shell/mouse_help.h"
 #include "editor/shell/preferences.h"
 #include "editor/dialogs/query.h"
 #include "editor/shell/tab_group.h"
-#include "editor/dialogs/text_input.h"
 #include "editor/shell/tool_bar.h"
 
 void attach_canvas(BioNetwork *c, MainWindow *r) {
@@ -135,26 +135,18 @@ void concentration_dialog_cb(BioNetwork *c, Node *node) {
   if (!r || !node) return;
   const std::string text = node->user_data;
   if (r->smart_dialog && r->dialog_line) {
-    Query *line = r->dialog_line;
-    line->change_callback = nullptr;
-    line->input->navigation_hook = nullptr;
     const char *answer =
-        line->ask(r->window, "Concentration: ", Query::text_mode, nullptr, text.c_str(), false, false);
+        r->dialog_line->ask(r->window, "Concentration: ", Query::text_mode, nullptr, text.c_str(), false, false);
     if (answer) set_concentration_text(c, node, answer);
     return;
   }
-  if (!r->form) r->form = new Dialog(500, 1, nullptr);
-  r->form->user_data(node);
-  r->form->ok_callback = concentration_value_cb;
-  r->form->set_input_type(0);
-  r->form->show_form("Init. Concentration", text.c_str());
-}
-
-void concentration_value_cb(Dialog *form, const char *const *values, int count) {
-  BioNetwork *c = main_window ? main_window->current() : nullptr;
-  auto *node = static_cast<Node *>(form->user_data());
-  if (!c || !node || count < 1 || !concentration_accepted(values[0])) return;
-  set_concentration_text(c, node, values[0]);
+  Dialog::Use use;
+  use.ok = [c, node](const char *const *values, int count) {
+    if (count >= 1 && concentration_accepted(values[0])) set_concentration_text(c, node, values[0]);
+  };
+  Dialog *form = command_form(r, std::move(use));
+  form->set_input_type(0);
+  form->show_form("Init. Concentration", text.c_str());
 }
 
 bool concentration_accepted(const char *text) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class BioNetwork;
-class Dialog;
 class Fl_Widget;
 class Node;
 struct MainWindow;
@@ -29,11 +28,9 @@ std::uint32_t choose_colour(std::uint32_t colour);
 // The colour value of an RGB (0xRRGGBB): the lowest palette index with that RGB, else 0xRRGGBB00.
 std::uint32_t palette_colour(std::uint32_t rgb);
 
-// Asks for the node's initial concentration: on the dialog line (any text), or in the pop-up form
-// (checked by concentration_value_cb).
+// Asks for the node's initial concentration: on the dialog line (any text), or in the pop-up form (a
+// text that concentration_accepted takes).
 void concentration_dialog_cb(BioNetwork *canvas, Node *node);
-// The form's ok callback: an accepted text becomes the node's concentration on the current canvas.
-void concentration_value_cb(Dialog *form, const char *const *values, int count);
 // Whether the concentration form takes a text: a number alone, or a number followed by a unit whose
 // first letter is 'm' or 'u' or whose second letter is 'M' (mM, uM, nM...).
 bool concentration_accepted(const char *text);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/status.h"
@@ -13,7 +14,6 @@
 #include "editor/dialogs/dialog.h"
 #include "editor/shell/main_window.h"
 #include "editor/dialogs/query.h"
-#include "editor/dialogs/text_input.h"
 
 MainWindow *command_record(BioNetwork *c) { return c && c->owner_window ? c->owner_window : main_window; }
 
@@ -53,24 +53,16 @@ std::string ask_file(MainWindow *r, const FileQuestion &q) {
 
 bool ask_line_text(MainWindow *r, const char *prompt, const char *initial, std::string &answer) {
   if (!r || !r->dialog_line) return false;
-  Query *line = r->dialog_line;
-  line->change_callback = nullptr;
-  line->input->navigation_hook = nullptr;
-  const char *text = line->ask(r->window, prompt, Query::text_mode, nullptr, initial, false, false);
+  const char *text = r->dialog_line->ask(r->window, prompt, Query::text_mode, nullptr, initial, false, false);
   if (!text) return false;
   answer = text;
   return true;
 }
 
-Dialog *command_form(MainWindow *r) {
+Dialog *command_form(MainWindow *r, Dialog::Use use) {
   if (!r->form) r->form = new Dialog(500, 1, nullptr);
-  // Only the search follows typing and navigation keys: what an earlier search left goes.
-  Dialog *form = r->form;
-  form->navigate_callback = nullptr;
-  form->change_callback = nullptr;
-  form->cancel_callback = nullptr;
-  for (TextInput *field : form->fields) field->notify_changes = false;
-  return form;
+  r->form->begin(std::move(use));
+  return r->form;
 }
 
 void report(MainWindow *r, const char *format, ...) {

@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include "editor/dialogs/dialog.h"
+
 class BioNetwork;
-class Dialog;
 struct MainWindow;
 
 // The main window a command's canvas belongs to (the one main window when the canvas has none).
@@ -33,12 +34,13 @@ struct FileQuestion {
 // The answer as typed or chosen, or "" when there is none (or the user would not overwrite it).
 std::string ask_file(MainWindow *record, const FileQuestion &question);
 
-// A text question on the dialog line (the search's hooks cleared first); false when cancelled or empty.
+// A text question on the dialog line; false when cancelled or empty.
 bool ask_line_text(MainWindow *record, const char *prompt, const char *initial, std::string &answer);
 
-// The record's pop-up form, made on first use with width 500 and one field, without the search's
-// change, navigation and cancel callbacks: the caller sets its ok callback and user data.
-Dialog *command_form(MainWindow *record);
+// The record's pop-up form, the one way a command gets it: made on first use with width 500 and one
+// field, and handed over clean for use, whatever the form was doing ended first. The caller sets the
+// input type and shows the form.
+Dialog *command_form(MainWindow *record, Dialog::Use use);
 
 // A report: on the status line in dialog-line mode, else in a choice box with the one button "Close".
 void report(MainWindow *record, const char *format, ...) __attribute__((format(printf, 2, 3)));

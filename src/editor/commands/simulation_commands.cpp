@@ -170,14 +170,14 @@ void simulation_length_cb(Fl_Widget *, void *data) {
     if (BioNetwork *now = canvas_of(data)) now->duration = duration_value(answer.c_str());
     return;
   }
-  Dialog *form = command_form(r);
-  form->user_data(data);
-  form->ok_callback = set_duration_value_cb;
+  Dialog::Use use;
+  use.ok = set_duration_value_cb;
+  Dialog *form = command_form(r, std::move(use));
   form->set_input_type(2);
   form->show_form("Duration", "");
 }
 
-void set_duration_value_cb(Dialog *, const char *const *values, int count) {
+void set_duration_value_cb(const char *const *values, int count) {
   BioNetwork *c = main_window ? main_window->current() : nullptr;
   if (!c || count < 1) return;
   c->duration = duration_value(values[0]);

@@ -7,7 +7,6 @@
 
 #include "platform/process_files.h"
 
-class Dialog;
 
 // The model and results files of this program's simulations, in the working directory (the profile
 // folder). They carry the process id, so that editors sharing a profile folder never share them.
@@ -22,4 +21,4 @@ void simulation_done_cb(void *data);
 // The progress poll: the bar shows the simulation's progress, every 0.01 s while it is shown.
 void simulation_progress_timer(void *data);
 // The duration form's ok callback: the integer in its field becomes the current canvas's duration.
-void set_duration_value_cb(Dialog *form, const char *const *values, int count);
+void set_duration_value_cb(const char *const *values, int count);

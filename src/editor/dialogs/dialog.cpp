@@ -85,10 +85,59 @@ Dialog::Dialog(int width, int count, const char *title) : Fl_Double_Window(width
   ok_button->labeltype(FL_EMBOSSED_LABEL);
   ok_button->callback(ok_cb, this);
   end();
+  // Escape and the window manager's close request come here instead of the toolkit's plain hide.
+  callback(window_close_cb);
   // The form places its children itself when it changes size.
   resizable(nullptr);
   size(width, rows_height + 33);
   set_modal();
+}
+
+void Dialog::begin(Use use) {
+  if (in_use_) close(false);
+  use_ = std::move(use);
+  in_use_ = true;
+  const bool report_changes = static_cast<bool>(use_.change);
+  for (TextInput *field : fields) {
+    field->notify_changes = report_changes;
+    field->input_type(FL_NORMAL_INPUT);
+  }
+}
+
+void Dialog::close(bool accepted) {
+  // The handlers leave the form before one runs: a handler that begins a new use, or hides the form
+  // again, finds nothing of this one.
+  Use ended = std::move(use_);
+  use_ = Use();
+  const bool was_in_use = in_use_;
+  in_use_ = false;
+  for (TextInput *field : fields) field->notify_changes = false;
+  fill_values();
+  if (shown()) Fl_Double_Window::hide();
+  if (!was_in_use) return;
+  if (accepted) {
+    if (ended.ok) ended.ok(values, field_count);
+  } else if (ended.cancel) {
+    ended.cancel();
+  }
+}
+
+void Dialog::hide() {
+  if (in_use_)
+    close(false);
+  else
+    Fl_Double_Window::hide();
+}
+
+int Dialog::handle(int event) {
+  // A field's own Ctrl+G has closed the form already and left the key to its parents, this window
+  // among them; a button ignores the key.
+  if (event == FL_KEYBOARD && Fl::event_state(FL_CTRL | FL_ALT | FL_META) == FL_CTRL &&
+      (Fl::event_key() == 'g' || Fl::event_key() == 'G')) {
+    close(false);
+    return 1;
+  }
+  return Fl_Double_Window::handle(event);
 }
 
 void Dialog::set_input_types(const int *types, int count) {
@@ -153,42 +202,34 @@ void Dialog::fill_values() {
   for (int i = 0; i < max_fields; ++i) values[i] = i < field_count ? fields[i]->value() : nullptr;
 }
 
-void Dialog::ok_cb(Fl_Widget *, void *data) {
-  Dialog *d = static_cast<Dialog *>(data);
-  d->hide();
-  if (!d->ok_callback) return;
-  for (int i = 0; i < d->field_count; ++i) d->fields[i]->notify_changes = false;
-  d->fill_values();
-  d->ok_callback(d, d->values, d->field_count);
-}
+void Dialog::ok_cb(Fl_Widget *, void *data) { static_cast<Dialog *>(data)->close(true); }
 
-void Dialog::cancel() {
-  hide();
-  if (cancel_callback) cancel_callback(this);
-}
+void Dialog::cancel_cb(Fl_Widget *, void *data) { static_cast<Dialog *>(data)->close(false); }
 
-void Dialog::cancel_cb(Fl_Widget *, void *data) { static_cast<Dialog *>(data)->cancel(); }
+void Dialog::window_close_cb(Fl_Widget *window, void *) { static_cast<Dialog *>(window)->close(false); }
 
-void Dialog::field_cancel_cb(TextInput *, void *data) { static_cast<Dialog *>(data)->cancel(); }
+void Dialog::field_cancel_cb(TextInput *, void *data) { static_cast<Dialog *>(data)->close(false); }
 
 void Dialog::field_changed_cb(TextInput *, void *data, int, int character) {
   Dialog *d = static_cast<Dialog *>(data);
-  if (!d->change_callback) return;
+  if (!d->use_.change) return;
   d->fill_values();
-  d->change_callback(d, d->values, d->field_count, character);
+  // A copy: the handler may end the use, and with it the handler itself.
+  const auto change = d->use_.change;
+  change(d->values, d->field_count, character);
 }
 
 void Dialog::field_key_cb(TextInput *, void *data, int key, int state) {
   Dialog *d = static_cast<Dialog *>(data);
-  if (d->navigate_callback) d->navigate_callback(d, key, state);
+  if (!d->use_.navigate) return;
+  const auto navigate = d->use_.navigate;
+  navigate(key, state);
 }
 
 bool ask_yes_no(const char *question, const char *line_suffix, const char *box_suffix, DialogHost *record) {
   if (!question) question = "";
   if (record && record->smart_dialogs() && record->question_line()) {
     Query *line = record->question_line();
-    line->change_callback = nullptr;
-    line->input->navigation_hook = nullptr;
     const std::string prompt = std::string(question) + " " + (line_suffix ? line_suffix : "");
     const char *answer = line->ask(record->question_window(), prompt.c_str(), Query::incremental_mode, nullptr,
                                    record->yes_by_default() ? "\001Yes" : "\001No", false, false);

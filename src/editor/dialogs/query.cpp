@@ -5,6 +5,8 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <utility>
+
 #include "document/status.h"
 #include "editor/dialogs/dialog.h"
 #include "editor/dialogs/dialog_host.h"
@@ -42,6 +44,7 @@ Query::Query(int x, int y, int w, int h) : Fl_Pack(x, y, w, h) {
   input->hook_data = this;
   input->change_hook = changed_cb;
   input->cancel_hook = cancel_cb;
+  input->navigation_hook = navigation_cb;
   resizable(input);
   end();
 }
@@ -86,7 +89,7 @@ int Query::list_directory(const std::string &directory, std::string &prefix) {
 }
 
 const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, const char *pattern_list,
-                       const char *initial, bool accept_single, bool confirm_overwrite) {
+                       const char *initial, bool accept_single, bool confirm_overwrite, Use use) {
   if (!prompt) prompt = "";
   fl_font(input->labelfont(), kPromptSize);
   prompt_box->size(static_cast<int>(fl_width(prompt)) + 10, prompt_box->h());
@@ -105,7 +108,8 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
     mode = new_mode;
   }
   input->notify_changes = mode != text_mode;
-  if (mode == file_mode) change_callback = nullptr;
+  // A file name is completed, never followed.
+  if (mode == file_mode) use.change = nullptr;
 
   auto_accept = accept_single;
   // Keys from here on are this question's; those held from the last one were typed before it opened.
@@ -113,24 +117,33 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
   stop_taking_rest();
   if (!held_.empty()) hand_on_held(this);
   current_query = this;
-  // A line outside any shown window can never be answered (and giving its field the focus would map
-  // that window again on some displays).
-  if (this->window() && this->window()->shown()) {
-    show();
-    if (window) window->redraw();
-    const Fl_Event_Dispatch previous = Fl::event_dispatch();
-    Fl::event_dispatch(query_event_handler);
-    while (running && this->window()->shown()) Fl::wait();
-    holding_ = false;
-    if (taking_rest_ || !held_.empty()) {
-      hook_kept_ = true;
-      dispatch_before_ = previous;
+  {
+    // This question's handlers hold until it closes, however it closes; a question asked while another
+    // is open gives the line back to it afterwards.
+    struct Held {
+      Query *line;
+      Use kept;
+      ~Held() { line->use_ = std::move(kept); }
+    } held{this, std::exchange(use_, std::move(use))};
+    // A line outside any shown window can never be answered (and giving its field the focus would map
+    // that window again on some displays).
+    if (this->window() && this->window()->shown()) {
+      show();
+      if (window) window->redraw();
+      const Fl_Event_Dispatch previous = Fl::event_dispatch();
+      Fl::event_dispatch(query_event_handler);
+      while (running && this->window()->shown()) Fl::wait();
+      holding_ = false;
+      if (taking_rest_ || !held_.empty()) {
+        hook_kept_ = true;
+        dispatch_before_ = previous;
+      } else {
+        Fl::event_dispatch(previous);
+      }
+      if (running) cancel();
     } else {
-      Fl::event_dispatch(previous);
+      cancel();
     }
-    if (running) cancel();
-  } else {
-    cancel();
   }
 
   if (Fl_Widget *owner = record ? record->keyboard_owner() : nullptr) Fl::focus(owner);
@@ -176,7 +189,7 @@ void Query::accept() {
   input->value("");
   if (mode == file_mode) show_list(false);
   hide();
-  if (mode == text_mode && change_callback) change_callback(this, answer.c_str());
+  if (mode == text_mode) report_change(answer.c_str());
 }
 
 void Query::cancel() {
@@ -184,7 +197,14 @@ void Query::cancel() {
   answer.clear();
   show_list(false);
   hide();
-  if (change_callback) change_callback(this, nullptr);
+  report_change(nullptr);
+}
+
+void Query::report_change(const char *text) {
+  if (!use_.change) return;
+  // A copy: the handler may end the question, and with it the handler itself.
+  const auto change = use_.change;
+  change(text);
 }
 
 void Query::offer(const std::string &typed, const std::string &added) {
@@ -305,11 +325,18 @@ void Query::changed_cb(TextInput *field, void *data, int inserted, int) {
   Query *q = static_cast<Query *>(data);
   if (q->mode == incremental_mode) {
     q->answer = field->value();
-    if (q->change_callback) q->change_callback(q, q->answer.c_str());
+    q->report_change(q->answer.c_str());
   } else if (q->mode == file_mode) {
     q->answer = field->value();
     if (inserted) q->complete();
   }
+}
+
+void Query::navigation_cb(TextInput *, void *query, int key, int state) {
+  Query *q = static_cast<Query *>(query);
+  if (!q->use_.navigate) return;
+  const auto navigate = q->use_.navigate;
+  navigate(key, state);
 }
 
 int query_event_handler(int event, Fl_Window *window) {

@@ -7,6 +7,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Pack.H>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,19 @@ class Fl_Window;
 class TextInput;
 class DialogHost;
 
+// The line is shared: each question borrows it for the time of ask(), which starts it clean and ends
+// it however the question closes, so that nothing of one question reaches the next.
 class Query : public Fl_Pack {
  public:
-  // The answer being built, or null when the question was cancelled.
-  using ChangeCallback = void (*)(Query *query, const char *answer);
+  // What one question does while it is open. Each handler carries the context it reads (what a lambda
+  // captures).
+  struct Use {
+    // The answer being built, or null when the question is cancelled (Ctrl+G): after each insertion
+    // and Backspace in incremental mode, on Enter in text mode. File questions take none.
+    std::function<void(const char *answer)> change;
+    // Up, Down, Page Up, Page Down, Ctrl+P or Ctrl+N in the field.
+    std::function<void(int key, int state)> navigate;
+  };
 
   // Answered once.
   static constexpr int text_mode = 0;
@@ -42,9 +52,10 @@ class Query : public Fl_Pack {
   // answer stays valid until the next question. initial may be null, a text shown with the cursor at
   // its end, or a text starting with byte 1, shown without it and wholly selected. With auto_accept, a
   // file-mode completion or pick that reaches a single file ends the question with its absolute path.
-  // With confirm_overwrite, an answer naming an existing file must be confirmed.
+  // With confirm_overwrite, an answer naming an existing file must be confirmed. use holds while the
+  // question is open, and goes with it.
   const char *ask(Fl_Window *window, const char *prompt, int mode, const char *patterns, const char *initial,
-                  bool auto_accept, bool confirm_overwrite);
+                  bool auto_accept, bool confirm_overwrite, Use use = Use());
 
   // Whether name (a relative one in the dialog directory) may be written: true when no file has that
   // name or the user confirms overwriting it, on this line with smart dialogs on, else in a box. The
@@ -77,6 +88,7 @@ class Query : public Fl_Pack {
   static void accept_cb(Fl_Widget *widget, void *query);
   static void cancel_cb(TextInput *field, void *query);
   static void changed_cb(TextInput *field, void *query, int inserted, int character);
+  static void navigation_cb(TextInput *field, void *query, int key, int state);
 
   Fl_Box *prompt_box = nullptr;
   std::vector<FileEntry> entries;  // listed, in sorted order
@@ -93,7 +105,6 @@ class Query : public Fl_Pack {
   int mode = text_mode;
   bool auto_accept = false;
   DialogHost *record = nullptr;
-  ChangeCallback change_callback = nullptr;
 
  private:
   struct HeldKey {
@@ -102,6 +113,8 @@ class Query : public Fl_Pack {
     Fl_Window *window;
   };
 
+  // The answer to the open question's change handler, if it has one.
+  void report_change(const char *text);
   void show_list(bool shown);
   void stop_taking_rest();
   // Gives the event hook back once nothing is left to take or hand on.
@@ -122,6 +135,7 @@ class Query : public Fl_Pack {
   // The event hook stays installed past the question while there is a rest or held keys.
   bool hook_kept_ = false;
   Fl_Event_Dispatch dispatch_before_ = nullptr;
+  Use use_;
 };
 
 // The query whose question is open (it stays set afterwards).

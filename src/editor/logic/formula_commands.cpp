@@ -165,7 +165,7 @@ int implementation_count(const MainWindow *r) {
   return r && r->gate_session ? r->gate_session->implementation_count : 0;
 }
 
-void set_depth_value_cb(Dialog *, const char *const *values, int count) {
+void set_depth_value_cb(const char *const *values, int count) {
   if (count >= 1) take_depth(values[0]);
 }
 
@@ -179,9 +179,9 @@ void lorvex_set_depth_cb(Fl_Widget *, void *data) {
     if (ask_line_text(r, "#Reactions/Gate (1 -> 7): ", text, answer)) take_depth(answer.c_str());
     return;
   }
-  Dialog *form = command_form(r);
-  form->user_data(data);
-  form->ok_callback = set_depth_value_cb;
+  Dialog::Use use;
+  use.ok = set_depth_value_cb;
+  Dialog *form = command_form(r, std::move(use));
   form->set_input_type(2);
   form->show_form("#Reactions/Gate (1 -> 7)", text);
 }

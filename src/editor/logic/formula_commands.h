@@ -5,7 +5,6 @@
 #include <atomic>
 #include <thread>
 
-class Dialog;
 class FormulaInput;
 class GateSession;
 class PleaseWait;
@@ -53,7 +52,7 @@ int implementation_index(const MainWindow *record);
 int implementation_count(const MainWindow *record);
 
 // The reactions-per-gate form's answer: an integer from 1 to 7 is taken, anything else ignored.
-void set_depth_value_cb(Dialog *form, const char *const *values, int count);
+void set_depth_value_cb(const char *const *values, int count);
 
 // Body of the gate-extraction worker: the hook, the session's extraction, then the extraction's done
 // flag raised and the event loop woken. Touches no widget. Answers null.

@@ -68,7 +68,8 @@ struct MainWindow final : DialogHost {
   Fl_Menu_Item *stochastic_item = nullptr;
   Fl_Menu_Item *deterministic_item = nullptr;
   Fl_Menu_Item *duration_item = nullptr;
-  Dialog *form = nullptr;  // the pop-up form, made on first use and kept
+  // The pop-up form, made on first use and kept; commands borrow it through command_form().
+  Dialog *form = nullptr;
   std::uint32_t background = 0;  // GUI background 0xRRGGBB
   std::uint8_t stochastic = 1;
   std::uint8_t deterministic = 0;

@@ -74,7 +74,6 @@ TEST(SearchCommand, CountsAsTypedOnTheDialogLineInSingularAndPlural) {
   EXPECT_EQ(current_hit(c), "ATP");
   EXPECT_EQ(highlighted(c), 1);
   EXPECT_EQ(status_text(), "");
-  EXPECT_EQ(r->dialog_line->change_callback, nullptr);
 }
 
 TEST(SearchCommand, CancellingTheDialogLineRemovesTheHighlight) {

@@ -58,9 +58,17 @@ TEST_F(YesNo, OnTheDialogLine) {
   Fl_Window *w = ui->win();
   for (const LineCase &c : cases) {
     ui->record.default_yes = c.default_yes;
-    // A question clears what an earlier search left on the line.
-    ui->query->change_callback = [](Query *, const char *) { ++stray_calls; };
-    ui->query->input->navigation_hook = [](TextInput *, void *, int, int) { ++stray_calls; };
+    // An earlier question's handlers (a search's, say) end with it.
+    bool earlier_over = false;
+    {
+      ModalScript script({script::type(w, "A"), script::key(w, FL_Down), script::ctrl_g(w)});
+      Query::Use use;
+      use.change = [&](const char *) { stray_calls += earlier_over; };
+      use.navigate = [&](int, int) { stray_calls += earlier_over; };
+      ui->query->ask(w, "Search Reactant: ", Query::incremental_mode, nullptr, nullptr, true, false,
+                     std::move(use));
+    }
+    earlier_over = true;
     std::vector<ModalScript::Step> steps;
     steps.push_back([&] {
       EXPECT_TRUE(ui->query->visible()) << c.what;

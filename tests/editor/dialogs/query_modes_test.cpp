@@ -13,7 +13,12 @@
 namespace {
 
 std::vector<std::string> changes;
-void record_change(Query *, const char *answer) { changes.push_back(answer ? answer : "(null)"); }
+// A question's use that records each change of the answer.
+Query::Use recording() {
+  Query::Use use;
+  use.change = [](const char *answer) { changes.push_back(answer ? answer : "(null)"); };
+  return use;
+}
 
 class QueryModes : public ::testing::Test {
  protected:
@@ -23,9 +28,10 @@ class QueryModes : public ::testing::Test {
     changes.clear();
   }
   std::string ask(const char *prompt, int mode, const char *initial, std::vector<ModalScript::Step> steps,
-                  bool confirm = false, const char *patterns = nullptr) {
+                  bool confirm = false, const char *patterns = nullptr, Query::Use use = Query::Use()) {
     ModalScript script(std::move(steps));
-    const char *a = ui->query->ask(ui->win(), prompt, mode, patterns, initial, false, confirm);
+    const char *a =
+        ui->query->ask(ui->win(), prompt, mode, patterns, initial, false, confirm, std::move(use));
     return a ? a : "(null)";
   }
   std::string shown() const { return ui->query->input->value(); }
@@ -34,7 +40,6 @@ class QueryModes : public ::testing::Test {
 
 TEST_F(QueryModes, TextModeAnswersOnceOnEnter) {
   Fl_Window *w = ui->win();
-  ui->query->change_callback = record_change;
   EXPECT_EQ(ask("Duration: ", Query::text_mode, "\001100",
                 {[&] {
                    EXPECT_TRUE(ui->query->visible());
@@ -47,7 +52,8 @@ TEST_F(QueryModes, TextModeAnswersOnceOnEnter) {
                    EXPECT_EQ(shown(), "255");
                    EXPECT_TRUE(changes.empty());
                  },
-                 script::enter(w)}),
+                 script::enter(w)},
+                false, nullptr, recording()),
             "255");
   EXPECT_EQ(changes, (std::vector<std::string>{"255"}));
   EXPECT_FALSE(ui->query->visible());
@@ -60,9 +66,9 @@ TEST_F(QueryModes, TextModeAnswersOnceOnEnter) {
 
 TEST_F(QueryModes, IncrementalModeFollowsEveryChange) {
   Fl_Window *w = ui->win();
-  ui->query->change_callback = record_change;
   EXPECT_EQ(ask("Search Reactant: ", Query::incremental_mode, nullptr,
-                {script::type(w, "AT"), script::backspace(w), script::type(w, "b"), script::enter(w)}),
+                {script::type(w, "AT"), script::backspace(w), script::type(w, "b"), script::enter(w)}, false,
+                nullptr, recording()),
             "Ab");
   EXPECT_EQ(changes, (std::vector<std::string>{"A", "AT", "A", "Ab"}));
   EXPECT_TRUE(ui->query->input->notify_changes);
@@ -75,14 +81,16 @@ TEST_F(QueryModes, CtrlGAnswersNullInEveryModeAndTellsTheChangeCallback) {
   Fl_Window *w = ui->win();
   for (int mode : {Query::text_mode, Query::incremental_mode, Query::file_mode}) {
     changes.clear();
-    ui->query->change_callback = record_change;
-    EXPECT_EQ(ask("Value: ", mode, "\001abc", {script::type(w, "x"), script::ctrl_g(w)}), "(null)") << mode;
+    EXPECT_EQ(ask("Value: ", mode, "\001abc", {script::type(w, "x"), script::ctrl_g(w)}, false, nullptr,
+                  recording()),
+              "(null)")
+        << mode;
     EXPECT_FALSE(ui->query->visible());
     EXPECT_FALSE(ui->list->visible());
     EXPECT_EQ(shown(), "");
     EXPECT_TRUE(ui->query->answer.empty());
     if (mode == Query::file_mode)
-      EXPECT_TRUE(changes.empty());  // file questions clear the change callback
+      EXPECT_TRUE(changes.empty());  // file questions take no change handler
     else if (mode == Query::text_mode)
       EXPECT_EQ(changes, (std::vector<std::string>{"(null)"}));
     else
@@ -132,6 +140,47 @@ TEST_F(QueryModes, OverwriteIsConfirmedForAnExistingFileInTheDialogDirectory) {
   // A new name is not asked about.
   EXPECT_EQ(ask("Save as: ", Query::file_mode, "", {script::type(w, "new.net"), script::enter(w)}, true),
             "new.net");
+}
+
+// A question's handlers hold while it is open and go with it, however it closes: the next question
+// on the line, whatever its mode, reaches none of them.
+TEST_F(QueryModes, AQuestionsHandlersEndWithIt) {
+  QueryFolder folder;
+  folder.file("abc.net");
+  folder.make_dialog_directory();
+  Fl_Window *w = ui->win();
+  const struct {
+    const char *what;
+    ModalScript::Step close;
+  } closes[] = {{"Enter", script::enter(w)}, {"Ctrl+G", script::ctrl_g(w)}, {"its window hidden", [&] {
+                                                                               ui->window->hide();
+                                                                             }}};
+  for (const auto &c : closes) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> seen;
+    bool open = true;
+    Query::Use use;
+    use.change = [&](const char *answer) {
+      seen.push_back(std::string(open ? "" : "late ") + (answer ? answer : "(null)"));
+    };
+    use.navigate = [&](int key, int) {
+      seen.push_back(std::string(open ? "" : "late ") + std::to_string(key));
+    };
+    ask("Search Reactant: ", Query::incremental_mode, nullptr,
+        {script::type(w, "a"), script::key(w, FL_Down), c.close}, false, nullptr, std::move(use));
+    open = false;
+    if (!ui->window->shown()) {
+      ui->window->show();
+      gui::wait_for_expose(ui->window.get());
+    }
+    for (int mode : {Query::text_mode, Query::incremental_mode, Query::file_mode})
+      ask("Value: ", mode, nullptr,
+          {script::type(w, "b"), script::key(w, FL_Up), script::key(w, 'n', "\x0e", FL_CTRL),
+           script::backspace(w), script::ctrl_g(w)});
+    EXPECT_EQ(seen.size() >= 2 ? std::vector<std::string>(seen.begin(), seen.begin() + 2) : seen,
+              (std::vector<std::string>{"a", std::to_string(FL_Down)}));
+    for (const std::string &s : seen) EXPECT_EQ(s.rfind("late", 0), std::string::npos) << s;
+  }
 }
 
 TEST_F(QueryModes, FocusGoesBackToTheCanvasAfterAQuestion) {
