@@ -365,6 +365,12 @@ class BioNetwork : public Fl_Gl_Window {
   void forget_element_pointers();
   // Replaces the network by a new empty one at (8, 8).
   void reset_network();
+  // The repaint's view origin: the one asked for, kept in range of the window as it is now.
+  void keep_origin_in_range();
+  // The origin last asked for (by a scroll, a load, an undo) and the one last drawn, of that network.
+  float asked_origin_[2] = {8, 8};
+  float drawn_origin_[2] = {0, 0};
+  const Network *drawn_network_ = nullptr;
   // Scroll-bar geometry shared by drawing, presses and drags.
   void draw_scrollbar(bool vertical);
   // The kept picture of the network (bio_network.cpp): what a full repaint drew before the rubber
