@@ -63,6 +63,8 @@ void attach_canvas(BioNetwork *c, MainWindow *r) {
 
 void update_window_title(BioNetwork *c, int modified) {
   if (!c || !c->owner_window || !c->owner_window->window) return;
+  // The title is the network shown's: a tab behind it keeps its star to itself.
+  if (c->owner_window->current() && c->owner_window->current() != c) return;
   std::string title = "Viridane";
   if (!c->file_name.empty()) {
     const std::size_t slash = c->file_name.rfind('/');

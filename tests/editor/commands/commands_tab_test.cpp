@@ -218,6 +218,30 @@ TEST(TabCommands, ReOpenLoadsTheTabsOwnFileAgain) {
   EXPECT_EQ(native_text(c), before);
 }
 
+// The window title carries the star of the tab shown: an edit shows it, switching to an unmodified tab
+// hides it, and switching back shows it again.
+TEST(TabCommands, TheTitleShowsTheStarOfTheTabShown) {
+  gui::TempFolder files;
+  const std::string alpha = files.network("alpha.net", "A"), beta = files.network("beta.net", "B");
+  gui::EditorSession editor({alpha, beta});
+  MainWindow *r = editor.record();
+  ASSERT_EQ(r->tab_bar->tab_count(), 2);
+  TabBtn *first = r->tab_bar->tab(0), *second = r->tab_bar->tab(1);
+  first->select();
+  first->canvas->new_node("kinase", kNodeProtein | 1, 67, 0);
+  struct Step {
+    TabBtn *shown;
+    std::string title;
+  } steps[] = {{second, beta}, {first, alpha + "*"}, {second, beta}, {first, alpha + "*"}};
+  for (const Step &step : steps) {
+    step.shown->select();
+    EXPECT_EQ(editor.window()->label(), step.title);
+  }
+  // A change in the tab behind leaves the title to the tab shown.
+  second->canvas->mark_modified();
+  EXPECT_EQ(editor.window()->label(), alpha + "*");
+}
+
 TEST(TabCommands, ReOpenWithoutAFileDoesNothing) {
   gui::EditorSession editor;
   BioNetwork *c = editor.canvas();
