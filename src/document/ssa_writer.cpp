@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/concentration_range.h"
@@ -88,14 +89,18 @@ bool unwritable(const std::string &name) {
   return false;
 }
 
-// The statements being written, and the first species name among them that cannot be.
+// The statements being written, the first species name among them that cannot be, the names they
+// hold and the reactions that wrote no statement.
 struct SsaText {
   std::string out;
   std::string refused;
+  std::unordered_set<std::string> named;
+  int reactions_left_out = 0;
 
   // The name as the statements quote it.
   const std::string &name(const std::string &species) {
     if (refused.empty() && unwritable(species)) refused = species;
+    named.insert(species);
     return species;
   }
 };
@@ -211,7 +216,10 @@ std::string quoted_list(SsaText &t, const std::vector<std::string> &names, const
 void write_reaction(SsaText &t, Arque &reaction, Names &names) {
   ReactionParts parts;
   // Without enzyme no statement; without a substrate or a product none could name them.
-  if (!gather(reaction, names, parts) || parts.substrates.empty() || parts.products.empty()) return;
+  if (!gather(reaction, names, parts) || parts.substrates.empty() || parts.products.empty()) {
+    ++t.reactions_left_out;
+    return;
+  }
   const std::string sides =
       quoted_list(t, parts.substrates, " + ") + " -> " + quoted_list(t, parts.products, " + ");
   for (const std::string &enzyme : parts.enzymes) {
@@ -294,6 +302,20 @@ bool check_ssa_names(Network &net) {
   SsaText t;
   build_ssa(t, net, 0, nullptr);
   return !refuse(t);
+}
+
+SsaOmissions ssa_omissions(Network &net) {
+  SsaText t;
+  build_ssa(t, net, 0, nullptr);
+  SsaOmissions left_out;
+  left_out.reactions = t.reactions_left_out;
+  for (Node *node : net.nodes()) {
+    // Text without a shape is a label of the drawing, not a species; a clone is its leader's species.
+    if (node->leader() || (node->type & ~3u) == 0) continue;
+    const std::string name = species_name(*node);
+    if (name.empty() || t.named.count(name) == 0) ++left_out.species;
+  }
+  return left_out;
 }
 
 bool save_ssa(Network &net, std::FILE *f, int duration, const char *multi_conc_name) {

@@ -263,6 +263,8 @@ bool BioNetwork::save_file(const char *path) {
   const std::size_t dot = target.rfind('.');
   const std::string extension = dot == std::string::npos ? std::string() : target.substr(dot);
   bool saved;
+  // A file that holds less than the network leaves it modified.
+  bool whole = true;
   if (extension.compare(0, 4, ".xml") == 0) {
     std::string model_id = target.substr(0, dot);
     const std::size_t slash = model_id.rfind('/');
@@ -276,6 +278,7 @@ bool BioNetwork::save_file(const char *path) {
   } else if (extension.compare(0, 4, ".ssa") == 0) {
     // A species name the language cannot hold is refused with its own message.
     if (!check_ssa_names(*network)) return false;
+    whole = !ssa_omissions(*network).any();
     saved =
         save_ssa_file(*network, target, static_cast<int>(duration), network->multi_conc_species().c_str());
   } else {
@@ -286,9 +289,14 @@ bool BioNetwork::save_file(const char *path) {
     return false;
   }
   file_name = target;
-  // The file now holds the whole network.
+  // The file now holds what was written, all that is to be read from it.
   incomplete_files_.erase(target);
-  mark_saved();
+  if (whole) {
+    mark_saved();
+  } else {
+    journal.forget_saved(target);
+    mark_modified();
+  }
   return true;
 }
 

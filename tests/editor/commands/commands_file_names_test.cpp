@@ -295,9 +295,12 @@ TEST(UndoAcrossLoads, ANetworkIsNeverSavedUnderTheNameOfAFileItDidNotComeFrom) {
     EXPECT_EQ(canvas->modified != 0, c.modified_after);
     EXPECT_EQ(title(editor), c.title_after);
     EXPECT_STREQ(r->current_tab->label_button->label(), c.tab_after);
-    // A plain save writes nothing but the network's own file.
+    // A plain save writes nothing but the network's own file; without one it asks for a name, and
+    // none is given.
     {
-      ModalScript no_question({});
+      std::vector<ModalScript::Step> answers;
+      if (expected_name.empty()) answers.push_back(script::ctrl_g(r->window));
+      ModalScript answer(answers);
       pick(editor, commands::kSave);
     }
     EXPECT_EQ(read_file(b), b_bytes);

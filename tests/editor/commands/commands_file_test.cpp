@@ -6,6 +6,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -183,16 +184,137 @@ TEST(FileCommands, ExportOverAnExistingFileAsksFirst) {
   EXPECT_NE(read_file(old).find("<svg "), std::string::npos);
 }
 
-TEST(FileCommands, SaveOfAnUntitledNetworkDoesNothing) {
+// Save of a network without a name asks for one, as Save as does, in both forms of the question; a
+// question cancelled saves nothing.
+TEST(FileCommands, SaveOfAnUntitledNetworkAsksForAName) {
+  commands::ToolkitChooser chooser;
+  struct Case {
+    const char *name;  // the file answered, "" to cancel
+    bool smart_dialog;
+  } cases[] = {{"", true}, {"line.net", true}, {"", false}, {"box.net", false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::string(k.name) + (k.smart_dialog ? " on the line" : " in the chooser"));
+    gui::TempFolder files;
+    gui::EditorSession editor;
+    MainWindow *r = editor.record();
+    BioNetwork *c = editor.canvas();
+    ASSERT_TRUE(c->file_name.empty());
+    c->new_node("kinase", kNodeProtein | 1, 67, 0);
+    ASSERT_EQ(c->modified, 1);
+    r->smart_dialog = k.smart_dialog;
+    ask_in(files);
+    const std::string path = k.name[0] ? files.path() + "/" + k.name : std::string();
+    if (k.smart_dialog) {
+      ModalScript line({path.empty() ? script::ctrl_g(r->window) : commands::answer_line(r, k.name)});
+      pick(editor, commands::kSave);
+    } else {
+      gui::ModalScript box({path.empty() ? gui::ModalScript::press("Cancel") : commands::choose_file(path)});
+      pick(editor, commands::kSave);
+      EXPECT_EQ(box.handled(), 1);
+    }
+    if (path.empty()) {
+      EXPECT_EQ(commands::folder_names(files.path()), std::vector<std::string>{});
+      EXPECT_TRUE(c->file_name.empty());
+      EXPECT_EQ(c->modified, 1);
+      continue;
+    }
+    EXPECT_EQ(c->file_name, path);
+    EXPECT_EQ(c->modified, 0);
+    EXPECT_STREQ(r->current_tab->label_button->label(), k.name);
+    EXPECT_EQ(editor.window()->label(), std::string(k.name));
+    EXPECT_NE(read_file(path).find("{kinase}"), std::string::npos);
+  }
+}
+
+// A reaction model holds the enzymatic reactions and their species alone. Saving as one that would
+// leave out more than that says how much and asks first (Enter keeps the default, No); saved all the
+// same, the network stays modified: the file holds less than the screen.
+TEST(FileCommands, SaveAsAReactionModelThatLeavesPartsOutAsksFirst) {
+  const std::string enzymatic = "[S1 0 20 60 0 7 13{S}-]\n[S2 0 160 60 0 7 13{P}-]\n[S3 0 90 10 0 7 9{E}-]\n";
+  const std::string bare = "[S4 0 20 160 0 7 13{X}-]\n[S5 0 160 160 0 7 13{Y}-]\n";
+  std::vector<std::string> many;
+  for (int i = 0; i < 30; ++i) many.push_back("s" + std::to_string(i));
+  struct Case {
+    const char *what;
+    std::string network;
+    const char *left_out;  // "" when nothing is
+  } cases[] = {
+      {"species alone", commands::species_network(many), "30 species"},
+      {"a reaction without enzyme", "# Plexa: 1.2\n[N2 0 2 0 0\n" + bare + "[A6 0 272 1 4 5]\n]\n",
+       "1 reaction and 2 species"},
+      {"an enzymatic reaction and a bare one",
+       "# Plexa: 1.2\n[N5 0 2 0 0\n" + enzymatic + bare + "[A6 0 272 1 1 2]\n[A7 0 32 1 3 6]\n[A8 0 272 1 4 5]\n]\n",
+       "1 reaction and 2 species"},
+      {"an enzymatic reaction", "# Plexa: 1.2\n[N3 0 2 0 0\n" + enzymatic + "[A4 0 272 1 1 2]\n[A5 0 32 1 3 4]\n]\n",
+       ""},
+      {"a label without a shape", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 0{note}-]\n]\n", ""},
+  };
   gui::EditorSession editor;
+  MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
-  ASSERT_TRUE(c->file_name.empty());
-  c->modified = 1;
-  const std::vector<std::string> before = commands::folder_names(editor.profile());
-  pick(editor, commands::kSave);
-  EXPECT_EQ(commands::folder_names(editor.profile()), before);
-  EXPECT_TRUE(c->file_name.empty());
-  EXPECT_EQ(c->modified, 1);
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    gui::TempFolder files;
+    const std::string source = files.write("source.net", k.network);
+    ASSERT_TRUE(c->open_file(source.c_str()));
+    r->smart_dialog = 1;
+    const std::string path = files.path() + "/model.ssa";
+    std::string question;
+    auto save_as = [&](std::vector<ModalScript::Step> answers) {
+      ask_in(files);
+      answers.insert(answers.begin(), commands::answer_line(r, "model.ssa"));
+      ModalScript answer(answers);
+      pick(editor, commands::kSaveAs);
+    };
+    const ModalScript::Step read_question = [&] { question = r->dialog_line->input->label(); };
+    if (!k.left_out[0]) {
+      save_as({});
+      EXPECT_TRUE(exists(path));
+      EXPECT_EQ(c->modified, 0);
+      EXPECT_EQ(editor.window()->label(), std::string("model.ssa"));
+      continue;
+    }
+    save_as({read_question, script::enter(r->window)});
+    EXPECT_EQ(question, "'" + path + "' would leave out " + k.left_out +
+                            ": a reaction model holds only the enzymatic reactions and their species. Save it? "
+                            "[y/n]: ");
+    EXPECT_FALSE(exists(path));
+    EXPECT_EQ(status_text(), "'" + path + "' not saved");
+    EXPECT_EQ(c->file_name, source);
+    save_as({script::type(r->window, "y"), script::enter(r->window)});
+    EXPECT_TRUE(exists(path));
+    EXPECT_EQ(c->file_name, path);
+    EXPECT_EQ(c->modified, 1);
+    EXPECT_EQ(editor.window()->label(), std::string("model.ssa*"));
+    EXPECT_STREQ(r->current_tab->label_button->label(), "model.ssa");
+    // A plain save asks again.
+    question.clear();
+    {
+      ModalScript answer({read_question, script::enter(r->window)});
+      pick(editor, commands::kSave);
+    }
+    EXPECT_NE(question, "");
+    EXPECT_EQ(c->modified, 1);
+  }
+  // In the pop-up box too the default answer is No.
+  gui::TempFolder files;
+  const std::string source = files.write("source.net", cases[0].network);
+  ASSERT_TRUE(c->open_file(source.c_str()));
+  r->smart_dialog = 0;
+  r->default_yes = 1;
+  commands::ToolkitChooser chooser;
+  const std::string path = files.path() + "/model.ssa";
+  std::vector<std::string> texts;
+  {
+    gui::ModalScript answers({commands::choose_file(path), [](Fl_Window *w) { gui::key(w, FL_Enter, "\r"); }});
+    pick(editor, commands::kSaveAs);
+    EXPECT_EQ(answers.handled(), 2);
+    texts = answers.texts();
+  }
+  EXPECT_FALSE(exists(path));
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [](const std::string &t) { return t.find("would leave out 30 species") != std::string::npos; }),
+            texts.end());
 }
 
 TEST(FileCommands, SaveWritesTheNetworksFileAndClearsTheStar) {
