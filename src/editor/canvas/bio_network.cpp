@@ -62,8 +62,9 @@ BioNetwork::BioNetwork(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
   keep_frame_memory();
   fill_mouse_actions();
   build_popup_menus();
-  journal.open();
-  reset_network();
+  document_.modified_listener = [this](bool modified) {
+    if (modified_callback) modified_callback(this, modified ? 1 : 0);
+  };
   selection.reserve(4);
   mode(FL_DOUBLE | FL_RGB | FL_ALPHA);
 }
@@ -80,18 +81,7 @@ BioNetwork::~BioNetwork() {
     }
   }
   selection.clear();
-  network.reset();
-  journal.close();
-}
-
-void BioNetwork::reset_network() {
-  forget_element_pointers();
-  selection.clear();
-  reported_selection_count = 0;
-  network = std::make_unique<Network>();
-  network->x = 8;
-  network->y = 8;
-  record_journal_ids();
+  document_.modified_listener = nullptr;
 }
 
 void BioNetwork::forget_element_pointers() {
@@ -330,8 +320,8 @@ BioNetwork::PictureKey BioNetwork::picture_key() const {
   key.h = h();
   key.frame_colour =
       owner_window && owner_window->window ? owner_window->window->color() : FL_BACKGROUND_COLOR;
-  key.journal_position = journal.position();
-  key.journal_end = journal.end();
+  key.journal_position = document_.journal().position();
+  key.journal_end = document_.journal().end();
   key.dark = dark_mode;
   key.grid = show_grid;
   key.boundary = show_boundary;

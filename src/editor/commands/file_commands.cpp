@@ -195,19 +195,19 @@ void save_file_cb(Fl_Widget *, void *data) {
   BioNetwork *c = canvas_of(data);
   if (!c) return;
   // A network without a name is saved under the one the user gives, as by Save as.
-  if (c->file_name.empty()) {
+  if (c->document().file_name().empty()) {
     save_as_cb(nullptr, data);
     return;
   }
   MainWindow *r = command_record(c);
-  const std::string name = c->file_name;
+  const std::string name = c->document().file_name();
   const std::string path = expand_path(name.c_str());
-  if (c->read_incompletely() &&
+  if (c->document().read_incompletely() &&
       !agreed_to_lose(r, "'" + name + "' was not read completely. Overwrite it with what was read?", name))
     return;
   if (!agreed_to_omissions(r, c, path)) return;
   // The questions ran an event loop: the save goes to the canvas current now, if it is the same.
-  if (canvas_of(data) != c || c->file_name != name) return;
+  if (canvas_of(data) != c || c->document().file_name() != name) return;
   if (c->save_file(path.c_str())) {
     remember_directory(path.c_str());
     return;

@@ -111,7 +111,7 @@ void TabBtn::select() {
   if (!canvas) return;
   r->canvas_pack->resizable(canvas);
   // The title carries the star of the network shown.
-  const std::string title = canvas->file_name + (canvas->modified && !canvas->file_name.empty() ? "*" : "");
+  const std::string title = canvas->document().file_name() + (canvas->document().modified() && !canvas->document().file_name().empty() ? "*" : "");
   r->window->copy_label(title.c_str());
   for (BioNetwork *&slot : r->canvas_slots) {
     if (slot == canvas) {
@@ -142,7 +142,7 @@ void TabBtn::close_cb(Fl_Widget *, void *data) {
     if (ask_yes_no("Really quit", "[y/n]: ", "?", r)) quit_editor(t->canvas);
     return;
   }
-  if (t->canvas && t->canvas->modified && !ask_yes_no("Modified network, still close", "[y/n]: ", "?", r))
+  if (t->canvas && t->canvas->document().modified() && !ask_yes_no("Modified network, still close", "[y/n]: ", "?", r))
     return;
   if (t == b->current_tab) {
     const int i = b->index_of(t);

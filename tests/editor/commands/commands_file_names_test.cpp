@@ -108,7 +108,7 @@ TEST(PartialLoads, APlainSaveAsksBeforeOverwritingAFileReadInPart) {
       MainWindow *r = editor->record();
       r->smart_dialog = 1;
       BioNetwork *c = editor->canvas();
-      ASSERT_EQ(c->file_name, path);
+      ASSERT_EQ(c->document().file_name(), path);
       EXPECT_EQ(status_text().rfind(file.message, 0), 0u) << status_text();
       if (file.message[0] == 'N') {
         EXPECT_EQ(status_text(), "No network in '" + path + "'");
@@ -116,7 +116,7 @@ TEST(PartialLoads, APlainSaveAsksBeforeOverwritingAFileReadInPart) {
       if (file.nodes) {
         EXPECT_EQ(c->network->node_count(), file.nodes);
       }
-      EXPECT_FALSE(c->modified);
+      EXPECT_FALSE(c->document().modified());
 
       // Enter takes the offered No: nothing is written, and the status line says so.
       const Question asked = save_answering(*editor, "");
@@ -157,7 +157,7 @@ TEST(PartialLoads, SaveAsWorksAsUsualAndLeavesAnOrdinaryTab) {
     pick(editor, commands::kSaveAs);
   }
   const std::string kept = folder.path() + "/kept.net";
-  EXPECT_EQ(editor.canvas()->file_name, kept);
+  EXPECT_EQ(editor.canvas()->document().file_name(), kept);
   const std::string saved = read_file(kept);
   EXPECT_NE(saved.find("[S3 "), std::string::npos);
   new_protein_cb(nullptr, &r->current_slot);
@@ -291,8 +291,8 @@ TEST(UndoAcrossLoads, ANetworkIsNeverSavedUnderTheNameOfAFileItDidNotComeFrom) {
       if (step.command == commands::kSaveAs) c_bytes = read_file(folder.path() + "/c.net");
     }
     const std::string expected_name = c.name_after.empty() ? "" : folder.path() + "/" + c.name_after + ".net";
-    EXPECT_EQ(canvas->file_name, expected_name);
-    EXPECT_EQ(canvas->modified != 0, c.modified_after);
+    EXPECT_EQ(canvas->document().file_name(), expected_name);
+    EXPECT_EQ(canvas->document().modified() != 0, c.modified_after);
     EXPECT_EQ(title(editor), c.title_after);
     EXPECT_STREQ(r->current_tab->label_button->label(), c.tab_after);
     // A plain save writes nothing but the network's own file; without one it asks for a name, and
@@ -310,7 +310,7 @@ TEST(UndoAcrossLoads, ANetworkIsNeverSavedUnderTheNameOfAFileItDidNotComeFrom) {
     if (c.name_after != "a" || !c.modified_after) {
       EXPECT_EQ(read_file(a), a_bytes);
     }
-    EXPECT_FALSE(canvas->modified);
+    EXPECT_FALSE(canvas->document().modified());
   }
 }
 

@@ -124,7 +124,7 @@ TEST(FileCommands, ExportsOfAModelPassTheCheckersAndKeepTheNetworkWhereItWas) {
   }
   // An export changes nothing of the network, nor its modified state.
   EXPECT_EQ(native_text(c), before);
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
 }
 
 TEST(FileCommands, ExportCancelledWritesNothingAndOneThatCannotWriteSaysSo) {
@@ -198,9 +198,9 @@ TEST(FileCommands, SaveOfAnUntitledNetworkAsksForAName) {
     gui::EditorSession editor;
     MainWindow *r = editor.record();
     BioNetwork *c = editor.canvas();
-    ASSERT_TRUE(c->file_name.empty());
+    ASSERT_TRUE(c->document().file_name().empty());
     c->new_node("kinase", kNodeProtein | 1, 67, 0);
-    ASSERT_EQ(c->modified, 1);
+    ASSERT_EQ(c->document().modified(), 1);
     r->smart_dialog = k.smart_dialog;
     ask_in(files);
     const std::string path = k.name[0] ? files.path() + "/" + k.name : std::string();
@@ -214,12 +214,12 @@ TEST(FileCommands, SaveOfAnUntitledNetworkAsksForAName) {
     }
     if (path.empty()) {
       EXPECT_EQ(commands::folder_names(files.path()), std::vector<std::string>{});
-      EXPECT_TRUE(c->file_name.empty());
-      EXPECT_EQ(c->modified, 1);
+      EXPECT_TRUE(c->document().file_name().empty());
+      EXPECT_EQ(c->document().modified(), 1);
       continue;
     }
-    EXPECT_EQ(c->file_name, path);
-    EXPECT_EQ(c->modified, 0);
+    EXPECT_EQ(c->document().file_name(), path);
+    EXPECT_EQ(c->document().modified(), 0);
     EXPECT_STREQ(r->current_tab->label_button->label(), k.name);
     EXPECT_EQ(editor.window()->label(), std::string(k.name));
     EXPECT_NE(read_file(path).find("{kinase}"), std::string::npos);
@@ -270,7 +270,7 @@ TEST(FileCommands, SaveAsAReactionModelThatLeavesPartsOutAsksFirst) {
     if (!k.left_out[0]) {
       save_as({});
       EXPECT_TRUE(exists(path));
-      EXPECT_EQ(c->modified, 0);
+      EXPECT_EQ(c->document().modified(), 0);
       EXPECT_EQ(editor.window()->label(), std::string("model.ssa"));
       continue;
     }
@@ -280,11 +280,11 @@ TEST(FileCommands, SaveAsAReactionModelThatLeavesPartsOutAsksFirst) {
                             "[y/n]: ");
     EXPECT_FALSE(exists(path));
     EXPECT_EQ(status_text(), "'" + path + "' not saved");
-    EXPECT_EQ(c->file_name, source);
+    EXPECT_EQ(c->document().file_name(), source);
     save_as({script::type(r->window, "y"), script::enter(r->window)});
     EXPECT_TRUE(exists(path));
-    EXPECT_EQ(c->file_name, path);
-    EXPECT_EQ(c->modified, 1);
+    EXPECT_EQ(c->document().file_name(), path);
+    EXPECT_EQ(c->document().modified(), 1);
     EXPECT_EQ(editor.window()->label(), std::string("model.ssa*"));
     EXPECT_STREQ(r->current_tab->label_button->label(), "model.ssa");
     // A plain save asks again.
@@ -294,7 +294,7 @@ TEST(FileCommands, SaveAsAReactionModelThatLeavesPartsOutAsksFirst) {
       pick(editor, commands::kSave);
     }
     EXPECT_NE(question, "");
-    EXPECT_EQ(c->modified, 1);
+    EXPECT_EQ(c->document().modified(), 1);
   }
   // In the pop-up box too the default answer is No.
   gui::TempFolder files;
@@ -327,19 +327,19 @@ TEST(FileCommands, SaveWritesTheNetworksFileAndClearsTheStar) {
   c->network->set_layout_dirty();
   c->redraw();
   gui::pump();
-  c->modified = 1;
+  c->mark_modified();
   c->modified_callback(c, 1);
   EXPECT_EQ(editor.window()->label(), std::string("pair.net*"));
   remember_directory("/tmp/x");
   pick(editor, commands::kSave);
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
   EXPECT_EQ(editor.window()->label(), std::string("pair.net"));
   EXPECT_EQ(std::string(dialog_directory()), files.path());
   // Written, read and written again: the same bytes.
   const std::string saved = read_file(path);
   EXPECT_NE(saved, "# Plexa: 1.2\n[N2 0 2 0 0\n[S1 0 20 20 0 7 9{S}-]\n[S2 0 120 20 0 7 9{S'}-]\n]\n");
   gui::EditorSession again({path});
-  again.canvas()->modified = 1;
+  again.canvas()->mark_modified();
   pick(again, commands::kSave);
   EXPECT_EQ(read_file(path), saved);
 }
@@ -358,7 +358,7 @@ TEST(FileCommands, SaveAsSbmlRenamesTheTabAndTheCanvas) {
   }
   const std::string saved = files.path() + "/saved.xml";
   ASSERT_TRUE(exists(saved));
-  EXPECT_EQ(c->file_name, saved);
+  EXPECT_EQ(c->document().file_name(), saved);
   EXPECT_EQ(editor.window()->label(), std::string("saved.xml"));
   EXPECT_STREQ(r->current_tab->label_button->label(), "saved.xml");
   const std::string sbml = read_file(saved);
@@ -382,7 +382,7 @@ TEST(FileCommands, SaveAsThatCannotWriteKeepsTheNameAndTheLabel) {
   }
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Cannot save '" + files.path() + "/missing/other.net'\n"), std::string::npos) << err;
-  EXPECT_EQ(c->file_name, path);
+  EXPECT_EQ(c->document().file_name(), path);
   EXPECT_STREQ(r->current_tab->label_button->label(), "pair.net");
 }
 
@@ -405,11 +405,11 @@ TEST(FileCommands, InsertFileAddsTheNetworkToTheRightAndUndoesWhole) {
   }
   ASSERT_EQ(c->network->node_count(), 4);
   EXPECT_GT(c->network->nodes()[2]->x, right);
-  EXPECT_EQ(c->file_name, first);
-  EXPECT_EQ(c->modified, 1);
+  EXPECT_EQ(c->document().file_name(), first);
+  EXPECT_EQ(c->document().modified(), 1);
   pick(editor, commands::kUndo);
   EXPECT_EQ(native_text(c), before);
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
 }
 
 TEST(FileCommands, InsertPictureNeedsACharacterOfALabel) {

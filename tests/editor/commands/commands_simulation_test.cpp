@@ -111,7 +111,7 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
   gui::TempFolder files;
   gui::EditorSession editor({files.write("slow.ssa", kSlowModel)});
   MainWindow *r = editor.record();
-  ASSERT_EQ(editor.canvas()->duration, 20000u);
+  ASSERT_EQ(editor.canvas()->document().duration(), 20000u);
   const std::string pid = std::to_string(platform::process_id());
   const struct {
     bool dark;
@@ -184,7 +184,7 @@ TEST(SimulationCommands, AnotherEditorsWorkingFilesAreLeftAlone) {
 TEST(SimulationCommands, NothingStartsWithoutAModelFile) {
   gui::EditorSession editor;
   MainWindow *r = editor.record();
-  editor.canvas()->duration = 5;
+  editor.canvas()->document().set_duration(5);
   // The model file's name is taken by a folder: it cannot be written.
   ASSERT_EQ(mkdir((editor.profile() + "/" + simulation_model_file()).c_str(), 0755), 0);
   const std::string status = status_text();
@@ -213,14 +213,14 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
       pick(editor, commands::kDuration);
     }
     EXPECT_EQ(prompt, "Duration: ");
-    EXPECT_EQ(c->duration, a.duration);
+    EXPECT_EQ(c->document().duration(), a.duration);
   }
-  c->duration = 30;
+  c->document().set_duration(30);
   {
     ModalScript answer({script::type(r->window, "5"), script::ctrl_g(r->window)});
     pick(editor, commands::kDuration);
   }
-  EXPECT_EQ(c->duration, 30u);
+  EXPECT_EQ(c->document().duration(), 30u);
 
   r->smart_dialog = 0;
   pick(editor, commands::kDuration);
@@ -232,7 +232,7 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
   EXPECT_EQ(form->fields[0]->input_type(), FL_INT_INPUT);
   form->fields[0]->value("600");
   Dialog::ok_cb(form->ok_button, form);
-  EXPECT_EQ(c->duration, 600u);
+  EXPECT_EQ(c->document().duration(), 600u);
 }
 
 // Two enzymes turning A into B and back, over 3000 simulated seconds in 100 runs: far longer than
@@ -278,7 +278,7 @@ TEST(SimulationCommands, QuitWhileASimulationRunsEndsItAndLeavesNoWorkingFile) {
     if (k.modified) {
       // The question comes first; declined, the simulation goes on.
       r->smart_dialog = 1;
-      editor.canvas()->modified = 1;
+      editor.canvas()->mark_modified();
       {
         ModalScript answer({script::type(r->window, "n"), script::enter(r->window)});
         menu_callbacks[11](nullptr, &r->current_slot);
@@ -315,7 +315,7 @@ TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
   // The duration form answered with its field left empty.
   pick(editor, commands::kDuration);
   Dialog::ok_cb(r->form->ok_button, r->form);
-  ASSERT_EQ(c->duration, 0u);
+  ASSERT_EQ(c->document().duration(), 0u);
   for (int engine : {commands::kStochastic, commands::kDeterministic}) {
     pick(editor, engine);
     status_message(nullptr);
@@ -327,7 +327,7 @@ TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
     EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
   }
   // A duration set, it starts.
-  c->duration = 2;
+  c->document().set_duration(2);
   pick(editor, commands::kStartSimulation);
   follow_progress(r, 120);
   ASSERT_TRUE(r->start_simulation_item->active());

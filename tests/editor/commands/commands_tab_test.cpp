@@ -50,7 +50,7 @@ TEST(TabCommands, LoadOpensANewTabAndRefusesAFileAlreadyShown) {
   EXPECT_EQ(prompt, "Load File: ");
   ASSERT_EQ(r->tab_bar->tab_count(), 2);
   BioNetwork *c = editor.canvas();
-  EXPECT_EQ(c->file_name, beta);
+  EXPECT_EQ(c->document().file_name(), beta);
   EXPECT_EQ(first_label(c), "B");
   EXPECT_STREQ(r->current_tab->label_button->label(), "beta.net");
   // Both files are shown now: loading either again is refused on the status line.
@@ -92,7 +92,7 @@ TEST(TabCommands, LoadOfAFileThatDoesNotLoadLeavesTheEmptyTab) {
   }
   EXPECT_EQ(status_text(), "Cannot load " + bad);
   EXPECT_EQ(r->tab_bar->tab_count(), 2);
-  EXPECT_TRUE(editor.canvas()->file_name.empty());
+  EXPECT_TRUE(editor.canvas()->document().file_name().empty());
   // With every slot taken, no tab is made.
   while (r->tab_bar->new_tab(nullptr) == 1) {
   }
@@ -116,7 +116,7 @@ TEST(TabCommands, OpenReplacesTheCurrentNetworkAfterAskingWhenModified) {
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
   r->smart_dialog = 1;
-  c->modified = 1;
+  c->mark_modified();
   std::string question;
   {
     // Declined: no file is asked for.
@@ -125,7 +125,7 @@ TEST(TabCommands, OpenReplacesTheCurrentNetworkAfterAskingWhenModified) {
     pick(editor, commands::kOpen);
   }
   EXPECT_EQ(question, "Modified network, still want to open a new one [y/n]: ");
-  EXPECT_EQ(c->file_name, alpha);
+  EXPECT_EQ(c->document().file_name(), alpha);
   ask_in(files);
   remember_directory("/tmp/x");
   ask_in(files);
@@ -136,9 +136,9 @@ TEST(TabCommands, OpenReplacesTheCurrentNetworkAfterAskingWhenModified) {
   }
   EXPECT_EQ(editor.canvas(), c);
   EXPECT_EQ(r->tab_bar->tab_count(), 1);
-  EXPECT_EQ(c->file_name, beta);
+  EXPECT_EQ(c->document().file_name(), beta);
   EXPECT_EQ(first_label(c), "B");
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
   EXPECT_STREQ(r->current_tab->label_button->label(), "beta.net");
   EXPECT_EQ(std::string(dialog_directory()), files.path());
   // The file the current tab holds is refused too.
@@ -169,7 +169,7 @@ TEST(TabCommands, OpenOfAFileThatDoesNotLoadKeepsTheNetworkAndItsName) {
     pick(editor, commands::kOpen);
   }
   EXPECT_EQ(status_text(), "Cannot load " + bad);
-  EXPECT_EQ(c->file_name, alpha);
+  EXPECT_EQ(c->document().file_name(), alpha);
   EXPECT_EQ(native_text(c), before);
   EXPECT_STREQ(r->current_tab->label_button->label(), "alpha.net");
   // In the pop-up mode the report is a choice box.
@@ -193,7 +193,7 @@ TEST(TabCommands, ReOpenLoadsTheTabsOwnFileAgain) {
   r->smart_dialog = 1;
   c->network->nodes()[0]->x += 50;
   c->journal_snapshot();
-  c->modified = 1;
+  c->mark_modified();
   {
     ModalScript answer({script::type(r->window, "n"), script::enter(r->window)});
     pick(editor, commands::kReOpen);
@@ -208,8 +208,8 @@ TEST(TabCommands, ReOpenLoadsTheTabsOwnFileAgain) {
   gui::pump();
   EXPECT_EQ(question, "Modified network, still want to reopen it [y/n]: ");
   EXPECT_EQ(native_text(c), before);
-  EXPECT_EQ(c->modified, 0);
-  EXPECT_EQ(c->file_name, alpha);
+  EXPECT_EQ(c->document().modified(), 0);
+  EXPECT_EQ(c->document().file_name(), alpha);
   // Gone from the disk: the network stays as it is.
   std::remove(alpha.c_str());
   pick(editor, commands::kReOpen);
@@ -245,11 +245,11 @@ TEST(TabCommands, TheTitleShowsTheStarOfTheTabShown) {
 TEST(TabCommands, ReOpenWithoutAFileDoesNothing) {
   gui::EditorSession editor;
   BioNetwork *c = editor.canvas();
-  c->modified = 1;
+  c->mark_modified();
   const std::string status = status_text();
   pick(editor, commands::kReOpen);
   EXPECT_EQ(status_text(), status);
-  EXPECT_EQ(c->modified, 1);
+  EXPECT_EQ(c->document().modified(), 1);
 }
 
 }  // namespace

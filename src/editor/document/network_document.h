@@ -1,0 +1,169 @@
+// The document of one tab apart from its view: the network, the file it names, the modified state and
+// the undo journal that holds its history, with opening, saving, undo and redo. It needs no display;
+// the canvas that shows it keeps what is about the view (pointer, selection, scroll bars, zoom) and
+// hands the selection over where the journal records it.
+//
+// The operations are spread over files by concern:
+//   network_document.cpp   construction, the modified state
+//   document_journal.cpp   what the journal records, undo and redo (journal.h: its file)
+//   document_files.cpp     reading and writing files, and the network from text
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "editor/document/journal.h"
+#include "simulation/model_import.h"
+
+class Char;
+class GraphBase;
+class Network;
+
+// The view a journal record was written from, as far as the journal keeps it: the network's origin
+// (the scroll offset) and the selected elements. The journal's writers take the canvas's selection;
+// undo and redo, and a change the journal refused, hand both back for the canvas to apply.
+struct JournalView {
+  float x = 0, y = 0;
+  std::vector<Char *> selection;
+  // What was replaced: element pointers into it that the canvas holds are stale.
+  enum class Replaced { nothing, labels, network };
+  Replaced replaced = Replaced::nothing;
+  // A change the journal could not record was taken back.
+  bool refused = false;
+};
+
+class NetworkDocument {
+ public:
+  // An empty network at (8, 8), no file, and a journal of its own (not open while it cannot be
+  // created: every change is then refused).
+  NetworkDocument();
+  ~NetworkDocument();
+  NetworkDocument(const NetworkDocument &) = delete;
+  NetworkDocument &operator=(const NetworkDocument &) = delete;
+
+  // --- What the document holds ---
+  // Never null; a load, undo or redo replaces it.
+  Network *network() const { return network_.get(); }
+  const std::string &file_name() const { return file_name_; }
+  // Names a file without reading or writing it: where the first plain save writes.
+  void set_file_name(const std::string &path) { file_name_ = path; }
+  // Simulation length of the last imported model, in seconds.
+  std::uint32_t duration() const { return duration_; }
+  void set_duration(std::uint32_t seconds) { duration_ = seconds; }
+  // What the document's imports found, handed to each import in turn.
+  const ImportedModel &imported_model() const { return imported_model_; }
+  Journal &journal() { return journal_; }
+  const Journal &journal() const { return journal_; }
+
+  // --- The modified state ---
+  bool modified() const { return modified_ != 0; }
+  // The network differs from its file: the flag, then whoever listens.
+  void mark_modified();
+  // Told of the flag whenever it is set or worked out again.
+  std::function<void(bool modified)> modified_listener;
+
+  // --- Files (document_files.cpp) ---
+  // Reads the file by its extension (a reaction model, SBML, else native text), lays it out as its
+  // format asks and journals the load; false when it cannot be read, with the document as it was. A
+  // load that the journal cannot record is given back: false, and journal_refused() tells it.
+  bool open(const std::string &path, bool use_annotation);
+  // The status line's words for an open of path that failed: "<verb> <path>", or with the reason when
+  // that open found one.
+  std::string load_failure(const char *verb, const std::string &path) const;
+  // Adds the network of a file to the right of this one and journals it with the selection given.
+  bool insert(const std::string &path, JournalView &view);
+  // Writes the file by its extension; false (reported on the status line) when it could not. SBML
+  // shares clones first, journalled with the selection given.
+  bool save(const std::string &path, JournalView &view);
+  // The file the document names was read with errors or held no network: a plain save would replace
+  // it with less than it holds.
+  bool read_incompletely() const;
+  // How a text was read: whole, with errors reported (what was read is loaded), or holding no network
+  // (an empty one is loaded).
+  enum class TextRead { whole, damaged, no_network };
+  // Replaces the network by the one the native (or, with xml, native XML) text holds; not journalled.
+  TextRead load_text(const char *text, bool xml);
+  // Replaces the network by the one given, as load_text does with a text: not journalled.
+  void take_network(std::unique_ptr<Network> network);
+  // Loads an SBML document held in memory under the name given, journalled as a load; false as open.
+  bool load_sbml_text(const char *sbml, const std::string &shown_name);
+  // The network's native text and a line feed.
+  void write_network_text(std::FILE *file) const;
+  // The last open or load_sbml_text failed because the journal could not record it.
+  bool journal_refused() const { return journal_refused_; }
+
+  // --- Journal (document_journal.cpp) ---
+  // Each writer records the change with the view given, and answers false when the record could not
+  // be written: the change is then taken back (the network rebuilt as the journal last recorded it,
+  // with the origin and the name it has) and view holds what the canvas is to show.
+  bool record_snapshot(JournalView &view);
+  bool record_selection(JournalView &view);
+  // A move of the selected elements; a selection holding a compartment is recorded as a snapshot,
+  // since its drag may have resized it.
+  bool record_move(std::int32_t dx, std::int32_t dy, JournalView &view);
+  // Kind 3 (type) or 4 (colour) for one element.
+  bool record_value(std::uint32_t kind, GraphBase *element, std::uint32_t value, JournalView &view);
+  bool record_labels(GraphBase *element, JournalView &view);
+  // Undo and redo take the canvas's selection in view and hand back the view of the point they reach;
+  // false when there was nothing to do.
+  bool undo(JournalView &view);
+  bool redo(JournalView &view);
+  bool can_undo() const { return journal_.can_undo(); }
+  bool can_redo() const { return journal_.can_redo(); }
+
+ private:
+  // What a load replaces, kept until the journal has recorded the load (document_files.cpp).
+  struct Kept;
+  Kept keep_for_load();
+  // Puts back what the load replaced; answers false.
+  bool give_back(Kept &kept);
+
+  // Journal records (document_journal.cpp).
+  bool write_record(std::uint32_t kind, const std::string &payload, JournalView &view);
+  // A snapshot without the refusal: false (the journal as it was) when it could not be written.
+  bool write_snapshot(const std::vector<Char *> &selection);
+  bool refuse_change(JournalView &view);
+  bool replay_record(std::uint32_t kind, const std::string &payload, JournalView &view);
+  bool replay_at(const Journal::Record &record, JournalView &view);
+  void replay_selection(const std::string &payload, JournalView &view);
+  void replay_labels(const std::string &payload, JournalView &view);
+  // Rebuilds the network from a snapshot; with restore_name, the document takes the file name it holds.
+  bool load_snapshot(const Journal::Record &snapshot, bool restore_name, JournalView &view);
+  // The view the record was written from, and what the repaint after it did to the origin.
+  void settle_after(const Journal::Record &record);
+  // Rebuilds the network at the journal's current point: from the last snapshot, or an empty network
+  // without one, replaying the records up to it.
+  bool rebuild_from_journal(JournalView &view);
+  // The network is unmodified while the records between its file name's last load or save and the
+  // journal's current point change nothing but the selection.
+  void update_modified_from_journal();
+  void mark_saved();
+  void record_journal_ids();
+  std::uint32_t journal_id(GraphBase *element) const;
+  // Replaces the network by a new empty one at (8, 8).
+  void reset_network();
+  void tell_modified();
+
+  // Keeps what the importer said on the status line since before as the reason of a failed open.
+  void keep_reader_reason(const std::string &before);
+
+  std::unique_ptr<Network> network_;
+  Journal journal_;
+  std::string file_name_;  // empty: none
+  std::uint8_t modified_ = 0;
+  std::uint32_t duration_ = 0;
+  ImportedModel imported_model_;
+  std::string load_refusal_;  // why the last open failed, when it found out
+  bool journal_refused_ = false;
+  // Each element's id in the last snapshot written or read: other writers (saving, copying) number
+  // the elements too, and the delta records must name them as the snapshot did.
+  std::unordered_map<const GraphBase *, std::int32_t> journal_ids_;
+  // Files read with errors or without a network, until the document saves to them.
+  std::unordered_set<std::string> incomplete_files_;
+};
