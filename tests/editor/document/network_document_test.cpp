@@ -1,0 +1,239 @@
+// The document of a tab without a canvas or a display: files opened by kind and saved back, failures
+// that leave it as it was, undo and redo across loads, and the modified flag, which is clear exactly at
+// the journal's point last loaded from or saved to the name the document has.
+#include "editor/document/network_document.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/native_text.h"
+#include "document/network.h"
+#include "document/network_file.h"
+#include "document/node.h"
+#include "document/text_output.h"
+#include "document_fixture.h"
+
+using document_test::read_file;
+using document_test::WorkFolder;
+using document_test::write_file;
+
+namespace {
+
+// The document's network as native text, the origin left out: its content alone.
+std::string content(NetworkDocument &d) {
+  const float x = d.network()->x, y = d.network()->y;
+  d.network()->x = d.network()->y = 0;
+  std::string text = capture_output([&d](std::FILE *f) { d.write_network_text(f); });
+  d.network()->x = x;
+  d.network()->y = y;
+  return text;
+}
+
+std::string labels(NetworkDocument &d) {
+  std::string out;
+  for (Node *node : d.network()->nodes()) out += (node->label ? plain_text(*node->label) : "-") + " ";
+  return out;
+}
+
+// An edit as the canvas makes one: a node added, the document marked modified, a snapshot journalled.
+void add_species(NetworkDocument &d, const std::string &label) {
+  document_test::add_node(*d.network(), label, kNodeProtein | kNodeBorder, 40 + 60.0f * d.network()->node_count(), 200);
+  d.mark_modified();
+  JournalView view;
+  ASSERT_TRUE(d.record_snapshot(view));
+}
+
+bool undo(NetworkDocument &d) {
+  JournalView view;
+  return d.undo(view);
+}
+
+bool redo(NetworkDocument &d) {
+  JournalView view;
+  return d.redo(view);
+}
+
+bool save(NetworkDocument &d, const std::string &path) {
+  JournalView view;
+  return d.save(path, view);
+}
+
+std::string native_file(const std::vector<std::string> &species) {
+  std::string text = "# Plexa: 1.2\n[N" + std::to_string(species.size()) + " 0 2 0 0\n";
+  for (std::size_t i = 0; i < species.size(); ++i)
+    text += "[S" + std::to_string(i + 1) + " 0 " + std::to_string(30 + 100 * i) + " 30 0 7 9{" + species[i] + "}-]\n";
+  return text + "]\n";
+}
+
+const char kModel[] = "E1 : A -> B | 0.5 mM - 10;\nE2 : B -> C;\nduration = 30;\n";
+
+TEST(NetworkDocument, OpensEachKindAndSavesItBack) {
+  WorkFolder folder;
+  Network sample;
+  document_test::build_sample(sample);
+  ASSERT_TRUE(save_native_file(sample, folder.file("sample.net")));
+  ASSERT_TRUE(save_sbml_file(sample, folder.file("sample.xml"), "sample"));
+  write_file(folder.file("model.ssa"), kModel);
+  struct Case {
+    const char *file;
+    bool use_annotation;
+    const char *labels;
+    std::uint32_t duration;
+  } cases[] = {
+      {"sample.net", true, "A B S E ", 0},
+      {"sample.xml", true, "A B S E ", 0},
+      // Converted from the species and reactions: laid out anew, named by the species.
+      {"sample.xml", false, nullptr, 0},
+      {"model.ssa", true, nullptr, 30},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.use_annotation ? "" : " converted"));
+    NetworkDocument d;
+    const std::string path = folder.file(c.file);
+    ASSERT_TRUE(d.open(path, c.use_annotation));
+    if (c.labels) {
+      EXPECT_EQ(labels(d), c.labels);
+    } else {
+      EXPECT_GE(d.network()->node_count(), 3);
+    }
+    EXPECT_EQ(d.file_name(), path);
+    EXPECT_FALSE(d.modified());
+    EXPECT_FALSE(d.read_incompletely());
+    EXPECT_EQ(d.duration(), c.duration);
+    EXPECT_EQ(d.journal().last_snapshot(), 0u);
+    // Saved as native text and read back: the same network; saved again: the same bytes.
+    const std::string copy = folder.file("copy.net");
+    ASSERT_TRUE(save(d, copy));
+    EXPECT_EQ(d.file_name(), copy);
+    EXPECT_FALSE(d.modified());
+    const std::string shown = content(d), bytes = read_file(copy);
+    NetworkDocument again;
+    ASSERT_TRUE(again.open(copy, true));
+    EXPECT_EQ(content(again), shown);
+    ASSERT_TRUE(save(again, copy));
+    EXPECT_EQ(read_file(copy), bytes);
+  }
+}
+
+TEST(NetworkDocument, AFileThatCannotBeReadLeavesItAsItWas) {
+  WorkFolder folder;
+  write_file(folder.file("a.net"), native_file({"A", "B"}));
+  write_file(folder.file("bad.net"), "not a network\n");
+  write_file(folder.file("empty.net"), "");
+  write_file(folder.file("broken.ssa"), "duration = 77;\nE1 : A -> ;\n");
+  write_file(folder.file("foreign.xml"), "<?xml version=\"1.0\"?>\n<sbml><model/></sbml>\n");
+  NetworkDocument d;
+  ASSERT_TRUE(d.open(folder.file("a.net"), true));
+  add_species(d, "C");
+  const Network *shown = d.network();
+  const std::string before = content(d);
+  const std::uint32_t position = d.journal().position();
+  for (const char *name : {"missing.net", "bad.net", "empty.net", "broken.ssa", "foreign.xml"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(d.open(folder.file(name), true));
+    EXPECT_FALSE(d.journal_refused());
+    EXPECT_EQ(d.network(), shown);
+    EXPECT_EQ(content(d), before);
+    EXPECT_EQ(d.file_name(), folder.file("a.net"));
+    EXPECT_TRUE(d.modified());
+    EXPECT_EQ(d.journal().position(), position);
+    EXPECT_EQ(d.duration(), 0u);
+  }
+}
+
+// A file read with errors keeps what was read on screen, and is marked so that a plain save asks; a
+// save under any name clears the mark for that name.
+TEST(NetworkDocument, AFileReadInPartIsMarkedUntilSavedTo) {
+  WorkFolder folder;
+  std::string damaged = native_file({"A", "B", "C"});
+  damaged.insert(damaged.find("[S2 0 ") + 6, "zz");
+  write_file(folder.file("damaged.net"), damaged);
+  write_file(folder.file("comment.net"), "# Plexa: 1.2\n# only this\n");
+  document_test::StatusLog log;
+  for (const char *name : {"damaged.net", "comment.net"}) {
+    SCOPED_TRACE(name);
+    NetworkDocument d;
+    ASSERT_TRUE(d.open(folder.file(name), true));
+    EXPECT_TRUE(d.read_incompletely());
+    EXPECT_FALSE(d.modified());
+    ASSERT_TRUE(save(d, folder.file("whole.net")));
+    EXPECT_FALSE(d.read_incompletely());
+    ASSERT_TRUE(save(d, folder.file(name)));
+    EXPECT_FALSE(d.read_incompletely());
+  }
+  EXPECT_TRUE(log.contains("No network in '" + folder.file("comment.net") + "'"));
+}
+
+// Undo of the load of a file into a new document gives the empty document without a name; redo gives
+// the file's network back under its name, unmodified.
+TEST(NetworkDocument, UndoOfTheFirstLoadGivesTheEmptyDocument) {
+  WorkFolder folder;
+  write_file(folder.file("a.net"), native_file({"A", "B"}));
+  NetworkDocument d;
+  const std::string empty = content(d);
+  EXPECT_FALSE(undo(d));
+  ASSERT_TRUE(d.open(folder.file("a.net"), true));
+  // As the first repaint settles it: its top-left element at its origin.
+  d.network()->normalise_origin();
+  const std::string loaded = content(d);
+  ASSERT_TRUE(undo(d));
+  EXPECT_EQ(content(d), empty);
+  EXPECT_EQ(d.file_name(), "");
+  EXPECT_FALSE(d.modified());
+  EXPECT_FALSE(d.can_undo());
+  ASSERT_TRUE(redo(d));
+  EXPECT_EQ(content(d), loaded);
+  EXPECT_EQ(d.file_name(), folder.file("a.net"));
+  EXPECT_FALSE(d.modified());
+  EXPECT_FALSE(d.can_redo());
+}
+
+// The modified flag after each step: clear exactly where the journal stands at the state last loaded
+// from or saved to the document's name; a change of the selection alone changes nothing.
+TEST(NetworkDocument, ModifiedExactlyAwayFromThePointLastSaved) {
+  WorkFolder folder;
+  write_file(folder.file("a.net"), native_file({"A", "B"}));
+  write_file(folder.file("other.net"), native_file({"X"}));
+  NetworkDocument d;
+  std::vector<bool> told;
+  d.modified_listener = [&](bool modified) { told.push_back(modified); };
+  ASSERT_TRUE(d.open(folder.file("a.net"), true));
+  EXPECT_FALSE(d.modified());
+  struct Step {
+    const char *what;
+    std::function<void()> act;
+    bool modified;
+  } steps[] = {
+      {"select", [&] {
+         JournalView view{0, 0, {d.network()->nodes()[0]}};
+         ASSERT_TRUE(d.record_selection(view));
+       }, false},
+      {"add C", [&] { add_species(d, "C"); }, true},
+      {"undo the addition", [&] { ASSERT_TRUE(undo(d)); }, false},
+      {"undo the selection", [&] { ASSERT_TRUE(undo(d)); }, false},
+      {"redo both", [&] { ASSERT_TRUE(redo(d)); ASSERT_TRUE(redo(d)); }, true},
+      {"save", [&] { ASSERT_TRUE(save(d, folder.file("a.net"))); }, false},
+      {"undo after the save", [&] { ASSERT_TRUE(undo(d)); }, true},
+      {"redo to the save", [&] { ASSERT_TRUE(redo(d)); }, false},
+      {"insert a file", [&] {
+         JournalView view;
+         ASSERT_TRUE(d.insert(folder.file("other.net"), view));
+       }, true},
+      {"undo the insertion", [&] { ASSERT_TRUE(undo(d)); }, false},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    told.clear();
+    step.act();
+    EXPECT_EQ(d.modified(), step.modified);
+    // Whoever follows the flag (the title) heard its last state.
+    if (!told.empty()) {
+      EXPECT_EQ(told.back(), step.modified);
+    }
+  }
+}
+
+}  // namespace
