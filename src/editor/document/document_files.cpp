@@ -190,6 +190,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   modified_ = 0;
   network_->set_layout_dirty();
   if (!write_snapshot({})) return give_back(previous);
+  load_names_[journal_.last_snapshot()] = name;
   if (read == TextRead::whole) {
     incomplete_files_.erase(name);
   } else {
@@ -273,7 +274,7 @@ bool NetworkDocument::save(const std::string &target, JournalView &view) {
     status_message("Cannot save '%s'", target.c_str());
     return false;
   }
-  file_name_ = target;
+  set_file_name(target);
   // The file now holds what was written, all that is to be read from it.
   incomplete_files_.erase(target);
   if (whole) {
@@ -328,6 +329,7 @@ bool NetworkDocument::load_sbml_text(const char *sbml, const std::string &shown_
   network_->detect_clones();
   modified_ = 0;
   if (!write_snapshot({})) return give_back(previous);
+  load_names_[journal_.last_snapshot()] = shown_name;
   mark_saved();
   return true;
 }

@@ -47,23 +47,6 @@ std::string escape_name(const std::string &name) {
   return out;
 }
 
-std::string unescape_name(const std::string &line) {
-  if (line == kNoName) return std::string();
-  std::string out;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == '\\' && i + 1 < line.size()) {
-      c = line[++i];
-      if (c == 'n')
-        c = '\n';
-      else if (c == 'r')
-        c = '\r';
-    }
-    out += c;
-  }
-  return out;
-}
-
 // Every graph element of the network, nested networks in node labels included (the ones that
 // find_id reaches).
 template <typename Visit>
@@ -147,6 +130,7 @@ bool NetworkDocument::refuse_change(JournalView &view) {
 }
 
 bool NetworkDocument::write_record(std::uint32_t kind, const std::string &payload, JournalView &view) {
+  forget_loads_from(journal_.position());
   if (!journal_.append(kind, network_->x, network_->y, payload)) return refuse_change(view);
   if (kind >= kMoveKind) mark_modified();
   return true;
@@ -177,6 +161,7 @@ bool NetworkDocument::write_snapshot(const std::vector<Char *> &selection) {
   for (Char *element : selection)
     if (journalled_kind(element))
       selected.push_back(static_cast<std::uint32_t>(static_cast<GraphBase *>(element)->id()));
+  forget_loads_from(journal_.position());
   if (!journal_.append_snapshot(network_->x, network_->y, text, selected)) return false;
   record_journal_ids();
   // The positions as the text gives them back: the records that follow replay onto a reload of
@@ -250,16 +235,11 @@ bool NetworkDocument::record_labels(GraphBase *element, JournalView &view) {
 
 // --- Reading ---
 
-bool NetworkDocument::load_snapshot(const Journal::Record &snapshot, bool restore_name, JournalView &view) {
+bool NetworkDocument::load_snapshot(const Journal::Record &snapshot, JournalView &view) {
   std::string text;
   if (snapshot.kind != Journal::kSnapshotKind || !journal_.read_payload(snapshot, text)) return false;
-  // The network goes back under the name of the file it came from, so that a save never writes it
-  // over another. The modified line is not read: the flag follows from the journal position.
-  if (restore_name && text.size() > 1 && text[0] == '#') {
-    const std::size_t end = text.find('\n');
-    file_name_ = unescape_name(text.substr(1, end == std::string::npos ? std::string::npos : end - 1));
-  }
-  // The two lines are comments to the reader. The selected elements go with the network.
+  // The two comment lines are not read: the name follows from the loads recorded, the modified flag
+  // from the journal position. The selected elements go with the network.
   view.selection.clear();
   replaced_at_least(view, JournalView::Replaced::network);
   load_text(text.c_str(), false);
@@ -289,8 +269,7 @@ bool NetworkDocument::rebuild_from_journal(JournalView &view) {
     reset_network();
   } else {
     Journal::Record snapshot;
-    if (!journal_.read(journal_.last_snapshot(), snapshot) || !load_snapshot(snapshot, false, view))
-      return false;
+    if (!journal_.read(journal_.last_snapshot(), snapshot) || !load_snapshot(snapshot, view)) return false;
     settle_after(snapshot);
     at = snapshot.end;
   }
@@ -315,21 +294,20 @@ bool NetworkDocument::undo(JournalView &view) {
     // The record to undo is this snapshot: rebuild from the one before it, or from nothing.
     const std::uint32_t previous = snapshot.previous;
     if (previous == Journal::kNoSnapshot) {
-      // Before the first snapshot the document was empty and had no file.
+      // Before the first snapshot the document was empty.
       journal_.move_to(journal_.position(), Journal::kNoSnapshot);
       view.selection.clear();
       replaced_at_least(view, JournalView::Replaced::network);
       reset_network();
-      file_name_.clear();
       at = 0;
     } else {
-      if (!journal_.read(previous, snapshot) || !load_snapshot(snapshot, true, view)) return false;
+      if (!journal_.read(previous, snapshot) || !load_snapshot(snapshot, view)) return false;
       journal_.move_to(journal_.position(), previous);
       settle_after(snapshot);
       at = snapshot.end;
     }
   } else {
-    if (!load_snapshot(snapshot, true, view)) return false;
+    if (!load_snapshot(snapshot, view)) return false;
     settle_after(snapshot);
     at = snapshot.end;
   }
@@ -349,6 +327,7 @@ bool NetworkDocument::undo(JournalView &view) {
   }
   view.x = network_->x;
   view.y = network_->y;
+  follow_name();
   update_modified_from_journal();
   return true;
 }
@@ -360,7 +339,7 @@ bool NetworkDocument::redo(JournalView &view) {
   network_->set_layout_dirty();
   std::uint32_t last = journal_.last_snapshot();
   if (record.kind == Journal::kSnapshotKind) {
-    if (!load_snapshot(record, true, view)) return false;
+    if (!load_snapshot(record, view)) return false;
     last = record.start;
   } else {
     if (!replay_at(record, view)) return false;
@@ -369,6 +348,7 @@ bool NetworkDocument::redo(JournalView &view) {
   settle_after(record);
   view.x = network_->x;
   view.y = network_->y;
+  follow_name();
   update_modified_from_journal();
   return true;
 }

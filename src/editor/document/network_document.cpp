@@ -1,5 +1,7 @@
 #include "editor/document/network_document.h"
 
+#include <iterator>
+
 #include "document/arque.h"
 #include "document/compart.h"
 #include "document/network.h"
@@ -41,4 +43,22 @@ void NetworkDocument::mark_saved() {
   journal_.mark_saved(file_name_);
   modified_ = 0;
   tell_modified();
+}
+
+std::string &NetworkDocument::name_at(std::uint32_t position) {
+  // A load's snapshot at offset L is behind every point after it.
+  auto after = load_names_.lower_bound(position);
+  if (after == load_names_.begin()) return first_name_;
+  return std::prev(after)->second;
+}
+
+void NetworkDocument::forget_loads_from(std::uint32_t position) {
+  load_names_.erase(load_names_.lower_bound(position), load_names_.end());
+}
+
+void NetworkDocument::follow_name() { file_name_ = name_at(journal_.position()); }
+
+void NetworkDocument::set_file_name(const std::string &path) {
+  file_name_ = path;
+  name_at(journal_.position()) = path;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,9 +51,11 @@ class NetworkDocument {
   // --- What the document holds ---
   // Never null; a load, undo or redo replaces it.
   Network *network() const { return network_.get(); }
+  // The name follows loads and Save as: undo and redo between two loads never change it, and Save as
+  // renames every point since the last load; undo and redo that cross a load give that load's name.
   const std::string &file_name() const { return file_name_; }
-  // Names a file without reading or writing it: where the first plain save writes.
-  void set_file_name(const std::string &path) { file_name_ = path; }
+  // Names a file without reading or writing it (where the first plain save writes), as Save as would.
+  void set_file_name(const std::string &path);
   // Simulation length of the last imported model, in seconds.
   std::uint32_t duration() const { return duration_; }
   void set_duration(std::uint32_t seconds) { duration_ = seconds; }
@@ -133,8 +136,8 @@ class NetworkDocument {
   bool replay_at(const Journal::Record &record, JournalView &view);
   void replay_selection(const std::string &payload, JournalView &view);
   void replay_labels(const std::string &payload, JournalView &view);
-  // Rebuilds the network from a snapshot; with restore_name, the document takes the file name it holds.
-  bool load_snapshot(const Journal::Record &snapshot, bool restore_name, JournalView &view);
+  // Rebuilds the network from a snapshot.
+  bool load_snapshot(const Journal::Record &snapshot, JournalView &view);
   // The view the record was written from, and what the repaint after it did to the origin.
   void settle_after(const Journal::Record &record);
   // Rebuilds the network at the journal's current point: from the last snapshot, or an empty network
@@ -149,6 +152,13 @@ class NetworkDocument {
   // Replaces the network by a new empty one at (8, 8).
   void reset_network();
   void tell_modified();
+  // The name at a point of the journal: that of the last load recorded before it, or the document's
+  // first name before any.
+  std::string &name_at(std::uint32_t position);
+  // A record written at position drops the loads recorded there and beyond.
+  void forget_loads_from(std::uint32_t position);
+  // The name after undo or redo moved the journal's point.
+  void follow_name();
 
   // Keeps what the importer said on the status line since before as the reason of a failed open.
   void keep_reader_reason(const std::string &before);
@@ -156,6 +166,10 @@ class NetworkDocument {
   std::unique_ptr<Network> network_;
   Journal journal_;
   std::string file_name_;  // empty: none
+  // The name of each load, by the offset of the snapshot that recorded it, and the name before the
+  // first.
+  std::map<std::uint32_t, std::string> load_names_;
+  std::string first_name_;
   std::uint8_t modified_ = 0;
   std::uint32_t duration_ = 0;
   ImportedModel imported_model_;

@@ -542,13 +542,14 @@ TEST(CanvasJournal, SnapshotNamesTheFileOnACommentLine) {
   EXPECT_EQ(records[1].body.substr(8, 39), "#odd\\nname\\\\.net\\r\n#modified = 1\n[N2 0 ");
   EXPECT_EQ(records[2].body.substr(8, 7), "#\\::::\n");
   EXPECT_EQ(u32_at(records[1].body, 0), 0u);  // previous snapshot
-  // Each state comes back under the name it had.
+  // The line tells what the name was; with no load between them, every state comes back under the
+  // name the document has now.
   canvas.undo();
   EXPECT_EQ(canvas.network->node_count(), 2);
-  EXPECT_EQ(canvas.document().file_name(), name);
+  EXPECT_EQ(canvas.document().file_name(), "::::");
   canvas.undo();
   EXPECT_EQ(canvas.network->node_count(), 1);
-  EXPECT_EQ(canvas.document().file_name(), "");
+  EXPECT_EQ(canvas.document().file_name(), "::::");
   canvas.redo();
   canvas.redo();
   EXPECT_EQ(canvas.network->node_count(), 3);

@@ -1,5 +1,5 @@
 // The name a plain Save writes to: never a file that was read only in part without asking first, and
-// never a file the network on screen did not come from, whatever undo and redo did meanwhile.
+// never a file the user saved away from, whatever undo and redo did meanwhile.
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
@@ -236,20 +236,19 @@ TEST(UndoAcrossLoads, ANetworkIsNeverSavedUnderTheNameOfAFileItDidNotComeFrom) {
        false,
        "b.net",
        "b.net"},
-      // The snapshot after the new protein holds A's name: the state came from A, and A's file no
-      // longer holds it once it was saved elsewhere.
+      // Save as renames every point since the load: undo and redo never send a plain save back to A.
       {"edit, save as C, undo",
        {{-1, ""}, {commands::kSaveAs, "c.net"}, {commands::kUndo, ""}},
-       "a",
-       false,
-       "a.net",
-       "a.net"},
+       "c",
+       true,
+       "c.net*",
+       "c.net"},
       {"edit, save as C, undo, redo",
        {{-1, ""}, {commands::kSaveAs, "c.net"}, {commands::kUndo, ""}, {commands::kRedo, ""}},
-       "a",
-       true,
-       "a.net*",
-       "a.net"},
+       "c",
+       false,
+       "c.net",
+       "c.net"},
       {"edit, save as C, undo, redo, save as C again, undo, redo",
        {{-1, ""},
         {commands::kSaveAs, "c.net"},
@@ -258,10 +257,17 @@ TEST(UndoAcrossLoads, ANetworkIsNeverSavedUnderTheNameOfAFileItDidNotComeFrom) {
         {commands::kSaveAs, "c.net"},
         {commands::kUndo, ""},
         {commands::kRedo, ""}},
-       "a",
-       true,
-       "a.net*",
-       "a.net"},
+       "c",
+       false,
+       "c.net",
+       "c.net"},
+      // Undo across the load of B gives back the name of what was shown before it: C, since Save as.
+      {"edit, save as C, open B, undo",
+       {{-1, ""}, {commands::kSaveAs, "c.net"}, {commands::kOpen, "b.net"}, {commands::kUndo, ""}},
+       "c",
+       false,
+       "c.net",
+       "c.net"},
   };
   const std::string a_bytes = written_network("A"), b_bytes = written_network("B");
   for (const Case &c : cases) {
@@ -303,11 +309,14 @@ TEST(UndoAcrossLoads, ANetworkIsNeverSavedUnderTheNameOfAFileItDidNotComeFrom) {
       ModalScript answer(answers);
       pick(editor, commands::kSave);
     }
-    EXPECT_EQ(read_file(b), b_bytes);
-    if (!c_bytes.empty()) {
+    const bool written = c.modified_after;
+    if (c.name_after != "b" || !written) {
+      EXPECT_EQ(read_file(b), b_bytes);
+    }
+    if (!c_bytes.empty() && (c.name_after != "c" || !written)) {
       EXPECT_EQ(read_file(folder.path() + "/c.net"), c_bytes);
     }
-    if (c.name_after != "a" || !c.modified_after) {
+    if (c.name_after != "a" || !written) {
       EXPECT_EQ(read_file(a), a_bytes);
     }
     EXPECT_FALSE(canvas->document().modified());

@@ -3,8 +3,12 @@
 // the journal's point last loaded from or saved to the name the document has.
 #include "editor/document/network_document.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -233,6 +237,105 @@ TEST(NetworkDocument, ModifiedExactlyAwayFromThePointLastSaved) {
     if (!told.empty()) {
       EXPECT_EQ(told.back(), step.modified);
     }
+  }
+}
+
+// The name follows loads and Save as, and only them: undo and redo between two loads never change it
+// (Save as renames every point since the last load), so a plain save never goes to a file the user saved
+// away from; undo and redo that cross a load give that load's name back.
+TEST(NetworkDocument, UndoAndRedoBetweenLoadsKeepTheName) {
+  struct Step {
+    char act;          // 'o' open, 'a' add a species, 's' save as, 'u' undo, 'r' redo
+    const char *file;  // for 'o' and 's'
+  };
+  struct Case {
+    const char *what;
+    std::vector<Step> steps;
+    const char *name;  // after the steps ("" for none)
+    bool modified;
+  } cases[] = {
+      {"open, add, save as, add, undo",
+       {{'o', "orig"}, {'a', nullptr}, {'s', "copy"}, {'a', nullptr}, {'u', nullptr}},
+       "copy",
+       false},
+      {"open, add, save as, undo",
+       {{'o', "orig"}, {'a', nullptr}, {'s', "copy"}, {'u', nullptr}},
+       "copy",
+       true},
+      // Back before the load: the empty document it was loaded into, without a name.
+      {"open, add, save as, undo twice",
+       {{'o', "orig"}, {'a', nullptr}, {'s', "copy"}, {'u', nullptr}, {'u', nullptr}},
+       "",
+       false},
+      {"open, add, save as, undo, redo",
+       {{'o', "orig"}, {'a', nullptr}, {'s', "copy"}, {'u', nullptr}, {'r', nullptr}},
+       "copy",
+       false},
+      {"open, add, save as twice, undo",
+       {{'o', "orig"}, {'a', nullptr}, {'s', "copy"}, {'s', "third"}, {'u', nullptr}},
+       "third",
+       true},
+      {"open, open another, undo", {{'o', "orig"}, {'o', "other"}, {'u', nullptr}}, "orig", false},
+      {"open, open another, undo, redo",
+       {{'o', "orig"}, {'o', "other"}, {'u', nullptr}, {'r', nullptr}},
+       "other",
+       false},
+      {"open, add, save as, open another, undo",
+       {{'o', "orig"}, {'a', nullptr}, {'s', "copy"}, {'o', "other"}, {'u', nullptr}},
+       "copy",
+       false},
+      {"open, add, save as, open another, undo twice",
+       {{'o', "orig"}, {'a', nullptr}, {'s', "copy"}, {'o', "other"}, {'u', nullptr}, {'u', nullptr}},
+       "copy",
+       true},
+      {"open, undo", {{'o', "orig"}, {'u', nullptr}}, "", false},
+      {"add to an empty document, save as, undo",
+       {{'a', nullptr}, {'s', "new"}, {'u', nullptr}},
+       "new",
+       true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkFolder folder;
+    const std::string orig = native_file({"A", "B"}), other = native_file({"X"});
+    write_file(folder.file("orig.net"), orig);
+    write_file(folder.file("other.net"), other);
+    NetworkDocument d;
+    for (const Step &step : c.steps) {
+      const std::string path = step.file ? folder.file(std::string(step.file) + ".net") : "";
+      switch (step.act) {
+        case 'o':
+          ASSERT_TRUE(d.open(path, true));
+          break;
+        case 'a':
+          add_species(d, "P" + std::to_string(d.network()->node_count()));
+          break;
+        case 's':
+          ASSERT_TRUE(save(d, path));
+          break;
+        case 'u':
+          ASSERT_TRUE(undo(d));
+          break;
+        case 'r':
+          ASSERT_TRUE(redo(d));
+          break;
+      }
+    }
+    const std::string expected = c.name[0] ? folder.file(std::string(c.name) + ".net") : std::string();
+    EXPECT_EQ(d.file_name(), expected);
+    EXPECT_EQ(d.modified(), c.modified);
+    // A plain save goes to that name: the files the document came from or saved away from keep their
+    // bytes.
+    if (expected.empty()) continue;
+    const std::string shown = content(d);
+    ASSERT_TRUE(save(d, d.file_name()));
+    for (const char *file : {"orig", "other"})
+      if (c.name != std::string(file)) {
+        EXPECT_EQ(read_file(folder.file(std::string(file) + ".net")), file[1] == 'r' ? orig : other) << file;
+      }
+    NetworkDocument written;
+    ASSERT_TRUE(written.open(expected, true));
+    EXPECT_EQ(content(written), shown);
   }
 }
 
