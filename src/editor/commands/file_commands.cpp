@@ -202,6 +202,10 @@ void save_file_cb(Fl_Widget *, void *data) {
   MainWindow *r = command_record(c);
   const std::string name = c->document().file_name();
   const std::string path = expand_path(name.c_str());
+  // Another editor, another tab's Save as or another program wrote there since the tab read or wrote it.
+  if (c->document().changed_on_disk(path) &&
+      !agreed_to_lose(r, "'" + name + "' changed on disk since it was read. Overwrite it?", name))
+    return;
   if (c->document().read_incompletely() &&
       !agreed_to_lose(r, "'" + name + "' was not read completely. Overwrite it with what was read?", name))
     return;

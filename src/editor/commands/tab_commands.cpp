@@ -15,10 +15,10 @@
 
 namespace {
 
-// Whether some tab (the current one included) shows the file.
+// Whether some tab (the current one included) shows the file, whatever path leads to it.
 bool already_loaded(MainWindow *r, const std::string &path) {
   for (BioNetwork *c : r->canvas_slots)
-    if (c && c->document().file_name() == path) return true;
+    if (c && c->document().shows_file(path)) return true;
   return false;
 }
 

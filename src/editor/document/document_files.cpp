@@ -132,12 +132,15 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   ImportedModel found = imported_model_;
   std::string text;
   bool xml = false, imported = false;
+  // The file as read: what a plain save checks is still there.
+  platform::FileIdentity read_file;
   if (ends_with(name, ".ssa")) {
     std::uint64_t lines = 0;
     char chunk[65536];
     std::size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
       for (std::size_t i = 0; i < got; ++i) lines += chunk[i] == '\n';
+    read_file = platform::file_identity(file);
     std::fclose(file);
     const std::uint64_t capacity = std::min<std::uint64_t>(kImportBytesPerLine * (lines + 10), INT_MAX);
     std::vector<char> model(capacity);
@@ -150,6 +153,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     imported = true;
   } else if (ends_with(name, ".xml")) {
     const std::string document = read_rest(file);
+    read_file = platform::file_identity(file);
     std::fclose(file);
     if (use_annotation && find_annotation(document, text)) {
       xml = true;
@@ -173,6 +177,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     }
     std::rewind(file);
     text = read_rest(file);
+    read_file = platform::file_identity(file);
     std::fclose(file);
   }
 
@@ -191,6 +196,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   network_->set_layout_dirty();
   if (!write_snapshot({})) return give_back(previous);
   load_names_[journal_.last_snapshot()] = name;
+  files_[name] = read_file;
   if (read == TextRead::whole) {
     incomplete_files_.erase(name);
   } else {
@@ -216,6 +222,18 @@ std::string NetworkDocument::load_failure(const char *verb, const std::string &p
 }
 
 bool NetworkDocument::read_incompletely() const { return incomplete_files_.count(file_name_) != 0; }
+
+bool NetworkDocument::changed_on_disk(const std::string &path) const {
+  const platform::FileIdentity now = platform::file_identity(path);
+  if (!now.exists) return false;
+  const auto known = files_.find(path);
+  return known == files_.end() || known->second != now;
+}
+
+bool NetworkDocument::shows_file(const std::string &path) const {
+  if (file_name_.empty()) return false;
+  return file_name_ == path || platform::file_identity(path).same_file(platform::file_identity(file_name_));
+}
 
 bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   std::FILE *file = std::fopen(path.c_str(), "rb");
@@ -276,6 +294,7 @@ bool NetworkDocument::save(const std::string &target, JournalView &view) {
   }
   set_file_name(target);
   // The file now holds what was written, all that is to be read from it.
+  files_[target] = platform::file_identity(target);
   incomplete_files_.erase(target);
   if (whole) {
     mark_saved();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/document/journal.h"
+#include "platform/file_identity.h"
 #include "simulation/model_import.h"
 
 class Char;
@@ -87,6 +88,12 @@ class NetworkDocument {
   // The file the document names was read with errors or held no network: a plain save would replace
   // it with less than it holds.
   bool read_incompletely() const;
+  // The file at path is not the one the document last read from or wrote to it (another editor or
+  // program wrote it, or put another file there): a plain save there would lose what it holds now.
+  // False when there is none.
+  bool changed_on_disk(const std::string &path) const;
+  // The document's file is the one path leads to, whatever path leads to it.
+  bool shows_file(const std::string &path) const;
   // How a text was read: whole, with errors reported (what was read is loaded), or holding no network
   // (an empty one is loaded).
   enum class TextRead { whole, damaged, no_network };
@@ -180,4 +187,6 @@ class NetworkDocument {
   std::unordered_map<const GraphBase *, std::int32_t> journal_ids_;
   // Files read with errors or without a network, until the document saves to them.
   std::unordered_set<std::string> incomplete_files_;
+  // The file the document last read from or wrote to each path.
+  std::unordered_map<std::string, platform::FileIdentity> files_;
 };

@@ -223,7 +223,7 @@ void My_TabGroup::open_dropped(const char *text) {
     bool open = false;
     for (int i = 0; i < tab_count() && !open; ++i) {
       const BioNetwork *c = tab(i)->canvas;
-      open = c && c->document().file_name() == name;
+      open = c && c->document().shows_file(name);
     }
     if (!open) new_tab(name.c_str());
   }

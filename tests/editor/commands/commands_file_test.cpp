@@ -30,6 +30,7 @@ using commands::exists;
 using commands::pick;
 using commands::read_file;
 using commands::run;
+using commands::write_file;
 
 using commands::kModel;
 using commands::native_text;
@@ -315,6 +316,76 @@ TEST(FileCommands, SaveAsAReactionModelThatLeavesPartsOutAsksFirst) {
   EXPECT_NE(std::find_if(texts.begin(), texts.end(),
                          [](const std::string &t) { return t.find("would leave out 30 species") != std::string::npos; }),
             texts.end());
+}
+
+// A plain save checks that the file is still the one the tab read or wrote. Written by another program
+// since, it is overwritten only on an explicit yes: Enter keeps the default No, in both forms of the
+// question and whatever the usual default answer.
+TEST(FileCommands, APlainSaveOfAFileChangedOnDiskAsksFirst) {
+  gui::TempFolder files;
+  gui::EditorSession editor;
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  commands::ToolkitChooser chooser;
+  const std::string path = files.path() + "/shared.net";
+  const std::string question = "'" + path + "' changed on disk since it was read. Overwrite it?";
+  const std::string theirs = commands::species_network({"theirs"});
+  struct Case {
+    const char *what;
+    bool smart_dialog;
+    bool yes;
+  } cases[] = {{"Enter on the line", true, false},
+               {"yes on the line", true, true},
+               {"Enter in the box", false, false},
+               {"Yes in the box", false, true}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    write_file(path, commands::species_network({"mine"}));
+    ASSERT_TRUE(c->open_file(path.c_str()));
+    c->new_node("kinase", kNodeProtein | 1, 67, 0);
+    // Another program writes the file meanwhile.
+    write_file(files.path() + "/new.net", theirs);
+    ASSERT_EQ(std::rename((files.path() + "/new.net").c_str(), path.c_str()), 0);
+    r->smart_dialog = k.smart_dialog;
+    r->default_yes = 1;
+    std::string prompt, offered;
+    std::vector<std::string> texts;
+    if (k.smart_dialog) {
+      ModalScript answer({[&] {
+                            prompt = r->dialog_line->input->label();
+                            offered = r->dialog_line->input->value();
+                          },
+                          k.yes ? script::type(r->window, "y") : [] {}, script::enter(r->window)});
+      pick(editor, commands::kSave);
+    } else {
+      gui::ModalScript answer(
+          {k.yes ? gui::ModalScript::press("Yes") : [](Fl_Window *w) { gui::key(w, FL_Enter, "\r"); }});
+      pick(editor, commands::kSave);
+      EXPECT_EQ(answer.handled(), 1);
+      texts = answer.texts();
+    }
+    if (k.smart_dialog) {
+      EXPECT_EQ(prompt, question + " [y/n]: ");
+      EXPECT_EQ(offered, "No");
+    } else {
+      EXPECT_NE(std::find(texts.begin(), texts.end(), question), texts.end());
+    }
+    if (k.yes) {
+      EXPECT_NE(read_file(path).find("{kinase}"), std::string::npos);
+      EXPECT_EQ(c->document().modified(), 0);
+      // The file is the tab's own again: the next save asks nothing.
+      c->new_node("phosphatase", kNodeProtein | 1, 67, 0);
+      {
+        ModalScript none({});
+        pick(editor, commands::kSave);
+      }
+      EXPECT_NE(read_file(path).find("{phosphatase}"), std::string::npos);
+    } else {
+      EXPECT_EQ(read_file(path), theirs);
+      EXPECT_EQ(status_text(), "'" + path + "' not saved");
+      EXPECT_EQ(c->document().modified(), 1);
+    }
+  }
 }
 
 TEST(FileCommands, SaveWritesTheNetworksFileAndClearsTheStar) {

@@ -1,11 +1,12 @@
 // "&Load...", "&Open..." and "&ReOpen" through the real menu bar: files into new or current tabs, a
 // file that a tab already shows, modified networks, and files that do not load.
-#include <gtest/gtest.h>
-
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -15,8 +16,8 @@
 #include "document/network.h"
 #include "document/node.h"
 #include "editor/canvas/bio_network.h"
-#include "editor/shell/main_window.h"
 #include "editor/dialogs/paths.h"
+#include "editor/shell/main_window.h"
 #include "editor/shell/tab_button.h"
 #include "editor/shell/tab_group.h"
 #include "network_files.h"
@@ -77,6 +78,66 @@ TEST(TabCommands, LoadOpensANewTabAndRefusesAFileAlreadyShown) {
   }
   EXPECT_NE(std::find(texts.begin(), texts.end(), "File already loaded in another tab..."), texts.end());
   EXPECT_EQ(r->tab_bar->tab_count(), 2);
+}
+
+// A file already shown is known by the file its path leads to: through a symbolically linked folder
+// it is refused by Load, Open and a drop as by its own path.
+TEST(TabCommands, AFileShownIsKnownThroughALinkedFolder) {
+  gui::TempFolder files;
+  ASSERT_EQ(mkdir((files.path() + "/real").c_str(), 0700), 0);
+  ASSERT_EQ(symlink((files.path() + "/real").c_str(), (files.path() + "/linked").c_str()), 0);
+  const std::string alpha = files.network("real/alpha.net", "A");
+  const std::string linked = files.path() + "/linked/alpha.net";
+  gui::EditorSession editor({alpha});
+  MainWindow *r = editor.record();
+  r->smart_dialog = 1;
+  for (int command : {commands::kLoad, commands::kOpen}) {
+    SCOPED_TRACE(command == commands::kLoad ? "Load" : "Open");
+    status_message(nullptr);
+    ask_in(files);
+    {
+      ModalScript answer({commands::answer_line(r, linked)});
+      pick(editor, command);
+    }
+    EXPECT_EQ(status_text(), "File already loaded in another tab...");
+    EXPECT_EQ(r->tab_bar->tab_count(), 1);
+  }
+  r->tab_bar->open_dropped(("file://" + linked + "\r\n").c_str());
+  EXPECT_EQ(r->tab_bar->tab_count(), 1);
+}
+
+// Save as in one tab onto the file another tab shows: that tab's next plain save asks before it
+// overwrites what the first wrote (Enter keeps the default No).
+TEST(TabCommands, SaveAsOverTheFileOfAnotherTabMakesItsSaveAsk) {
+  gui::TempFolder files;
+  const std::string one = files.network("one.net", "A"), two = files.network("two.net", "B");
+  gui::EditorSession editor({one, two});
+  MainWindow *r = editor.record();
+  r->smart_dialog = 1;
+  ASSERT_EQ(r->tab_bar->tab_count(), 2);
+  TabBtn *first = r->tab_bar->tab(0), *second = r->tab_bar->tab(1);
+  second->select();
+  ask_in(files);
+  {
+    // "File exists, overwrite it [y/N]: " answered yes.
+    ModalScript answer(
+        {commands::answer_line(r, "one.net"), script::type(r->window, "y"), script::enter(r->window)});
+    pick(editor, commands::kSaveAs);
+  }
+  const std::string written = commands::read_file(one);
+  ASSERT_NE(written.find("{B}"), std::string::npos);
+  first->select();
+  BioNetwork *c = editor.canvas();
+  ASSERT_EQ(c, first->canvas);
+  c->new_node("kinase", kNodeProtein | 1, 67, 0);
+  std::string prompt;
+  {
+    ModalScript answer({[&] { prompt = r->dialog_line->input->label(); }, script::enter(r->window)});
+    pick(editor, commands::kSave);
+  }
+  EXPECT_EQ(prompt, "'" + one + "' changed on disk since it was read. Overwrite it? [y/n]: ");
+  EXPECT_EQ(commands::read_file(one), written);
+  EXPECT_EQ(status_text(), "'" + one + "' not saved");
 }
 
 TEST(TabCommands, LoadOfAFileThatDoesNotLoadLeavesTheEmptyTab) {

@@ -339,4 +339,110 @@ TEST(NetworkDocument, UndoAndRedoBetweenLoadsKeepTheName) {
   }
 }
 
+// A plain save first checks that the file is still the one the document last read or wrote; after a
+// save, what it wrote is the one. Whatever wrote it meanwhile (another editor, another tab's Save as,
+// another program) counts, in place or by replacing it.
+TEST(NetworkDocument, AFileChangedOnDiskSinceItWasReadIsTold) {
+  struct Case {
+    const char *what;
+    std::function<void(const std::string &path, WorkFolder &)> meanwhile;
+    bool changed;
+  } cases[] = {
+      {"nothing", [](const std::string &, WorkFolder &) {}, false},
+      {"replaced by another file",
+       [](const std::string &path, WorkFolder &folder) {
+         write_file(folder.file("new.net"), native_file({"N"}));
+         ASSERT_EQ(std::rename(folder.file("new.net").c_str(), path.c_str()), 0);
+       },
+       true},
+      {"written in place",
+       [](const std::string &path, WorkFolder &) {
+         std::FILE *f = std::fopen(path.c_str(), "ab");
+         ASSERT_NE(f, nullptr);
+         std::fputs("\n", f);
+         std::fclose(f);
+       },
+       true},
+      {"written in place with the same size",
+       [](const std::string &path, WorkFolder &) {
+         timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       true},
+      {"saved by another document",
+       [](const std::string &path, WorkFolder &) {
+         NetworkDocument other;
+         ASSERT_TRUE(other.open(path, true));
+         add_species(other, "O");
+         ASSERT_TRUE(save(other, path));
+       },
+       true},
+      // Nothing left to lose there.
+      {"deleted", [](const std::string &path, WorkFolder &) { std::remove(path.c_str()); }, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkFolder folder;
+    const std::string path = folder.file("shared.net");
+    write_file(path, native_file({"A", "B"}));
+    NetworkDocument d;
+    ASSERT_TRUE(d.open(path, true));
+    add_species(d, "C");
+    c.meanwhile(path, folder);
+    EXPECT_EQ(d.changed_on_disk(path), c.changed);
+    // Saved all the same: the file is the document's again, also after a second save.
+    ASSERT_TRUE(save(d, path));
+    EXPECT_FALSE(d.changed_on_disk(path));
+    add_species(d, "D");
+    ASSERT_TRUE(save(d, path));
+    EXPECT_FALSE(d.changed_on_disk(path));
+  }
+}
+
+// Each name the document has had keeps the file it last read or wrote there: undo across a load to a
+// name saved since checks against that save. A name given without a file is told changed once a file
+// stands there.
+TEST(NetworkDocument, EachNameKeepsTheFileLastReadOrWrittenThere) {
+  WorkFolder folder;
+  const std::string a = folder.file("a.net"), b = folder.file("b.net"), fresh = folder.file("fresh.net");
+  write_file(a, native_file({"A"}));
+  write_file(b, native_file({"B"}));
+  NetworkDocument d;
+  d.set_file_name(fresh);
+  EXPECT_FALSE(d.changed_on_disk(fresh));
+  write_file(fresh, native_file({"F"}));
+  EXPECT_TRUE(d.changed_on_disk(fresh));
+  ASSERT_TRUE(d.open(a, true));
+  add_species(d, "C");
+  ASSERT_TRUE(save(d, a));
+  ASSERT_TRUE(d.open(b, true));
+  ASSERT_TRUE(undo(d));
+  EXPECT_EQ(d.file_name(), a);
+  EXPECT_FALSE(d.changed_on_disk(a));
+  ASSERT_TRUE(redo(d));
+  EXPECT_FALSE(d.changed_on_disk(b));
+}
+
+// A file already open is known by the file its path leads to, through a symbolically linked folder or
+// a path of another spelling.
+TEST(NetworkDocument, TheFileShownIsKnownWhateverPathLeadsToIt) {
+  WorkFolder folder;
+  ASSERT_EQ(mkdir(folder.file("real").c_str(), 0700), 0);
+  ASSERT_EQ(symlink(folder.file("real").c_str(), folder.file("linked").c_str()), 0);
+  const std::string path = folder.file("real/one.net");
+  write_file(path, native_file({"A"}));
+  write_file(folder.file("real/two.net"), native_file({"B"}));
+  NetworkDocument d;
+  EXPECT_FALSE(d.shows_file(path));
+  ASSERT_TRUE(d.open(path, true));
+  for (const std::string &same :
+       {path, folder.file("linked/one.net"), folder.file("real/../real/./one.net")}) {
+    EXPECT_TRUE(d.shows_file(same)) << same;
+  }
+  for (const std::string &other :
+       {folder.file("real/two.net"), folder.file("linked/two.net"), folder.file("none.net")}) {
+    EXPECT_FALSE(d.shows_file(other)) << other;
+  }
+}
+
 }  // namespace
