@@ -271,6 +271,8 @@ class BioNetwork : public Fl_Gl_Window {
   // Kind 3 (type) or 4 (colour) for one element.
   bool journal_value(std::uint32_t kind, GraphBase *element, std::uint32_t value);
   bool journal_labels(GraphBase *element);
+  // The document's simulation length, journalled (network_document.h).
+  bool set_duration(std::uint32_t seconds);
   void undo();
   void redo();
   bool can_undo() const { return document_.can_undo(); }

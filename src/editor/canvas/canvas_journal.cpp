@@ -85,6 +85,11 @@ bool BioNetwork::journal_labels(GraphBase *element) {
   return document_.record_labels(element, view) || refused(view);
 }
 
+bool BioNetwork::set_duration(std::uint32_t seconds) {
+  JournalView view = journal_view();
+  return document_.set_duration(seconds, view) || refused(view);
+}
+
 void BioNetwork::undo() {
   JournalView view = journal_view();
   if (!document_.undo(view)) return;

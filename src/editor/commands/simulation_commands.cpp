@@ -150,7 +150,7 @@ void simulation_length_cb(Fl_Widget *, void *data) {
     std::string answer;
     if (!ask_line_text(r, "Duration: ", nullptr, answer)) return;
     // The question ran an event loop: the answer is for the canvas current now.
-    if (BioNetwork *now = canvas_of(data)) now->document().set_duration(duration_value(answer.c_str()));
+    if (BioNetwork *now = canvas_of(data)) now->set_duration(duration_value(answer.c_str()));
     return;
   }
   Dialog *form = command_form(r);
@@ -163,5 +163,5 @@ void simulation_length_cb(Fl_Widget *, void *data) {
 void set_duration_value_cb(Dialog *, const char *const *values, int count) {
   BioNetwork *c = main_window ? main_window->current() : nullptr;
   if (!c || count < 1) return;
-  c->document().set_duration(duration_value(values[0]));
+  c->set_duration(duration_value(values[0]));
 }

@@ -163,6 +163,7 @@ bool NetworkDocument::write_snapshot(const std::vector<Char *> &selection) {
       selected.push_back(static_cast<std::uint32_t>(static_cast<GraphBase *>(element)->id()));
   forget_loads_from(journal_.position());
   if (!journal_.append_snapshot(network_->x, network_->y, text, selected)) return false;
+  snapshot_durations_[journal_.last_snapshot()] = duration_;
   record_journal_ids();
   // The positions as the text gives them back: the records that follow replay onto a reload of
   // this text, and must find the very numbers the network holds now.
@@ -183,6 +184,13 @@ void NetworkDocument::record_journal_ids() {
 std::uint32_t NetworkDocument::journal_id(GraphBase *element) const {
   auto found = journal_ids_.find(element);
   return static_cast<std::uint32_t>(found != journal_ids_.end() ? found->second : element->id());
+}
+
+bool NetworkDocument::set_duration(std::uint32_t seconds, JournalView &view) {
+  if (seconds == duration_) return true;
+  duration_ = seconds;
+  mark_modified();
+  return record_snapshot(view);
 }
 
 bool NetworkDocument::record_selection(JournalView &view) {
@@ -239,7 +247,9 @@ bool NetworkDocument::load_snapshot(const Journal::Record &snapshot, JournalView
   std::string text;
   if (snapshot.kind != Journal::kSnapshotKind || !journal_.read_payload(snapshot, text)) return false;
   // The two comment lines are not read: the name follows from the loads recorded, the modified flag
-  // from the journal position. The selected elements go with the network.
+  // from the journal position. The selected elements and the duration go with the network.
+  const auto duration = snapshot_durations_.find(snapshot.start);
+  if (duration != snapshot_durations_.end()) duration_ = duration->second;
   view.selection.clear();
   replaced_at_least(view, JournalView::Replaced::network);
   load_text(text.c_str(), false);
@@ -267,6 +277,7 @@ bool NetworkDocument::rebuild_from_journal(JournalView &view) {
     view.selection.clear();
     replaced_at_least(view, JournalView::Replaced::network);
     reset_network();
+    duration_ = 0;
   } else {
     Journal::Record snapshot;
     if (!journal_.read(journal_.last_snapshot(), snapshot) || !load_snapshot(snapshot, view)) return false;
@@ -299,6 +310,7 @@ bool NetworkDocument::undo(JournalView &view) {
       view.selection.clear();
       replaced_at_least(view, JournalView::Replaced::network);
       reset_network();
+      duration_ = 0;
       at = 0;
     } else {
       if (!journal_.read(previous, snapshot) || !load_snapshot(snapshot, view)) return false;

@@ -57,9 +57,8 @@ class NetworkDocument {
   const std::string &file_name() const { return file_name_; }
   // Names a file without reading or writing it (where the first plain save writes), as Save as would.
   void set_file_name(const std::string &path);
-  // Simulation length of the last imported model, in seconds.
+  // Simulation length in seconds: the last imported model's, or as last set.
   std::uint32_t duration() const { return duration_; }
-  void set_duration(std::uint32_t seconds) { duration_ = seconds; }
   // What the document's imports found, handed to each import in turn.
   const ImportedModel &imported_model() const { return imported_model_; }
   Journal &journal() { return journal_; }
@@ -120,6 +119,10 @@ class NetworkDocument {
   // Kind 3 (type) or 4 (colour) for one element.
   bool record_value(std::uint32_t kind, GraphBase *element, std::uint32_t value, JournalView &view);
   bool record_labels(GraphBase *element, JournalView &view);
+  // A new duration is a change like any other: journalled as a snapshot (the duration goes with each
+  // snapshot), so that undo gives the old one back and the modified flag follows. The same duration
+  // changes nothing.
+  bool set_duration(std::uint32_t seconds, JournalView &view);
   // Undo and redo take the canvas's selection in view and hand back the view of the point they reach;
   // false when there was nothing to do.
   bool undo(JournalView &view);
@@ -173,6 +176,8 @@ class NetworkDocument {
   std::unique_ptr<Network> network_;
   Journal journal_;
   std::string file_name_;  // empty: none
+  // The duration at each snapshot, by its offset: the native text has no place for it.
+  std::unordered_map<std::uint32_t, std::uint32_t> snapshot_durations_;
   // The name of each load, by the offset of the snapshot that recorded it, and the name before the
   // first.
   std::map<std::uint32_t, std::string> load_names_;

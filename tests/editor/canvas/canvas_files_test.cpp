@@ -484,7 +484,7 @@ TEST(CanvasFiles, SbmlTextInMemoryLoadsUnderTheNameGiven) {
   WorkFolder folder;
   CanvasWindow win;
   BioNetwork &canvas = win.canvas();
-  canvas.document().set_duration(7);
+  canvas.set_duration(7);
   ASSERT_TRUE(canvas.load_sbml_text(plain_sbml().c_str(), "implementation 1"));
   EXPECT_EQ(content_text(canvas), converted_content(plain_sbml()));
   EXPECT_EQ(canvas.document().file_name(), "implementation 1");

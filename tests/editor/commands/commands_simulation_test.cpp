@@ -184,7 +184,7 @@ TEST(SimulationCommands, AnotherEditorsWorkingFilesAreLeftAlone) {
 TEST(SimulationCommands, NothingStartsWithoutAModelFile) {
   gui::EditorSession editor;
   MainWindow *r = editor.record();
-  editor.canvas()->document().set_duration(5);
+  editor.canvas()->set_duration(5);
   // The model file's name is taken by a folder: it cannot be written.
   ASSERT_EQ(mkdir((editor.profile() + "/" + simulation_model_file()).c_str(), 0755), 0);
   const std::string status = status_text();
@@ -215,7 +215,7 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
     EXPECT_EQ(prompt, "Duration: ");
     EXPECT_EQ(c->document().duration(), a.duration);
   }
-  c->document().set_duration(30);
+  c->set_duration(30);
   {
     ModalScript answer({script::type(r->window, "5"), script::ctrl_g(r->window)});
     pick(editor, commands::kDuration);
@@ -233,6 +233,57 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
   form->fields[0]->value("600");
   Dialog::ok_cb(form->ok_button, form);
   EXPECT_EQ(c->document().duration(), 600u);
+}
+
+// A new duration is a change of the network's file like any other: the tab is modified (its star in
+// the title, and closing asks), undo gives the old duration back unmodified, and a save writes it.
+TEST(SimulationCommands, SetDurationMarksTheTabModifiedAndUndoes) {
+  gui::TempFolder files;
+  const std::string model = files.write("model.ssa", commands::kModel);
+  gui::EditorSession editor({model});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  ASSERT_EQ(c->document().duration(), 5u);
+  ASSERT_FALSE(c->document().modified());
+  for (bool line : {true, false}) {
+    SCOPED_TRACE(line ? "on the dialog line" : "in the form");
+    r->smart_dialog = line;
+    if (line) {
+      ModalScript answer({commands::answer_line(r, "60")});
+      pick(editor, commands::kDuration);
+    } else {
+      pick(editor, commands::kDuration);
+      ASSERT_NE(r->form, nullptr);
+      r->form->fields[0]->value("60");
+      Dialog::ok_cb(r->form->ok_button, r->form);
+    }
+    EXPECT_EQ(c->document().duration(), 60u);
+    EXPECT_TRUE(c->document().modified());
+    EXPECT_EQ(editor.window()->label(), std::string("model.ssa*"));
+    pick(editor, commands::kUndo);
+    EXPECT_EQ(c->document().duration(), 5u);
+    EXPECT_FALSE(c->document().modified());
+    EXPECT_EQ(editor.window()->label(), std::string("model.ssa"));
+    pick(editor, commands::kRedo);
+    EXPECT_EQ(c->document().duration(), 60u);
+    EXPECT_TRUE(c->document().modified());
+    pick(editor, commands::kUndo);
+  }
+  // The same duration again changes nothing.
+  r->smart_dialog = 1;
+  {
+    ModalScript answer({commands::answer_line(r, "5")});
+    pick(editor, commands::kDuration);
+  }
+  EXPECT_FALSE(c->document().modified());
+  {
+    ModalScript answer({commands::answer_line(r, "60")});
+    pick(editor, commands::kDuration);
+  }
+  pick(editor, commands::kSave);
+  EXPECT_NE(read_file(model).find("duration = 60;"), std::string::npos);
+  EXPECT_FALSE(c->document().modified());
+  EXPECT_EQ(editor.window()->label(), std::string("model.ssa"));
 }
 
 // Two enzymes turning A into B and back, over 3000 simulated seconds in 100 runs: far longer than
@@ -327,7 +378,7 @@ TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
     EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
   }
   // A duration set, it starts.
-  c->document().set_duration(2);
+  c->set_duration(2);
   pick(editor, commands::kStartSimulation);
   follow_progress(r, 120);
   ASSERT_TRUE(r->start_simulation_item->active());

@@ -125,7 +125,7 @@ TEST(RefusedFiles, SpeciesNameTheReactionModelCannotHold) {
   EXPECT_EQ(native_text(c), before);
 
   // Start simulation (with a duration: a native file keeps none): nothing runs, no model file is left.
-  c->document().set_duration(5);
+  c->set_duration(5);
   status_message(nullptr);
   pick(editor, commands::kStartSimulation);
   EXPECT_EQ(std::string(status_text()), refusal);

@@ -445,4 +445,41 @@ TEST(NetworkDocument, TheFileShownIsKnownWhateverPathLeadsToIt) {
   }
 }
 
+// The duration is part of what a file holds: a new one is a change that undo takes back, the modified
+// flag follows, and undo across a load gives the duration of the network shown before it.
+TEST(NetworkDocument, ADurationSetIsAChangeThatUndoAndRedoFollow) {
+  WorkFolder folder;
+  write_file(folder.file("m.ssa"), kModel);
+  write_file(folder.file("other.ssa"), "E : X -> Y;\nduration = 50;\n");
+  NetworkDocument d;
+  ASSERT_TRUE(d.open(folder.file("m.ssa"), true));
+  auto set = [&](std::uint32_t seconds) {
+    JournalView view;
+    ASSERT_TRUE(d.set_duration(seconds, view));
+  };
+  struct Step {
+    const char *what;
+    std::function<void()> act;
+    std::uint32_t duration;
+    bool modified;
+  } steps[] = {
+      {"set", [&] { set(60); }, 60, true},
+      {"undo", [&] { ASSERT_TRUE(undo(d)); }, 30, false},
+      {"redo", [&] { ASSERT_TRUE(redo(d)); }, 60, true},
+      {"save", [&] { ASSERT_TRUE(save(d, folder.file("m.ssa"))); }, 60, false},
+      {"the same again", [&] { set(60); }, 60, false},
+      {"open another", [&] { ASSERT_TRUE(d.open(folder.file("other.ssa"), true)); }, 50, false},
+      {"undo the open", [&] { ASSERT_TRUE(undo(d)); }, 60, false},
+      {"undo to the load", [&] { ASSERT_TRUE(undo(d)); }, 30, true},
+      {"undo the load", [&] { ASSERT_TRUE(undo(d)); }, 0, false},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(d.duration(), step.duration);
+    EXPECT_EQ(d.modified(), step.modified);
+  }
+  EXPECT_NE(read_file(folder.file("m.ssa")).find("duration = 60;"), std::string::npos);
+}
+
 }  // namespace
