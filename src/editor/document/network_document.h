@@ -4,7 +4,7 @@
 // hands the selection over where the journal records it.
 //
 // The operations are spread over files by concern:
-//   network_document.cpp   construction, the modified state
+//   network_document.cpp   construction, the modified state, the name at each point of the journal
 //   document_journal.cpp   what the journal records, undo and redo (journal.h: its file)
 //   document_files.cpp     reading and writing files, and the network from text
 #pragma once
@@ -82,7 +82,8 @@ class NetworkDocument {
   // Adds the network of a file to the right of this one and journals it with the selection given.
   bool insert(const std::string &path, JournalView &view);
   // Writes the file by its extension; false (reported on the status line) when it could not. SBML
-  // shares clones first, journalled with the selection given.
+  // shares clones first, journalled with the selection given. A reaction model that leaves reactions
+  // or species out leaves the document modified: the file holds less than the network.
   bool save(const std::string &path, JournalView &view);
   // The file the document names was read with errors or held no network: a plain save would replace
   // it with less than it holds.
