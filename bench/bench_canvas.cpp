@@ -59,7 +59,7 @@ struct Bench {
     if (!previous.empty() && chdir(previous.c_str()) != 0) std::perror("chdir");
   }
   void load(int nodes) {
-    canvas->network = generate_grid_network(nodes);
+    canvas->document().take_network(generate_grid_network(nodes));
     canvas->network->x = canvas->network->y = 8;
     canvas->selection.clear();
   }
@@ -115,7 +115,7 @@ void BM_CanvasUndoMove(benchmark::State &state) {
   }
   b->load(static_cast<int>(state.range(0)));
   BioNetwork &canvas = *b->canvas;
-  canvas.journal.restart();
+  canvas.document().journal().restart();
   canvas.journal_snapshot();
   Node *node = canvas.network->nodes()[canvas.network->nodes().size() / 2];
   node->set_selected(true);
@@ -142,10 +142,10 @@ void BM_CanvasSnapshot(benchmark::State &state) {
   BioNetwork &canvas = *b->canvas;
   for (auto _ : state) {
     // Always the first record, so that the journal does not grow with the iterations.
-    canvas.journal.restart();
+    canvas.document().journal().restart();
     canvas.journal_snapshot();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * canvas.journal.end());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * canvas.document().journal().end());
 }
 BENCHMARK(BM_CanvasSnapshot)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
@@ -201,11 +201,11 @@ struct Editor {
     canvas->edited_line = canvas->current_field = nullptr;
     canvas->fuse_target = canvas->fuse_highlight = nullptr;
     canvas->text_hover = 0;
-    canvas->network = generate_grid_network(nodes);
+    canvas->document().take_network(generate_grid_network(nodes));
     canvas->network->x = canvas->network->y = 8;
     canvas->selection.clear();
     canvas->zoom = zoom;
-    canvas->journal.restart();
+    canvas->document().journal().restart();
     canvas->journal_snapshot();
     canvas->redraw();
     settle();

@@ -66,7 +66,8 @@ struct Editor {
   void close_implementation_tab() {
     BioNetwork *c = record->current();
     if (!c || record->tab_bar->tab_count() < 2) return;
-    c->modified = 0;
+    // Saved, the tab closes without the modified question.
+    c->save_file((profile + "/implementation.net").c_str());
     TabBtn::close_cb(nullptr, record->current_tab);
     Fl::do_widget_deletion();
   }

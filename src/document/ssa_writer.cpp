@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/concentration_range.h"
@@ -88,16 +89,20 @@ bool unwritable(const std::string &name) {
   return false;
 }
 
-// The statements being written, the first species name among them that cannot be, and the first
-// statement that lacks a constant the simulator needs.
+// The statements being written, the first species name among them that cannot be, the first
+// statement that lacks a constant the simulator needs, the names they hold and the reactions that
+// wrote no statement.
 struct SsaText {
   std::string out;
   std::string refused;
   std::string unsimulable;
+  std::unordered_set<std::string> named;
+  int reactions_left_out = 0;
 
   // The name as the statements quote it.
   const std::string &name(const std::string &species) {
     if (refused.empty() && unwritable(species)) refused = species;
+    named.insert(species);
     return species;
   }
 };
@@ -221,7 +226,10 @@ std::string quoted_list(SsaText &t, const std::vector<std::string> &names, const
 void write_reaction(SsaText &t, Arque &reaction, Names &names) {
   ReactionParts parts;
   // Without enzyme no statement; without a substrate or a product none could name them.
-  if (!gather(reaction, names, parts) || parts.substrates.empty() || parts.products.empty()) return;
+  if (!gather(reaction, names, parts) || parts.substrates.empty() || parts.products.empty()) {
+    ++t.reactions_left_out;
+    return;
+  }
   const std::string sides =
       quoted_list(t, parts.substrates, " + ") + " -> " + quoted_list(t, parts.products, " + ");
   // The simulator reads an enzymatic reaction only with a KM per substrate and a Kcat.
@@ -319,6 +327,20 @@ bool check_ssa_names(Network &net) {
   SsaText t;
   build_ssa(t, net, 0, nullptr);
   return !refuse(t, false);
+}
+
+SsaOmissions ssa_omissions(Network &net) {
+  SsaText t;
+  build_ssa(t, net, 0, nullptr);
+  SsaOmissions left_out;
+  left_out.reactions = t.reactions_left_out;
+  for (Node *node : net.nodes()) {
+    // Text without a shape is a label of the drawing, not a species; a clone is its leader's species.
+    if (node->leader() || (node->type & ~3u) == 0) continue;
+    const std::string name = species_name(*node);
+    if (name.empty() || t.named.count(name) == 0) ++left_out.species;
+  }
+  return left_out;
 }
 
 bool save_ssa(Network &net, std::FILE *f, std::uint32_t duration, const char *multi_conc_name,

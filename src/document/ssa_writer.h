@@ -21,6 +21,16 @@ class Node;
 bool save_ssa(Network &net, std::FILE *file, std::uint32_t duration, const char *multi_conc_name,
               bool simulated = false);
 
+// What a reaction model of the network leaves out besides the layout and the labels: the reactions that
+// write no statement (without an enzyme, or without a named substrate or product) and the species (the
+// shaped nodes, a clone counted with its leader) that no statement names.
+struct SsaOmissions {
+  int reactions = 0;
+  int species = 0;
+  bool any() const { return reactions > 0 || species > 0; }
+};
+SsaOmissions ssa_omissions(Network &net);
+
 // Whether save_ssa would write the network's statements: false, with its message, when it would refuse.
 bool check_ssa_names(Network &net);
 

@@ -2,6 +2,7 @@
 // file questions, and reading the files the commands write.
 #pragma once
 
+#include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_File_Input.H>
 #include <FL/Fl_Group.H>
@@ -114,6 +115,18 @@ inline gui::ModalScript::Step choose_file(const std::string &path) {
     ok->do_callback();
   };
 }
+
+// The platform's file chooser gives way to the toolkit's own, which the tests can answer.
+class ToolkitChooser {
+ public:
+  ToolkitChooser() : kept_(Fl::option(Fl::OPTION_FNFC_USES_GTK)) { Fl::option(Fl::OPTION_FNFC_USES_GTK, false); }
+  ~ToolkitChooser() { Fl::option(Fl::OPTION_FNFC_USES_GTK, kept_); }
+  ToolkitChooser(const ToolkitChooser &) = delete;
+  ToolkitChooser &operator=(const ToolkitChooser &) = delete;
+
+ private:
+  bool kept_;
+};
 
 // The file question is asked in the folder of the test's files.
 inline void ask_in(const gui::TempFolder &folder) { remember_directory((folder.path() + "/x").c_str()); }

@@ -110,10 +110,10 @@ Arque *arc_named(Network &net, const std::string &name) {
 }
 
 std::vector<Record> records_since(BioNetwork &canvas, std::uint32_t from) {
-  std::fflush(canvas.journal.file());
+  std::fflush(canvas.document().journal().file());
   std::vector<Record> records;
   for (canvas_test::JournalRecord &j :
-       canvas_test::parse_journal(canvas_test::read_file(canvas.journal.path()), canvas.journal.end())) {
+       canvas_test::parse_journal(canvas_test::read_file(canvas.document().journal().path()), canvas.document().journal().end())) {
     if (j.offset < from) continue;
     Record r;
     r.kind = j.kind;

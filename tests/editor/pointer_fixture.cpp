@@ -136,8 +136,8 @@ void PointerCanvas::settle() { canvas_test::repaint(canvas()); }
 std::string PointerCanvas::text() { return canvas_test::content_text(canvas()); }
 
 std::vector<JournalRecord> PointerCanvas::records() {
-  return canvas_test::parse_journal(canvas_test::read_file(folder_.file(canvas().journal.path())),
-                                    canvas().journal.position());
+  return canvas_test::parse_journal(canvas_test::read_file(folder_.file(canvas().document().journal().path())),
+                                    canvas().document().journal().position());
 }
 
 int PointerCanvas::records_of_kind(std::uint32_t kind) {

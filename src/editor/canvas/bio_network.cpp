@@ -62,8 +62,9 @@ BioNetwork::BioNetwork(int x, int y, int w, int h) : Fl_Gl_Window(x, y, w, h) {
   keep_frame_memory();
   fill_mouse_actions();
   build_popup_menus();
-  journal.open();
-  reset_network();
+  document_.modified_listener = [this](bool modified) {
+    if (modified_callback) modified_callback(this, modified ? 1 : 0);
+  };
   selection.reserve(4);
   mode(FL_DOUBLE | FL_RGB | FL_ALPHA);
 }
@@ -80,18 +81,7 @@ BioNetwork::~BioNetwork() {
     }
   }
   selection.clear();
-  network.reset();
-  journal.close();
-}
-
-void BioNetwork::reset_network() {
-  forget_element_pointers();
-  selection.clear();
-  reported_selection_count = 0;
-  network = std::make_unique<Network>();
-  network->x = 8;
-  network->y = 8;
-  record_journal_ids();
+  document_.modified_listener = nullptr;
 }
 
 void BioNetwork::forget_element_pointers() {
@@ -207,22 +197,7 @@ void BioNetwork::draw() {
 
   push_clip(1, 1, static_cast<float>(w() - 2), static_cast<float>(h() - 2));
   ::zoom = zoom;
-  // Settled before the origin is kept in range and the grid placed, so that both see the origin the
-  // network is drawn at.
-  if (network->layout_dirty()) network->normalise_origin();
-
-  // At least 50 pixels of the network stay inside the window on each axis.
-  float nw = 0;
-  int nh = 0;
-  network->size(nw, nh);
-  if (zoom * network->x >= static_cast<float>(w() - 50))
-    network->x = static_cast<float>(w() - 50) / zoom;
-  else if ((network->x + nw) * zoom < 50)
-    network->x = 50 / zoom - nw;
-  if (zoom * network->y >= static_cast<float>(h() - 50))
-    network->y = static_cast<float>(h() - 50) / zoom;
-  else if ((network->y + static_cast<float>(nh)) * zoom < 50)
-    network->y = 50 / zoom - static_cast<float>(nh);
+  keep_origin_in_range();
 
   if (show_grid) {
     set_color(dark_mode ? 0x80606000u : 0xE0909000u);
@@ -270,6 +245,42 @@ void BioNetwork::draw() {
   draw_overlays();
 }
 
+void BioNetwork::keep_origin_in_range() {
+  // An origin other than the one last drawn was asked for since (a scroll, a load, an undo): it is
+  // the one to show from now on.
+  if (network.get() != drawn_network_ || network->x != drawn_origin_[0] || network->y != drawn_origin_[1]) {
+    asked_origin_[0] = network->x;
+    asked_origin_[1] = network->y;
+  }
+  // Settled before the origin is kept in range and the grid placed, so that both see the origin the
+  // network is drawn at; the move of the elements moves the asked origin with them.
+  if (network->layout_dirty()) {
+    const float x = network->x, y = network->y;
+    network->normalise_origin();
+    asked_origin_[0] += network->x - x;
+    asked_origin_[1] += network->y - y;
+  }
+  // At least 50 pixels of the network stay inside the window on each axis. The origin is kept in
+  // range from the one asked for, not from the last one drawn: a window drawn at a passing size (before
+  // it has its own) leaves no trace in the origin, which a save writes.
+  float nw = 0;
+  int nh = 0;
+  network->size(nw, nh);
+  network->x = asked_origin_[0];
+  network->y = asked_origin_[1];
+  if (zoom * network->x >= static_cast<float>(w() - 50))
+    network->x = static_cast<float>(w() - 50) / zoom;
+  else if ((network->x + nw) * zoom < 50)
+    network->x = 50 / zoom - nw;
+  if (zoom * network->y >= static_cast<float>(h() - 50))
+    network->y = static_cast<float>(h() - 50) / zoom;
+  else if ((network->y + static_cast<float>(nh)) * zoom < 50)
+    network->y = 50 / zoom - static_cast<float>(nh);
+  drawn_network_ = network.get();
+  drawn_origin_[0] = network->x;
+  drawn_origin_[1] = network->y;
+}
+
 // What lies over the network: the rubber band inside the frame, then the two bars.
 void BioNetwork::draw_overlays() {
   if (rubber_band[2] + rubber_band[3] > 0) {
@@ -309,8 +320,8 @@ BioNetwork::PictureKey BioNetwork::picture_key() const {
   key.h = h();
   key.frame_colour =
       owner_window && owner_window->window ? owner_window->window->color() : FL_BACKGROUND_COLOR;
-  key.journal_position = journal.position();
-  key.journal_end = journal.end();
+  key.journal_position = document_.journal().position();
+  key.journal_end = document_.journal().end();
   key.dark = dark_mode;
   key.grid = show_grid;
   key.boundary = show_boundary;

@@ -1,11 +1,12 @@
-// The canvas of one tab: an OpenGL window that owns one Network and shows it scrolled and zoomed, with
-// its selection, its undo journal, its file and the callbacks into the main window.
+// The canvas of one tab: an OpenGL window that holds the tab's document (its network, file and undo
+// journal) and shows the network scrolled and zoomed, with its selection and the callbacks into the
+// main window.
 //
 // The operations are spread over files by concern:
 //   bio_network.cpp            construction, view and repaint
 //   canvas_scrollbars.cpp      the two fading scroll bars
-//   canvas_journal.cpp         what the undo journal records, undo and redo (journal.h: its file)
-//   canvas_files.cpp           loading, saving, copy and paste
+//   canvas_journal.cpp         the view's side of the journal: the selection it records, undo and redo
+//   canvas_files.cpp           the view's side of loading and saving, copy and paste
 //   canvas_pointer.cpp         handle, press, drag and release dispatch, the mouse-action table
 //   canvas_hover.cpp           hover highlight and mouse-help captions
 //   canvas_mouse_actions.cpp   the mouse-action handlers and link rules
@@ -27,9 +28,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "editor/canvas/journal.h"
 #include "editor/canvas/pointer_state.h"
-#include "simulation/model_import.h"
+#include "editor/document/network_document.h"
 
 class Char;
 class Line;
@@ -58,10 +58,6 @@ class BioNetwork : public Fl_Gl_Window {
   static constexpr int kNoKind = 7;
   static constexpr int kNoPress = -123;
   static constexpr std::int32_t kNoCentre = 123456;
-
-  // --- Journal (canvas_journal.cpp); its file not open while it cannot be created: every change is
-  // then refused ---
-  Journal journal;
 
   // --- Selection and editing state ---
   std::vector<Char *> selection;  // selected elements, in selection order
@@ -92,14 +88,23 @@ class BioNetwork : public Fl_Gl_Window {
   std::int32_t hbar_glow = 0;
 
   MainWindow *owner_window = nullptr;
-  std::unique_ptr<Network> network;
-  std::uint32_t duration = 0;  // simulation duration of the last imported model
-  // What the canvas's imports found, handed to each import in turn.
-  ImportedModel imported_model;
-  std::string file_name;  // empty: none
-  std::string load_refusal;  // why the last open_file failed, when it found out
+  // The document shown: what its file holds and its history.
+  NetworkDocument &document() { return document_; }
+  const NetworkDocument &document() const { return document_; }
+  // The document's network, whichever it holds now (a load, undo or redo replaces it).
+  class NetworkRef {
+   public:
+    explicit NetworkRef(const NetworkDocument &document) : document_(document) {}
+    Network *get() const { return document_.network(); }
+    Network *operator->() const { return get(); }
+    Network &operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+   private:
+    const NetworkDocument &document_;
+  };
+  const NetworkRef network{document_};
   std::uint8_t use_annotation = 1;
-  std::uint8_t modified = 0;
   std::uint8_t show_boundary = 1;
   std::uint8_t show_grid = 0;
   std::uint8_t smart_move = 1;
@@ -253,10 +258,11 @@ class BioNetwork : public Fl_Gl_Window {
 
   // --- Undo journal (canvas_journal.cpp) ---
   // The network differs from its file: the flag, then whoever follows it (the tab, the title).
-  void mark_modified();
-  // Each writer answers false when the record could not be written: the action is then refused, the
-  // network rebuilt as the journal last recorded it (element pointers held by the caller are stale)
-  // and the reason shown through alert_callback, or the status line without one.
+  void mark_modified() { document_.mark_modified(); }
+  // Each writer records the change with the selection, and answers false when the record could not be
+  // written: the action is then refused, the network rebuilt as the journal last recorded it (element
+  // pointers held by the caller are stale) and the reason shown through alert_callback, or the status
+  // line without one.
   bool journal_snapshot();
   bool journal_selection();
   // A move of the selection; a selection holding a compartment is recorded as a snapshot, since its
@@ -265,24 +271,22 @@ class BioNetwork : public Fl_Gl_Window {
   // Kind 3 (type) or 4 (colour) for one element.
   bool journal_value(std::uint32_t kind, GraphBase *element, std::uint32_t value);
   bool journal_labels(GraphBase *element);
+  // The document's simulation length, journalled (network_document.h).
+  bool set_duration(std::uint32_t seconds);
   void undo();
   void redo();
-  bool can_undo() const { return journal.can_undo(); }
+  bool can_undo() const { return document_.can_undo(); }
   // Deletes the journals in the working directory that no running canvas holds: those of editors
   // that ended without closing them.
   static void remove_abandoned_journals();
-  bool can_redo() const { return journal.can_redo(); }
+  bool can_redo() const { return document_.can_redo(); }
 
   // --- Files and clipboard (canvas_files.cpp) ---
+  // The document's loads and saves (network_document.h), with what the view does around them.
   bool open_file(const char *path);
-  // The status line's words for an open_file of path that failed: "<verb> <path>", or with the reason
-  // when that load found one.
-  std::string load_failure(const char *verb, const std::string &path) const;
   bool insert_file(const char *path);
   bool save_file(const char *path);
-  // How a text was read: whole, with errors reported (what was read is loaded), or holding no network
-  // (an empty one is loaded).
-  enum class TextRead { whole, damaged, no_network };
+  using TextRead = NetworkDocument::TextRead;
   TextRead load_text(const char *text, bool xml);
   bool load_sbml_text(const char *sbml, const char *shown_name);
   // The clipboard text of the selection: the selected characters of the edited label, else the
@@ -293,9 +297,6 @@ class BioNetwork : public Fl_Gl_Window {
   std::string export_file_name(const char *extension);
   void write_network_text(std::FILE *file);
   void load_network_file(std::FILE *file, long length);
-  // The file the canvas names was read with errors or held no network: a plain save would replace it
-  // with less than it holds.
-  bool read_incompletely() const;
 
  private:
   // Pop-up menus (canvas_popups.cpp): the type menus and the colour menu, made once per run.
@@ -314,57 +315,24 @@ class BioNetwork : public Fl_Gl_Window {
   int dispatch_key(int key, int x, int y);
   bool text_cursor_placed() const;
 
-  // What a load replaces, kept until the journal has recorded the load (canvas_files.cpp).
-  struct KeptCanvas {
-    std::unique_ptr<Network> network;
-    std::vector<Char *> selection;
-    std::unordered_map<const GraphBase *, std::int32_t> journal_ids;
-    std::string file_name;
-    std::uint8_t modified = 0;
-    std::uint32_t duration = 0;
-    ImportedModel imported_model;
-    std::int32_t edit_mode = 0;
-    std::int32_t cached_centre[2] = {kNoCentre, kNoCentre};
-    Line *edited_line = nullptr;
-    Line *current_field = nullptr;
-  };
-  KeptCanvas keep_for_load();
-  // Puts back what the load replaced and says why; answers false.
-  bool give_back(KeptCanvas &kept);
-
-  // Keeps what a reader showed on the status line since before as the reason of a failed open_file.
-  void keep_reader_reason(const std::string &before);
-
-  // Journal records (canvas_journal.cpp).
-  bool write_record(std::uint32_t kind, const std::string &payload);
-  // A snapshot without the refusal: false (the journal as it was) when it could not be written.
-  bool write_snapshot();
-  // Applies a record read from the journal: false when its payload does not fit its kind.
-  bool replay_record(std::uint32_t kind, const std::string &payload);
-  bool replay_at(const Journal::Record &record);
-  void replay_selection(const std::string &payload);
-  void replay_labels(const std::string &payload);
-  // Takes the change back (the network as the journal holds it, the view and the name as they are),
-  // then says why; answers false.
-  bool refuse_change();
+  // The view's side of the journal (canvas_journal.cpp): the view the writers record, and what the
+  // canvas does with the view the document hands back.
+  JournalView journal_view() const;
+  void apply(JournalView &view);
+  // When the journal refused the change, it was taken back: the view of the rebuilt network, then the
+  // message. Answers false.
+  bool refused(JournalView &view);
   void report_refusal();
-  // Rebuilds the network from a snapshot; with restore_name, the canvas takes the file name it holds.
-  bool load_snapshot(const Journal::Record &snapshot, bool restore_name);
-  // The view the record was written from, and what the repaint after it did to the origin.
-  void settle_after(const Journal::Record &record);
-  // Rebuilds the network at the journal's current point: from the last snapshot, or an empty network
-  // without one, replaying the records up to it.
-  bool rebuild_from_journal();
-  // The network is unmodified while the records between its file name's last load or save and the
-  // journal's current point change nothing but the selection.
-  void update_modified_from_journal();
-  void record_journal_ids();
-  std::uint32_t journal_id(GraphBase *element) const;
-  void mark_saved();
+  // The document's network is a new one: nothing of the old one's view is left.
+  void forget_network_view();
   // Clears every record field that may refer to elements an operation is about to delete.
   void forget_element_pointers();
-  // Replaces the network by a new empty one at (8, 8).
-  void reset_network();
+  // The repaint's view origin: the one asked for, kept in range of the window as it is now.
+  void keep_origin_in_range();
+  // The origin last asked for (by a scroll, a load, an undo) and the one last drawn, of that network.
+  float asked_origin_[2] = {8, 8};
+  float drawn_origin_[2] = {0, 0};
+  const Network *drawn_network_ = nullptr;
   // Scroll-bar geometry shared by drawing, presses and drags.
   void draw_scrollbar(bool vertical);
   // The kept picture of the network (bio_network.cpp): what a full repaint drew before the rubber
@@ -402,9 +370,5 @@ class BioNetwork : public Fl_Gl_Window {
   void push_scrollbar(bool vertical, int x, int y);
   void drag_scrollbar(bool vertical, int position);
 
-  // Each element's id in the last snapshot written or read: other writers (saving, copying) number
-  // the elements too, and the delta records must name them as the snapshot did.
-  std::unordered_map<const GraphBase *, std::int32_t> journal_ids_;
-  // Files read with errors or without a network, until the canvas saves to them.
-  std::unordered_set<std::string> incomplete_files_;
+  NetworkDocument document_;
 };

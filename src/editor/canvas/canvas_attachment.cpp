@@ -63,10 +63,12 @@ void attach_canvas(BioNetwork *c, MainWindow *r) {
 
 void update_window_title(BioNetwork *c, int modified) {
   if (!c || !c->owner_window || !c->owner_window->window) return;
+  // The title is the network shown's: a tab behind it keeps its star to itself.
+  if (c->owner_window->current() && c->owner_window->current() != c) return;
   std::string title = "Viridane";
-  if (!c->file_name.empty()) {
-    const std::size_t slash = c->file_name.rfind('/');
-    title = slash == std::string::npos ? c->file_name : c->file_name.substr(slash + 1);
+  if (!c->document().file_name().empty()) {
+    const std::size_t slash = c->document().file_name().rfind('/');
+    title = slash == std::string::npos ? c->document().file_name() : c->document().file_name().substr(slash + 1);
     if (modified) title += "*";
   }
   c->owner_window->window->copy_label(title.c_str());

@@ -371,7 +371,7 @@ int BioNetwork::edit_label_key(int key) {
     for (int i = 0; i < 4; ++i) {
       if (slots[i]->get() != field) continue;
       if (!field->place_at(tx, ty, limits[i][0], limits[i][1])) continue;
-      modified = 1;
+      mark_modified();
       if (journal_labels(arc)) redraw();
       break;
     }
@@ -379,7 +379,7 @@ int BioNetwork::edit_label_key(int key) {
   }
   if (key == kEscape || key == FL_Escape) {
     field->x = field->y = 0;
-    modified = 1;
+    mark_modified();
     if (journal_labels(arc)) redraw();
     return 0;
   }
@@ -392,7 +392,7 @@ int BioNetwork::edit_label_key(int key) {
     if (edited_line == field) edited_line = nullptr;
     current_field = nullptr;
     text_hover = 0;
-    modified = 1;
+    mark_modified();
     arc->set_layout_dirty();
     // Recorded once the field is gone, so that the record replays the deletion itself.
     if (journal_labels(arc)) redraw();

@@ -34,8 +34,7 @@ void refuse(BioNetwork &canvas, const char *message) {
 // records the flag, so it is set first) and shown. A journal that cannot be written rebuilds the
 // network: element pointers held by the caller are stale afterwards.
 void commit_snapshot(BioNetwork &canvas) {
-  canvas.modified = 1;
-  if (canvas.modified_callback) canvas.modified_callback(&canvas, 1);
+  canvas.mark_modified();
   canvas.journal_snapshot();
   canvas.redraw();
 }

@@ -14,9 +14,9 @@ constexpr int kDeleteCode = 127;
 // Undo and redo give a network back under the name of the file it came from: the tab follows.
 void label_tab(BioNetwork *c, const std::string &name_before) {
   MainWindow *r = c->owner_window;
-  if (c->file_name == name_before || !r || !r->current_tab || r->current_tab->canvas != c) return;
-  const std::size_t slash = c->file_name.rfind('/');
-  const std::string label = c->file_name.empty() ? std::string("new tab") : c->file_name.substr(slash + 1);
+  if (c->document().file_name() == name_before || !r || !r->current_tab || r->current_tab->canvas != c) return;
+  const std::size_t slash = c->document().file_name().rfind('/');
+  const std::string label = c->document().file_name().empty() ? std::string("new tab") : c->document().file_name().substr(slash + 1);
   r->current_tab->set_label(label.c_str());
   r->current_tab->redraw();
 }
@@ -24,7 +24,7 @@ void label_tab(BioNetwork *c, const std::string &name_before) {
 
 void undo_command_cb(Fl_Widget *, void *data) {
   if (BioNetwork *c = canvas_of(data)) {
-    const std::string name = c->file_name;
+    const std::string name = c->document().file_name();
     c->undo();
     label_tab(c, name);
     c->redraw();
@@ -33,7 +33,7 @@ void undo_command_cb(Fl_Widget *, void *data) {
 
 void redo_command_cb(Fl_Widget *, void *data) {
   if (BioNetwork *c = canvas_of(data)) {
-    const std::string name = c->file_name;
+    const std::string name = c->document().file_name();
     c->redo();
     label_tab(c, name);
     c->redraw();

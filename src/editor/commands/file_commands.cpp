@@ -13,6 +13,7 @@
 #include "document/network.h"
 #include "document/pdf_device.h"
 #include "document/picture.h"
+#include "document/ssa_writer.h"
 #include "document/status.h"
 #include "document/svg_device.h"
 #include "editor/canvas/bio_network.h"
@@ -109,6 +110,42 @@ class DefaultNo {
   std::uint8_t saved_;
 };
 
+// Asks before a save that loses what the user may not mean to lose: whatever the usual default answer,
+// only an explicit yes goes on. A no says that name was not saved.
+bool agreed_to_lose(MainWindow *r, const std::string &question, const std::string &name) {
+  bool agreed;
+  if (r && r->smart_dialog && r->dialog_line) {
+    DefaultNo no(r);
+    agreed = ask_yes_no(question.c_str(), "[y/n]: ", "", r);
+  } else {
+    agreed = ask_yes_no_box(question.c_str(), false);
+  }
+  if (!agreed) status_message("'%s' not saved", name.c_str());
+  return agreed;
+}
+
+// "1 reaction", "2 reactions".
+std::string counted(int n, const char *one, const char *more) {
+  return std::to_string(n) + " " + (n == 1 ? one : more);
+}
+
+// A reaction model holds the enzymatic reactions and their species alone: a save to one that would
+// leave out more than the layout and the labels says how much, and asks.
+bool agreed_to_omissions(MainWindow *r, BioNetwork *c, const std::string &path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.compare(dot, 4, ".ssa") != 0) return true;
+  const SsaOmissions left_out = ssa_omissions(*c->network);
+  if (!left_out.any()) return true;
+  std::string what;
+  if (left_out.reactions > 0) what = counted(left_out.reactions, "reaction", "reactions");
+  if (left_out.species > 0)
+    what += (what.empty() ? "" : " and ") + counted(left_out.species, "species", "species");
+  return agreed_to_lose(r,
+                        "'" + path + "' would leave out " + what +
+                            ": a reaction model holds only the enzymatic reactions and their species. Save it?",
+                        path);
+}
+
 }  // namespace
 
 void insert_file_cb(Fl_Widget *, void *data) {
@@ -156,33 +193,30 @@ void insert_image_cb(Fl_Widget *, void *data) {
 
 void save_file_cb(Fl_Widget *, void *data) {
   BioNetwork *c = canvas_of(data);
-  if (!c || c->file_name.empty()) return;
-  if (c->read_incompletely()) {
-    const std::string name = c->file_name;
-    const std::string question = "'" + name + "' was not read completely. Overwrite it with what was read?";
-    // Losing what could not be read needs an explicit yes, whatever the usual default answer.
-    MainWindow *r = command_record(c);
-    bool overwrite;
-    if (r && r->smart_dialog && r->dialog_line) {
-      DefaultNo no(r);
-      overwrite = ask_yes_no(question.c_str(), "[y/n]: ", "", r);
-    } else {
-      overwrite = ask_yes_no_box(question.c_str(), false);
-    }
-    if (!overwrite) {
-      status_message("'%s' not saved", name.c_str());
-      return;
-    }
-    // The question ran an event loop: the save goes to the canvas current now, if it is the same.
-    if (canvas_of(data) != c || c->file_name != name) return;
+  if (!c) return;
+  // A network without a name is saved under the one the user gives, as by Save as.
+  if (c->document().file_name().empty()) {
+    save_as_cb(nullptr, data);
+    return;
   }
-  const std::string path = expand_path(c->file_name.c_str());
+  MainWindow *r = command_record(c);
+  const std::string name = c->document().file_name();
+  const std::string path = expand_path(name.c_str());
+  // Another editor, another tab's Save as or another program wrote there since the tab read or wrote it.
+  if (c->document().changed_on_disk(path) &&
+      !agreed_to_lose(r, "'" + name + "' changed on disk since it was read. Overwrite it?", name))
+    return;
+  if (c->document().read_incompletely() &&
+      !agreed_to_lose(r, "'" + name + "' was not read completely. Overwrite it with what was read?", name))
+    return;
+  if (!agreed_to_omissions(r, c, path)) return;
+  // The questions ran an event loop: the save goes to the canvas current now, if it is the same.
+  if (canvas_of(data) != c || c->document().file_name() != name) return;
   if (c->save_file(path.c_str())) {
     remember_directory(path.c_str());
     return;
   }
-  const std::string stored = c->file_name;
-  c->save_file(stored.c_str());
+  c->save_file(name.c_str());
 }
 
 void save_as_cb(Fl_Widget *, void *data) {
@@ -193,6 +227,9 @@ void save_as_cb(Fl_Widget *, void *data) {
                                         "Models\t*.{net,xml,ssa}\n", kChooseSave, ""});
   if (name.empty()) return;
   const std::string path = expand_path(name.c_str());
+  // The questions run event loops: the network saved is the one current when the name was given.
+  c = canvas_of(data);
+  if (!c || !agreed_to_omissions(r, c, path) || canvas_of(data) != c) return;
   if (!c->save_file(path.c_str())) {
     std::fprintf(stderr, "Cannot save '%s'\n", path.c_str());
     return;

@@ -45,7 +45,7 @@ bool write_model(BioNetwork *c, const std::string &path) {
   std::FILE *file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   const bool refused =
-      !save_ssa(*c->network, file, c->duration, c->network->multi_conc_species().c_str(), true);
+      !save_ssa(*c->network, file, c->document().duration(), c->network->multi_conc_species().c_str(), true);
   const bool written = !refused && !std::ferror(file);
   if (std::fclose(file) != 0 || !written) {
     platform::remove_file(path);
@@ -122,7 +122,7 @@ void start_simulation_cb(Fl_Widget *, void *data) {
   // whatever the item says, and must not remove the running simulation's files.
   if (r->start_simulation_item && !r->start_simulation_item->active()) return;
   // No whole second simulated, no point to show: the viewer would open blank.
-  if (c->duration == 0) {
+  if (c->document().duration() == 0) {
     status_message("Simulation length is 0 s: set Simulation > Duration");
     return;
   }
@@ -167,7 +167,7 @@ void simulation_length_cb(Fl_Widget *, void *data) {
     std::string answer;
     if (!ask_line_text(r, "Duration: ", nullptr, answer)) return;
     // The question ran an event loop: the answer is for the canvas current now.
-    if (BioNetwork *now = canvas_of(data)) now->duration = duration_value(answer.c_str());
+    if (BioNetwork *now = canvas_of(data)) now->set_duration(duration_value(answer.c_str()));
     return;
   }
   Dialog::Use use;
@@ -180,5 +180,5 @@ void simulation_length_cb(Fl_Widget *, void *data) {
 void set_duration_value_cb(const char *const *values, int count) {
   BioNetwork *c = main_window ? main_window->current() : nullptr;
   if (!c || count < 1) return;
-  c->duration = duration_value(values[0]);
+  c->set_duration(duration_value(values[0]));
 }

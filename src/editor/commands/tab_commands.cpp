@@ -15,10 +15,10 @@
 
 namespace {
 
-// Whether some tab (the current one included) shows the file.
+// Whether some tab (the current one included) shows the file, whatever path leads to it.
 bool already_loaded(MainWindow *r, const std::string &path) {
   for (BioNetwork *c : r->canvas_slots)
-    if (c && c->file_name == path) return true;
+    if (c && c->document().shows_file(path)) return true;
   return false;
 }
 
@@ -44,14 +44,14 @@ void load_file_cb(Fl_Widget *, void *data) {
   if (made == -1)
     status_message("no more than 32 tabs");
   else if (made == 0)
-    status_message("%s", r->current_tab->canvas->load_failure("Cannot load", path).c_str());
+    status_message("%s", r->current_tab->canvas->document().load_failure("Cannot load", path).c_str());
 }
 
 void open_file_cb(Fl_Widget *, void *data) {
   BioNetwork *c = canvas_of(data);
   MainWindow *r = command_record(c);
   if (!c || !r) return;
-  if (c->modified && !ask_yes_no("Modified network, still want to open a new one", "[y/n]: ", "?", r)) return;
+  if (c->document().modified() && !ask_yes_no("Modified network, still want to open a new one", "[y/n]: ", "?", r)) return;
   const std::string path = ask_model(r, "Open File: ", "Open");
   if (path.empty()) return;
   if (already_loaded(r, path)) {
@@ -63,7 +63,7 @@ void open_file_cb(Fl_Widget *, void *data) {
   c = canvas_of(data);
   if (!c) return;
   if (!c->open_file(path.c_str())) {
-    report(r, "%s", c->load_failure("Cannot load", path).c_str());
+    report(r, "%s", c->document().load_failure("Cannot load", path).c_str());
     return;
   }
   remember_directory(path.c_str());
@@ -78,15 +78,15 @@ void open_file_cb(Fl_Widget *, void *data) {
 void reopen_file_cb(Fl_Widget *, void *data) {
   BioNetwork *c = canvas_of(data);
   MainWindow *r = command_record(c);
-  if (!c || !r || c->file_name.empty()) return;
-  if (c->modified && !ask_yes_no("Modified network, still want to reopen it", "[y/n]: ", "?", r)) return;
+  if (!c || !r || c->document().file_name().empty()) return;
+  if (c->document().modified() && !ask_yes_no("Modified network, still want to reopen it", "[y/n]: ", "?", r)) return;
   c = canvas_of(data);
-  if (!c || c->file_name.empty()) return;
-  const std::string path = c->file_name;
+  if (!c || c->document().file_name().empty()) return;
+  const std::string path = c->document().file_name();
   // Cleared first: what the reader reports about the file stays on the status line.
   status_message(nullptr);
   if (!c->open_file(path.c_str())) {
-    report(r, "%s", c->load_failure("Cannot reload", path).c_str());
+    report(r, "%s", c->document().load_failure("Cannot reload", path).c_str());
     return;
   }
   c->redraw();

@@ -104,7 +104,7 @@ void step_implementation(void *data, int step) {
   if (!r || !c || !r->gate_session || extraction_running(r)) return;
   const int to = implementation_index(r) + step;
   if (to < 0 || to >= implementation_count(r)) return;
-  if (c->modified && !ask_yes_no("Network not saved, still proceed", "[y/n]: ", "?", r)) return;
+  if (c->document().modified() && !ask_yes_no("Network not saved, still proceed", "[y/n]: ", "?", r)) return;
   // The question ran an event loop: the session may have gone meanwhile.
   if (!r->gate_session) return;
   r->gate_session->implementation_index = to;

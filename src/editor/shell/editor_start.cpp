@@ -175,17 +175,17 @@ void open_file_arguments(MainWindow *r, int argc, char **argv) {
   set_dialog_directory(r->launch_directory);
   const std::string path = expand_path(argv[1]);
   remember_directory(path.c_str());
-  if (!first->open_file(path.c_str()) && first->file_name.empty()) {
+  if (!first->open_file(path.c_str()) && first->document().file_name().empty()) {
     // A name that holds no file yet is where the first Save writes; a file that exists but failed to
     // load is never taken as the name to overwrite, and says so as a later argument would (the canvas
     // answers false without a message when the file or its conversion is refused).
     if (!platform::file_status(path).exists)
-      first->file_name = path;
+      first->document().set_file_name(path);
     else
-      status_message("%s", first->load_failure("Cannot load", argv[1]).c_str());
+      status_message("%s", first->document().load_failure("Cannot load", argv[1]).c_str());
   }
-  r->window->copy_label(first->file_name.empty() ? "Viridane" : first->file_name.c_str());
-  if (!first->file_name.empty()) r->current_tab->set_label(after_last_slash(path).c_str());
+  r->window->copy_label(first->document().file_name().empty() ? "Viridane" : first->document().file_name().c_str());
+  if (!first->document().file_name().empty()) r->current_tab->set_label(after_last_slash(path).c_str());
   r->tab_bar->current_tab = r->current_tab;
   for (int i = 2; i < argc; ++i) {
     set_dialog_directory(r->launch_directory);
@@ -193,7 +193,7 @@ void open_file_arguments(MainWindow *r, int argc, char **argv) {
     if (opened == -1)
       status_message("no more than 32 tabs");
     else if (opened == 0)
-      status_message("%s", r->current_tab->canvas->load_failure("Cannot load", argv[i]).c_str());
+      status_message("%s", r->current_tab->canvas->document().load_failure("Cannot load", argv[i]).c_str());
   }
 }
 }  // namespace
@@ -265,7 +265,7 @@ void quit_editor(BioNetwork *canvas) {
   }
   int modified = 0;
   for (BioNetwork *c : r->canvas_slots)
-    if (c) modified += c->modified;
+    if (c) modified += c->document().modified() ? 1 : 0;
   if (modified && !ask_yes_no("Modified network, still quit", "[y/n]: ", "?", r)) return;
   // No worker outlives the editor: each stops at its next step, deletes its working files and is
   // joined before the process ends.

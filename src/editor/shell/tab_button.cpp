@@ -6,6 +6,7 @@
 #include <FL/fl_draw.H>
 
 #include <cstring>
+#include <string>
 
 #include "document/network.h"
 #include "editor/canvas/bio_network.h"
@@ -109,7 +110,9 @@ void TabBtn::select() {
   r->current_tab = this;
   if (!canvas) return;
   r->canvas_pack->resizable(canvas);
-  r->window->copy_label(canvas->file_name.c_str());
+  // The title carries the star of the network shown.
+  const std::string title = canvas->document().file_name() + (canvas->document().modified() && !canvas->document().file_name().empty() ? "*" : "");
+  r->window->copy_label(title.c_str());
   for (BioNetwork *&slot : r->canvas_slots) {
     if (slot == canvas) {
       r->current_slot = &slot;
@@ -139,7 +142,7 @@ void TabBtn::close_cb(Fl_Widget *, void *data) {
     if (ask_yes_no("Really quit", "[y/n]: ", "?", r)) quit_editor(t->canvas);
     return;
   }
-  if (t->canvas && t->canvas->modified && !ask_yes_no("Modified network, still close", "[y/n]: ", "?", r))
+  if (t->canvas && t->canvas->document().modified() && !ask_yes_no("Modified network, still close", "[y/n]: ", "?", r))
     return;
   if (t == b->current_tab) {
     const int i = b->index_of(t);

@@ -190,7 +190,7 @@ int My_TabGroup::new_tab(const char *name) {
   const std::string path = expand_path(name);
   if (!c->open_file(path.c_str())) return 0;
   remember_directory(path.c_str());
-  r->window->copy_label(c->file_name.c_str());
+  r->window->copy_label(c->document().file_name().c_str());
   t->set_label(after_last_slash(path).c_str());
   return 1;
 }
@@ -223,7 +223,7 @@ void My_TabGroup::open_dropped(const char *text) {
     bool open = false;
     for (int i = 0; i < tab_count() && !open; ++i) {
       const BioNetwork *c = tab(i)->canvas;
-      open = c && c->file_name == name;
+      open = c && c->document().shows_file(name);
     }
     if (!open) new_tab(name.c_str());
   }

@@ -42,7 +42,7 @@ TEST(CanvasAttachment, ConcentrationInThePopUpForm) {
   std::string shown = "1 mM";
   for (const auto &k : cases) {
     SCOPED_TRACE(k.typed);
-    c->modified = 0;
+    ASSERT_TRUE(c->save_file((files.path() + "/two.net").c_str()));
     c->concentration_callback(c, node);
     Dialog *form = r->form;
     ASSERT_NE(form, nullptr);
@@ -53,10 +53,10 @@ TEST(CanvasAttachment, ConcentrationInThePopUpForm) {
     Dialog::ok_cb(form->ok_button, form);
     EXPECT_FALSE(form->shown());
     EXPECT_EQ(node->user_data, k.kept);
-    EXPECT_EQ(c->modified, std::string(k.typed) == k.kept ? 1 : 0);
+    EXPECT_EQ(c->document().modified(), std::string(k.typed) == k.kept ? 1 : 0);
+    EXPECT_EQ(r->window->label(), std::string(k.typed) == k.kept ? std::string("two.net*") : "two.net");
     shown = k.kept;
   }
-  EXPECT_EQ(r->window->label(), std::string("two.net*"));
 }
 
 TEST(CanvasAttachment, ConcentrationOnTheDialogLineTakesAnyText) {
@@ -71,15 +71,15 @@ TEST(CanvasAttachment, ConcentrationOnTheDialogLineTakesAnyText) {
     c->concentration_callback(c, node);
   }
   EXPECT_EQ(node->user_data, "about 7");
-  EXPECT_EQ(c->modified, 1);
-  c->modified = 0;
+  EXPECT_EQ(c->document().modified(), 1);
+  ASSERT_TRUE(c->save_file((files.path() + "/two.net").c_str()));
   {
     // Cancelled with Ctrl+G: nothing changes.
     ModalScript answer({script::type(r->window, "9"), script::ctrl_g(r->window)});
     c->concentration_callback(c, node);
   }
   EXPECT_EQ(node->user_data, "about 7");
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
   EXPECT_EQ(r->form, nullptr);
 }
 

@@ -131,17 +131,17 @@ TEST(CanvasFiles, EachKindOpensAsTheExpectedNetwork) {
     CanvasWindow win;
     BioNetwork &canvas = win.canvas();
     canvas.use_annotation = c.use_annotation;
-    canvas.modified = 1;
+    canvas.mark_modified();
     const std::string path = folder.file(c.file);
     ASSERT_TRUE(canvas.open_file(path.c_str()));
     EXPECT_EQ(content_text(canvas), c.content);
     if (c.labels) {
       EXPECT_EQ(labels_of(*canvas.network), c.labels);
     }
-    EXPECT_EQ(canvas.file_name, path);
-    EXPECT_FALSE(canvas.modified);
-    EXPECT_EQ(canvas.journal.last_snapshot(), 0u);
-    EXPECT_EQ(canvas.duration, std::string(c.file) == "model.ssa" ? 30u : 0u);
+    EXPECT_EQ(canvas.document().file_name(), path);
+    EXPECT_FALSE(canvas.document().modified());
+    EXPECT_EQ(canvas.document().journal().last_snapshot(), 0u);
+    EXPECT_EQ(canvas.document().duration(), std::string(c.file) == "model.ssa" ? 30u : 0u);
   }
 }
 
@@ -173,7 +173,7 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
   BioNetwork &canvas = win.canvas();
   ASSERT_TRUE(canvas.open_file(folder.file("first.net").c_str()));
   const std::string text = native_text(canvas);
-  const std::uint32_t journal = canvas.journal.end();
+  const std::uint32_t journal = canvas.document().journal().end();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
     StatusLog log;
@@ -183,13 +183,13 @@ TEST(CanvasFiles, FailuresLeaveTheCanvasAsItWas) {
     if (c.message) {
       EXPECT_TRUE(log.contains(c.message)) << log.last();
     }
-    EXPECT_EQ(canvas.file_name, folder.file("first.net"));
+    EXPECT_EQ(canvas.document().file_name(), folder.file("first.net"));
     EXPECT_EQ(native_text(canvas), text);
-    EXPECT_EQ(canvas.journal.end(), journal);
-    EXPECT_FALSE(canvas.modified);
+    EXPECT_EQ(canvas.document().journal().end(), journal);
+    EXPECT_FALSE(canvas.document().modified());
     // What a failed import read is not the canvas's: a later model without a duration keeps 0.
-    EXPECT_EQ(canvas.imported_model.duration, 0u);
-    EXPECT_EQ(canvas.duration, 0u);
+    EXPECT_EQ(canvas.document().imported_model().duration, 0u);
+    EXPECT_EQ(canvas.document().duration(), 0u);
   }
 }
 
@@ -220,8 +220,8 @@ TEST(CanvasFiles, InsertionPlacesTheFileToTheRight) {
     ASSERT_EQ(canvas.network->node_count(), count + 2);
     EXPECT_EQ(canvas.network->nodes()[static_cast<std::size_t>(count)]->x, 30 + offset);
     EXPECT_EQ(canvas.network->nodes()[static_cast<std::size_t>(count + 1)]->x, 90 + offset);
-    EXPECT_TRUE(canvas.modified);
-    EXPECT_EQ(canvas.file_name, folder.file("sample.net"));
+    EXPECT_TRUE(canvas.document().modified());
+    EXPECT_EQ(canvas.document().file_name(), folder.file("sample.net"));
   }
   // A reaction model is not converted by an insertion.
   const std::string inserted = native_text(canvas);
@@ -230,7 +230,7 @@ TEST(CanvasFiles, InsertionPlacesTheFileToTheRight) {
   canvas.undo();
   canvas.undo();
   EXPECT_EQ(native_text(canvas), before);
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_FALSE(canvas.document().modified());
 }
 
 TEST(CanvasFiles, SavingByExtensionWritesWhatTheFormatWriterWrites) {
@@ -259,10 +259,10 @@ TEST(CanvasFiles, SavingByExtensionWritesWhatTheFormatWriterWrites) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = folder.file(c.file);
-    canvas.modified = 1;
+    canvas.mark_modified();
     ASSERT_TRUE(canvas.save_file(path.c_str()));
-    EXPECT_FALSE(canvas.modified);
-    EXPECT_EQ(canvas.file_name, path);
+    EXPECT_FALSE(canvas.document().modified());
+    EXPECT_EQ(canvas.document().file_name(), path);
     const std::string expected_path = folder.file("expected");
     if (c.format == kNative) {
       ASSERT_TRUE(save_native_file(*canvas.network, expected_path));
@@ -287,14 +287,14 @@ TEST(CanvasFiles, AFailedSaveIsReportedAndTheNetworkStaysModified) {
   BioNetwork &canvas = win.canvas();
   canvas_test::add_node(*canvas.network, "X", kNodeGene, 30, 30);
   ASSERT_TRUE(canvas.journal_snapshot());
-  canvas.modified = 1;
-  canvas.file_name = folder.file("kept.net");
+  canvas.mark_modified();
+  canvas.document().set_file_name(folder.file("kept.net"));
   write_file(folder.file("kept.net"), "old contents");
   StatusLog log;
   for (const char *target : {"no/such/folder/x.net", "no/such/folder/x.xml", "no/such/folder/x.ssa"}) {
     EXPECT_FALSE(canvas.save_file(folder.file(target).c_str())) << target;
-    EXPECT_TRUE(canvas.modified);
-    EXPECT_EQ(canvas.file_name, folder.file("kept.net"));
+    EXPECT_TRUE(canvas.document().modified());
+    EXPECT_EQ(canvas.document().file_name(), folder.file("kept.net"));
   }
   EXPECT_TRUE(log.contains("Cannot save"));
   EXPECT_EQ(read_file(folder.file("kept.net")), "old contents");
@@ -421,7 +421,7 @@ TEST(CanvasFiles, ACopiedSelectionPastesToTheRightAsTheNewSelection) {
   EXPECT_EQ(a2->arcs().front()->destination(), b2);
   EXPECT_FALSE(a2->arcs().front()->selected);
   EXPECT_EQ(a2->x, 20 + static_cast<float>(static_cast<int>(width + 20)));
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
   // The pasted nodes copy as the originals did.
   EXPECT_EQ(canvas.copy_selection(), copied);
   canvas.undo();
@@ -484,14 +484,14 @@ TEST(CanvasFiles, SbmlTextInMemoryLoadsUnderTheNameGiven) {
   WorkFolder folder;
   CanvasWindow win;
   BioNetwork &canvas = win.canvas();
-  canvas.duration = 7;
+  canvas.set_duration(7);
   ASSERT_TRUE(canvas.load_sbml_text(plain_sbml().c_str(), "implementation 1"));
   EXPECT_EQ(content_text(canvas), converted_content(plain_sbml()));
-  EXPECT_EQ(canvas.file_name, "implementation 1");
-  EXPECT_FALSE(canvas.modified);
-  EXPECT_EQ(canvas.duration, 7u);
+  EXPECT_EQ(canvas.document().file_name(), "implementation 1");
+  EXPECT_FALSE(canvas.document().modified());
+  EXPECT_EQ(canvas.document().duration(), 7u);
   EXPECT_FALSE(canvas.load_sbml_text("nothing", "x"));
-  EXPECT_EQ(canvas.file_name, "implementation 1");
+  EXPECT_EQ(canvas.document().file_name(), "implementation 1");
 }
 
 TEST(CanvasFiles, ExportNames) {
@@ -504,7 +504,7 @@ TEST(CanvasFiles, ExportNames) {
       {"model", "model.svg"},
   };
   for (const auto &c : cases) {
-    canvas.file_name = c.first;
+    canvas.document().set_file_name(c.first);
     EXPECT_EQ(canvas.export_file_name(".svg"), c.second) << c.first;
   }
 }

@@ -36,7 +36,7 @@ TEST(CanvasJournalFiles, EachCanvasTakesTheFirstFreeNumberAndDeletesItsFile) {
   {
     std::vector<std::unique_ptr<BioNetwork>> canvases;
     for (int i = 0; i < 3; ++i) canvases.push_back(std::make_unique<BioNetwork>(0, 0, 100, 100));
-    EXPECT_EQ(canvases[2]->journal.path(), ".kill_stack_2.dat");
+    EXPECT_EQ(canvases[2]->document().journal().path(), ".kill_stack_2.dat");
     EXPECT_EQ(journals(folder),
               (std::vector<std::string>{".kill_stack_0.dat", ".kill_stack_1.dat", ".kill_stack_2.dat"}));
     canvases[1].reset();
@@ -45,8 +45,8 @@ TEST(CanvasJournalFiles, EachCanvasTakesTheFirstFreeNumberAndDeletesItsFile) {
     canvas_test::write_file(folder.file(".kill_stack_3.dat"), "not ours");
     canvases.push_back(std::make_unique<BioNetwork>(0, 0, 100, 100));
     canvases.push_back(std::make_unique<BioNetwork>(0, 0, 100, 100));
-    EXPECT_EQ(canvases[3]->journal.path(), ".kill_stack_1.dat");
-    EXPECT_EQ(canvases[4]->journal.path(), ".kill_stack_4.dat");
+    EXPECT_EQ(canvases[3]->document().journal().path(), ".kill_stack_1.dat");
+    EXPECT_EQ(canvases[4]->document().journal().path(), ".kill_stack_4.dat");
     EXPECT_EQ(canvas_test::read_file(folder.file(".kill_stack_3.dat")), "not ours");
   }
   EXPECT_EQ(journals(folder), (std::vector<std::string>{".kill_stack_3.dat"}));
@@ -75,7 +75,7 @@ TEST(CanvasJournalFiles, TwoProcessesNeverShareAJournal) {
       for (int i = 0; i < kCanvases; ++i) {
         canvases.push_back(std::make_unique<BioNetwork>(0, 0, 50, 50));
         report +=
-            (canvases.back()->journal.is_open() ? canvases.back()->journal.path() : std::string("none")) +
+            (canvases.back()->document().journal().is_open() ? canvases.back()->document().journal().path() : std::string("none")) +
             "\n";
       }
       if (write(names[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(4);
@@ -137,7 +137,7 @@ TEST(CanvasJournalFiles, JournalsOfAKilledEditorGoAtTheNextStartThoseOfARunningO
       std::string report;
       for (int i = 0; i < 2; ++i) {
         canvases.push_back(std::make_unique<BioNetwork>(0, 0, 50, 50));
-        report += canvases.back()->journal.path() + "\n";
+        report += canvases.back()->document().journal().path() + "\n";
       }
       if (write(names[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(4);
       close(names[1]);
@@ -165,7 +165,7 @@ TEST(CanvasJournalFiles, JournalsOfAKilledEditorGoAtTheNextStartThoseOfARunningO
     const std::vector<std::string> now = journals(folder);
     // The running editor's two and the new editor's own.
     ASSERT_EQ(now.size(), 3u);
-    const std::string own = next.canvas()->journal.path();
+    const std::string own = next.canvas()->document().journal().path();
     int kept = 0;
     for (const std::string &name : now)
       if (name != own && std::find(before.begin(), before.end(), name) != before.end()) ++kept;
@@ -191,7 +191,7 @@ TEST(CanvasJournalFiles, AFullDiskRefusesTheEditAndKeepsWhatWasJournalled) {
   sink = &alerts;
   canvas.alert_callback = [](BioNetwork *, const char *message) { sink->push_back(message); };
   {
-    FullDisk full(canvas.journal.end() + 200);
+    FullDisk full(canvas.document().journal().end() + 200);
     // A small record still fits.
     Node *a = canvas.network->nodes().front();
     a->set_selected(true);
@@ -204,9 +204,9 @@ TEST(CanvasJournalFiles, AFullDiskRefusesTheEditAndKeepsWhatWasJournalled) {
     EXPECT_EQ(alerts[0], "The undo journal cannot be written: the change is refused.");
     EXPECT_EQ(native_text(canvas), loaded);
     EXPECT_EQ(canvas.selection_count(), 1);
-    EXPECT_FALSE(canvas.modified);
+    EXPECT_FALSE(canvas.document().modified());
     // A colour record past the limit fails the same way.
-    FullDisk fuller(canvas.journal.end());
+    FullDisk fuller(canvas.document().journal().end());
     Node *b = canvas.network->nodes().back();
     b->set_fill_color(5);
     EXPECT_FALSE(canvas.journal_value(4, b, 5));
@@ -235,19 +235,19 @@ TEST(CanvasJournalFiles, AJournalThatCannotBeCreatedRefusesEveryChange) {
   StatusLog log;
   auto win = std::make_unique<CanvasWindow>();
   BioNetwork &canvas = win->canvas();
-  EXPECT_FALSE(canvas.journal.is_open());
-  canvas.file_name = "before.net";
+  EXPECT_FALSE(canvas.document().journal().is_open());
+  canvas.document().set_file_name("before.net");
   EXPECT_FALSE(canvas.open_file(folder.file("sample.net").c_str()));
   EXPECT_TRUE(log.contains("The undo journal cannot be written"));
   EXPECT_EQ(canvas.network->node_count(), 0);
-  EXPECT_EQ(canvas.file_name, "before.net");
+  EXPECT_EQ(canvas.document().file_name(), "before.net");
   canvas_test::add_node(*canvas.network, "X", kNodeGene, 30, 30);
   EXPECT_FALSE(canvas.journal_snapshot());
   EXPECT_EQ(canvas.network->node_count(), 0);
   // Once the folder takes files again, the journal is made at the next change.
   ASSERT_EQ(chdir(folder.path().c_str()), 0);
   EXPECT_TRUE(canvas.open_file(folder.file("sample.net").c_str()));
-  EXPECT_EQ(canvas.journal.path(), ".kill_stack_0.dat");
+  EXPECT_EQ(canvas.document().journal().path(), ".kill_stack_0.dat");
   EXPECT_EQ(canvas.network->node_count(), 4);
   win.reset();
   if (geteuid() != 0) rmdir(locked.c_str());

@@ -125,10 +125,10 @@ void expect_refused(gui::EditorSession &editor, const RefusalCase &c, std::uint6
   BioNetwork *canvas = editor.canvas();
   commands::settle(canvas);
   const std::string before = native_text(canvas);
-  const std::uint8_t modified = canvas->modified;
+  const std::uint8_t modified = canvas->document().modified();
   const int tabs = r->tab_bar->tab_count();
   std::vector<gui::ModalScript::Step> steps;
-  if (c.name == "Open" && canvas->modified) steps.push_back(gui::ModalScript::press("OK"));
+  if (c.name == "Open" && canvas->document().modified()) steps.push_back(gui::ModalScript::press("OK"));
   if (!c.chosen.empty()) steps.push_back(commands::choose_file(c.chosen));
   std::string shown;
   steps.push_back([&](Fl_Window *w) {
@@ -155,7 +155,7 @@ void expect_refused(gui::EditorSession &editor, const RefusalCase &c, std::uint6
     EXPECT_FALSE(holds_nodes(shown)) << shown;
     commands::settle(editor.canvas());
     EXPECT_EQ(native_text(editor.canvas()), empty_text());
-    EXPECT_TRUE(editor.canvas()->file_name.empty());
+    EXPECT_TRUE(editor.canvas()->document().file_name().empty());
     EXPECT_EQ(native_text(canvas), before);
     r->tab_bar->tab(0)->select();
     ASSERT_EQ(editor.canvas(), canvas);
@@ -164,7 +164,7 @@ void expect_refused(gui::EditorSession &editor, const RefusalCase &c, std::uint6
   EXPECT_EQ(shown, before) << "shown under the message";
   commands::settle(canvas);
   EXPECT_EQ(native_text(canvas), before);
-  EXPECT_EQ(canvas->modified, modified);
+  EXPECT_EQ(canvas->document().modified(), modified);
   const std::string title = editor.window()->label();
   EXPECT_EQ(!title.empty() && title.back() == '*', modified != 0) << title;
   EXPECT_EQ(canvas->edited_line, nullptr);
@@ -194,7 +194,7 @@ TEST_F(JournalRefusals, AJournalThatCannotBeMadeRefusesEveryChange) {
     MainWindow *r = editor.record();
     r->smart_dialog = 0;
     BioNetwork *c = editor.canvas();
-    ASSERT_FALSE(c->journal.is_open());
+    ASSERT_FALSE(c->document().journal().is_open());
     // Scrolled away from where a new canvas stands: the refusals keep the view too.
     c->network->x = 157;
     c->network->y = 93;
@@ -216,7 +216,7 @@ TEST_F(JournalRefusals, AFileOnTheCommandLineIsNotLoadedWithoutAJournal) {
     BioNetwork *c = editor.canvas();
     commands::settle(c);
     EXPECT_EQ(native_text(c), empty);
-    EXPECT_TRUE(c->file_name.empty());
+    EXPECT_TRUE(c->document().file_name().empty());
     EXPECT_STREQ(editor.window()->label(), "Viridane");
     EXPECT_EQ(status_text(), "Cannot load " + sample_);
   }
@@ -229,13 +229,13 @@ TEST_F(JournalRefusals, AJournalThatStopsTakingRecordsRefusesEveryChange) {
   MainWindow *r = editor.record();
   r->smart_dialog = 0;
   BioNetwork *c = editor.canvas();
-  ASSERT_TRUE(c->journal.is_open());
+  ASSERT_TRUE(c->document().journal().is_open());
   commands::settle(c);
   // A few records taken: the load, a selection, a recolouring.
   keys_test::select(*c, {keys_test::node_named(*c->network, "S")});
   ASSERT_TRUE(c->journal_selection());
   c->apply_colour(keys_test::node_named(*c->network, "S"), 3);
-  ASSERT_GT(c->journal.end(), 0u);
+  ASSERT_GT(c->document().journal().end(), 0u);
   remember_directory((files_.path() + "/x").c_str());
   std::vector<RefusalCase> all = refusal_cases(other_);
   for (const RefusalCase &one : cases_on_a_network()) all.push_back(one);

@@ -295,9 +295,9 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
     states.front().view_y = canvas.network->y;
     RandomEditor editor(canvas, seed);
     while (states.size() < 201) {
-      const std::uint32_t before = canvas.journal.end();
+      const std::uint32_t before = canvas.document().journal().end();
       if (!editor.edit()) continue;
-      ASSERT_GT(canvas.journal.end(), before);
+      ASSERT_GT(canvas.document().journal().end(), before);
       const float record_x = canvas.network->x, record_y = canvas.network->y;
       // The repaint after an edit puts the network's top-left element at its origin.
       canvas.network->normalise_origin();
@@ -310,7 +310,7 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
     }
     // Every kind of record is in the sequence.
     std::set<std::uint32_t> kinds;
-    for (const JournalRecord &r : journal_records(canvas.journal.path(), canvas.journal.end()))
+    for (const JournalRecord &r : journal_records(canvas.document().journal().path(), canvas.document().journal().end()))
       kinds.insert(r.kind);
     EXPECT_EQ(kinds, (std::set<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     const std::size_t last = states.size() - 1;
@@ -326,10 +326,10 @@ TEST(CanvasJournal, RandomEditsUndoAndRedoByteForByte) {
     // Back before the load: the empty canvas, which has no file.
     canvas.undo();
     EXPECT_EQ(canvas.network->node_count(), 0);
-    EXPECT_EQ(canvas.file_name, "");
+    EXPECT_EQ(canvas.document().file_name(), "");
     EXPECT_FALSE(canvas.can_undo());
     canvas.redo();
-    EXPECT_EQ(canvas.file_name, folder.file("sample.net"));
+    EXPECT_EQ(canvas.document().file_name(), folder.file("sample.net"));
     for (std::size_t k = 1; k <= last; ++k) {
       canvas.redo();
       const State now = state_of(canvas);
@@ -399,26 +399,26 @@ TEST(CanvasJournal, UndoOfTheLoadGivesTheEmptyUntitledCanvas) {
     CanvasWindow fresh;
     fresh.canvas().undo();
     fresh.canvas().redo();
-    EXPECT_EQ(fresh.canvas().journal.end(), 0u);
+    EXPECT_EQ(fresh.canvas().document().journal().end(), 0u);
     EXPECT_EQ(fresh.canvas().network->node_count(), 0);
-    EXPECT_FALSE(fresh.canvas().modified);
+    EXPECT_FALSE(fresh.canvas().document().modified());
   }
   LoadedCanvas loaded;
   BioNetwork &canvas = loaded.canvas();
   const std::string text = native_text(canvas);
-  const std::string name = canvas.file_name;
+  const std::string name = canvas.document().file_name();
   loaded.modified_calls.clear();
   canvas.undo();
   EXPECT_EQ(canvas.network->node_count(), 0);
   EXPECT_EQ(canvas.network->x, 8);
   // The empty network never came from the file: a save must not write it there.
-  EXPECT_EQ(canvas.file_name, "");
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_EQ(canvas.document().file_name(), "");
+  EXPECT_FALSE(canvas.document().modified());
   EXPECT_EQ(loaded.modified_calls.back(), 0);
   canvas.redo();
   EXPECT_EQ(native_text(canvas), text);
-  EXPECT_EQ(canvas.file_name, name);
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_EQ(canvas.document().file_name(), name);
+  EXPECT_FALSE(canvas.document().modified());
   EXPECT_EQ(loaded.modified_calls.back(), 0);
 }
 
@@ -431,7 +431,7 @@ TEST(CanvasJournal, UndoOfAMoveReplaysTheSelectionAndRedoTheMove) {
   loaded.select({a});
   a->move_to(x + 30, y + 10);
   ASSERT_TRUE(canvas.journal_move(30, 10));
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
   canvas.undo();
   a = loaded.node("A");
   EXPECT_EQ(a->x, x);
@@ -439,11 +439,11 @@ TEST(CanvasJournal, UndoOfAMoveReplaysTheSelectionAndRedoTheMove) {
   ASSERT_EQ(canvas.selection_count(), 1);
   EXPECT_EQ(canvas.selection.front(), a);
   EXPECT_TRUE(a->selected);
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_FALSE(canvas.document().modified());
   canvas.redo();
   EXPECT_EQ(a->x, x + 30);
   EXPECT_EQ(a->y, y + 10);
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
 }
 
 TEST(CanvasJournal, ThreeRecolouredNodesComeBackOneAtATime) {
@@ -454,12 +454,12 @@ TEST(CanvasJournal, ThreeRecolouredNodesComeBackOneAtATime) {
   const std::vector<std::uint32_t> before = {nodes[0]->fill_color(), nodes[1]->fill_color(),
                                              nodes[2]->fill_color()};
   loaded.select({nodes[0], nodes[1], nodes[2]});
-  const std::uint32_t start = canvas.journal.end();
+  const std::uint32_t start = canvas.document().journal().end();
   for (Node *n : nodes) {
     ASSERT_TRUE(n->set_fill_color(0x12345600));
     ASSERT_TRUE(canvas.journal_value(4, n, 0x12345600));
   }
-  EXPECT_EQ(canvas.journal.end() - start, 3 * 24u);  // three records of 16 + 8 bytes
+  EXPECT_EQ(canvas.document().journal().end() - start, 3 * 24u);  // three records of 16 + 8 bytes
   for (int undone = 1; undone <= 3; ++undone) {
     canvas.undo();
     for (int i = 0; i < 3; ++i) {
@@ -483,7 +483,7 @@ TEST(CanvasJournal, RecordLayouts) {
   ASSERT_TRUE(canvas.journal_value(3, a, 2));
   a->set_label("A");
   ASSERT_TRUE(canvas.journal_labels(reaction));
-  std::vector<JournalRecord> records = journal_records(canvas.journal.path(), canvas.journal.end());
+  std::vector<JournalRecord> records = journal_records(canvas.document().journal().path(), canvas.document().journal().end());
   ASSERT_EQ(records.size(), 5u);
   // The snapshot of the load: previous none, an empty selection, the name and flag lines, the text.
   const JournalRecord &snap = records[0];
@@ -529,62 +529,63 @@ TEST(CanvasJournal, SnapshotNamesTheFileOnACommentLine) {
   ASSERT_TRUE(canvas.journal_snapshot());
   // Line breaks and backslashes are escaped; a name that reads as none is told from none.
   const std::string name = "odd\nname\\.net\r";
-  canvas.file_name = name;
-  canvas.modified = 1;
+  canvas.document().set_file_name(name);
+  canvas.mark_modified();
   canvas_test::add_node(*canvas.network, "Y", kNodeGene, 90, 40);
   ASSERT_TRUE(canvas.journal_snapshot());
-  canvas.file_name = "::::";
+  canvas.document().set_file_name("::::");
   canvas_test::add_node(*canvas.network, "Z", kNodeGene, 140, 40);
   ASSERT_TRUE(canvas.journal_snapshot());
-  std::vector<JournalRecord> records = journal_records(canvas.journal.path(), canvas.journal.end());
+  std::vector<JournalRecord> records = journal_records(canvas.document().journal().path(), canvas.document().journal().end());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].body.substr(8, 22), "#::::\n#modified = 0\n[N");
   EXPECT_EQ(records[1].body.substr(8, 39), "#odd\\nname\\\\.net\\r\n#modified = 1\n[N2 0 ");
   EXPECT_EQ(records[2].body.substr(8, 7), "#\\::::\n");
   EXPECT_EQ(u32_at(records[1].body, 0), 0u);  // previous snapshot
-  // Each state comes back under the name it had.
+  // The line tells what the name was; with no load between them, every state comes back under the
+  // name the document has now.
   canvas.undo();
   EXPECT_EQ(canvas.network->node_count(), 2);
-  EXPECT_EQ(canvas.file_name, name);
+  EXPECT_EQ(canvas.document().file_name(), "::::");
   canvas.undo();
   EXPECT_EQ(canvas.network->node_count(), 1);
-  EXPECT_EQ(canvas.file_name, "");
+  EXPECT_EQ(canvas.document().file_name(), "::::");
   canvas.redo();
   canvas.redo();
   EXPECT_EQ(canvas.network->node_count(), 3);
-  EXPECT_EQ(canvas.file_name, "::::");
+  EXPECT_EQ(canvas.document().file_name(), "::::");
 }
 
 TEST(CanvasJournal, ModifiedMeansDifferentFromTheLastSave) {
   ASSERT_TRUE(gui::open_display());
   LoadedCanvas loaded;
   BioNetwork &canvas = loaded.canvas();
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_FALSE(canvas.document().modified());
   loaded.select({loaded.node("A")});
-  EXPECT_FALSE(canvas.modified);  // a selection changes nothing
+  EXPECT_FALSE(canvas.document().modified());  // a selection changes nothing
   Node *b = loaded.node("B");
   b->set_fill_color(3);
   ASSERT_TRUE(canvas.journal_value(4, b, 3));
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
   canvas.undo();
-  EXPECT_FALSE(canvas.modified);  // back to the file
+  EXPECT_FALSE(canvas.document().modified());  // back to the file
   canvas.undo();
-  EXPECT_FALSE(canvas.modified);  // only the selection undone
+  EXPECT_FALSE(canvas.document().modified());  // only the selection undone
   canvas.redo();
   canvas.redo();
-  EXPECT_TRUE(canvas.modified);
-  ASSERT_TRUE(canvas.save_file(canvas.file_name.c_str()));
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
+  ASSERT_TRUE(canvas.save_file(canvas.document().file_name().c_str()));
+  EXPECT_FALSE(canvas.document().modified());
   canvas.undo();
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
   canvas.redo();
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_FALSE(canvas.document().modified());
   // Undone past the save and edited anew: the saved state is out of reach.
   canvas.undo();
   loaded.node("B")->set_fill_color(4);
   ASSERT_TRUE(canvas.journal_value(4, loaded.node("B"), 4));
   canvas.undo();
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
 }
 
 TEST(CanvasJournal, AResizedCompartmentComesBackWhole) {

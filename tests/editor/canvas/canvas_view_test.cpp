@@ -130,6 +130,36 @@ TEST(CanvasView, ANetworkScrolledOffTheLeftComesBackAtTheNextRepaint) {
   }
 }
 
+// A window first drawn at a passing size (before the window manager or the layout gives it its own)
+// moves what is shown to keep part of the network in sight, but leaves the origin that the file gave:
+// once the window has its size, the network is where it would have been from the start, and saving
+// writes the bytes that were read.
+TEST(CanvasView, TheOriginSavedDoesNotDependOnTheSizeTheWindowFirstDrewAt) {
+  ASSERT_TRUE(gui::open_display());
+  WorkFolder folder;
+  const std::string text =
+      "# Plexa: 1.2\n[N3 0 2 85 40\n[S1 0 14.5 17 0 7 9{A}-]\n[S2 0 214.5 67 0 7 9{B}-]\n"
+      "[S3 0 114.5 157 0 7 9{C}-]]\n";
+  const std::string file = folder.file("placed.net"), saved = folder.file("saved.net");
+  canvas_test::write_file(file, text);
+  CanvasWindow win(640, 480);
+  BioNetwork &canvas = win.canvas();
+  win.show();
+  struct Size {
+    int w, h;
+  };
+  for (const Size &first : {Size{640, 480}, Size{640, 24}, Size{30, 480}, Size{1, 1}}) {
+    SCOPED_TRACE(std::to_string(first.w) + "x" + std::to_string(first.h));
+    ASSERT_TRUE(canvas.open_file(file.c_str()));
+    canvas.size(first.w, first.h);
+    canvas_test::repaint(canvas);
+    canvas.size(640, 480);
+    canvas_test::repaint(canvas);
+    ASSERT_TRUE(canvas.save_file(saved.c_str()));
+    EXPECT_EQ(canvas_test::read_file(saved), text);
+  }
+}
+
 TEST(CanvasView, ShowNodeScrollsOnlyToANodeOutOfSight) {
   WorkFolder folder;
   BioNetwork canvas(0, 0, 1031, 604);

@@ -56,11 +56,11 @@ std::string place(float x, float y) {
 void expect_one_step(BioNetwork &canvas, const std::function<void()> &operation, const Lines &network,
                      const Lines &selection) {
   const std::string before = content_text(canvas);
-  const std::uint32_t from = canvas.journal.position();
+  const std::uint32_t from = canvas.document().journal().position();
   operation();
   EXPECT_EQ(describe(*canvas.network), network);
   EXPECT_EQ(selection_names(canvas), selection);
-  EXPECT_EQ(canvas.modified, 1);
+  EXPECT_EQ(canvas.document().modified(), 1);
   const auto records = keys_test::records_since(canvas, from);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].kind, 0u);
@@ -210,10 +210,10 @@ TEST_F(Creation, AddReactionEndWantsOneReactionOfThisNetwork) {
     SCOPED_TRACE(selected.size());
     canvas().selection = selected;
     const std::string before = content_text(canvas());
-    const std::uint32_t end = canvas().journal.end();
+    const std::uint32_t end = canvas().document().journal().end();
     canvas().add_reaction_end("prod", 0x401);
     EXPECT_EQ(content_text(canvas()), before);
-    EXPECT_EQ(canvas().journal.end(), end);
+    EXPECT_EQ(canvas().document().journal().end(), end);
   }
   canvas().selection.clear();
 }

@@ -160,7 +160,7 @@ class ElementCommands : public ::testing::Test {
     canvas().load_text(text, false);
     ASSERT_TRUE(canvas().journal_snapshot());
     canvas_test::repaint(canvas());
-    canvas().modified = 0;
+    ASSERT_TRUE(canvas().save_file(folder_.file("loaded.net").c_str()));
   }
 
   WorkFolder folder_;
@@ -202,11 +202,11 @@ TEST_F(ElementCommands, EachGivesItsNetworkAndIsUndoneAndRedone) {
     canvas().selection = selected;
     for (Char *element : selected) element->set_selected(true);
     ASSERT_TRUE(canvas().journal_selection());
-    const std::uint32_t from = canvas().journal.position();
+    const std::uint32_t from = canvas().document().journal().position();
 
     c.command(canvas());
     EXPECT_EQ(content_text(canvas()), c.after);
-    EXPECT_EQ(canvas().modified, 1);
+    EXPECT_EQ(canvas().document().modified(), 1);
     const auto records = keys_test::records_since(canvas(), from);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].kind, 0u);
@@ -243,11 +243,11 @@ TEST_F(ElementCommands, WhatChangesNothingRecordsNothing) {
       canvas().selection.push_back(node);
       node->set_selected(true);
     }
-    const std::uint32_t end = canvas().journal.end();
+    const std::uint32_t end = canvas().document().journal().end();
     c.command(canvas());
     EXPECT_EQ(content_text(canvas()), c.text);
-    EXPECT_EQ(canvas().journal.end(), end);
-    EXPECT_EQ(canvas().modified, 0);
+    EXPECT_EQ(canvas().document().journal().end(), end);
+    EXPECT_EQ(canvas().document().modified(), 0);
     EXPECT_EQ(canvas().selection.size(), c.selected.size());
   }
 }

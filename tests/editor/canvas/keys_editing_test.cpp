@@ -164,7 +164,7 @@ TEST_F(Keys, ArrowsMoveTheSelectionByOneUnitWithOneMoveRecord) {
     SCOPED_TRACE(c.keysym);
     const float ax = a->x, ay = a->y, bx = b->x, by = b->y;
     const float origin_y = net().y;
-    const std::uint32_t from = canvas().journal.position();
+    const std::uint32_t from = canvas().document().journal().position();
     EXPECT_EQ(press(canvas(), c.keysym, "", 0), 1);
     EXPECT_EQ(a->x, ax + static_cast<float>(c.dx));
     EXPECT_EQ(a->y, ay + static_cast<float>(c.dy));
@@ -185,9 +185,9 @@ TEST_F(Keys, ArrowsMoveTheSelectionByOneUnitWithOneMoveRecord) {
   EXPECT_EQ(content_text(canvas()), before);
   // Only arcs selected: nothing moves, nothing is recorded, the key is used.
   keys_test::select(canvas(), {keys_test::arc_named(net(), "A>B")});
-  const std::uint32_t end = canvas().journal.end();
+  const std::uint32_t end = canvas().document().journal().end();
   EXPECT_EQ(press(canvas(), FL_Down, "", 0), 1);
-  EXPECT_EQ(canvas().journal.end(), end);
+  EXPECT_EQ(canvas().document().journal().end(), end);
   // A letter with elements selected is not used.
   EXPECT_EQ(press(canvas(), 'q', "q", 0), 0);
 }
@@ -226,7 +226,7 @@ TEST_F(Keys, DeleteRemovesTheSelection) {
     canvas().reported_selection_count = canvas().selection_count();
     canvas().hovered = selected.empty() ? nullptr : static_cast<GraphBase *>(selected.front());
     reported = -1;
-    const std::uint32_t from = canvas().journal.position();
+    const std::uint32_t from = canvas().document().journal().position();
     EXPECT_EQ(press(canvas(), c.keysym, c.text, 0), 1);
     EXPECT_EQ(net().node_count(), c.nodes_left);
     EXPECT_TRUE(canvas().selection.empty());
@@ -234,7 +234,7 @@ TEST_F(Keys, DeleteRemovesTheSelection) {
     EXPECT_EQ(reported, selected.empty() ? -1 : 0);
     EXPECT_EQ(records_since(canvas(), from).size(), selected.empty() ? 0u : 1u);
     if (!selected.empty()) {
-      EXPECT_EQ(canvas().modified, 1);
+      EXPECT_EQ(canvas().document().modified(), 1);
       canvas().undo();
       EXPECT_EQ(content_text(canvas()), before);
     }
@@ -272,7 +272,7 @@ TEST_F(Keys, EditingALabelWritesALabelRecordForEachChange) {
   std::vector<std::string> texts = {"abc"};
   for (const Step &s : steps) {
     SCOPED_TRACE(s.name);
-    const std::uint32_t from = canvas().journal.position();
+    const std::uint32_t from = canvas().document().journal().position();
     EXPECT_EQ(press(canvas(), s.keysym, s.text, s.state), 1);
     auto &label = static_cast<Line &>(*node->label);
     EXPECT_EQ(label.raw_text(), s.after);
@@ -308,7 +308,7 @@ TEST_F(Keys, ShiftArrowsEnterAndLeaveScripts) {
   record();
   const std::string before = content_text(canvas());
   Line *label = cursor_in(canvas(), node, 2);
-  std::uint32_t from = canvas().journal.position();
+  std::uint32_t from = canvas().document().journal().position();
   // Shift+Up makes an empty superscript on "c" and moves the cursor into it: recorded.
   EXPECT_EQ(press(canvas(), FL_Up, "", FL_SHIFT), 1);
   ASSERT_NE(canvas().edited_line, label);
@@ -316,7 +316,7 @@ TEST_F(Keys, ShiftArrowsEnterAndLeaveScripts) {
   EXPECT_EQ(records_since(canvas(), from).size(), 1u);
   press(canvas(), '2', "2", 0);
   // Shift+Left leaves the script back to its character: a move, not recorded.
-  from = canvas().journal.position();
+  from = canvas().document().journal().position();
   EXPECT_EQ(press(canvas(), FL_Left, "", FL_SHIFT), 1);
   EXPECT_EQ(canvas().edited_line, label);
   EXPECT_EQ(canvas().selection.front(), label->child(2));
@@ -367,7 +367,7 @@ TEST_F(Keys, TheFieldUnderThePointerMovesGoesBackAndGoes) {
     auto *field = static_cast<Line *>(slot->get());
     canvas().current_field = field;
     const float x = field->x, y = field->y;
-    const std::uint32_t from = canvas().journal.position();
+    const std::uint32_t from = canvas().document().journal().position();
     EXPECT_EQ(press(canvas(), FL_Left, "", FL_SHIFT), 1);
     EXPECT_EQ(field->x, x - 8);
     EXPECT_EQ(press(canvas(), FL_Down, "", 0), 1);
@@ -386,13 +386,13 @@ TEST_F(Keys, TheFieldUnderThePointerMovesGoesBackAndGoes) {
   EXPECT_EQ(field->y, 0);
   EXPECT_EQ(emacs_state, 1);
   // Delete removes it; a second Delete, with nothing selected and no field, does nothing.
-  std::uint32_t from = canvas().journal.position();
+  std::uint32_t from = canvas().document().journal().position();
   EXPECT_EQ(press(canvas(), FL_Delete, "\x7f", 0), 0);
   EXPECT_EQ(reaction->residue, nullptr);
   EXPECT_EQ(canvas().current_field, nullptr);
   EXPECT_EQ(records_since(canvas(), from).size(), 1u);
   const std::string deleted = content_text(canvas());
-  from = canvas().journal.position();
+  from = canvas().document().journal().position();
   EXPECT_EQ(press(canvas(), FL_Delete, "\x7f", 0), 1);
   EXPECT_EQ(records_since(canvas(), from).size(), 0u);
   EXPECT_EQ(content_text(canvas()), deleted);

@@ -113,13 +113,13 @@ TEST(KeysRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
     StatusLog log;
     CanvasWindow window;
     BioNetwork &canvas = window.canvas();
-    ASSERT_FALSE(canvas.journal.is_open());
+    ASSERT_FALSE(canvas.document().journal().is_open());
     canvas_test::build_sample(*canvas.network);
     c.act(canvas, *canvas.network);
     EXPECT_TRUE(log.contains("The undo journal cannot be written: the change is refused.")) << c.name;
     // Back to what the journal holds: nothing.
     EXPECT_EQ(canvas.network->node_count(), 0);
-    EXPECT_EQ(canvas.modified, 0);
+    EXPECT_EQ(canvas.document().modified(), 0);
     EXPECT_EQ(canvas.current_field, nullptr);
     EXPECT_EQ(canvas.edited_line, nullptr);
   }

@@ -112,17 +112,17 @@ TEST(MouseActionEdits, EachEditUndoesByteForByte) {
     edit.setup(pc);
     pc.settle();
     const std::string before = pc.text();
-    const std::uint32_t end = pc.canvas().journal.end();
-    EXPECT_FALSE(pc.canvas().modified);
+    const std::uint32_t end = pc.canvas().document().journal().end();
+    EXPECT_FALSE(pc.canvas().document().modified());
     edit.act(pc);
     EXPECT_NE(pc.text(), before);
     edit.check(pc);
-    EXPECT_TRUE(pc.canvas().modified);
-    ASSERT_GT(pc.canvas().journal.end(), end);
+    EXPECT_TRUE(pc.canvas().document().modified());
+    ASSERT_GT(pc.canvas().document().journal().end(), end);
     EXPECT_EQ(pc.records().back().kind, edit.record);
     pc.canvas().undo();
     EXPECT_EQ(pc.text(), before);
-    EXPECT_FALSE(pc.canvas().modified);
+    EXPECT_FALSE(pc.canvas().document().modified());
   }
 }
 
@@ -180,11 +180,11 @@ TEST(MouseActionEdits, ActionsThatChangeNothingWriteNothing) {
     edit.setup(pc);
     pc.settle();
     const std::string before = pc.text();
-    const std::uint32_t end = pc.canvas().journal.end();
+    const std::uint32_t end = pc.canvas().document().journal().end();
     edit.act(pc);
     EXPECT_EQ(pc.text(), before);
-    EXPECT_EQ(pc.canvas().journal.end(), end);
-    EXPECT_FALSE(pc.canvas().modified);
+    EXPECT_EQ(pc.canvas().document().journal().end(), end);
+    EXPECT_FALSE(pc.canvas().document().modified());
   }
 }
 

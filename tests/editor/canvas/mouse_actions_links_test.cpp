@@ -67,7 +67,7 @@ TEST(MouseActionLinks, EveryNodeTypeOntoEveryKindOfTarget) {
       pc.select(pc.node(source_name));
       ASSERT_EQ(pointer_test::selection_labels(pc.canvas()), std::vector<std::string>{source_name});
       const std::string before = pc.text();
-      const std::uint32_t journal_before = pc.canvas().journal.end();
+      const std::uint32_t journal_before = pc.canvas().document().journal().end();
       Char *to = target.find(pc);
       const pointer_test::Point p =
           to->kind() == kind_node ? pc.at(static_cast<Node *>(to)) : pc.at(static_cast<Arque *>(to));
@@ -78,7 +78,7 @@ TEST(MouseActionLinks, EveryNodeTypeOntoEveryKindOfTarget) {
         EXPECT_EQ(pc.alerts, std::vector<std::string>{kOnlyReaction});
         EXPECT_EQ(source->arc_count(), 0);
         EXPECT_EQ(pc.text(), before);
-        EXPECT_EQ(pc.canvas().journal.end(), journal_before);
+        EXPECT_EQ(pc.canvas().document().journal().end(), journal_before);
         continue;
       }
       EXPECT_TRUE(pc.alerts.empty());
@@ -88,7 +88,7 @@ TEST(MouseActionLinks, EveryNodeTypeOntoEveryKindOfTarget) {
       std::uint32_t expected = kArcReaction;
       if (name != "node") expected = node_kind(type) == kNodeProtein ? kArcCatalysis : kArcSubstrate;
       EXPECT_EQ(made->type, expected);
-      EXPECT_TRUE(pc.canvas().modified);
+      EXPECT_TRUE(pc.canvas().document().modified());
       EXPECT_EQ(pc.records().back().kind, 0u);  // a snapshot
       pc.canvas().undo();
       EXPECT_EQ(pc.text(), before);

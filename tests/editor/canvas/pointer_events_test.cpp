@@ -112,7 +112,7 @@ TEST(PointerEvents, DraggingANodeWritesOneMoveRecord) {
   EXPECT_EQ(all[records].kind, 1u);
   EXPECT_EQ(all[records + 1].kind, 2u);
   EXPECT_EQ(all[records + 1].length, 8u);
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
   // Undo puts it back, with D still selected; redo moves it again.
   const std::string moved = pc.text();
   canvas.undo();
@@ -218,7 +218,7 @@ TEST(PointerEvents, RubberBandSelectsSelectableNodesOnlyInOneRecord) {
   EXPECT_EQ(all.back().kind, 1u);
   EXPECT_EQ(all.back().length, 4u + 4u * 6u);
   EXPECT_EQ(canvas.rubber_band[2] + canvas.rubber_band[3], 0);
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_FALSE(canvas.document().modified());
   // A band back towards its start selects what it covers then.
   gui::run_time(1.0);
   pc.click(from);
@@ -268,7 +268,7 @@ TEST(PointerEvents, DraggingANodeOntoAnotherThatMayMergeFusesThem) {
   EXPECT_EQ(canvas.fuse_target, nullptr);
   EXPECT_EQ(canvas.fuse_highlight, nullptr);
   EXPECT_EQ(pc.records().back().kind, 0u);
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
   canvas.undo();
   EXPECT_EQ(pc.text(), before);
 }
@@ -336,7 +336,7 @@ TEST(PointerEvents, DoubleAndTripleClicksSelectAWordAndTheWholeLabel) {
   pc.release(b);
   EXPECT_EQ(selected(), ".......e..");
   // Nothing of this changed the network.
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_FALSE(canvas.document().modified());
 }
 
 TEST(PointerEvents, APressOnAnotherCanvasIsAClickOfItsOwn) {
@@ -413,7 +413,7 @@ TEST(PointerEvents, WheelScrollsAndCtrlWheelZoomsWithinItsLimits) {
   gui::wheel(pc.window(), p.x, p.y, 1, 0);
   EXPECT_EQ(canvas.network->x, x);
   EXPECT_EQ(canvas.network->y, y);
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_FALSE(canvas.document().modified());
 }
 
 // A network larger than the window, with a node under the right-hand strip.
@@ -498,7 +498,7 @@ TEST(PointerEvents, ShiftCtrlMiddleClickSelectsWhatTheNodeLeadsTo) {
   EXPECT_FALSE(pc.node("B")->selected);
   ASSERT_EQ(pc.records().size(), records + 1);
   EXPECT_EQ(pc.records().back().kind, 1u);
-  EXPECT_FALSE(canvas.modified);
+  EXPECT_FALSE(canvas.document().modified());
 }
 
 TEST(PointerEvents, SelectAllTakesTheNodesAndNotWhileTyping) {
@@ -538,7 +538,7 @@ TEST(PointerEvents, ACompartmentIsMovedByItsSideAndResizedByItsHandle) {
   EXPECT_EQ(pc.at_network(c->x, c->y).x, left.x + 30);
   EXPECT_EQ(pc.at_network(c->x, c->y).y, left.y + 10);
   EXPECT_EQ(pc.records().back().kind, 0u);  // a compartment's move is kept whole
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
   const std::string moved = pc.text();
   // The middle of its right side: the handle, which widens it.
   const float width = c->width();
@@ -573,7 +573,7 @@ TEST(PointerEvents, APasteGoesToTheNetworkOrTheEditedLabel) {
   const int nodes = pc.net().node_count();
   paste(canvas, copied);
   EXPECT_EQ(pc.net().node_count(), nodes + 1);
-  EXPECT_TRUE(canvas.modified);
+  EXPECT_TRUE(canvas.document().modified());
   canvas.undo();
   EXPECT_EQ(pc.text(), before);
 

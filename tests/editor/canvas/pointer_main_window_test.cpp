@@ -62,7 +62,7 @@ TEST(PointerMainWindow, ADroppedFileListOpensTabs) {
   EXPECT_EQ(c->handle(FL_DND_RELEASE), 1);
   send_text(c, FL_PASTE, uris);
   ASSERT_EQ(r->tab_bar->tab_count(), 3);
-  EXPECT_EQ(r->current()->file_name, spaced);
+  EXPECT_EQ(r->current()->document().file_name(), spaced);
   // The same text pasted without a drop is no network and no label text: nothing happens.
   BioNetwork *now = r->current();
   const int nodes = now->network->node_count();
@@ -119,11 +119,11 @@ TEST(PointerMainWindow, TheConcentrationDialogsChangeIsUndone) {
   form->fields[0]->value("5 uM");
   Dialog::ok_cb(form->ok_button, form);
   EXPECT_EQ(c->network->nodes()[0]->user_data, "5 uM");
-  EXPECT_TRUE(c->modified);
+  EXPECT_TRUE(c->document().modified());
   EXPECT_EQ(std::string(r->window->label()), "reaction.net*");
   c->undo();
   EXPECT_EQ(canvas_test::content_text(*c), before);
-  EXPECT_FALSE(c->modified);
+  EXPECT_FALSE(c->document().modified());
 }
 
 }  // namespace

@@ -82,14 +82,14 @@ TEST(PointerRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
     pc.settle();
     const std::string before = pc.text();
     // The journal keeps what it holds but takes no more records.
-    ASSERT_EQ(std::freopen(canvas.journal.path().c_str(), "rb", canvas.journal.file()),
-              canvas.journal.file());
+    ASSERT_EQ(std::freopen(canvas.document().journal().path().c_str(), "rb", canvas.document().journal().file()),
+              canvas.document().journal().file());
     refusal.act(pc);
     pc.settle();
     ASSERT_FALSE(pc.alerts.empty());
     EXPECT_EQ(pc.alerts.back(), "The undo journal cannot be written: the change is refused.");
     EXPECT_EQ(pc.text(), before);
-    EXPECT_FALSE(canvas.modified);
+    EXPECT_FALSE(canvas.document().modified());
     EXPECT_EQ(canvas.fuse_target, nullptr);
     EXPECT_EQ(canvas.fuse_highlight, nullptr);
     EXPECT_EQ(canvas.label_moving, 0);
@@ -97,13 +97,13 @@ TEST(PointerRefused, EveryChangeIsRefusedWhenTheJournalCannotBeWritten) {
     for (Char *element : canvas.selection) EXPECT_TRUE(pc.net().contains(element));
     for (Node *n : pc.net().nodes()) pc.hover(pc.at(n));
     // Once the journal takes records again, the canvas goes on from there.
-    ASSERT_EQ(std::freopen(canvas.journal.path().c_str(), "r+b", canvas.journal.file()),
-              canvas.journal.file());
+    ASSERT_EQ(std::freopen(canvas.document().journal().path().c_str(), "r+b", canvas.document().journal().file()),
+              canvas.document().journal().file());
     pc.click(pc.at(pc.node("W")));
     EXPECT_EQ(pointer_test::selection_labels(canvas), std::vector<std::string>{"W"});
     const Point w = pc.at(pc.node("W"));
     drag_steps(pc, w, {w.x + 20, w.y}, 1, 4);
-    EXPECT_TRUE(canvas.modified);
+    EXPECT_TRUE(canvas.document().modified());
     canvas.undo();
     EXPECT_EQ(pc.text(), before);
   }

@@ -100,7 +100,7 @@ TEST_F(Popups, NodeTypeEntries) {
       record();
       const std::string before = content_text(canvas());
       if (selected) keys_test::select(canvas(), {protein, receptor, plain});
-      const std::uint32_t from = canvas().journal.position();
+      const std::uint32_t from = canvas().document().journal().position();
       canvas().apply_type(protein, c.value);
 
       std::vector<std::vector<std::uint32_t>> expected;
@@ -153,7 +153,7 @@ TEST_F(Popups, ArcTypeEntries) {
       record();
       const std::string before = content_text(canvas());
       if (selected) keys_test::select(canvas(), {reaction, substrate, catalysis});
-      const std::uint32_t from = canvas().journal.position();
+      const std::uint32_t from = canvas().document().journal().position();
       canvas().apply_type(reaction, code);
 
       std::vector<std::vector<std::uint32_t>> expected;
@@ -199,7 +199,7 @@ TEST_F(Popups, AReversibleReactionMadePlainTakesPlainSideArcs) {
   EXPECT_EQ(product->type, 0x401u);
   // One record per arc; a side arc already of the right type is recorded all the same.
   substrate->type = 0x200;
-  const std::uint32_t from = canvas().journal.position();
+  const std::uint32_t from = canvas().document().journal().position();
   canvas().apply_type(reaction, 0x111);
   substrate->set_type(0x211);
   EXPECT_EQ(written_since(from).size(), 3u);
@@ -220,7 +220,7 @@ TEST_F(Popups, CompartmentShapeEntries) {
       Compart *c = net().add_compartment(8, 10, 200, 100, 60);
       record();
       if (selected) keys_test::select(canvas(), {a, b, c});
-      const std::uint32_t from = canvas().journal.position();
+      const std::uint32_t from = canvas().document().journal().position();
       canvas().apply_type(a, value);
       const std::uint32_t shape = value == 0 ? 8 : 12;
       std::vector<std::vector<std::uint32_t>> expected;
@@ -280,7 +280,7 @@ TEST_F(Popups, ColourEntriesOnOneElementAndOnThreeSelected) {
       record();
       const std::string before = content_text(canvas());
       if (selected) keys_test::select(canvas(), {s, reaction, comp});
-      const std::uint32_t from = canvas().journal.position();
+      const std::uint32_t from = canvas().document().journal().position();
       canvas().apply_colour(s, colour);
       std::vector<std::vector<std::uint32_t>> expected;
       EXPECT_EQ(s->bg_color, colour);
@@ -296,9 +296,9 @@ TEST_F(Popups, ColourEntriesOnOneElementAndOnThreeSelected) {
       }
       EXPECT_EQ(written_since(from), expected);
       // The same colour again changes nothing and records nothing.
-      const std::uint32_t end = canvas().journal.end();
+      const std::uint32_t end = canvas().document().journal().end();
       canvas().apply_colour(s, colour);
-      EXPECT_EQ(canvas().journal.end(), end);
+      EXPECT_EQ(canvas().document().journal().end(), end);
       for (std::size_t i = 0; i < expected.size(); ++i) canvas().undo();
       EXPECT_EQ(content_text(canvas()), before);
     }
@@ -407,14 +407,14 @@ TEST_F(Popups, TheMenusPoppedUpAndAnsweredFromTheKeyboard) {
   EXPECT_EQ(lone->type, 17u);
 
   // No menu at Shift or Shift+Ctrl, none on nothing, none on an element that cannot be selected.
-  const std::uint32_t end = canvas().journal.end();
+  const std::uint32_t end = canvas().document().journal().end();
   for (std::uint32_t modifiers :
        {static_cast<std::uint32_t>(FL_SHIFT), static_cast<std::uint32_t>(FL_SHIFT | FL_CTRL)})
     EXPECT_FALSE(popup(s, modifiers, 1));
   EXPECT_FALSE(popup(nullptr, 0, 1));
   lone->selectable = 0;
   EXPECT_FALSE(popup(lone, 0, 1));
-  EXPECT_EQ(canvas().journal.end(), end);
+  EXPECT_EQ(canvas().document().journal().end(), end);
 }
 
 TEST_F(Popups, TextStyleOfTheSelectedLabelText) {
@@ -430,7 +430,7 @@ TEST_F(Popups, TextStyleOfTheSelectedLabelText) {
   canvas().selection = {label.child(1)};
   canvas().edited_line = &label;
   canvas().edit_mode = 2;
-  const std::uint32_t from = canvas().journal.position();
+  const std::uint32_t from = canvas().document().journal().position();
   canvas().apply_text_style(67 | 8, 1);
   EXPECT_EQ(label.child(0)->font, 67u);
   EXPECT_EQ(label.child(1)->font, 75u);

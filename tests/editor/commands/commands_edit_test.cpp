@@ -81,7 +81,7 @@ TEST(EditCommands, EachChangeUndoesAndRedoesByteForByte) {
   for (const auto &k : cases) {
     SCOPED_TRACE(k.name);
     ASSERT_TRUE(c->open_file(model.c_str()));
-    ASSERT_EQ(c->modified, 0);
+    ASSERT_EQ(c->document().modified(), 0);
     ASSERT_EQ(c->selection_count(), 0);
     commands::settle(c);
     k.before(c);
@@ -96,7 +96,7 @@ TEST(EditCommands, EachChangeUndoesAndRedoesByteForByte) {
     gui::pump();
     const std::string after = native_text(c);
     EXPECT_NE(after, before);
-    EXPECT_EQ(c->modified, 1);
+    EXPECT_EQ(c->document().modified(), 1);
     pick(editor, commands::kUndo);
     gui::pump();
     EXPECT_EQ(native_text(c), before);
@@ -119,9 +119,9 @@ TEST(EditCommands, UnfogGivesTheColoursBack) {
   EXPECT_EQ(c->network->nodes()[0]->foggy, 0);
   EXPECT_EQ(native_text(c), before);
   // Unfogging what is not fogged changes nothing.
-  c->modified = 0;
+  ASSERT_TRUE(c->save_file(c->document().file_name().c_str()));
   pick(editor, commands::kUnfog);
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
 }
 
 TEST(EditCommands, SelectAllMakesCutCopyAndDuplicateAvailable) {
@@ -134,7 +134,7 @@ TEST(EditCommands, SelectAllMakesCutCopyAndDuplicateAvailable) {
   for (Node *n : c->network->nodes()) EXPECT_EQ(n->selected, 1);
   for (int p : {commands::kCut, commands::kCopy, commands::kDuplicate}) EXPECT_TRUE(menu_table[p].active());
   // Selecting is not a change of the network.
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
 }
 
 TEST(EditCommands, CutNeverChangesTheClipboardAndCopyFillsIt) {

@@ -1,5 +1,5 @@
 // The name a plain Save writes to: never a file that was read only in part without asking first, and
-// never a file the network on screen did not come from, whatever undo and redo did meanwhile.
+// never a file the user saved away from, whatever undo and redo did meanwhile.
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST(PartialLoads, APlainSaveAsksBeforeOverwritingAFileReadInPart) {
       MainWindow *r = editor->record();
       r->smart_dialog = 1;
       BioNetwork *c = editor->canvas();
-      ASSERT_EQ(c->file_name, path);
+      ASSERT_EQ(c->document().file_name(), path);
       EXPECT_EQ(status_text().rfind(file.message, 0), 0u) << status_text();
       if (file.message[0] == 'N') {
         EXPECT_EQ(status_text(), "No network in '" + path + "'");
@@ -136,7 +136,7 @@ TEST(PartialLoads, APlainSaveAsksBeforeOverwritingAFileReadInPart) {
       if (file.nodes) {
         EXPECT_EQ(c->network->node_count(), file.nodes);
       }
-      EXPECT_FALSE(c->modified);
+      EXPECT_FALSE(c->document().modified());
 
       // Enter takes the offered No: nothing is written, and the status line says so.
       const Question asked = save_answering(*editor, "");
@@ -177,7 +177,7 @@ TEST(PartialLoads, SaveAsWorksAsUsualAndLeavesAnOrdinaryTab) {
     pick(editor, commands::kSaveAs);
   }
   const std::string kept = folder.path() + "/kept.net";
-  EXPECT_EQ(editor.canvas()->file_name, kept);
+  EXPECT_EQ(editor.canvas()->document().file_name(), kept);
   const std::string saved = read_file(kept);
   EXPECT_NE(saved.find("[S3 "), std::string::npos);
   new_protein_cb(nullptr, &r->current_slot);
@@ -256,20 +256,19 @@ TEST(UndoAcrossLoads, ANetworkIsNeverSavedUnderTheNameOfAFileItDidNotComeFrom) {
        false,
        "b.net",
        "b.net"},
-      // The snapshot after the new protein holds A's name: the state came from A, and A's file no
-      // longer holds it once it was saved elsewhere.
+      // Save as renames every point since the load: undo and redo never send a plain save back to A.
       {"edit, save as C, undo",
        {{-1, ""}, {commands::kSaveAs, "c.net"}, {commands::kUndo, ""}},
-       "a",
-       false,
-       "a.net",
-       "a.net"},
+       "c",
+       true,
+       "c.net*",
+       "c.net"},
       {"edit, save as C, undo, redo",
        {{-1, ""}, {commands::kSaveAs, "c.net"}, {commands::kUndo, ""}, {commands::kRedo, ""}},
-       "a",
-       true,
-       "a.net*",
-       "a.net"},
+       "c",
+       false,
+       "c.net",
+       "c.net"},
       {"edit, save as C, undo, redo, save as C again, undo, redo",
        {{-1, ""},
         {commands::kSaveAs, "c.net"},
@@ -278,10 +277,17 @@ TEST(UndoAcrossLoads, ANetworkIsNeverSavedUnderTheNameOfAFileItDidNotComeFrom) {
         {commands::kSaveAs, "c.net"},
         {commands::kUndo, ""},
         {commands::kRedo, ""}},
-       "a",
-       true,
-       "a.net*",
-       "a.net"},
+       "c",
+       false,
+       "c.net",
+       "c.net"},
+      // Undo across the load of B gives back the name of what was shown before it: C, since Save as.
+      {"edit, save as C, open B, undo",
+       {{-1, ""}, {commands::kSaveAs, "c.net"}, {commands::kOpen, "b.net"}, {commands::kUndo, ""}},
+       "c",
+       false,
+       "c.net",
+       "c.net"},
   };
   const std::string a_bytes = written_network("A"), b_bytes = written_network("B");
   for (const Case &c : cases) {
@@ -311,23 +317,29 @@ TEST(UndoAcrossLoads, ANetworkIsNeverSavedUnderTheNameOfAFileItDidNotComeFrom) {
       if (step.command == commands::kSaveAs) c_bytes = read_file(folder.path() + "/c.net");
     }
     const std::string expected_name = c.name_after.empty() ? "" : folder.path() + "/" + c.name_after + ".net";
-    EXPECT_EQ(canvas->file_name, expected_name);
-    EXPECT_EQ(canvas->modified != 0, c.modified_after);
+    EXPECT_EQ(canvas->document().file_name(), expected_name);
+    EXPECT_EQ(canvas->document().modified() != 0, c.modified_after);
     EXPECT_EQ(title(editor), c.title_after);
     EXPECT_STREQ(r->current_tab->label_button->label(), c.tab_after);
-    // A plain save writes nothing but the network's own file.
+    // A plain save writes nothing but the network's own file; without one it asks for a name, and
+    // none is given.
     {
-      ModalScript no_question({});
+      std::vector<ModalScript::Step> answers;
+      if (expected_name.empty()) answers.push_back(script::ctrl_g(r->window));
+      ModalScript answer(answers);
       pick(editor, commands::kSave);
     }
-    EXPECT_EQ(read_file(b), b_bytes);
-    if (!c_bytes.empty()) {
+    const bool written = c.modified_after;
+    if (c.name_after != "b" || !written) {
+      EXPECT_EQ(read_file(b), b_bytes);
+    }
+    if (!c_bytes.empty() && (c.name_after != "c" || !written)) {
       EXPECT_EQ(read_file(folder.path() + "/c.net"), c_bytes);
     }
-    if (c.name_after != "a" || !c.modified_after) {
+    if (c.name_after != "a" || !written) {
       EXPECT_EQ(read_file(a), a_bytes);
     }
-    EXPECT_FALSE(canvas->modified);
+    EXPECT_FALSE(canvas->document().modified());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +30,7 @@ using commands::exists;
 using commands::pick;
 using commands::read_file;
 using commands::run;
+using commands::write_file;
 
 using commands::kModel;
 using commands::native_text;
@@ -123,7 +125,7 @@ TEST(FileCommands, ExportsOfAModelPassTheCheckersAndKeepTheNetworkWhereItWas) {
   }
   // An export changes nothing of the network, nor its modified state.
   EXPECT_EQ(native_text(c), before);
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
 }
 
 TEST(FileCommands, ExportCancelledWritesNothingAndOneThatCannotWriteSaysSo) {
@@ -183,16 +185,207 @@ TEST(FileCommands, ExportOverAnExistingFileAsksFirst) {
   EXPECT_NE(read_file(old).find("<svg "), std::string::npos);
 }
 
-TEST(FileCommands, SaveOfAnUntitledNetworkDoesNothing) {
+// Save of a network without a name asks for one, as Save as does, in both forms of the question; a
+// question cancelled saves nothing.
+TEST(FileCommands, SaveOfAnUntitledNetworkAsksForAName) {
+  commands::ToolkitChooser chooser;
+  struct Case {
+    const char *name;  // the file answered, "" to cancel
+    bool smart_dialog;
+  } cases[] = {{"", true}, {"line.net", true}, {"", false}, {"box.net", false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::string(k.name) + (k.smart_dialog ? " on the line" : " in the chooser"));
+    gui::TempFolder files;
+    gui::EditorSession editor;
+    MainWindow *r = editor.record();
+    BioNetwork *c = editor.canvas();
+    ASSERT_TRUE(c->document().file_name().empty());
+    c->new_node("kinase", kNodeProtein | 1, 67, 0);
+    ASSERT_EQ(c->document().modified(), 1);
+    r->smart_dialog = k.smart_dialog;
+    ask_in(files);
+    const std::string path = k.name[0] ? files.path() + "/" + k.name : std::string();
+    if (k.smart_dialog) {
+      ModalScript line({path.empty() ? script::ctrl_g(r->window) : commands::answer_line(r, k.name)});
+      pick(editor, commands::kSave);
+    } else {
+      gui::ModalScript box({path.empty() ? gui::ModalScript::press("Cancel") : commands::choose_file(path)});
+      pick(editor, commands::kSave);
+      EXPECT_EQ(box.handled(), 1);
+    }
+    if (path.empty()) {
+      EXPECT_EQ(commands::folder_names(files.path()), std::vector<std::string>{});
+      EXPECT_TRUE(c->document().file_name().empty());
+      EXPECT_EQ(c->document().modified(), 1);
+      continue;
+    }
+    EXPECT_EQ(c->document().file_name(), path);
+    EXPECT_EQ(c->document().modified(), 0);
+    EXPECT_STREQ(r->current_tab->label_button->label(), k.name);
+    EXPECT_EQ(editor.window()->label(), std::string(k.name));
+    EXPECT_NE(read_file(path).find("{kinase}"), std::string::npos);
+  }
+}
+
+// A reaction model holds the enzymatic reactions and their species alone. Saving as one that would
+// leave out more than that says how much and asks first (Enter keeps the default, No); saved all the
+// same, the network stays modified: the file holds less than the screen.
+TEST(FileCommands, SaveAsAReactionModelThatLeavesPartsOutAsksFirst) {
+  const std::string enzymatic = "[S1 0 20 60 0 7 13{S}-]\n[S2 0 160 60 0 7 13{P}-]\n[S3 0 90 10 0 7 9{E}-]\n";
+  const std::string bare = "[S4 0 20 160 0 7 13{X}-]\n[S5 0 160 160 0 7 13{Y}-]\n";
+  std::vector<std::string> many;
+  for (int i = 0; i < 30; ++i) many.push_back("s" + std::to_string(i));
+  struct Case {
+    const char *what;
+    std::string network;
+    const char *left_out;  // "" when nothing is
+  } cases[] = {
+      {"species alone", commands::species_network(many), "30 species"},
+      {"a reaction without enzyme", "# Plexa: 1.2\n[N2 0 2 0 0\n" + bare + "[A6 0 272 1 4 5]\n]\n",
+       "1 reaction and 2 species"},
+      {"an enzymatic reaction and a bare one",
+       "# Plexa: 1.2\n[N5 0 2 0 0\n" + enzymatic + bare + "[A6 0 272 1 1 2]\n[A7 0 32 1 3 6]\n[A8 0 272 1 4 5]\n]\n",
+       "1 reaction and 2 species"},
+      {"an enzymatic reaction", "# Plexa: 1.2\n[N3 0 2 0 0\n" + enzymatic + "[A4 0 272 1 1 2]\n[A5 0 32 1 3 4]\n]\n",
+       ""},
+      {"a label without a shape", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 0{note}-]\n]\n", ""},
+  };
   gui::EditorSession editor;
+  MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
-  ASSERT_TRUE(c->file_name.empty());
-  c->modified = 1;
-  const std::vector<std::string> before = commands::folder_names(editor.profile());
-  pick(editor, commands::kSave);
-  EXPECT_EQ(commands::folder_names(editor.profile()), before);
-  EXPECT_TRUE(c->file_name.empty());
-  EXPECT_EQ(c->modified, 1);
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    gui::TempFolder files;
+    const std::string source = files.write("source.net", k.network);
+    ASSERT_TRUE(c->open_file(source.c_str()));
+    r->smart_dialog = 1;
+    const std::string path = files.path() + "/model.ssa";
+    std::string question;
+    auto save_as = [&](std::vector<ModalScript::Step> answers) {
+      ask_in(files);
+      answers.insert(answers.begin(), commands::answer_line(r, "model.ssa"));
+      ModalScript answer(answers);
+      pick(editor, commands::kSaveAs);
+    };
+    const ModalScript::Step read_question = [&] { question = r->dialog_line->input->label(); };
+    if (!k.left_out[0]) {
+      save_as({});
+      EXPECT_TRUE(exists(path));
+      EXPECT_EQ(c->document().modified(), 0);
+      EXPECT_EQ(editor.window()->label(), std::string("model.ssa"));
+      continue;
+    }
+    save_as({read_question, script::enter(r->window)});
+    EXPECT_EQ(question, "'" + path + "' would leave out " + k.left_out +
+                            ": a reaction model holds only the enzymatic reactions and their species. Save it? "
+                            "[y/n]: ");
+    EXPECT_FALSE(exists(path));
+    EXPECT_EQ(status_text(), "'" + path + "' not saved");
+    EXPECT_EQ(c->document().file_name(), source);
+    save_as({script::type(r->window, "y"), script::enter(r->window)});
+    EXPECT_TRUE(exists(path));
+    EXPECT_EQ(c->document().file_name(), path);
+    EXPECT_EQ(c->document().modified(), 1);
+    EXPECT_EQ(editor.window()->label(), std::string("model.ssa*"));
+    EXPECT_STREQ(r->current_tab->label_button->label(), "model.ssa");
+    // A plain save asks again.
+    question.clear();
+    {
+      ModalScript answer({read_question, script::enter(r->window)});
+      pick(editor, commands::kSave);
+    }
+    EXPECT_NE(question, "");
+    EXPECT_EQ(c->document().modified(), 1);
+  }
+  // In the pop-up box too the default answer is No.
+  gui::TempFolder files;
+  const std::string source = files.write("source.net", cases[0].network);
+  ASSERT_TRUE(c->open_file(source.c_str()));
+  r->smart_dialog = 0;
+  r->default_yes = 1;
+  commands::ToolkitChooser chooser;
+  const std::string path = files.path() + "/model.ssa";
+  std::vector<std::string> texts;
+  {
+    gui::ModalScript answers({commands::choose_file(path), [](Fl_Window *w) { gui::key(w, FL_Enter, "\r"); }});
+    pick(editor, commands::kSaveAs);
+    EXPECT_EQ(answers.handled(), 2);
+    texts = answers.texts();
+  }
+  EXPECT_FALSE(exists(path));
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [](const std::string &t) { return t.find("would leave out 30 species") != std::string::npos; }),
+            texts.end());
+}
+
+// A plain save checks that the file is still the one the tab read or wrote. Written by another program
+// since, it is overwritten only on an explicit yes: Enter keeps the default No, in both forms of the
+// question and whatever the usual default answer.
+TEST(FileCommands, APlainSaveOfAFileChangedOnDiskAsksFirst) {
+  gui::TempFolder files;
+  gui::EditorSession editor;
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  commands::ToolkitChooser chooser;
+  const std::string path = files.path() + "/shared.net";
+  const std::string question = "'" + path + "' changed on disk since it was read. Overwrite it?";
+  const std::string theirs = commands::species_network({"theirs"});
+  struct Case {
+    const char *what;
+    bool smart_dialog;
+    bool yes;
+  } cases[] = {{"Enter on the line", true, false},
+               {"yes on the line", true, true},
+               {"Enter in the box", false, false},
+               {"Yes in the box", false, true}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    write_file(path, commands::species_network({"mine"}));
+    ASSERT_TRUE(c->open_file(path.c_str()));
+    c->new_node("kinase", kNodeProtein | 1, 67, 0);
+    // Another program writes the file meanwhile.
+    write_file(files.path() + "/new.net", theirs);
+    ASSERT_EQ(std::rename((files.path() + "/new.net").c_str(), path.c_str()), 0);
+    r->smart_dialog = k.smart_dialog;
+    r->default_yes = 1;
+    std::string prompt, offered;
+    std::vector<std::string> texts;
+    if (k.smart_dialog) {
+      ModalScript answer({[&] {
+                            prompt = r->dialog_line->input->label();
+                            offered = r->dialog_line->input->value();
+                          },
+                          k.yes ? script::type(r->window, "y") : [] {}, script::enter(r->window)});
+      pick(editor, commands::kSave);
+    } else {
+      gui::ModalScript answer(
+          {k.yes ? gui::ModalScript::press("Yes") : [](Fl_Window *w) { gui::key(w, FL_Enter, "\r"); }});
+      pick(editor, commands::kSave);
+      EXPECT_EQ(answer.handled(), 1);
+      texts = answer.texts();
+    }
+    if (k.smart_dialog) {
+      EXPECT_EQ(prompt, question + " [y/n]: ");
+      EXPECT_EQ(offered, "No");
+    } else {
+      EXPECT_NE(std::find(texts.begin(), texts.end(), question), texts.end());
+    }
+    if (k.yes) {
+      EXPECT_NE(read_file(path).find("{kinase}"), std::string::npos);
+      EXPECT_EQ(c->document().modified(), 0);
+      // The file is the tab's own again: the next save asks nothing.
+      c->new_node("phosphatase", kNodeProtein | 1, 67, 0);
+      {
+        ModalScript none({});
+        pick(editor, commands::kSave);
+      }
+      EXPECT_NE(read_file(path).find("{phosphatase}"), std::string::npos);
+    } else {
+      EXPECT_EQ(read_file(path), theirs);
+      EXPECT_EQ(status_text(), "'" + path + "' not saved");
+      EXPECT_EQ(c->document().modified(), 1);
+    }
+  }
 }
 
 TEST(FileCommands, SaveWritesTheNetworksFileAndClearsTheStar) {
@@ -205,19 +398,19 @@ TEST(FileCommands, SaveWritesTheNetworksFileAndClearsTheStar) {
   c->network->set_layout_dirty();
   c->redraw();
   gui::pump();
-  c->modified = 1;
+  c->mark_modified();
   c->modified_callback(c, 1);
   EXPECT_EQ(editor.window()->label(), std::string("pair.net*"));
   remember_directory("/tmp/x");
   pick(editor, commands::kSave);
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
   EXPECT_EQ(editor.window()->label(), std::string("pair.net"));
   EXPECT_EQ(std::string(dialog_directory()), files.path());
   // Written, read and written again: the same bytes.
   const std::string saved = read_file(path);
   EXPECT_NE(saved, "# Plexa: 1.2\n[N2 0 2 0 0\n[S1 0 20 20 0 7 9{S}-]\n[S2 0 120 20 0 7 9{S'}-]\n]\n");
   gui::EditorSession again({path});
-  again.canvas()->modified = 1;
+  again.canvas()->mark_modified();
   pick(again, commands::kSave);
   EXPECT_EQ(read_file(path), saved);
 }
@@ -236,7 +429,7 @@ TEST(FileCommands, SaveAsSbmlRenamesTheTabAndTheCanvas) {
   }
   const std::string saved = files.path() + "/saved.xml";
   ASSERT_TRUE(exists(saved));
-  EXPECT_EQ(c->file_name, saved);
+  EXPECT_EQ(c->document().file_name(), saved);
   EXPECT_EQ(editor.window()->label(), std::string("saved.xml"));
   EXPECT_STREQ(r->current_tab->label_button->label(), "saved.xml");
   const std::string sbml = read_file(saved);
@@ -260,7 +453,7 @@ TEST(FileCommands, SaveAsThatCannotWriteKeepsTheNameAndTheLabel) {
   }
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Cannot save '" + files.path() + "/missing/other.net'\n"), std::string::npos) << err;
-  EXPECT_EQ(c->file_name, path);
+  EXPECT_EQ(c->document().file_name(), path);
   EXPECT_STREQ(r->current_tab->label_button->label(), "pair.net");
 }
 
@@ -283,11 +476,11 @@ TEST(FileCommands, InsertFileAddsTheNetworkToTheRightAndUndoesWhole) {
   }
   ASSERT_EQ(c->network->node_count(), 4);
   EXPECT_GT(c->network->nodes()[2]->x, right);
-  EXPECT_EQ(c->file_name, first);
-  EXPECT_EQ(c->modified, 1);
+  EXPECT_EQ(c->document().file_name(), first);
+  EXPECT_EQ(c->document().modified(), 1);
   pick(editor, commands::kUndo);
   EXPECT_EQ(native_text(c), before);
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
 }
 
 TEST(FileCommands, InsertPictureNeedsACharacterOfALabel) {

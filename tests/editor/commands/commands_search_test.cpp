@@ -93,7 +93,7 @@ TEST(SearchCommand, CancellingTheDialogLineRemovesTheHighlight) {
   EXPECT_EQ(current_hit(c), "");
   EXPECT_EQ(status_text(), "");
   // A search changes nothing of the network.
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
 }
 
 TEST(SearchCommand, InTheFormCountsStepsAndCancels) {
@@ -136,7 +136,7 @@ TEST(SearchCommand, InTheFormCountsStepsAndCancels) {
   EXPECT_EQ(current_hit(c), "G6P");
   EXPECT_EQ(status_text(), "");
   Dialog::ok_cb(form->ok_button, form);
-  EXPECT_EQ(c->duration, 12u);
+  EXPECT_EQ(c->document().duration(), 12u);
 }
 
 }  // namespace

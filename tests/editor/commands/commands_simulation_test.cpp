@@ -112,7 +112,7 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
   gui::TempFolder files;
   gui::EditorSession editor({files.write("slow.ssa", kSlowModel)});
   MainWindow *r = editor.record();
-  ASSERT_EQ(editor.canvas()->duration, 20000u);
+  ASSERT_EQ(editor.canvas()->document().duration(), 20000u);
   const std::string pid = std::to_string(platform::process_id());
   const struct {
     bool dark;
@@ -185,7 +185,7 @@ TEST(SimulationCommands, AnotherEditorsWorkingFilesAreLeftAlone) {
 TEST(SimulationCommands, NothingStartsWithoutAModelFile) {
   gui::EditorSession editor;
   MainWindow *r = editor.record();
-  editor.canvas()->duration = 5;
+  editor.canvas()->set_duration(5);
   // The model file's name is taken by a folder: it cannot be written.
   ASSERT_EQ(mkdir((editor.profile() + "/" + simulation_model_file()).c_str(), 0755), 0);
   const std::string status = status_text();
@@ -214,14 +214,14 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
       pick(editor, commands::kDuration);
     }
     EXPECT_EQ(prompt, "Duration: ");
-    EXPECT_EQ(c->duration, a.duration);
+    EXPECT_EQ(c->document().duration(), a.duration);
   }
-  c->duration = 30;
+  c->set_duration(30);
   {
     ModalScript answer({script::type(r->window, "5"), script::ctrl_g(r->window)});
     pick(editor, commands::kDuration);
   }
-  EXPECT_EQ(c->duration, 30u);
+  EXPECT_EQ(c->document().duration(), 30u);
 
   r->smart_dialog = 0;
   pick(editor, commands::kDuration);
@@ -233,7 +233,58 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
   EXPECT_EQ(form->fields[0]->input_type(), FL_INT_INPUT);
   form->fields[0]->value("600");
   Dialog::ok_cb(form->ok_button, form);
-  EXPECT_EQ(c->duration, 600u);
+  EXPECT_EQ(c->document().duration(), 600u);
+}
+
+// A new duration is a change of the network's file like any other: the tab is modified (its star in
+// the title, and closing asks), undo gives the old duration back unmodified, and a save writes it.
+TEST(SimulationCommands, SetDurationMarksTheTabModifiedAndUndoes) {
+  gui::TempFolder files;
+  const std::string model = files.write("model.ssa", commands::kModel);
+  gui::EditorSession editor({model});
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  ASSERT_EQ(c->document().duration(), 5u);
+  ASSERT_FALSE(c->document().modified());
+  for (bool line : {true, false}) {
+    SCOPED_TRACE(line ? "on the dialog line" : "in the form");
+    r->smart_dialog = line;
+    if (line) {
+      ModalScript answer({commands::answer_line(r, "60")});
+      pick(editor, commands::kDuration);
+    } else {
+      pick(editor, commands::kDuration);
+      ASSERT_NE(r->form, nullptr);
+      r->form->fields[0]->value("60");
+      Dialog::ok_cb(r->form->ok_button, r->form);
+    }
+    EXPECT_EQ(c->document().duration(), 60u);
+    EXPECT_TRUE(c->document().modified());
+    EXPECT_EQ(editor.window()->label(), std::string("model.ssa*"));
+    pick(editor, commands::kUndo);
+    EXPECT_EQ(c->document().duration(), 5u);
+    EXPECT_FALSE(c->document().modified());
+    EXPECT_EQ(editor.window()->label(), std::string("model.ssa"));
+    pick(editor, commands::kRedo);
+    EXPECT_EQ(c->document().duration(), 60u);
+    EXPECT_TRUE(c->document().modified());
+    pick(editor, commands::kUndo);
+  }
+  // The same duration again changes nothing.
+  r->smart_dialog = 1;
+  {
+    ModalScript answer({commands::answer_line(r, "5")});
+    pick(editor, commands::kDuration);
+  }
+  EXPECT_FALSE(c->document().modified());
+  {
+    ModalScript answer({commands::answer_line(r, "60")});
+    pick(editor, commands::kDuration);
+  }
+  pick(editor, commands::kSave);
+  EXPECT_NE(read_file(model).find("duration = 60;"), std::string::npos);
+  EXPECT_FALSE(c->document().modified());
+  EXPECT_EQ(editor.window()->label(), std::string("model.ssa"));
 }
 
 TEST(SimulationCommands, DurationsTooLongAreRefusedAtStartAndSavedAsTyped) {
@@ -371,7 +422,7 @@ TEST(SimulationCommands, QuitWhileASimulationRunsEndsItAndLeavesNoWorkingFile) {
     if (k.modified) {
       // The question comes first; declined, the simulation goes on.
       r->smart_dialog = 1;
-      editor.canvas()->modified = 1;
+      editor.canvas()->mark_modified();
       {
         ModalScript answer({script::type(r->window, "n"), script::enter(r->window)});
         menu_callbacks[11](nullptr, &r->current_slot);
@@ -408,7 +459,7 @@ TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
   // The duration form answered with its field left empty.
   pick(editor, commands::kDuration);
   Dialog::ok_cb(r->form->ok_button, r->form);
-  ASSERT_EQ(c->duration, 0u);
+  ASSERT_EQ(c->document().duration(), 0u);
   for (int engine : {commands::kStochastic, commands::kDeterministic}) {
     pick(editor, engine);
     status_message(nullptr);
@@ -420,7 +471,7 @@ TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
     EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
   }
   // A duration set, it starts.
-  c->duration = 2;
+  c->set_duration(2);
   pick(editor, commands::kStartSimulation);
   follow_progress(r, 120);
   ASSERT_TRUE(r->start_simulation_item->active());

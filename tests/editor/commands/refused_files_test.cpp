@@ -58,7 +58,7 @@ TEST(RefusedFiles, ForeignSbmlSaysWhyAtStartUp) {
     // The first argument: the tab stays empty and untitled.
     gui::EditorSession editor({foreign});
     MainWindow *r = editor.record();
-    EXPECT_EQ(r->current()->file_name, "");
+    EXPECT_EQ(r->current()->document().file_name(), "");
     const std::string expected = std::string("Cannot load 'BIOMD0000000013.xml': ") + kForeignReason;
     EXPECT_EQ(std::string(status_text()), expected);
     EXPECT_STREQ(r->status_box->label(), expected.c_str());
@@ -71,7 +71,7 @@ TEST(RefusedFiles, ForeignSbmlSaysWhyAtStartUp) {
     gui::EditorSession editor({other, foreign});
     MainWindow *r = editor.record();
     ASSERT_EQ(r->tab_bar->tab_count(), 2);
-    EXPECT_EQ(r->tab_bar->tab(1)->canvas->file_name, "");
+    EXPECT_EQ(r->tab_bar->tab(1)->canvas->document().file_name(), "");
     EXPECT_EQ(std::string(status_text()), std::string("Cannot load 'BIOMD0000000013.xml': ") + kForeignReason);
   }
   {
@@ -80,7 +80,7 @@ TEST(RefusedFiles, ForeignSbmlSaysWhyAtStartUp) {
     for (int i = 1; i <= 33; ++i) values += (i > 1 ? ", " : "") + std::to_string(i) + " mM";
     const std::string crowded = files.write("crowded.ssa", "[A] = " + values + ";\nE1 : A -> B;\n");
     gui::EditorSession editor({crowded});
-    EXPECT_EQ(editor.record()->current()->file_name, "");
+    EXPECT_EQ(editor.record()->current()->document().file_name(), "");
     EXPECT_EQ(std::string(status_text()), "Cannot load 'crowded.ssa': 1: too much initial concentrations (max = 32)");
   }
   {
@@ -106,7 +106,7 @@ TEST(RefusedFiles, SpeciesNameTheReactionModelCannotHold) {
   gui::EditorSession editor({network});
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
-  ASSERT_EQ(c->file_name, network);
+  ASSERT_EQ(c->document().file_name(), network);
   const std::string before = native_text(c);
   const std::string refusal = "Species name 'A\"B' cannot be written in a reaction model";
 
@@ -119,13 +119,13 @@ TEST(RefusedFiles, SpeciesNameTheReactionModelCannotHold) {
   }
   EXPECT_EQ(std::string(status_text()), refusal);
   EXPECT_FALSE(exists(files.path() + "/model_out.ssa"));
-  EXPECT_EQ(c->file_name, network);
+  EXPECT_EQ(c->document().file_name(), network);
   EXPECT_STREQ(r->current_tab->label_button->label(), "renamed.net");
-  EXPECT_EQ(c->modified, 0);
+  EXPECT_EQ(c->document().modified(), 0);
   EXPECT_EQ(native_text(c), before);
 
   // Start simulation (with a duration: a native file keeps none): nothing runs, no model file is left.
-  c->duration = 5;
+  c->set_duration(5);
   status_message(nullptr);
   pick(editor, commands::kStartSimulation);
   EXPECT_EQ(std::string(status_text()), refusal);

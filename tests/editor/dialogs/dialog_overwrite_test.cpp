@@ -74,7 +74,7 @@ TEST(DialogOverwrite, SaveAsThroughTheChooserAsksBeforeOverwriting) {
     }
     EXPECT_NE(std::find(texts.begin(), texts.end(), "File exists, overwrite it?"), texts.end());
     EXPECT_EQ(read_file(target), c.written ? saved : other_text);
-      EXPECT_EQ(editor.canvas()->file_name, c.written ? target : fresh);
+      EXPECT_EQ(editor.canvas()->document().file_name(), c.written ? target : fresh);
     if (c.written) {
       // Back to the first name for the next case.
       gui::ModalScript script({commands::choose_file(fresh), gui::ModalScript::press("Yes")});

@@ -13,7 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::xdotool;
 
-// Undoing the load of a file empties the canvas, which then has no file: Ctrl+S writes nothing.
+// Undoing the load of a file empties the canvas, which then has no file: Ctrl+S asks for a name, and
+// writes nothing when none is given.
 TEST(EndToEndFiles, UndoOfTheLoadThenSaveLeavesTheFileAsItWas) {
   e2e::PrivateDisplay display;
   ASSERT_FALSE(display.name().empty());
@@ -22,6 +23,7 @@ TEST(EndToEndFiles, UndoOfTheLoadThenSaveLeavesTheFileAsItWas) {
   const std::string path = files.network("small_reaction.net", "S");
   const std::string bytes = canvas_test::read_file(path);
   gui::TempFolder profile;
+  profile.write(".plexa_rc", e2e::kSmartDialog);
   e2e::Program viridane(d, profile.path(), {path});
   const std::string window = e2e::wait_for_window(d, path);
   ASSERT_FALSE(window.empty());
@@ -38,9 +40,10 @@ TEST(EndToEndFiles, UndoOfTheLoadThenSaveLeavesTheFileAsItWas) {
   keys("ctrl+z");
   EXPECT_EQ(e2e::wait_for_title(d, window, "Viridane"), "Viridane");
   // The quit comes after the save: once the program has ended, the save was handled.
-  keys("ctrl+s ctrl+q");
+  keys("ctrl+s ctrl+g ctrl+q");
   EXPECT_EQ(viridane.exit_code(10s), 0);
   EXPECT_EQ(canvas_test::read_file(path), bytes);
+  EXPECT_EQ(platform::list_folder(files.path(), "*"), std::vector<std::string>{"small_reaction.net"});
 }
 
 }  // namespace

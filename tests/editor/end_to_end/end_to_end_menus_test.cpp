@@ -199,6 +199,12 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   EXPECT_TRUE(file_exists(p + "/_data_" + pid + ".gz"));
   close_viewers(display);
   EXPECT_TRUE(wait_until_gone(p + "/_data_" + pid + ".gz"));
+  // The duration set is a change of the tab's file: saved, the tab quits without a question.
+  EXPECT_EQ(editor.title("two.net*"), "two.net*");
+  editor.focus();
+  editor.key("ctrl+s");
+  EXPECT_EQ(editor.title("two.net"), "two.net");
+  EXPECT_NE(read_file(p + "/two.net").find("{E1}"), std::string::npos);
   EXPECT_EQ(editor.quit(display, viridane), 0);
   EXPECT_EQ(working_files(p), std::vector<std::string>{});
 }

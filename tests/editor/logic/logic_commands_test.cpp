@@ -402,8 +402,8 @@ TEST(FormulaMenu, ImplementationsOpenInATab) {
     EXPECT_EQ(r->tab_bar->tab_count(), ++tabs);
     EXPECT_STREQ(r->current_tab->label_button->label(), "implementation.ssa");
     BioNetwork *c_canvas = e.canvas();
-    EXPECT_EQ(c_canvas->file_name, "implementation.ssa");
-    EXPECT_EQ(c_canvas->modified, 1);
+    EXPECT_EQ(c_canvas->document().file_name(), "implementation.ssa");
+    EXPECT_EQ(c_canvas->document().modified(), 1);
     EXPECT_STREQ(r->window->label(), "implementation.ssa*");
     const std::string expected = sbml_summary(r->gate_session->implementation_text(0));
     EXPECT_NE(expected, "unreadable");
@@ -457,7 +457,11 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
   };
   for (const Step &s : steps) {
     SCOPED_TRACE(std::to_string(&s - steps));
-    c->modified = s.modified ? 1 : 0;
+    // Saved elsewhere, the network is unmodified.
+    if (s.modified)
+      c->mark_modified();
+    else
+      ASSERT_TRUE(c->save_file(folder.path("saved.net").c_str()));
     const std::string before = settled_native_text(c);
     const int from = implementation_index(r);
     gui::ModalScript answers(s.answer ? std::vector<gui::ModalScript::Step>{gui::ModalScript::press(s.answer)}
@@ -472,11 +476,11 @@ TEST(FormulaMenu, StepsThroughImplementationsWithTheModifiedQuestion) {
     EXPECT_EQ(active(r->next_item), s.next);
     if (s.index == from) {
       EXPECT_EQ(settled_native_text(c), before);
-      EXPECT_EQ(c->modified, s.modified ? 1 : 0);
+      EXPECT_EQ(c->document().modified(), s.modified ? 1 : 0);
       continue;
     }
-    EXPECT_EQ(c->file_name, "implementation.xml");
-    EXPECT_EQ(c->modified, 1);
+    EXPECT_EQ(c->document().file_name(), "implementation.xml");
+    EXPECT_EQ(c->document().modified(), 1);
     EXPECT_EQ(canvas_summary(c, folder), sbml_summary(r->gate_session->implementation_text(s.index)));
     if (static_cast<int>(shown.size()) == s.index) shown.push_back(canvas_summary(c, folder));
     // Each load is journalled: undo gives back the network from before and redo the new one, every
@@ -564,7 +568,7 @@ TEST(FormulaMenu, AllTabsTakenLoadsIntoTheCurrentOne) {
   EXPECT_EQ(status_text(), "Too much tabs: cannot create a new one");
   EXPECT_EQ(r->tab_bar->tab_count(), tabs);
   EXPECT_EQ(e.canvas(), current);
-  EXPECT_EQ(current->file_name, "implementation.ssa");
+  EXPECT_EQ(current->document().file_name(), "implementation.ssa");
   EXPECT_STREQ(r->current_tab->label_button->label(), "implementation.ssa");
 }
 

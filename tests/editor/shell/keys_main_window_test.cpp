@@ -236,7 +236,7 @@ TEST(KeysInTheMainWindow, TheToolBarBuildsAPathway) {
   BioNetwork *canvas = editor.canvas();
   click(r, "new reaction");
   EXPECT_EQ(keys_test::selection_names(*canvas), (std::vector<std::string>{"s", "p", "E"}));
-  EXPECT_EQ(canvas->modified, 1);
+  EXPECT_EQ(canvas->document().modified(), 1);
   // With the three nodes selected, no reaction is selected: nothing to add to.
   click(r, "add substrate");
   EXPECT_EQ(canvas->network->node_count(), 3);
@@ -315,7 +315,7 @@ TEST(KeysInTheMainWindow, TheStandardSetReachesTheMenuFromTheStart) {
   EXPECT_EQ(emacs_state, 0);
   point_at_canvas(editor);
   const std::string before = canvas_test::content_text(*c);
-  const std::uint32_t loaded = c->journal.position();
+  const std::uint32_t loaded = c->document().journal().position();
   const std::vector<Step> steps = {
       {"Ctrl+A selects all", nullptr, 'a', "\x01", FL_CTRL,
        [&] {
@@ -356,7 +356,7 @@ TEST(KeysInTheMainWindow, TheStandardSetReachesTheMenuFromTheStart) {
   };
   run_steps(editor, steps);
   // Back through the journal to the file as it was loaded.
-  while (c->journal.position() > loaded) c->undo();
+  while (c->document().journal().position() > loaded) c->undo();
   EXPECT_EQ(canvas_test::content_text(*c), before);
 }
 

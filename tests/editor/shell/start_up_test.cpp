@@ -29,7 +29,7 @@ namespace {
 
 std::vector<std::string> canvas_files(const MainWindow *r) {
   std::vector<std::string> out;
-  for (int i = 0; i < r->tab_bar->tab_count(); ++i) out.push_back(r->tab_bar->tab(i)->canvas->file_name);
+  for (int i = 0; i < r->tab_bar->tab_count(); ++i) out.push_back(r->tab_bar->tab(i)->canvas->document().file_name());
   return out;
 }
 
@@ -59,8 +59,8 @@ TEST(StartUp, RelativeArgumentsResolveAgainstTheLaunchDirectory) {
     gui::EditorSession editor({"here.net", "./there.net"});
     MainWindow *r = editor.record();
     ASSERT_EQ(r->tab_bar->tab_count(), 2);
-    EXPECT_EQ(r->tab_bar->tab(0)->canvas->file_name, files.path() + "/here.net");
-    EXPECT_EQ(r->tab_bar->tab(1)->canvas->file_name.find(files.path() + "/"), 0u);
+    EXPECT_EQ(r->tab_bar->tab(0)->canvas->document().file_name(), files.path() + "/here.net");
+    EXPECT_EQ(r->tab_bar->tab(1)->canvas->document().file_name().find(files.path() + "/"), 0u);
     EXPECT_NE(platform::current_directory(), files.path());
   }
   platform::change_directory(before);
@@ -86,12 +86,12 @@ TEST(StartUp, FilesThatDoNotLoad) {
     // A first argument naming no file yet: that name is where the first Save writes.
     gui::EditorSession editor({missing, broken});
     MainWindow *r = editor.record();
-    EXPECT_EQ(r->tab_bar->tab(0)->canvas->file_name, missing);
+    EXPECT_EQ(r->tab_bar->tab(0)->canvas->document().file_name(), missing);
     EXPECT_STREQ(r->tab_bar->tab(0)->label_button->label(), "new.net");
     // A later argument that does not load leaves an empty tab and says so.
     ASSERT_EQ(r->tab_bar->tab_count(), 2);
     EXPECT_STREQ(r->tab_bar->tab(1)->label_button->label(), "New tab");
-    EXPECT_EQ(r->tab_bar->tab(1)->canvas->file_name, "");
+    EXPECT_EQ(r->tab_bar->tab(1)->canvas->document().file_name(), "");
     EXPECT_EQ(std::string(status_text()), "Cannot load " + broken);
   }
   {
@@ -99,7 +99,7 @@ TEST(StartUp, FilesThatDoNotLoad) {
     const std::string first = files.write("first.net", "not a network either\n");
     gui::EditorSession editor({first});
     MainWindow *r = editor.record();
-    EXPECT_EQ(r->current()->file_name, "");
+    EXPECT_EQ(r->current()->document().file_name(), "");
     EXPECT_STREQ(r->window->label(), "Viridane");
     EXPECT_STREQ(r->tab_bar->tab(0)->label_button->label(), "new tab");
     EXPECT_EQ(std::string(status_text()), "Cannot load " + first);
@@ -112,7 +112,7 @@ TEST(StartUp, FilesThatDoNotLoad) {
         "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n"
         "<speciesReference species=\"ghost\"/>\n");
     gui::EditorSession editor({ghost});
-    EXPECT_EQ(editor.record()->current()->file_name, "");
+    EXPECT_EQ(editor.record()->current()->document().file_name(), "");
     EXPECT_EQ(std::string(status_text()),
               "Cannot load 'ghost.xml': only SBML written by this program can be opened (line 5: no "
               "'</reaction>' before the document ends)");
@@ -124,7 +124,7 @@ TEST(StartUp, WithoutArgumentsOneEmptyTab) {
   MainWindow *r = editor.record();
   EXPECT_EQ(r->tab_bar->tab_count(), 1);
   EXPECT_STREQ(r->window->label(), "Viridane");
-  EXPECT_EQ(r->current()->file_name, "");
+  EXPECT_EQ(r->current()->document().file_name(), "");
   EXPECT_EQ(r->current(), r->canvas_slots[0]);
   // The program's own path, for starting it again in viewer mode.
   EXPECT_EQ(program_path, platform::executable_path());
@@ -146,7 +146,7 @@ TEST(StartUp, QuitAsksOnlyWhenANetworkIsModified) {
     gui::EditorSession editor({a});
     MainWindow *r = editor.record();
     r->tab_bar->new_tab(nullptr);
-    r->canvas_slots[0]->modified = 1;  // not the current tab
+    r->canvas_slots[0]->mark_modified();  // not the current tab
     {
       gui::ModalScript answers({gui::ModalScript::press("Cancel")});
       quit_cb(nullptr, &r->current_slot);
@@ -174,7 +174,7 @@ TEST(StartUp, QuitAsksOnTheDialogLineInSmartDialogMode) {
   gui::EditorSession editor;
   MainWindow *r = editor.record();
   r->smart_dialog = 1;
-  r->current()->modified = 1;
+  r->current()->mark_modified();
   std::string prompt;
   {
     ModalScript answer({[&] { prompt = r->dialog_line->input->label(); }, script::type(r->window, "n"),

@@ -131,7 +131,7 @@ TEST(TabBar, ClosingSelectsTheNeighbourAndAsksForAModifiedNetwork) {
 
   // A modified network is asked about; declining keeps the tab.
   r->tab_bar->new_tab(nullptr);
-  r->current()->modified = 1;
+  r->current()->mark_modified();
   {
     gui::ModalScript answers({gui::ModalScript::press("Cancel")});
     TabBtn::close_cb(nullptr, r->current_tab);
@@ -161,7 +161,7 @@ TEST(TabBar, ClosingTheLastTabQuitsAndAsksAboutAModifiedNetwork) {
   EXPECT_EQ(gui::EditorSession::exit_code(), -1);
 
   // A modified network: "Really quit" is not the end of it.
-  r->current()->modified = 1;
+  r->current()->mark_modified();
   {
     gui::ModalScript answers({gui::ModalScript::press("OK"), gui::ModalScript::press("Cancel")});
     TabBtn::close_cb(nullptr, only);
@@ -260,8 +260,8 @@ TEST(TabBar, DroppedFilesOpenInNewTabsOnce) {
   r->tab_bar->open_dropped(("file://" + a + "\r\n" + b + "\n").c_str());
   ASSERT_EQ(r->tab_bar->tab_count(), 3);
   EXPECT_EQ(tab_labels(r), (std::vector<std::string>{"new tab", "a.net", "b.net"}));
-  EXPECT_EQ(r->tab_bar->tab(1)->canvas->file_name, a);
-  EXPECT_EQ(r->tab_bar->tab(2)->canvas->file_name, b);
+  EXPECT_EQ(r->tab_bar->tab(1)->canvas->document().file_name(), a);
+  EXPECT_EQ(r->tab_bar->tab(2)->canvas->document().file_name(), b);
   EXPECT_EQ(r->window->label(), b);
   // Names already open are skipped.
   r->tab_bar->open_dropped((b + "\nfile://" + a).c_str());

@@ -143,7 +143,7 @@ TEST(ToolBar, CompartmentButtonsAddToTheNetwork) {
   ASSERT_EQ(c->network->comp_count(), 2);
   EXPECT_EQ(c->network->compartments()[0]->shape, 12u);
   EXPECT_EQ(c->network->compartments()[1]->shape, 8u);
-  EXPECT_EQ(c->modified, 1);
+  EXPECT_EQ(c->document().modified(), 1);
 }
 
 TEST(WindowTitle, NameAfterTheLastSlashAndAStarOnceModified) {
@@ -163,7 +163,7 @@ TEST(WindowTitle, NameAfterTheLastSlashAndAStarOnceModified) {
       {"C:\\Users\\me\\cycle.net", 1, "C:\\Users\\me\\cycle.net*"},  // only '/' separates
   };
   for (const Case &k : cases) {
-    c->file_name = k.file;
+    c->document().set_file_name(k.file);
     c->modified_callback(c, k.modified);
     EXPECT_STREQ(r->window->label(), k.title);
   }

@@ -1,7 +1,7 @@
 // The journal's file alone, without a canvas or a display: records written and read back, the current
 // point moved as undo and redo move it, what a write after an undo drops, the saved positions behind
 // the modified flag, and writes that fail.
-#include "editor/canvas/journal.h"
+#include "editor/document/journal.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "canvas_fixture.h"
+#include "document_fixture.h"
 
-using canvas_test::FullDisk;
-using canvas_test::WorkFolder;
+using document_test::FullDisk;
+using document_test::WorkFolder;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(Journal, RecordsReadBackAsWrittenInTheFileLayout) {
   EXPECT_EQ(journal.position(), journal.end());
 
   // The bytes, as an independent reader of the format sees them.
-  const auto records = canvas_test::parse_journal(canvas_test::read_file(journal.path()), journal.end());
+  const auto records = document_test::parse_journal(document_test::read_file(journal.path()), journal.end());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].kind, 0u);
   EXPECT_EQ(records[0].length, kSnapshotText.size());
@@ -81,7 +81,7 @@ TEST(Journal, RecordsReadBackAsWrittenInTheFileLayout) {
   const std::string path = folder.file(journal.path());
   journal.close();
   EXPECT_FALSE(journal.is_open());
-  EXPECT_TRUE(canvas_test::read_file(path).empty());
+  EXPECT_TRUE(document_test::read_file(path).empty());
   EXPECT_EQ(folder.names(), std::vector<std::string>{});
 }
 
@@ -192,7 +192,7 @@ TEST(Journal, AFailedWriteLeavesTheRecordsBeforeIt) {
 
 TEST(Journal, AFolderWhereNoFileCanBeMadeRefusesEveryRecord) {
   WorkFolder folder;
-  const std::string locked = canvas_test::unwritable_folder(folder);
+  const std::string locked = document_test::unwritable_folder(folder);
   ASSERT_EQ(chdir(locked.c_str()), 0);
   Journal journal;
   EXPECT_FALSE(journal.open());

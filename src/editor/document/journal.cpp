@@ -1,4 +1,4 @@
-#include "editor/canvas/journal.h"
+#include "editor/document/journal.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -74,6 +74,8 @@ class Journal {
 
   // The current point is where the file name was last loaded or saved.
   void mark_saved(const std::string &file_name);
+  // No point holds what file_name holds now (it was written with less than the network).
+  void forget_saved(const std::string &file_name) { saved_positions_.erase(file_name); }
   // Whether anything but the selection changed between the point where file_name was last loaded or
   // saved and the current point; true when it never was.
   bool changed_since_saved(const std::string &file_name);

@@ -1,0 +1,362 @@
+// Reading by extension, inserting, saving, and the network from text.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/text_input.h"
+#include "document/native_text.h"
+#include "document/native_xml.h"
+#include "document/network.h"
+#include "document/network_file.h"
+#include "document/ssa_writer.h"
+#include "document/status.h"
+#include "editor/document/network_document.h"
+#include "simulation/model_import.h"
+#include "simulation/sbml_to_reaction.h"
+
+namespace {
+
+// Capacity of the conversion buffers for documents held in memory.
+constexpr std::uint32_t kMemoryDocumentCapacity = 0x80000;
+// Capacity of the import of a reaction model: bytes per line of the model.
+constexpr std::uint64_t kImportBytesPerLine = 800;
+// Room added to the file size for the conversion of an SBML file: the import keeps 2,048 bytes in
+// reserve before each reaction, which a small document's own size would not leave.
+constexpr std::uint64_t kConversionRoom = 8000;
+
+bool ends_with(const std::string &path, const char *extension) {
+  const std::size_t n = std::strlen(extension);
+  return path.size() > n && path.compare(path.size() - n, n, extension) == 0;
+}
+
+// The rest of an open file, whatever its size on disk says.
+std::string read_rest(std::FILE *file) {
+  std::string text;
+  char chunk[65536];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  return text;
+}
+
+// The native network inside an SBML file: from the first line (not the file's first) that begins with
+// the opening tag to the end of a later line's closing tag and the one character after it.
+bool find_annotation(const std::string &document, std::string &element) {
+  static const char kOpen[] = "<plexa:network";
+  static const char kClose[] = "</plexa:network";
+  std::size_t open = std::string::npos;
+  for (std::size_t nl = document.find('\n'); nl != std::string::npos; nl = document.find('\n', nl + 1))
+    if (document.compare(nl + 1, sizeof kOpen - 1, kOpen) == 0) {
+      open = nl + 1;
+      break;
+    }
+  if (open == std::string::npos) return false;
+  for (std::size_t nl = document.find('\n', open); nl != std::string::npos; nl = document.find('\n', nl + 1))
+    if (document.compare(nl + 1, sizeof kClose - 1, kClose) == 0) {
+      const std::size_t end = std::min(document.size(), nl + 1 + (sizeof kClose - 1) + 1);
+      element = document.substr(open, end - open);
+      return true;
+    }
+  return false;
+}
+
+std::uint32_t conversion_capacity(const std::string &document) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(document.size() + kConversionRoom, INT_MAX));
+}
+
+// SBML to laid-out native text through the reaction-model language, each step with the given capacity.
+bool convert_sbml(const std::string &document, std::uint32_t capacity, std::string &native,
+                  ImportedModel &imported, std::string *refusal = nullptr) {
+  if (capacity == 0) return false;
+  std::vector<char> model(capacity), text(capacity);
+  if (!sbml_to_reaction_text(model.data(), capacity, document.c_str(), refusal)) return false;
+  const int size = static_cast<int>(std::min<std::uint32_t>(capacity, INT_MAX));
+  if (!import_reaction_text(text.data(), size, model.data(), imported)) return false;
+  native.assign(text.data());
+  return true;
+}
+
+// The first line of a native file: a network record, an old-style header, or a comment.
+bool native_first_line(const char *line, bool version_line_only) {
+  line = skip_byte_order_mark(line);
+  int a, b, c, d;
+  float version;
+  if (std::sscanf(line, "[U%d: %d %d %d]", &a, &b, &c, &d) == 4) return true;
+  if (std::sscanf(line, "[N%d %d %d", &a, &b, &c) == 3) return true;
+  if (version_line_only) return std::sscanf(line, "# Plexa: %g\n", &version) == 1;
+  return line[0] == '#';
+}
+
+}  // namespace
+
+// What a load replaces, kept until the journal has recorded the load.
+struct NetworkDocument::Kept {
+  std::unique_ptr<Network> network;
+  std::unordered_map<const GraphBase *, std::int32_t> journal_ids;
+  std::string file_name;
+  std::uint8_t modified = 0;
+  std::uint32_t duration = 0;
+  ImportedModel imported_model;
+};
+
+NetworkDocument::Kept NetworkDocument::keep_for_load() {
+  Kept kept;
+  kept.network = std::move(network_);
+  network_ = std::make_unique<Network>();
+  kept.journal_ids = journal_ids_;
+  kept.file_name = file_name_;
+  kept.modified = modified_;
+  kept.duration = duration_;
+  kept.imported_model = imported_model_;
+  return kept;
+}
+
+bool NetworkDocument::give_back(Kept &kept) {
+  network_ = std::move(kept.network);
+  journal_ids_ = kept.journal_ids;
+  file_name_ = kept.file_name;
+  duration_ = kept.duration;
+  imported_model_ = kept.imported_model;
+  modified_ = kept.modified;
+  tell_modified();
+  journal_refused_ = true;
+  return false;
+}
+
+bool NetworkDocument::open(const std::string &name, bool use_annotation) {
+  load_refusal_.clear();
+  journal_refused_ = false;
+  std::FILE *file = std::fopen(name.c_str(), "rb");
+  if (!file) return false;
+  // What an import finds counts for the document only once the file is loaded.
+  ImportedModel found = imported_model_;
+  std::string text;
+  bool xml = false, imported = false;
+  // The file as read: what a plain save checks is still there.
+  platform::FileIdentity read_file;
+  if (ends_with(name, ".ssa")) {
+    std::uint64_t lines = 0;
+    char chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+      for (std::size_t i = 0; i < got; ++i) lines += chunk[i] == '\n';
+    read_file = platform::file_identity(file);
+    std::fclose(file);
+    const std::uint64_t capacity = std::min<std::uint64_t>(kImportBytesPerLine * (lines + 10), INT_MAX);
+    std::vector<char> model(capacity);
+    const std::string before = status_text();
+    if (!import_reaction_file(name.c_str(), model.data(), static_cast<int>(capacity), found)) {
+      keep_reader_reason(before);
+      return false;
+    }
+    text.assign(model.data());
+    imported = true;
+  } else if (ends_with(name, ".xml")) {
+    const std::string document = read_rest(file);
+    read_file = platform::file_identity(file);
+    std::fclose(file);
+    if (use_annotation && find_annotation(document, text)) {
+      xml = true;
+    } else {
+      std::string refusal;
+      const std::string before = status_text();
+      if (!convert_sbml(document, conversion_capacity(document), text, found, &refusal)) {
+        if (!refusal.empty())
+          load_refusal_ = "only SBML written by this program can be opened (" + refusal + ")";
+        else
+          keep_reader_reason(before);
+        return false;
+      }
+      imported = true;
+    }
+  } else {
+    char line[255];
+    if (!std::fgets(line, sizeof line, file) || !native_first_line(line, false)) {
+      std::fclose(file);
+      return false;
+    }
+    std::rewind(file);
+    text = read_rest(file);
+    read_file = platform::file_identity(file);
+    std::fclose(file);
+  }
+
+  // From here the document changes; a load the journal cannot record gives it back as it was.
+  Kept previous = keep_for_load();
+  const TextRead read = load_text(text.c_str(), xml);
+  if (imported) {
+    imported_model_ = found;
+    duration_ = imported_model_.duration;
+    network_->set_multi_conc_species(imported_model_.multi_conc_species);
+    network_->align_all();
+    network_->detect_clones();
+  }
+  file_name_ = name;
+  modified_ = 0;
+  network_->set_layout_dirty();
+  if (!write_snapshot({})) return give_back(previous);
+  load_names_[journal_.last_snapshot()] = name;
+  files_[name] = read_file;
+  if (read == TextRead::whole) {
+    incomplete_files_.erase(name);
+  } else {
+    // What was read stays on screen, but a plain save must not replace the file with it unasked.
+    incomplete_files_.insert(name);
+    if (read == TextRead::no_network) status_message("No network in '%s'", name.c_str());
+  }
+  mark_saved();
+  return true;
+}
+
+void NetworkDocument::keep_reader_reason(const std::string &before) {
+  // The importer said why on the status line; the caller's "Cannot load" would cover it.
+  const std::string said = status_text();
+  if (!said.empty() && said != before) load_refusal_ = said;
+}
+
+std::string NetworkDocument::load_failure(const char *verb, const std::string &path) const {
+  if (load_refusal_.empty()) return std::string(verb) + " " + path;
+  // The file's own name, so that the reason fits on the status line.
+  const std::size_t slash = path.rfind('/');
+  return std::string(verb) + " '" + path.substr(slash == std::string::npos ? 0 : slash + 1) + "': " + load_refusal_;
+}
+
+bool NetworkDocument::read_incompletely() const { return incomplete_files_.count(file_name_) != 0; }
+
+bool NetworkDocument::changed_on_disk(const std::string &path) const {
+  const platform::FileIdentity now = platform::file_identity(path);
+  if (!now.exists) return false;
+  const auto known = files_.find(path);
+  return known == files_.end() || known->second != now;
+}
+
+bool NetworkDocument::shows_file(const std::string &path) const {
+  if (file_name_.empty()) return false;
+  return file_name_ == path || platform::file_identity(path).same_file(platform::file_identity(file_name_));
+}
+
+bool NetworkDocument::insert(const std::string &path, JournalView &view) {
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const std::string text = read_rest(file);
+  std::fclose(file);
+  MergedElements merged;
+  if (ends_with(path, ".xml")) {
+    std::string element;
+    if (find_annotation(text, element)) {
+      merged = merge_network(*network_, element.c_str(), true);
+    } else {
+      std::string native;
+      ImportedModel inserted = imported_model_;
+      if (!convert_sbml(text, conversion_capacity(text), native, inserted)) return false;
+      merged = merge_network(*network_, native.c_str(), false);
+    }
+  } else {
+    const std::string first =
+        text.substr(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
+    if (!native_first_line(first.c_str(), true)) return false;
+    merged = merge_network(*network_, text.c_str(), false);
+  }
+  if (!merged.parsed) return false;
+  network_->set_layout_dirty();
+  mark_modified();
+  return record_snapshot(view);
+}
+
+bool NetworkDocument::save(const std::string &target, JournalView &view) {
+  const std::size_t dot = target.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : target.substr(dot);
+  bool saved;
+  // A file that holds less than the network leaves it modified.
+  bool whole = true;
+  if (extension.compare(0, 4, ".xml") == 0) {
+    std::string model_id = target.substr(0, dot);
+    const std::size_t slash = model_id.rfind('/');
+    if (slash != std::string::npos) model_id.erase(0, slash + 1);
+    // The SBML writer shares clones first; that change goes through the journal like any other.
+    if (network_->detect_clones()) {
+      network_->draw(0, 0, false);
+      if (!record_snapshot(view)) return false;
+    }
+    saved = save_sbml_file(*network_, target, model_id);
+  } else if (extension.compare(0, 4, ".ssa") == 0) {
+    // A species name the language cannot hold is refused with its own message.
+    if (!check_ssa_names(*network_)) return false;
+    whole = !ssa_omissions(*network_).any();
+    saved = save_ssa_file(*network_, target, duration_, network_->multi_conc_species().c_str());
+  } else {
+    saved = save_native_file(*network_, target);
+  }
+  if (!saved) {
+    status_message("Cannot save '%s'", target.c_str());
+    return false;
+  }
+  set_file_name(target);
+  // The file now holds what was written, all that is to be read from it.
+  files_[target] = platform::file_identity(target);
+  incomplete_files_.erase(target);
+  if (whole) {
+    mark_saved();
+  } else {
+    journal_.forget_saved(target);
+    mark_modified();
+  }
+  return true;
+}
+
+NetworkDocument::TextRead NetworkDocument::load_text(const char *text, bool xml) {
+  network_.reset();
+  bool whole = false;
+  std::unique_ptr<Network> loaded = xml ? load_xml(text, &whole) : read_network_text(text, &whole);
+  const TextRead read = !loaded ? TextRead::no_network : whole ? TextRead::whole : TextRead::damaged;
+  if (!loaded) loaded = std::make_unique<Network>();
+  network_ = std::move(loaded);
+  network_->parent = nullptr;
+  if (network_->x == 0 && network_->y == 0) {
+    network_->x = 8;
+    network_->y = 8;
+  }
+  network_->set_layout_dirty();
+  network_->draw(0, 0, false);
+  // The ids the text gave: a reloaded snapshot's, which the records after it name.
+  record_journal_ids();
+  return read;
+}
+
+void NetworkDocument::take_network(std::unique_ptr<Network> network) {
+  if (!network) return;
+  network_ = std::move(network);
+  network_->parent = nullptr;
+  record_journal_ids();
+}
+
+bool NetworkDocument::load_sbml_text(const char *sbml, const std::string &shown_name) {
+  journal_refused_ = false;
+  if (!sbml) return false;
+  std::vector<char> model(kMemoryDocumentCapacity), text(kMemoryDocumentCapacity);
+  if (!sbml_to_reaction_text(model.data(), kMemoryDocumentCapacity, sbml)) return false;
+  // The document's duration stays that of its own last import.
+  ImportedModel imported = imported_model_;
+  if (!import_reaction_text(text.data(), static_cast<int>(kMemoryDocumentCapacity), model.data(), imported))
+    return false;
+  Kept previous = keep_for_load();
+  load_text(text.data(), false);
+  network_->set_multi_conc_species(imported.multi_conc_species);
+  file_name_ = shown_name;
+  network_->align_all();
+  network_->detect_clones();
+  modified_ = 0;
+  if (!write_snapshot({})) return give_back(previous);
+  load_names_[journal_.last_snapshot()] = shown_name;
+  mark_saved();
+  return true;
+}
+
+void NetworkDocument::write_network_text(std::FILE *file) const {
+  if (!file) return;
+  std::uint32_t font = 67, colour = 0;
+  network_->save(file, font, colour, 0);
+  std::fputc('\n', file);
+}
