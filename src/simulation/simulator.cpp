@@ -1,12 +1,11 @@
 #include "simulation/simulator.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "common/status_line.h"
+#include "platform/file_identity.h"
 #include "platform/platform.h"
 #include "simulation/sim_model.h"
 #include "simulation/sim_progress.h"
@@ -43,18 +42,11 @@ void usage(const char *program) {
                program);
 }
 
-// Whether two names lead to one file on disk, links followed.
-bool same_file(const std::string &a, const std::string &b) {
-  struct stat one, two;
-  return ::stat(a.c_str(), &one) == 0 && ::stat(b.c_str(), &two) == 0 && one.st_dev == two.st_dev &&
-         one.st_ino == two.st_ino;
-}
-
 // Why the results could not be written to output, known before anything is simulated ("" when
 // nothing stands in the way so far).
 std::string output_refusal(const std::string &output, const std::string &model) {
   if (output == "-") return "";
-  if (same_file(output, model)) return "it is the model file";
+  if (platform::file_identity(output).same_file(platform::file_identity(model))) return "it is the model file";
   const int error = platform::save_obstacle(output);
   return error ? std::strerror(error) : "";
 }

@@ -126,8 +126,8 @@ void start_simulation_cb(Fl_Widget *, void *data) {
     status_message("Simulation length is 0 s: set Simulation > Duration");
     return;
   }
-  if (c->duration > kSimMaxSeconds) {
-    status_message("duration too long: %u s (max = %u s)", static_cast<unsigned>(c->duration),
+  if (c->document().duration() > kSimMaxSeconds) {
+    status_message("duration too long: %u s (max = %u s)", static_cast<unsigned>(c->document().duration()),
                    static_cast<unsigned>(kSimMaxSeconds));
     return;
   }

@@ -95,7 +95,7 @@ TEST_F(LabelTextEntry, TypingInBothKeyStates) {
     int changes = 0;
     for (const Step &s : steps) {
       SCOPED_TRACE(s.name);
-      const std::uint32_t from = canvas().journal.position();
+      const std::uint32_t from = canvas().document().journal().position();
       EXPECT_EQ(type(s.text), 1);
       EXPECT_EQ(label_text(), s.label);
       EXPECT_EQ(status_text(), s.message ? s.message : "");
@@ -116,7 +116,7 @@ TEST_F(LabelTextEntry, PastingNamesEveryCharacterLeftOutInOneMessage) {
   canvas_test::StatusLog status;
   const std::string before = content_text(canvas());
   cursor_in(canvas(), node_, 1);
-  const std::uint32_t from = canvas().journal.position();
+  const std::uint32_t from = canvas().document().journal().position();
   paste("Hexokinase \xCE\xB1\xE2\x86\x92\xCE\xB2 \xC3\xA9 \xE8\x91\xA1");
   EXPECT_EQ(label_text(), "{aHexokinase <227F>ab<67F> \xC3\xA9 bc}");
   EXPECT_EQ(status_text(), "Label text left out (not Latin-1 or Greek): '\xE2\x86\x92' U+2192, '\xE8\x91\xA1' U+8461");

@@ -312,7 +312,7 @@ TEST(SimulationCommands, DurationsTooLongAreRefusedAtStartAndSavedAsTyped) {
     pick(editor, commands::kDuration);
     r->form->fields[0]->value(k.typed);
     Dialog::ok_cb(r->form->ok_button, r->form);
-    ASSERT_EQ(c->duration, k.duration);
+    ASSERT_EQ(c->document().duration(), k.duration);
     status_message(nullptr);
     pick(editor, commands::kStartSimulation);
     EXPECT_EQ(status_text(), "duration too long: " + std::to_string(k.duration) + " s (max = 429496 s)");
@@ -366,7 +366,7 @@ TEST(SimulationCommands, StartNamesTheFirstStatementWithoutItsConstants) {
     StandInViewer viewer;
     BioNetwork *c = editor.canvas();
     ASSERT_GT(c->network->nodes().size(), 0u) << status_text();
-    c->duration = 5;
+    ASSERT_TRUE(c->set_duration(5));
     status_message(nullptr);
     pick(editor, commands::kStartSimulation);
     EXPECT_EQ(status_text(), k.said);

@@ -113,7 +113,7 @@ class SharedForm : public ::testing::Test {
     r->smart_dialog = 0;
     commands::settle(c);
     start_text = commands::native_text(c);
-    start_position = c->journal.position();
+    start_position = c->document().journal().position();
     kept_depth_ = reactions_per_gate;
     Fl::add_timeout(0.01, close_strays, this);
   }
@@ -247,7 +247,7 @@ TEST_F(SharedForm, ASearchClosedWithoutCancelLeavesNothingForTheConcentrationFor
     EXPECT_EQ(strays, std::vector<std::string>{});
     strays.clear();
   }
-  while (c->journal.position() > start_position) c->undo();
+  while (c->document().journal().position() > start_position) c->undo();
   EXPECT_EQ(commands::native_text(c), start_text);
 }
 
@@ -291,7 +291,7 @@ TEST_F(SharedForm, EachFormClosedEachWayLeavesTheNextOneClean) {
       }
     }
   }
-  while (c->journal.position() > start_position) c->undo();
+  while (c->document().journal().position() > start_position) c->undo();
   EXPECT_EQ(commands::native_text(c), start_text);
 }
 

@@ -24,16 +24,16 @@ TEST(TextFiles, AByteOrderMarkBeforeAModelOrANetworkIsSkipped) {
   {
     gui::EditorSession editor({model});
     BioNetwork *c = editor.canvas();
-    EXPECT_EQ(c->file_name, model);
+    EXPECT_EQ(c->document().file_name(), model);
     EXPECT_NE(keys_test::node_named(*c->network, "E"), nullptr);
-    EXPECT_EQ(c->duration, 3u);
+    EXPECT_EQ(c->document().duration(), 3u);
   }
   const std::string plain = files.network("plain.net", "A");
   const std::string marked = files.write("marked.net", "\xEF\xBB\xBF" + read_file(plain));
   gui::EditorSession editor({marked});
   BioNetwork *c = editor.canvas();
-  EXPECT_EQ(c->file_name, marked);
-  EXPECT_FALSE(c->read_incompletely());
+  EXPECT_EQ(c->document().file_name(), marked);
+  EXPECT_FALSE(c->document().read_incompletely());
   EXPECT_NE(keys_test::node_named(*c->network, "A'"), nullptr);
 }
 
@@ -56,7 +56,7 @@ TEST(TextFiles, AModelThatCannotBeReadWholeIsRefusedWithItsReasonAndLine) {
     const std::string path = files.write(c.name, c.text);
     gui::EditorSession editor({path});
     // Not loaded, so no Save can write the part before the zero byte over the whole model.
-    EXPECT_EQ(editor.canvas()->file_name, "");
+    EXPECT_EQ(editor.canvas()->document().file_name(), "");
     EXPECT_EQ(editor.canvas()->network->node_count(), 0);
     EXPECT_EQ(status_text(), std::string("Cannot load '") + c.name + "': " + c.reason);
     EXPECT_EQ(read_file(path), c.text);

@@ -159,7 +159,7 @@ TEST(QueryCompletedName, TheRestOfTheNameNeverReachesTheCanvas) {
     for (const Case &k : cases) {
       SCOPED_TRACE(k.what);
       e.place_cursor();
-      const std::uint32_t start = e.c->journal.position();
+      const std::uint32_t start = e.c->document().journal().position();
       e.run(keys_of(e, kInsertPicture, emacs), k.in_question, k.after);
       Line *label = e.label();
       EXPECT_EQ(label->raw_text(), k.label);
@@ -171,14 +171,14 @@ TEST(QueryCompletedName, TheRestOfTheNameNeverReachesTheCanvas) {
         e.c->undo();
         EXPECT_EQ(canvas_test::content_text(*e.c), before);
       }
-      while (e.c->journal.position() > start) e.c->undo();
+      while (e.c->document().journal().position() > start) e.c->undo();
       EXPECT_EQ(canvas_test::content_text(*e.c), before);
       if (::testing::Test::HasFailure()) return;
     }
     {
       SCOPED_TRACE("a click in the label ends the taking");
       e.place_cursor();
-      const std::uint32_t start = e.c->journal.position();
+      const std::uint32_t start = e.c->document().journal().position();
       e.run(keys_of(e, kInsertPicture, emacs), "pic.p", "");
       float x, y;
       pointer_test::char_point(e.label(), 3, x, y);  // the "b" after the picture, "X" and "u"
@@ -187,7 +187,7 @@ TEST(QueryCompletedName, TheRestOfTheNameNeverReachesTheCanvas) {
       send_keys(e.r->window, "ng");
       gui::pump();
       EXPECT_EQ(e.label()->raw_text(), "?Xungb");
-      while (e.c->journal.position() > start) e.c->undo();
+      while (e.c->document().journal().position() > start) e.c->undo();
       EXPECT_EQ(canvas_test::content_text(*e.c), before);
     }
     SCOPED_TRACE("Insert File with the text cursor in a label");

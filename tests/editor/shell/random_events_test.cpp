@@ -429,7 +429,7 @@ void RandomUser::scroll_strip(BioNetwork *c) {
 
 // Undoing past the file the run started from would leave nothing to come back to.
 bool RandomUser::undo_allowed() {
-  return r_->current() != start_canvas_ || start_canvas_->journal.position() > start_position_;
+  return r_->current() != start_canvas_ || start_canvas_->document().journal().position() > start_position_;
 }
 
 void RandomUser::step() {
@@ -876,7 +876,7 @@ void RandomUser::run() {
   ASSERT_NE(start_canvas_, nullptr);
   commands::ask_in(*folder_);
   commands::settle(start_canvas_);
-  start_position_ = start_canvas_->journal.position();
+  start_position_ = start_canvas_->document().journal().position();
   const float start_x = start_canvas_->network->x, start_y = start_canvas_->network->y;
   const std::string start_text = commands::native_text(start_canvas_);
   // The clipboard starts with a network, as the editor's own Copy leaves it.
@@ -912,9 +912,9 @@ void RandomUser::run() {
 
   // Back to the start through the journal; the view's scroll position is no edit.
   BioNetwork *c = start_canvas_;
-  while (c->journal.position() > start_position_ && c->can_undo()) c->undo();
-  while (c->journal.position() < start_position_ && c->can_redo()) c->redo();
-  EXPECT_EQ(c->journal.position(), start_position_) << trail;
+  while (c->document().journal().position() > start_position_ && c->can_undo()) c->undo();
+  while (c->document().journal().position() < start_position_ && c->can_redo()) c->redo();
+  EXPECT_EQ(c->document().journal().position(), start_position_) << trail;
   c->network->x = start_x;
   c->network->y = start_y;
   EXPECT_EQ(commands::native_text(c), start_text) << "seed " << seed_ << "; last events:\n" << trail;
