@@ -37,6 +37,8 @@ std::unique_ptr<Network> read_network_text(const char *text, bool *whole = nullp
 // What a merge added to the network, in the order of the text.
 struct MergedElements {
   bool parsed = false;  // false when the text held no network
+  bool whole = false;   // the read reported no error
+  std::string reason;   // the message of the last error it reported, as read_network_text gives it
   std::vector<Compart *> compartments;
   std::vector<Node *> nodes;
 };

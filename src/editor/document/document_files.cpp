@@ -66,14 +66,20 @@ std::uint32_t conversion_capacity(const std::string &document) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(document.size() + kConversionRoom, INT_MAX));
 }
 
-// SBML to laid-out native text through the reaction-model language, each step with the given capacity.
-bool convert_sbml(const std::string &document, std::uint32_t capacity, std::string &native,
-                  ImportedModel &imported, std::string *refusal = nullptr) {
+// SBML to laid-out native text through the reaction-model language, each step with the given capacity;
+// false with the reason of the step that failed, when it gave one.
+bool convert_sbml(const char *document, std::uint32_t capacity, std::string &native, ImportedModel &imported,
+                  std::string &reason) {
+  reason.clear();
   if (capacity == 0) return false;
   std::vector<char> model(capacity), text(capacity);
-  if (!sbml_to_reaction_text(model.data(), capacity, document.c_str(), refusal)) return false;
+  std::string refusal;
+  if (!sbml_to_reaction_text(model.data(), capacity, document, &refusal)) {
+    if (!refusal.empty()) reason = "only SBML written by this program can be opened (" + refusal + ")";
+    return false;
+  }
   const int size = static_cast<int>(std::min<std::uint32_t>(capacity, INT_MAX));
-  if (!import_reaction_text(text.data(), size, model.data(), imported)) return false;
+  if (!import_reaction_text(text.data(), size, model.data(), imported, &reason)) return false;
   native.assign(text.data());
   return true;
 }
@@ -126,7 +132,8 @@ bool NetworkDocument::give_back(Kept &kept) {
 }
 
 bool NetworkDocument::open(const std::string &name, bool use_annotation) {
-  load_refusal_.clear();
+  read_reason_.clear();
+  read_in_part_ = false;
   journal_refused_ = false;
   std::FILE *file = std::fopen(name.c_str(), "rb");
   if (!file) return false;
@@ -146,11 +153,8 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     std::fclose(file);
     const std::uint64_t capacity = std::min<std::uint64_t>(kImportBytesPerLine * (lines + 10), INT_MAX);
     std::vector<char> model(capacity);
-    const std::string before = status_text();
-    if (!import_reaction_file(name.c_str(), model.data(), static_cast<int>(capacity), found)) {
-      keep_reader_reason(before);
+    if (!import_reaction_file(name.c_str(), model.data(), static_cast<int>(capacity), found, &read_reason_))
       return false;
-    }
     text.assign(model.data());
     imported = true;
   } else if (ends_with(name, ".xml")) {
@@ -160,15 +164,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     if (use_annotation && find_annotation(document, text)) {
       xml = true;
     } else {
-      std::string refusal;
-      const std::string before = status_text();
-      if (!convert_sbml(document, conversion_capacity(document), text, found, &refusal)) {
-        if (!refusal.empty())
-          load_refusal_ = "only SBML written by this program can be opened (" + refusal + ")";
-        else
-          keep_reader_reason(before);
-        return false;
-      }
+      if (!convert_sbml(document.c_str(), conversion_capacity(document), text, found, read_reason_)) return false;
       imported = true;
     }
   } else {
@@ -185,7 +181,8 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
 
   // From here the document changes; a load the journal cannot record gives it back as it was.
   Kept previous = keep_for_load();
-  const TextRead read = load_text(text.c_str(), xml);
+  std::string reason;
+  const TextRead read = load_text(text.c_str(), xml, &reason);
   if (imported) {
     imported_model_ = found;
     duration_ = imported_model_.duration;
@@ -204,23 +201,30 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   } else {
     // What was read stays on screen, but a plain save must not replace the file with it unasked.
     incomplete_files_.insert(name);
-    if (read == TextRead::no_network) status_message("No network in '%s'", name.c_str());
+    read_in_part_ = true;
+    read_reason_ = read == TextRead::no_network ? "No network in '" + name + "'" : reason;
+    // The reader said it as it read; said last, it is what the status line keeps.
+    status_message("%s", read_reason_.c_str());
   }
   mark_saved();
   return true;
 }
 
-void NetworkDocument::keep_reader_reason(const std::string &before) {
-  // The importer said why on the status line; the caller's "Cannot load" would cover it.
-  const std::string said = status_text();
-  if (!said.empty() && said != before) load_refusal_ = said;
+namespace {
+// The file's own name, so that a reason after it fits on the status line.
+std::string file_part(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
+}  // namespace
 
 std::string NetworkDocument::load_failure(const char *verb, const std::string &path) const {
-  if (load_refusal_.empty()) return std::string(verb) + " " + path;
-  // The file's own name, so that the reason fits on the status line.
-  const std::size_t slash = path.rfind('/');
-  return std::string(verb) + " '" + path.substr(slash == std::string::npos ? 0 : slash + 1) + "': " + load_refusal_;
+  if (read_reason_.empty()) return std::string(verb) + " " + path;
+  return std::string(verb) + " '" + file_part(path) + "': " + read_reason_;
+}
+
+std::string NetworkDocument::partial_insert(const std::string &path) const {
+  return "Inserted what was read of damaged '" + file_part(path) + "': " + read_reason_;
 }
 
 bool NetworkDocument::read_incompletely() const { return incomplete_files_.count(file_name_) != 0; }
@@ -238,6 +242,9 @@ bool NetworkDocument::shows_file(const std::string &path) const {
 }
 
 bool NetworkDocument::insert(const std::string &path, JournalView &view) {
+  read_reason_.clear();
+  read_in_part_ = false;
+  journal_refused_ = false;
   std::FILE *file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   const std::string text = read_rest(file);
@@ -250,7 +257,7 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
     } else {
       std::string native;
       ImportedModel inserted = imported_model_;
-      if (!convert_sbml(text, conversion_capacity(text), native, inserted)) return false;
+      if (!convert_sbml(text.c_str(), conversion_capacity(text), native, inserted, read_reason_)) return false;
       merged = merge_network(*network_, native.c_str(), false);
     }
   } else {
@@ -259,10 +266,19 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
     if (!native_first_line(first.c_str(), true)) return false;
     merged = merge_network(*network_, text.c_str(), false);
   }
-  if (!merged.parsed) return false;
+  if (!merged.parsed) {
+    read_reason_ = merged.reason;
+    return false;
+  }
+  if (!merged.whole) {
+    read_in_part_ = true;
+    read_reason_ = merged.reason;
+  }
   network_->set_layout_dirty();
   mark_modified();
-  return record_snapshot(view);
+  if (record_snapshot(view)) return true;
+  journal_refused_ = true;
+  return false;
 }
 
 bool NetworkDocument::save(const std::string &target, JournalView &view) {
@@ -306,10 +322,10 @@ bool NetworkDocument::save(const std::string &target, JournalView &view) {
   return true;
 }
 
-NetworkDocument::TextRead NetworkDocument::load_text(const char *text, bool xml) {
+NetworkDocument::TextRead NetworkDocument::load_text(const char *text, bool xml, std::string *reason) {
   network_.reset();
   bool whole = false;
-  std::unique_ptr<Network> loaded = xml ? load_xml(text, &whole) : read_network_text(text, &whole);
+  std::unique_ptr<Network> loaded = xml ? load_xml(text, &whole, reason) : read_network_text(text, &whole, reason);
   const TextRead read = !loaded ? TextRead::no_network : whole ? TextRead::whole : TextRead::damaged;
   if (!loaded) loaded = std::make_unique<Network>();
   network_ = std::move(loaded);
@@ -333,16 +349,16 @@ void NetworkDocument::take_network(std::unique_ptr<Network> network) {
 }
 
 bool NetworkDocument::load_sbml_text(const char *sbml, const std::string &shown_name) {
+  read_reason_.clear();
+  read_in_part_ = false;
   journal_refused_ = false;
   if (!sbml) return false;
-  std::vector<char> model(kMemoryDocumentCapacity), text(kMemoryDocumentCapacity);
-  if (!sbml_to_reaction_text(model.data(), kMemoryDocumentCapacity, sbml)) return false;
   // The document's duration stays that of its own last import.
   ImportedModel imported = imported_model_;
-  if (!import_reaction_text(text.data(), static_cast<int>(kMemoryDocumentCapacity), model.data(), imported))
-    return false;
+  std::string native;
+  if (!convert_sbml(sbml, kMemoryDocumentCapacity, native, imported, read_reason_)) return false;
   Kept previous = keep_for_load();
-  load_text(text.data(), false);
+  load_text(native.c_str(), false);
   network_->set_multi_conc_species(imported.multi_conc_species);
   file_name_ = shown_name;
   network_->align_all();

@@ -76,11 +76,21 @@ class NetworkDocument {
   // format asks and journals the load; false when it cannot be read, with the document as it was. A
   // load that the journal cannot record is given back: false, and journal_refused() tells it.
   bool open(const std::string &path, bool use_annotation);
-  // The status line's words for an open of path that failed: "<verb> <path>", or with the reason when
-  // that open found one.
+  // The status line's words for an open or insert of path that failed: "<verb> <path>", or with the
+  // reason when it found one.
   std::string load_failure(const char *verb, const std::string &path) const;
-  // Adds the network of a file to the right of this one and journals it with the selection given.
+  // Why the last open, insert or load_sbml_text failed or read its text only in part, in the words of
+  // the reader, importer or converter that found it (whole: the status line keeps 127 characters of
+  // them); empty when the text was read whole, or when the failure found no reason.
+  const std::string &read_reason() const { return read_reason_; }
+  // The last open or insert read its file only in part: the network holds what was read.
+  bool read_in_part() const { return read_in_part_; }
+  // Adds the network of a file to the right of this one and journals it with the selection given;
+  // false when nothing was added (journal_refused() tells a change the journal could not record).
+  // A file read only in part adds what was read.
   bool insert(const std::string &path, JournalView &view);
+  // The status line's words for an insert of path that read it only in part.
+  std::string partial_insert(const std::string &path) const;
   // Writes the file by its extension; false (reported on the status line) when it could not. SBML
   // shares clones first, journalled with the selection given. A reaction model that leaves reactions
   // or species out leaves the document modified: the file holds less than the network.
@@ -98,14 +108,15 @@ class NetworkDocument {
   // (an empty one is loaded).
   enum class TextRead { whole, damaged, no_network };
   // Replaces the network by the one the native (or, with xml, native XML) text holds; not journalled.
-  TextRead load_text(const char *text, bool xml);
+  // reason, when given, receives the reader's words for a text not read whole.
+  TextRead load_text(const char *text, bool xml, std::string *reason = nullptr);
   // Replaces the network by the one given, as load_text does with a text: not journalled.
   void take_network(std::unique_ptr<Network> network);
   // Loads an SBML document held in memory under the name given, journalled as a load; false as open.
   bool load_sbml_text(const char *sbml, const std::string &shown_name);
   // The network's native text and a line feed.
   void write_network_text(std::FILE *file) const;
-  // The last open or load_sbml_text failed because the journal could not record it.
+  // The last open, insert or load_sbml_text failed because the journal could not record it.
   bool journal_refused() const { return journal_refused_; }
 
   // --- Journal (document_journal.cpp) ---
@@ -171,9 +182,6 @@ class NetworkDocument {
   // The name after undo or redo moved the journal's point.
   void follow_name();
 
-  // Keeps what the importer said on the status line since before as the reason of a failed open.
-  void keep_reader_reason(const std::string &before);
-
   std::unique_ptr<Network> network_;
   Journal journal_;
   std::string file_name_;  // empty: none
@@ -186,7 +194,8 @@ class NetworkDocument {
   std::uint8_t modified_ = 0;
   std::uint32_t duration_ = 0;
   ImportedModel imported_model_;
-  std::string load_refusal_;  // why the last open failed, when it found out
+  std::string read_reason_;
+  bool read_in_part_ = false;
   bool journal_refused_ = false;
   // Each element's id in the last snapshot written or read: other writers (saving, copying) number
   // the elements too, and the delta records must name them as the snapshot did.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/status_line.h"
 #include "document/native_text.h"
 #include "document/network.h"
 #include "document/network_file.h"
@@ -482,4 +483,156 @@ TEST(NetworkDocument, ADurationSetIsAChangeThatUndoAndRedoFollow) {
   EXPECT_NE(read_file(folder.file("m.ssa")).find("duration = 60;"), std::string::npos);
 }
 
+namespace reasons {
+
+// Other tools' SBML: an empty species element on line 5.
+const char kForeignSbml[] =
+    "<?xml version=\"1.0\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"m\">\n<listOfSpecies>\n"
+    "<species id=\"a\" name=\"a\"/>\n</listOfSpecies>\n</model>\n</sbml>\n";
+
+// The document hears the reason from the reader, importer or converter itself, whole, whatever the
+// status line shows: the same refusal twice says why twice, and a reason longer than the status line
+// is kept whole.
+TEST(NetworkDocument, AFailedOpenGivesTheReadersReason) {
+  WorkFolder folder;
+  const std::string long_word(150, 'k');
+  write_file(folder.file("broken.ssa"), "duration = 77;\nE1 : A -> ;\n");
+  write_file(folder.file("long.ssa"), "E1 : A -> B | 0.5 mM - " + long_word + ";\n");
+  write_file(folder.file("foreign.xml"), kForeignSbml);
+  write_file(folder.file("junk.net"), "\x89PNG\r\n\x1a\n");
+  const struct {
+    const char *file;
+    std::string reason;
+  } cases[] = {
+      {"broken.ssa", "2: '<ident>' expected, got: ';'"},
+      {"long.ssa", "1: '<float>' expected, got: '" + long_word + "'"},
+      {"foreign.xml", "only SBML written by this program can be opened (line 5: self-closing species)"},
+      // Not a network: the plain words.
+      {"junk.net", ""},
+      {"missing.net", ""},
+  };
+  write_file(folder.file("a.net"), native_file({"A", "B"}));
+  NetworkDocument d;
+  ASSERT_TRUE(d.open(folder.file("a.net"), true));
+  const std::string before = content(d);
+  document_test::StatusLog log;
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.file);
+    const std::string path = folder.file(k.file);
+    for (int time = 0; time < 2; ++time) {
+      // The second time the status line already shows the reason: nothing there changes.
+      status_message(nullptr);
+      if (time == 1) status_message("%s", k.reason.c_str());
+      EXPECT_FALSE(d.open(path, true));
+      EXPECT_EQ(d.read_reason(), k.reason);
+      EXPECT_FALSE(d.read_in_part());
+      EXPECT_EQ(d.load_failure("Cannot load", path),
+                k.reason.empty() ? "Cannot load " + path : "Cannot load '" + std::string(k.file) + "': " + k.reason);
+      EXPECT_EQ(content(d), before);
+    }
+  }
+}
+
+// A file read in part: an open keeps what was read and says why last; an insert adds what was read
+// and says so, and undo takes it back. A file that holds no network, or is not one, adds nothing.
+TEST(NetworkDocument, AFileReadInPartSaysWhyWhetherOpenedOrInserted) {
+  WorkFolder folder;
+  std::string damaged = native_file({"A", "B", "C"});
+  damaged.insert(damaged.find("[S2 0 ") + 6, "zz");
+  write_file(folder.file("damaged.net"), damaged);
+  {
+    Network sample;
+    document_test::build_sample(sample);
+    ASSERT_TRUE(save_sbml_file(sample, folder.file("damaged.xml"), "damaged"));
+    std::string text = read_file(folder.file("damaged.xml"));
+    const std::size_t source = text.find("src_id=\"", text.find("<plexa:arc ")) + 8;
+    text.replace(source, text.find('"', source) - source, "66");
+    write_file(folder.file("damaged.xml"), text);
+  }
+  write_file(folder.file("comment.net"), "# Plexa: 1.2\n# only this\n");
+  write_file(folder.file("whole.net"), native_file({"W"}));
+  write_file(folder.file("base.net"), native_file({"Base"}));
+  const struct {
+    const char *file;
+    std::string reason;  // empty: read whole
+    int inserted;        // species added by an insert; -1 when it adds nothing
+  } cases[] = {
+      {"damaged.net", "Format error: s-10 = '}-] [S2 0 zz130 30 0 7 9{B}-] '", 1},
+      {"damaged.xml", "arc(6): unknown source node id: 66.", 4},
+      {"comment.net", "No network in '" + folder.file("comment.net") + "'", -1},
+      {"whole.net", "", 1},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.file);
+    const std::string path = folder.file(k.file);
+    document_test::StatusLog log;
+    NetworkDocument opened;
+    ASSERT_TRUE(opened.open(path, true));
+    EXPECT_EQ(opened.read_in_part(), !k.reason.empty());
+    EXPECT_EQ(opened.read_reason(), k.reason);
+    EXPECT_EQ(opened.read_incompletely(), !k.reason.empty());
+    if (!k.reason.empty()) {
+      EXPECT_EQ(log.last(), k.reason);
+    }
+
+    NetworkDocument d;
+    ASSERT_TRUE(d.open(folder.file("base.net"), true));
+    // As the first repaint settles it, and as undo gives it back.
+    d.network()->normalise_origin();
+    const std::string before = content(d);
+    const std::uint32_t position = d.journal().position();
+    JournalView view;
+    if (k.inserted < 0) {
+      EXPECT_FALSE(d.insert(path, view));
+      EXPECT_FALSE(d.journal_refused());
+      EXPECT_EQ(d.load_failure("Cannot insert", path), "Cannot insert " + path);
+      EXPECT_EQ(content(d), before);
+      EXPECT_EQ(d.journal().position(), position);
+      continue;
+    }
+    ASSERT_TRUE(d.insert(path, view));
+    EXPECT_EQ(d.network()->node_count(), 1 + k.inserted);
+    EXPECT_EQ(d.read_in_part(), !k.reason.empty());
+    EXPECT_EQ(d.read_reason(), k.reason);
+    if (!k.reason.empty()) {
+      EXPECT_EQ(d.partial_insert(path), "Inserted what was read of damaged '" + std::string(k.file) + "': " + k.reason);
+    }
+    EXPECT_EQ(d.file_name(), folder.file("base.net"));
+    EXPECT_FALSE(d.read_incompletely());
+    ASSERT_TRUE(undo(d));
+    EXPECT_EQ(content(d), before);
+    EXPECT_EQ(d.journal().position(), position);
+  }
+}
+
+// An insert refuses what no network reader takes, in the reader's words where it has them.
+TEST(NetworkDocument, AnInsertThatAddsNothingSaysWhy) {
+  WorkFolder folder;
+  write_file(folder.file("base.net"), native_file({"Base"}));
+  write_file(folder.file("foreign.xml"), kForeignSbml);
+  write_file(folder.file("junk.net"), "\x89PNG\r\n\x1a\n");
+  NetworkDocument d;
+  ASSERT_TRUE(d.open(folder.file("base.net"), true));
+  const std::string before = content(d);
+  const struct {
+    const char *file;
+    std::string said;
+  } cases[] = {
+      {"foreign.xml",
+       "Cannot insert 'foreign.xml': only SBML written by this program can be opened (line 5: self-closing species)"},
+      {"junk.net", "Cannot insert " + folder.file("junk.net")},
+      {"missing.net", "Cannot insert " + folder.file("missing.net")},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.file);
+    JournalView view;
+    EXPECT_FALSE(d.insert(folder.file(k.file), view));
+    EXPECT_FALSE(d.journal_refused());
+    EXPECT_EQ(d.load_failure("Cannot insert", folder.file(k.file)), k.said);
+    EXPECT_EQ(content(d), before);
+    EXPECT_FALSE(d.modified());
+  }
+}
+
+}  // namespace reasons
 }  // namespace
