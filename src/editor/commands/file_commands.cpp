@@ -156,7 +156,17 @@ void insert_file_cb(Fl_Widget *, void *data) {
                                         "Models\t*.{net,xml,kvt}\n", kChooseOpen, "."});
   if (name.empty()) return;
   const std::string path = expand_path(name.c_str());
-  if (c->insert_file(path.c_str())) c->redraw();
+  // The question ran an event loop: the file goes into the canvas current now.
+  c = canvas_of(data);
+  if (!c) return;
+  // What is said stays on the status line, in place of the prefix key's "^X" or an older message.
+  if (!c->insert_file(path.c_str())) {
+    if (!c->document().journal_refused())
+      status_message("%s", c->document().load_failure("Cannot insert", path).c_str());
+    return;
+  }
+  if (c->document().read_in_part()) status_message("%s", c->document().partial_insert(path).c_str());
+  c->redraw();
 }
 
 void insert_image_cb(Fl_Widget *, void *data) {

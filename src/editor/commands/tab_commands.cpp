@@ -29,6 +29,13 @@ std::string ask_model(MainWindow *r, const char *prompt, const char *title) {
   return name.empty() ? name : std::string(expand_path(name.c_str()));
 }
 
+// A load that failed says why on the status line, where it stays; without the dialog line a box
+// shows it as well.
+void report_load_failure(MainWindow *r, const std::string &text) {
+  status_message("%s", text.c_str());
+  if (!r->smart_dialog) report(r, "%s", text.c_str());
+}
+
 }  // namespace
 
 void load_file_cb(Fl_Widget *, void *data) {
@@ -63,7 +70,7 @@ void open_file_cb(Fl_Widget *, void *data) {
   c = canvas_of(data);
   if (!c) return;
   if (!c->open_file(path.c_str())) {
-    report(r, "%s", c->document().load_failure("Cannot load", path).c_str());
+    report_load_failure(r, c->document().load_failure("Cannot load", path));
     return;
   }
   remember_directory(path.c_str());
@@ -86,7 +93,7 @@ void reopen_file_cb(Fl_Widget *, void *data) {
   // Cleared first: what the reader reports about the file stays on the status line.
   status_message(nullptr);
   if (!c->open_file(path.c_str())) {
-    report(r, "%s", c->document().load_failure("Cannot reload", path).c_str());
+    report_load_failure(r, c->document().load_failure("Cannot reload", path));
     return;
   }
   c->redraw();

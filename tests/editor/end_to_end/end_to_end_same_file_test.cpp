@@ -2,6 +2,7 @@
 // driven with xdotool, with the dialog line asking. Undo after Save as keeps the new name; a file
 // another editor or another tab wrote since is overwritten only on an explicit yes; the same file
 // opened and saved in fresh editors gives the same bytes each time.
+#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
