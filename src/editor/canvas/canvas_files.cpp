@@ -96,9 +96,11 @@ void BioNetwork::paste_text(const char *text) {
   }
   if (selection.size() == 1 && edited_line && edited_line->kind() == kind_line) {
     Line *line = edited_line;
+    // Asked before the insertion, which may free the selected character.
+    const bool character_selected = !is_graph_element(selection.front());
     line->insert_text(text);
     // The character that held the cursor may be gone: the cursor's new character is the selection.
-    if (line->cursor && !is_graph_element(selection.front())) selection.front() = line->cursor;
+    if (line->cursor && character_selected) selection.front() = line->cursor;
     network->set_layout_dirty();
     network->draw(0, 0, false);
     Char *owner = Line::get_object(line);

@@ -15,6 +15,11 @@
 #include <vector>
 
 #include "canvas_fixture.h"
+#include "commands_support.h"
+#include "editor/shell/main_window.h"
+#include "editor_fixture.h"
+#include "keys_support.h"
+#include "pointer_fixture.h"
 #include "document/line.h"
 #include "document/native_text.h"
 #include "document/network_file.h"
@@ -477,6 +482,47 @@ TEST(CanvasFiles, CopiedLabelTextPastesWithItsStyles) {
   // A labels record: undo gives the label back as it was.
   canvas.undo();
   EXPECT_EQ(native_text(canvas), before);
+}
+
+// In the real window: a double-click selects the word "S2" of a label, Ctrl+C copies it and Ctrl+V
+// pastes it back over itself. The characters it replaces are freed by the insertion, one of them the
+// selection's: the selection takes the cursor's character, and the label reads as before.
+TEST(CanvasFiles, LabelTextPastedOverTheWordItWasCopiedFrom) {
+  gui::ClipboardLock clipboard;
+  gui::EditorSession editor({std::string(TESTS_DIR) + "/simulation/data/import_decorated.net"},
+                            "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\">\n"
+                            "<pref emacs_keys=\"false\">\n</plexaprefs>\n");
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  commands::settle(c);
+  Node *s2 = keys_test::node_named(*c->network, "S2");
+  ASSERT_NE(s2, nullptr);
+  auto *label = static_cast<Line *>(s2->label.get());
+  const std::string before = content_text(*c);
+  const std::uint32_t position = c->document().journal().position();
+  float x, y;
+  pointer_test::char_point(label, 1, x, y);
+  const int px = c->x() + static_cast<int>((c->network->x + x) * c->zoom);
+  const int py = c->y() + static_cast<int>((c->network->y + y) * c->zoom);
+  gui::click(r->window, px, py);
+  gui::run_time(0.2);
+  gui::click(r->window, px, py, 1, 0, 1);
+  ASSERT_EQ(c->edited_line, label);
+  ASSERT_EQ(c->selection.size(), 1u);
+  gui::key(r->window, 'c', "\x03", FL_CTRL);
+  gui::key(r->window, 'v', "\x16", FL_CTRL);
+  for (int i = 0; i < 100 && c->document().journal().position() == position; ++i) Fl::wait(0.01);
+  gui::pump();
+  EXPECT_EQ(label->raw_text(), "S2");
+  ASSERT_EQ(c->selection.size(), 1u);
+  EXPECT_EQ(c->selection.front(), label->cursor);
+  EXPECT_EQ(label->index_of(label->cursor), 2);
+  EXPECT_EQ(content_text(*c), before);
+  // One labels record: undo gives the label as it was.
+  ASSERT_GT(c->document().journal().position(), position);
+  c->undo();
+  EXPECT_EQ(c->document().journal().position(), position);
+  EXPECT_EQ(content_text(*c), before);
 }
 
 TEST(CanvasFiles, SbmlTextInMemoryLoadsUnderTheNameGiven) {
