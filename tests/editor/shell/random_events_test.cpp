@@ -879,8 +879,10 @@ void RandomUser::run() {
   start_position_ = start_canvas_->document().journal().position();
   const float start_x = start_canvas_->network->x, start_y = start_canvas_->network->y;
   const std::string start_text = commands::native_text(start_canvas_);
-  // The clipboard starts with a network, as the editor's own Copy leaves it.
-  const std::string pasted = "[N2 0 2 0 0\n[S1 0 20 20 0 7 9{Pasted}-]\n]\n";
+  // The clipboard starts with a network, as the editor's own Copy leaves it, or with plain text, as
+  // another program's does, which a paste puts into a label being edited. The seed chooses, without
+  // drawing from the run's numbers.
+  const std::string pasted = seed_ % 2 ? "[N2 0 2 0 0\n[S1 0 20 20 0 7 9{Pasted}-]\n]\n" : "Pasted text";
   Fl::copy(pasted.c_str(), static_cast<int>(pasted.size()), 1);
 
   Fl::add_timeout(kAnswerDelay, answer_cb, this);
