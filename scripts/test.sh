@@ -33,6 +33,9 @@ fi
 # Mesa's software rasteriser without worker threads: same pixels, and LeakSanitizer's exit-time scan
 # never meets a rasteriser thread in the middle of exiting.
 export LP_NUM_THREADS=0
+# Xlib reads the locale's compose table again for every window the toolkit closes (10 to 25 ms each);
+# no test types through compose sequences.
+export XCOMPOSEFILE=/dev/null
 jobs=${JOBS:-$(nproc)}
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset")
 if [ "${1:-}" = "--tsan" ]; then
