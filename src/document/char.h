@@ -172,6 +172,11 @@ using CharPtr = std::unique_ptr<Char, CharDeleter>;
 // The plain form of an item up to its first picture or other non-text element.
 std::string plain_text(Char &item);
 
+// The plain form as a name carries it in UTF-8 text (what save_text writes): Latin-1 in UTF-8 and a
+// letter of the Symbol face as the Greek letter it shows, so that "a" and alpha differ, which their
+// plain_text does not tell.
+std::string name_text(Char &item);
+
 // Safe conversions of numbers read from text (out-of-range and non-finite values are clamped).
 std::uint32_t to_u32(float value);
 std::int32_t to_i32(float value);

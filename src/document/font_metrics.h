@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "common/label_characters.h"
+
 // Font attribute (only bits 0-9 are used): size index in bits 0-2 (low) and 8-9 (high), bit 3 bold,
 // bit 4 italic, bits 5-7 face (0 Verdana, 1 Times, 2 Arial, 3 Courier, 4 Comic Sans MS, 7 Symbol).
 constexpr std::uint32_t kFontBold = 0x08;
@@ -21,12 +23,6 @@ inline std::uint32_t with_font_size_index(std::uint32_t attribute, int index) {
 }
 // The attribute in the Symbol face, its size and style kept.
 inline std::uint32_t symbol_face(std::uint32_t attribute) { return (attribute & ~0xE0u) | 0xE0u; }
-// The code point that the Symbol face is measured as at a code: the Greek letters at 'A'-'Z' and
-// 'a'-'z', U+0390 and U+03B0 at 64 and 96; any other code stands for itself.
-unsigned symbol_code_point(int code);
-// The code of the Symbol face's letter that shows a Greek letter given as a code point, or 0 when
-// no letter of the face shows it.
-unsigned char symbol_letter_code(std::uint32_t code_point);
 // Any 32-bit value made into a usable attribute: bits above 9 dropped, the undefined faces 5 and 6
 // turned into face 0.
 std::uint32_t normalise_font_attribute(std::uint32_t attribute);

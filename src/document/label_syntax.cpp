@@ -260,27 +260,6 @@ CharPtr read_element(const char *&cursor, std::uint32_t &font_state, std::uint32
 
 }  // namespace
 
-LabelCharacter label_character(const char *text) {
-  LabelCharacter read;
-  read.code = static_cast<unsigned char>(*text);
-  read.code_point = read.code;
-  std::uint32_t code_point = 0;
-  const std::size_t length = read.code >= 0x80 ? utf8_sequence(text, code_point) : 0;
-  if (length == 0) return read;
-  read.length = length;
-  read.code_point = code_point;
-  if (code_point < 0x100) {
-    read.code = static_cast<unsigned char>(code_point);
-  } else if (const unsigned char letter = symbol_letter_code(code_point)) {
-    read.code = letter;
-    read.symbol = true;
-  } else {
-    read.code = 0;
-    read.held = false;
-  }
-  return read;
-}
-
 LeftOutCharacters::LeftOutCharacters() : outer_(gathering) {
   if (!gathering) gathering = this;
 }
@@ -712,28 +691,7 @@ void StdChar::text(std::string &out) {
   }
 }
 
-void StdChar::save_text(std::FILE *file) {
-  if (is_line_end(*this)) return;
-  std::string out;
-  if (code == '^' || code == '_' || code == ' ') out += '\\';
-  // A name carries no font: a letter of the Symbol face is written as the Greek letter it shows.
-  const bool greek = font_face(font) == 7 && ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'));
-  if (greek)
-    append_utf8(out, symbol_code_point(code));
-  else
-    append_latin1(out, code);
-  write_string(file, out);
-  if (subscript) {
-    std::fputs("_{", file);
-    subscript->save_text(file);
-    std::fputc('}', file);
-  }
-  if (superscript) {
-    std::fputs("^{", file);
-    superscript->save_text(file);
-    std::fputc('}', file);
-  }
-}
+void StdChar::save_text(std::FILE *file) { write_string(file, name_text(*this)); }
 
 void Picture::write(std::string &out, std::uint32_t &, std::uint32_t &, float, float) {
   picture_form(*this, out);
@@ -777,6 +735,42 @@ void Line::save_tagged(std::FILE *file, std::uint32_t &font_state, std::uint32_t
   if (group) std::fputc('}', file);
 }
 
-void Line::save_text(std::FILE *file) {
-  for (int i = 0; i + 1 < count(); ++i) child(i)->save_text(file);
+void Line::save_text(std::FILE *file) { write_string(file, name_text(*this)); }
+
+namespace {
+
+void append_name_text(Char &item, std::string &out) {
+  if (item.kind() == kind_line) {
+    Line &line = static_cast<Line &>(item);
+    for (int i = 0; i + 1 < line.count(); ++i) append_name_text(*line.child(i), out);
+    return;
+  }
+  // Pictures and networks have no plain form in a name.
+  if (item.kind() != kind_std_char) return;
+  StdChar &c = static_cast<StdChar &>(item);
+  if (is_line_end(c)) return;
+  if (c.code == '^' || c.code == '_' || c.code == ' ') out += '\\';
+  // A name carries no font: a letter of the Symbol face is written as the Greek letter it shows.
+  if (c.is_greek_letter())
+    append_utf8(out, symbol_code_point(c.code));
+  else
+    append_latin1(out, c.code);
+  if (c.subscript) {
+    out += "_{";
+    append_name_text(*c.subscript, out);
+    out += '}';
+  }
+  if (c.superscript) {
+    out += "^{";
+    append_name_text(*c.superscript, out);
+    out += '}';
+  }
+}
+
+}  // namespace
+
+std::string name_text(Char &item) {
+  std::string out;
+  append_name_text(item, out);
+  return out;
 }

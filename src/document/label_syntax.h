@@ -11,20 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/label_characters.h"
 #include "document/char.h"
-
-// Text from files, the clipboard and the keyboard is UTF-8 (bytes that are not UTF-8 are Latin-1
-// codes, as older files wrote them). A label holds Latin-1; a Greek letter, which it holds as the
-// Symbol face's letter that shows it; nothing else. What a label holds of one character of such text:
-struct LabelCharacter {
-  std::size_t length = 1;        // bytes read
-  unsigned char code = 0;        // the label's code for it
-  bool symbol = false;           // the code is a letter of the Symbol face
-  bool held = true;              // false: no label can hold it, and it is left out
-  std::uint32_t code_point = 0;  // the character read
-};
-// The character at the zero-terminated text, not at its end.
-LabelCharacter label_character(const char *text);
 
 // Gathers the characters that reading or typing text into labels leaves out while it lasts (an inner
 // one adds to the outermost). Each character that joins the list shows the message naming the

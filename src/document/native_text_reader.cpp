@@ -240,7 +240,7 @@ bool RecordReader::read_node() {
     ++cursor_;
     if (record.label) {
       s_.multi_conc_read = true;
-      s_.multi_conc_species = plain_text(*record.label);
+      s_.multi_conc_species = name_text(*record.label);
     }
   }
   while (*cursor_ == '$') skip_past(cursor_, '}');

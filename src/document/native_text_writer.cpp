@@ -150,7 +150,7 @@ bool WriteSession::marks_multi_conc(Node &node) {
     for (const Node *other : net->nodes()) any = any || other->multi_conc;
     open = multi_conc_open.emplace(net, !any).first;
   }
-  if (!open->second || plain_text(*node.label) != name) return false;
+  if (!open->second || name_text(*node.label) != name) return false;
   open->second = false;
   return true;
 }

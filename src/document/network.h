@@ -99,8 +99,8 @@ class Network : public Char {
   void set_traversal_flags(std::uint8_t flag);
   void clear_multi_conc();
   // The species whose several initial concentrations the curves viewer draws side by side, empty for
-  // none: a node of this network (or of a network in its labels) whose label text is this name is
-  // written with the multiple-concentration flag. Reading that flag sets it, and so do the editor's
+  // none: a node of this network (or of a network in its labels) whose label's name_text is this name
+  // is written with the multiple-concentration flag. Reading that flag sets it, and so do the editor's
   // import (with the name the import hands back) and its "multiple conc" action. A name longer than
   // kMultiConcSpeciesMax bytes leaves it empty rather than naming some other species by a prefix.
   const std::string &multi_conc_species() const { return multi_conc_species_; }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/concentration_range.h"
+#include "common/label_characters.h"
+#include "common/text_input.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/network.h"
@@ -21,10 +23,86 @@ namespace {
 
 constexpr std::size_t kMostPerPart = 15;
 
+// One character of a name: a Latin-1 code, or a letter of the Symbol face.
+struct NameCharacter {
+  unsigned char code;
+  bool greek;
+};
+
+// The plain form of a label item (what plain_text gives) with the Symbol face's letters told apart;
+// false where an item without a plain form ends the text.
+bool name_characters(Char &item, std::vector<NameCharacter> &out) {
+  if (item.kind() == kind_line) {
+    Line &line = static_cast<Line &>(item);
+    for (int i = 0; i + 1 < line.count(); ++i)
+      if (!name_characters(*line.child(i), out)) return false;
+    return true;
+  }
+  if (item.kind() != kind_std_char) return false;
+  StdChar &c = static_cast<StdChar &>(item);
+  // A zero code ends the text as its NUL byte does.
+  if (c.code == 0 || (c.is_terminator() && (!c.parent || c.parent->kind() != kind_line))) return false;
+  if (c.code == '^' || c.code == '_' || c.code == ' ') out.push_back({'\\', false});
+  out.push_back({c.code, c.is_greek_letter()});
+  const struct {
+    Line *line;
+    unsigned char mark;
+  } scripts[] = {{c.subscript.get(), '_'}, {c.superscript.get(), '^'}};
+  for (const auto &script : scripts) {
+    if (!script.line) continue;
+    out.push_back({script.mark, false});
+    out.push_back({'{', false});
+    if (!name_characters(*script.line, out)) return false;
+    out.push_back({'}', false});
+  }
+  return true;
+}
+
+// A name as the model carries it, so that the simulator keeps apart what the label shows apart and the
+// import reads back the same characters: a Symbol-face letter as the Greek letter it shows (UTF-8),
+// any other character as its Latin-1 byte, as other programs' files hold it, except a byte that would
+// start a UTF-8 sequence with the bytes after it: that one goes in UTF-8 too.
+std::string model_name(const std::vector<NameCharacter> &characters) {
+  std::string raw;
+  std::vector<std::size_t> at;
+  at.reserve(characters.size());
+  for (const NameCharacter &c : characters) {
+    at.push_back(raw.size());
+    if (c.greek)
+      append_utf8(raw, symbol_code_point(c.code));
+    else
+      raw += static_cast<char>(c.code);
+  }
+  // Each byte is judged with the bytes after it as first written. Those that then change take a
+  // two-byte form whose lead byte continues no sequence: a byte that starts none here starts none in
+  // the end either.
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const NameCharacter &c = characters[i];
+    std::uint32_t code_point = 0;
+    if (c.greek)
+      append_utf8(out, symbol_code_point(c.code));
+    else if (c.code >= 0x80 && utf8_sequence(raw.c_str() + at[i], code_point) > 0)
+      append_latin1(out, c.code);
+    else
+      out += static_cast<char>(c.code);
+  }
+  return out;
+}
+
 // The species name of a node in statements; empty for a node that names none.
 std::string species_name(const Node &node) {
   if (!node.label || node.label->kind() != kind_line) return std::string();
-  return plain_text(*node.label);
+  std::vector<NameCharacter> characters;
+  name_characters(*node.label, characters);
+  return model_name(characters);
+}
+
+// A node's label as the multiple-concentration species is named.
+std::string label_name_text(const Node &node) {
+  if (!node.label || node.label->kind() != kind_line) return std::string();
+  return name_text(*node.label);
 }
 
 // A kinetic constant: the codes of the label's own characters, scripts left out.
@@ -274,7 +352,7 @@ void build_ssa(SsaText &t, Network &net, std::uint32_t duration, const char *mul
     if (node->leader() || node->user_data.empty() || node->user_data == "0 uM") continue;
     const std::string name = species_name(*node);
     if (name.empty()) continue;
-    if (!multi.empty() && name == multi) {
+    if (!multi.empty() && label_name_text(*node) == multi) {
       held = node;
       continue;
     }

@@ -11,8 +11,10 @@ class Network;
 class Node;
 
 // Writes every statement to the open file. A duration of 0 writes none, any other is written as it is
-// (the simulator says when it is too long); the node named like
-// multi_conc_name (when not empty) has its initial concentration written last. A species name that
+// (the simulator says when it is too long); the node whose label's name_text is multi_conc_name
+// (when not empty) has its initial concentration written last. Names are the labels' plain text with
+// each letter of the Symbol face as the Greek letter it shows, in UTF-8, and Latin-1 as its bytes (but
+// for a byte that would read as part of a UTF-8 character, written in UTF-8 itself). A species name that
 // the language cannot hold (one with a double quote or a line feed, or a keyword of the language)
 // writes nothing: false, with "Species name '<name>' cannot be written in a reaction model" on the
 // status line. A model to be simulated (`simulated`) is also refused, naming it, at the first enzymatic

@@ -134,10 +134,14 @@ bool StdChar::set_selected(bool flag) {
   return true;
 }
 
+bool StdChar::is_greek_letter() const {
+  return font_face(font) == 7 && ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'));
+}
+
 bool StdChar::equals(Char *other) {
   if (!other || other->kind() != kind_std_char) return false;
   StdChar *o = static_cast<StdChar *>(other);
-  if (o->code != code) return false;
+  if (o->code != code || o->is_greek_letter() != is_greek_letter()) return false;
   if (!subscript != !o->subscript || !superscript != !o->superscript) return false;
   if (subscript && !subscript->equals(o->subscript.get())) return false;
   if (superscript && !superscript->equals(o->superscript.get())) return false;

@@ -23,6 +23,9 @@ class StdChar : public Char {
   // Changes the font attribute (normalised) with its metrics.
   void set_font(std::uint32_t attribute);
   bool is_terminator() const { return code == 10; }
+  // A letter of the Symbol face: the Greek letter it shows is the character, not the Latin letter it is
+  // stored as.
+  bool is_greek_letter() const;
   // The subscript (which = false) or superscript slot; a new script gets this character as parent.
   void set_script(bool superscript_slot, std::unique_ptr<Line> line);
 

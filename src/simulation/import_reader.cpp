@@ -68,11 +68,13 @@ class ImportReader : public ReactionReader {
     import_tables.inhibitions.push_back(std::move(i));
   }
 
-  void duration(float seconds) override {
-    if (!(seconds < 2147483648.0f))
-      throw ReadAbandoned(read_message("duration too long: %g s", static_cast<double>(seconds)));
+  void duration(double seconds) override {
+    // The document keeps whole seconds in 32 bits, and its writer writes every such duration.
+    constexpr std::uint32_t max_seconds = 0xFFFFFFFFu;
+    if (!(seconds < max_seconds + 1.0))
+      throw ReadAbandoned(read_message("duration too long: %g s (max = %u s)", seconds, max_seconds));
     import_tables.duration_read = true;
-    import_tables.duration = static_cast<std::uint32_t>(static_cast<int>(seconds));
+    import_tables.duration = static_cast<std::uint32_t>(seconds);
   }
 
   void display(int slot) override { species(slot)->display = 1; }

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "common/concentration_range.h"
+#include "common/label_characters.h"
+#include "common/text_input.h"
 #include "simulation/layout_placement.h"
 
 namespace {
@@ -29,6 +31,12 @@ const char *role_colour(const ModelSpecies *s) {
 void append_latin1(std::string &out, unsigned char code) {
   out += static_cast<char>(code < 0xC0 ? 0xC2 : 0xC3);
   out += static_cast<char>(code < 0xC0 ? code : code - 64);
+}
+
+// The length of the UTF-8 character at text, or 0 for a byte that starts none.
+std::size_t utf8_length(const char *text) {
+  std::uint32_t code_point = 0;
+  return utf8_sequence(text, code_point);
 }
 
 void append_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -217,6 +225,23 @@ std::string stored_name_text(const std::string &stored_name) {
   return text;
 }
 
+std::string name_label_text(const std::string &stored_name) {
+  const std::string text = stored_name_text(stored_name);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const LabelCharacter c = label_character(text.c_str() + i);
+    if (c.symbol)
+      out.append(text, i, c.length);
+    else if (c.held && c.code >= 0x80)
+      append_latin1(out, c.code);
+    else if (c.held)
+      out += static_cast<char>(c.code);
+    i += c.length;
+  }
+  return out;
+}
+
 std::string native_label_text(const std::string &stored_name) {
   // Script groups are made only this deep; deeper braces stay characters, so that no name can end
   // the label where the reader stops nesting.
@@ -232,7 +257,15 @@ std::string native_label_text(const std::string &stored_name) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
     if (c >= 0x80) {
-      append_latin1(out, c);
+      // A model's text is read as the labels' own: a UTF-8 character stays one, for the label reader
+      // to hold it (a Greek letter as the Symbol face's letter) or leave it out with its message; any
+      // other byte is a Latin-1 character.
+      if (const std::size_t length = utf8_length(text.c_str() + i)) {
+        out.append(text, i, length);
+        i += length - 1;
+      } else {
+        append_latin1(out, c);
+      }
     } else if (c == '\\') {
       // The label text's own escapes stay; any other backslash is a character of the name.
       if (next == ' ' || next == '_' || next == '^') {

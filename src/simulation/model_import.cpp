@@ -15,7 +15,7 @@ namespace {
 bool finish_import(bool read, char *out, int out_size, ImportedModel &model, std::string *reason) {
   if (import_tables.duration_read) model.duration = import_tables.duration;
   // As the label of the species' node reads back, which the writers compare with.
-  const std::string name = stored_name_text(import_tables.multi_conc_species);
+  const std::string name = name_label_text(import_tables.multi_conc_species);
   model.multi_conc_species = name.size() <= kMultiConcNameMax ? name : std::string();
   bool ok = false;
   if (read) {

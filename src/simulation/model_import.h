@@ -18,7 +18,7 @@ struct ImportedModel {
   // the canvas's previous import.
   std::uint32_t duration = 0;
   // The species of the model's last initial-value statement, whatever the number of its values, as
-  // label text (the text of its node's label): emptied by every import, and left empty for a name
+  // its node's label names it (name_text, UTF-8): emptied by every import, and left empty for a name
   // longer than kMultiConcNameMax bytes rather than naming some other species by a prefix.
   std::string multi_conc_species;
 };

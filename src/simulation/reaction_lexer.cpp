@@ -127,7 +127,8 @@ Token ReactionLexer::number_or_name() {
   std::string candidate(text_ + start, i - start);
   Token t;
   t.kind = kTokFloat;
-  t.number = static_cast<float>(c_locale_strtod(candidate.c_str()));
+  t.exact = c_locale_strtod(candidate.c_str());
+  t.number = static_cast<float>(t.exact);
   // Read in single precision: beyond its range a number would reach the model as infinity.
   if (!std::isfinite(t.number))
     throw located_error(read_message("number too large: %s", shown_number(candidate).c_str()));

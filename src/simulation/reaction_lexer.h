@@ -43,8 +43,10 @@ struct Token {
   TokenKind kind = kTokRingur;
   // kTokIdent: the species, as the reader's species table numbers it.
   int species = -1;
-  // kTokFloat: the number.
+  // kTokFloat: the number, and in double precision, which holds every whole number of 32 bits (a
+  // duration) exactly.
   float number = 0.0f;
+  double exact = 0.0;
   // kTokColour: 0xRRGGBB00.
   std::uint32_t colour = 0;
   // kTokIdent: the name's length as entered.

@@ -264,7 +264,7 @@ void ReactionReader::parse_statement() {
       return;
     case kTokDuration:
       expect(kTokEquals);
-      duration(expect(kTokFloat).number);
+      duration(expect(kTokFloat).exact);
       return;
     case kTokDisplay:
       parse_display();

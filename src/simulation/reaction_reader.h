@@ -45,7 +45,8 @@ class ReactionReader : protected SpeciesNamer {
   virtual void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<float> &km,
                          const std::vector<int> &products, float kcat) = 0;
   virtual void inhibition(int enzyme, int inhibitor, float constant) = 0;
-  virtual void duration(float seconds) = 0;
+  // The number as written, not rounded to single precision.
+  virtual void duration(double seconds) = 0;
   virtual void display(int species) = 0;
   virtual void display_colour(int species, std::uint32_t colour) = 0;
   // Sets first's forward link to second and second's backward link to first; -1 on one side clears

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/xml_text.h"
 #include "simulation/name_hash.h"
 
 namespace {
@@ -246,6 +247,24 @@ class SbmlConverter {
 
   static std::string quoted(const std::string &name) { return "\"" + name + "\""; }
 
+  // The characters of an attribute value as XML reads them: a blank written as such is a space, and
+  // references stand for their characters (the document is UTF-8, and so are they).
+  static std::string attribute_text(std::string value) {
+    for (char &c : value)
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return xml_unescape(value);
+  }
+
+  // The display name of a species as a statement quotes it: a quoted name ends at a double quote and
+  // stays on its line.
+  std::string quoted_name(int slot) const {
+    const std::string &name = names_[slot];
+    if (name.find_first_of("\"\n") != std::string::npos)
+      throw ConversionFailed{at_line(
+          "species name '" + excerpt(name) + "' with a double quote or a line feed", name_lines_[slot])};
+    return quoted(name);
+  }
+
   // Document.
 
   void sbml_read_model() {
@@ -363,7 +382,8 @@ class SbmlConverter {
     if (!has_id) fail("species without an id");
     const int slot = enter(id);
     if (has_name) enter(name);
-    names_[slot] = has_name ? name : id;
+    names_[slot] = attribute_text(has_name ? name : id);
+    name_lines_[slot] = line;
     species_[slot] = true;
     for (;;) {
       skip_to_open();
@@ -389,7 +409,7 @@ class SbmlConverter {
                           : token_ == "OUTPUT" ? "output"
                           : token_ == "EXCESS" ? "excess"
                                                : nullptr;
-    if (keyword) emit(std::string(keyword) + " [" + quoted(names_[slot]) + "] ;\n");
+    if (keyword) emit(std::string(keyword) + " [" + quoted_name(slot) + "] ;\n");
   }
 
   void sbml_read_reactions() {
@@ -446,16 +466,16 @@ class SbmlConverter {
     // The language has no reaction without a substrate or without a product.
     if (reactants.empty() || products.empty()) return;
     if (!has_modifiers) {
-      emit(reaction_body("no-enz", reactants, products));
+      emit(reaction_body(quoted("no-enz"), reactants, products));
       return;
     }
     for (const SpeciesReference &m : modifiers) {
       if (!m.inhibitor) {
-        emit(reaction_body(names_[m.slot], reactants, products));
+        emit(reaction_body(quoted_name(m.slot), reactants, products));
         continue;
       }
       for (const SpeciesReference &e : modifiers)
-        if (!e.inhibitor) emit(quoted(names_[e.slot]) + " : " + quoted(names_[m.slot]) + " ;\n");
+        if (!e.inhibitor) emit(quoted_name(e.slot) + " : " + quoted_name(m.slot) + " ;\n");
     }
   }
 
@@ -469,14 +489,13 @@ class SbmlConverter {
     }
   }
 
+  // The statement of a reaction catalysed by the enzyme, whose name comes quoted.
   std::string reaction_body(const std::string &enzyme, const std::vector<SpeciesReference> &reactants,
                             const std::vector<SpeciesReference> &products) const {
-    std::string s = quoted(enzyme) + " : ";
-    for (std::size_t i = 0; i < reactants.size(); ++i)
-      s += (i ? " + " : "") + quoted(names_[reactants[i].slot]);
+    std::string s = enzyme + " : ";
+    for (std::size_t i = 0; i < reactants.size(); ++i) s += (i ? " + " : "") + quoted_name(reactants[i].slot);
     s += " -> ";
-    for (std::size_t i = 0; i < products.size(); ++i)
-      s += (i ? " + " : "") + quoted(names_[products[i].slot]);
+    for (std::size_t i = 0; i < products.size(); ++i) s += (i ? " + " : "") + quoted_name(products[i].slot);
     return s + " ;\n";
   }
 
@@ -534,6 +553,8 @@ class SbmlConverter {
   std::vector<bool> used_ = std::vector<bool>(kIdSlots, false);
   std::vector<std::string> ids_ = std::vector<std::string>(kIdSlots);
   std::vector<std::string> names_ = std::vector<std::string>(kIdSlots);
+  // The line of each species element, for a name that no statement can carry.
+  std::vector<int> name_lines_ = std::vector<int>(kIdSlots, 0);
   std::vector<bool> species_ = std::vector<bool>(kIdSlots, false);
 };
 

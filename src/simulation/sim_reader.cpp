@@ -52,12 +52,11 @@ class SimReader : public ReactionReader {
     check(sim_add_inhibition(model_, id(enzyme), id(inhibitor), constant, message_));
   }
 
-  void duration(float seconds) override {
+  void duration(double seconds) override {
     // The step count is a 32-bit number of 1/10000 s steps.
     constexpr std::uint32_t max_seconds = 0xFFFFFFFFu / kSimStepsPerSecond;
     if (!(seconds < max_seconds + 1.0))
-      throw ReadAbandoned(
-          read_message("duration too long: %g s (max = %u s)", static_cast<double>(seconds), max_seconds));
+      throw ReadAbandoned(read_message("duration too long: %g s (max = %u s)", seconds, max_seconds));
     model_.steps = static_cast<std::uint32_t>(seconds) * kSimStepsPerSecond;
   }
 

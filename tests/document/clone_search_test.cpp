@@ -54,6 +54,28 @@ TEST(Clones, DisplayUnifiedAndLabelsCompareScripts) {
   EXPECT_FALSE(c->type & kNodeShared);
 }
 
+// A letter of the Symbol face is the Greek letter it shows: a node named alpha is no clone of one named
+// "a", in whatever face the "a" stands, while two alphas are clones whatever their other fonts.
+TEST(Clones, AGreekLetterIsNotTheLatinLetterItIsStoredAs) {
+  Network net;
+  Node *alpha = add_plain_node(net, nullptr), *latin = add_plain_node(net, "a"),
+       *alpha_bold = add_plain_node(net, nullptr), *latin_times = add_plain_node(net, nullptr),
+       *digit = add_plain_node(net, nullptr), *one = add_plain_node(net, "1");
+  alpha->set_label_element(parse_line("\xce\xb1"));
+  alpha_bold->set_label_element(parse_line("<235F>a"));
+  latin_times->set_label_element(parse_line("<35F>a"));
+  digit->set_label_element(parse_line("<227F>1"));  // not a letter: the Symbol face shows a 1
+  EXPECT_TRUE(net.detect_clones());
+  EXPECT_EQ(alpha->leader(), nullptr);
+  EXPECT_EQ(alpha_bold->leader(), alpha);
+  EXPECT_EQ(latin->leader(), nullptr);
+  EXPECT_EQ(latin_times->leader(), latin);
+  EXPECT_EQ(digit->leader(), nullptr);
+  EXPECT_EQ(one->leader(), digit);
+  EXPECT_FALSE(static_cast<Line &>(*latin->label).contains(alpha->label.get()));
+  EXPECT_TRUE(static_cast<Line &>(*alpha_bold->label).contains(alpha->label.get()));
+}
+
 TEST(Clones, ManyNodesJoinTheFirstMemberOfTheirLabel) {
   Network net;
   // Many distinct labels, each tenth one met twice more far apart.

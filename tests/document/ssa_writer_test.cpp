@@ -219,3 +219,53 @@ TEST(SsaWriter, NamesTheLanguageCannotHold) {
     }
   }
 }
+
+// A name is written as the simulator and the import tell species apart: a letter of the Symbol face as
+// the Greek letter it shows (UTF-8), every other character as its Latin-1 byte, except a byte that
+// would start a UTF-8 sequence with the bytes after it, which goes in UTF-8 itself. The same name in
+// every statement that carries it.
+TEST(SsaWriter, GreekLettersAndLatin1InNames) {
+  struct Case {
+    const char *label, *written;
+  };
+  const Case cases[] = {
+      {"a", "a"},
+      {"\xce\xb1", "\xce\xb1"},
+      {"<227F>a", "\xce\xb1"},
+      {"<227F>W<67F>nt", "\xce\xa9nt"},
+      {"<227F>1", "1"},
+      {"K_{\xce\xb1}", "K_{\xce\xb1}"},
+      {"\xc3\xa9", "\xe9"},
+      {"\xc2\xb5M", "\xb5M"},
+      {"\xce\xb1\xc3\xa9", "\xce\xb1\xe9"},
+      {"\xc3\xa9\xce\xb1", "\xe9\xce\xb1"},
+      {"\xc3\xa9\xc2\xa9", "\xe9\xa9"},
+      {"\xc3\x83\xc2\xa9", "\xc3\x83\xa9"},
+      {"\xc3\x82\xc2\xb0", "\xc3\x82\xb0"},
+      {"\xc3\xa9\xc2\xa9\xc2\xa9", "\xc3\xa9\xa9\xa9"},
+      {"\xc3\xb0\xc2\x9f\xc2\x98\xc2\x80", "\xc3\xb0\x9f\x98\x80"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    Network net;
+    Node *s = add_node(net, c.label, kNodeMolecule, 0, 0);
+    Node *p = add_node(net, "P", kNodeMolecule, 0, 0);
+    Node *e = add_node(net, "E", kNodeProtein, 0, 0);
+    Node *i = add_node(net, "I", kNodeProtein, 0, 0);
+    Arque *r = add_arc(s, p, kArcReaction);
+    add_arc(e, r, kArcCatalysis);
+    add_arc(i, r, kArcInhibition);
+    Arque *r2 = add_arc(e, s, kArcReaction);
+    add_arc(i, r2, kArcCatalysis);
+    add_arc(s, r2, kArcInhibition);
+    Arque *r3 = add_arc(p, e, kArcReaction);
+    add_arc(s, r3, kArcCatalysis);
+    s->display = 1;
+    s->user_data = "2 uM";
+    const std::string q = std::string("\"") + c.written + "\"";
+    const std::string expected = "[" + q + "] = 2 uM;\n\ndisplay (" + q + ");\n\"E\" : " + q +
+                                 " -> \"P\" ;\n\"E\" : \"I\" ;\n" + q +
+                                 " : \"P\" -> \"E\" ;\n\"I\" : \"E\" -> " + q + " ;\n\"I\" : " + q + " ;\n";
+    EXPECT_EQ(ssa_text(net), expected);
+  }
+}

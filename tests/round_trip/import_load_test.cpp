@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "document/native_text.h"
 #include "document/network.h"
 #include "document/node.h"
+#include "document/text_output.h"
 #include "simulation/import_native_check.h"
 #include "simulation/import_test_support.h"
+#include "simulation/sbml_to_reaction.h"
 
 namespace {
 
@@ -70,6 +73,92 @@ TEST(ImportLoad, NamesWithLabelSyntaxLoadAsWritten) {
       "q\"uote", "\"tab\there\"", "caf\xe9",   "\xc3\xa9t\xc3\xa9", "\"\xc3}\"", "%pct",     "\"[N1 0 2]\""};
   for (const char *n : names) model += std::string("E : ") + n + " -> B; ";
   expect_loads(model, "names");
+}
+
+// What the editor holds after opening a model: the names of its nodes as a name carries them (Latin-1
+// and the Greek letter of a Symbol-face letter in UTF-8, a blank after a backslash), the last message,
+// and whether the load is whole.
+struct Opened {
+  std::set<std::string> names;
+  std::string message;
+  bool whole = false;
+};
+
+Opened open_model(const std::string &model) {
+  Opened opened;
+  ImportOutcome out = import_text(model, 1 << 22);
+  EXPECT_TRUE(out.ok) << out.message;
+  if (!out.ok) return opened;
+  StatusCapture status;
+  std::unique_ptr<Network> net = read_network_text(out.text.c_str(), &opened.whole);
+  opened.message = status.message();
+  EXPECT_TRUE(net);
+  if (!net) return opened;
+  for (Node *node : net->nodes())
+    opened.names.insert(capture_output([node](std::FILE *file) { node->label->save_text(file); }));
+  return opened;
+}
+
+// A model's text is read as the label reader reads text: a well-formed UTF-8 sequence is that
+// character and any other byte a Latin-1 one; a Greek letter becomes the Symbol face's letter, and a
+// character that no label holds is left out with a message, the load then incomplete.
+TEST(ImportLoad, NamesReadAsUtf8OrLatin1) {
+  struct Case {
+    const char *what;
+    std::string model;
+    std::set<std::string> names;
+    const char *left_out;  // what the message names, or null for none
+  };
+  const Case cases[] = {
+      {"UTF-8",
+       "E : \"\xce\xb1\" -> \"caf\xc3\xa9\" ; E : \xce\xb2 -> \xc3\xbc ;",
+       {"E", "\xce\xb1", "caf\xc3\xa9", "\xce\xb2", "\xc3\xbc"},
+       nullptr},
+      {"Latin-1",
+       "E : \"caf\xe9\" -> \"\xb5M\" ; \"\xc5\" : \xfc -> a ;",
+       {"E", "caf\xc3\xa9", "\xc2\xb5M", "\xc3\x85", "\xc3\xbc", "a"},
+       nullptr},
+      {"both in one name",
+       "E : \"\xe9\xce\xb1\" -> \"\xc3}\" ;",
+       {"E", "\xc3\xa9\xce\xb1", "\xc3\x83}"},
+       nullptr},
+      {"Greek apart from Latin",
+       "E : \xce\xb1 -> a ; E : a -> \xce\x91 ; E : \xce\x91 -> A ;",
+       {"E", "\xce\xb1", "a", "\xce\x91", "A"},
+       nullptr},
+      {"left out",
+       "E : \"\xe8\x91\xa1x\" -> \"Ca\xc2\xb2\xe2\x81\xba\" ;",
+       {"E", "x", "Ca\xc2\xb2"},
+       "'\xe8\x91\xa1' U+8461, '\xe2\x81\xba' U+207A"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Opened opened = open_model(c.model);
+    EXPECT_EQ(opened.names, c.names);
+    EXPECT_EQ(opened.whole, c.left_out == nullptr);
+    if (c.left_out) {
+      EXPECT_EQ(opened.message.rfind("Label text left out (not Latin-1 or Greek)", 0), 0u) << opened.message;
+      EXPECT_NE(opened.message.find(c.left_out), std::string::npos) << opened.message;
+    } else {
+      EXPECT_EQ(opened.message, "");
+    }
+  }
+}
+
+// A foreign SBML document, UTF-8 with character references: every name reaches the network as the
+// characters it is.
+TEST(ImportLoad, ForeignSbmlNamesAsWritten) {
+  const std::string sbml = read_fixture("sbml_foreign_names.xml");
+  std::vector<char> model(1 << 20);
+  std::string refusal;
+  ASSERT_TRUE(sbml_to_reaction_text(model.data(), 1 << 20, sbml.c_str(), &refusal)) << refusal;
+  const Opened opened = open_model(model.data());
+  EXPECT_EQ(opened.names, (std::set<std::string>{"\xce\xb1-D-glucose", "ATP", "glucose\\ 6-phosphate", "ADP",
+                                                 "hexokinase\\ I&II", "2-d\xc3\xa9soxy-glucose",
+                                                 "\xce\xb2-galactosidase", "lactose", "Ca\xc2\xb2"}));
+  // The superscript plus sign is no character of a label.
+  EXPECT_FALSE(opened.whole);
+  EXPECT_NE(opened.message.find("'\xe2\x81\xba' U+207A"), std::string::npos) << opened.message;
 }
 
 TEST(ImportLoad, GeneratedModelsLoad) {

@@ -22,7 +22,7 @@
 namespace {
 
 // "enzyme: substrates > products" for every reaction arc of a checked network, enzymes and further
-// reactants sorted, as a set; and the species names.
+// reactants sorted, as a set; and the species names, as the labels show them.
 struct Content {
   std::multiset<std::string> reactions;
   std::set<std::string> species;
@@ -30,22 +30,22 @@ struct Content {
 
 Content content_of(const CheckedNetwork &n) {
   Content c;
-  for (const CheckedNode &node : n.nodes) c.species.insert(node.label.text);
+  for (const CheckedNode &node : n.nodes) c.species.insert(node.label.shown);
   for (const CheckedArc &a : n.arcs) {
     if (a.type != 272) continue;
     std::multiset<std::string> enzymes, substrates, products;
     for (const CheckedArc &m : n.arcs) {
       if (m.destination != a.id) continue;
-      const std::string &name = n.node(m.source)->label.text;
+      const std::string &name = n.node(m.source)->label.shown;
       if (m.type == 32) enzymes.insert(name);
       if (m.type == 512) substrates.insert(name);
       if (m.type == 1025) products.insert(name);
     }
     std::string r;
     for (const std::string &e : enzymes) r += e + ",";
-    r += ": " + n.node(a.source)->label.text;
+    r += ": " + n.node(a.source)->label.shown;
     for (const std::string &s : substrates) r += " + " + s;
-    r += " > " + n.node(a.destination)->label.text;
+    r += " > " + n.node(a.destination)->label.shown;
     for (const std::string &p : products) r += " + " + p;
     c.reactions.insert(r);
   }
@@ -71,6 +71,9 @@ TEST(SbmlRoundTrip, EditorSbmlConvertsBackToTheSameModel) {
       "input [A] = 1 mM; output [B] = 2 mM;\nE : A + S2 -> B + P2 | 0.5 mM, 2 mM - 10; F : B -> C; F : C -> "
       "A;\n"
       "E : I | 0.1 mM; F : J | 1 mM;\n",
+      // Names in UTF-8 and in Latin-1, Greek apart from Latin, and what markup escapes.
+      "E : \xce\xb1 -> a; E : a -> \"caf\xe9\"; \"A&B\" : \"caf\xe9\" -> \"x<y>\\ z\"; "
+      "\"\xce\xb2 2\" : \xce\xb1 -> \"\xc3\xa9t\xc3\xa9\";\n",
   };
   for (const std::string &model : models) {
     SCOPED_TRACE(model);

@@ -2,17 +2,22 @@
 // labels, and what one canvas imports stays with that canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "document/font_metrics.h"
 #include "document/line.h"
 #include "document/native_text.h"
 #include "document/network.h"
 #include "document/ssa_writer.h"
 #include "document/std_char.h"
+#include "document/text_output.h"
 #include "round_trip_support.h"
 #include "simulation/import_test_support.h"
 
@@ -40,11 +45,24 @@ std::set<std::string> label_texts(Network &net) {
   return out;
 }
 
+// A label as a name carries it: Latin-1 as UTF-8 and a letter of the Symbol face as the Greek letter
+// it shows, so that "a" and the Symbol face's "a" (alpha) differ.
+std::string shown_name(Char &label) {
+  return capture_output([&label](std::FILE *file) { label.save_text(file); });
+}
+
+std::set<std::string> shown_names(Network &net) {
+  std::set<std::string> out;
+  for (Node *node : net.nodes())
+    if (node->label) out.insert(shown_name(*node->label));
+  return out;
+}
+
 std::string native_text_of(Network &net) {
   return written([&](std::FILE *file) { save_network_text(file, net); });
 }
 
-std::string reaction_model(Network &net, int duration) {
+std::string reaction_model(Network &net, std::uint32_t duration) {
   return written([&](std::FILE *file) { save_ssa(net, file, duration, net.multi_conc_species().c_str()); });
 }
 
@@ -94,6 +112,49 @@ TEST(ReactionModelRoundTrip, SpeciesKeepTheirLabels) {
   EXPECT_EQ(label_texts(*again.net), before);
 }
 
+// Greek letters (the Symbol face's letters) are written as the Greek letters they show and come back
+// as Symbol letters, apart from the Latin letters they are stored as; Latin-1 is written byte for byte
+// except where those bytes would read as another character.
+TEST(ReactionModelRoundTrip, GreekAndLatin1NamesComeBackAsTheyWere) {
+  const std::vector<const char *> labels = {
+      "\xce\xb1",          "a",
+      "\xc3\xa9",          "\xce\xa9_{2}",
+      "\xce\xb2-gal",      "b",
+      "caf\xc3\xa9",       "\xc2\xb5M",
+      "\xce\xb3\xc3\xa9",  "\xc3\x83\xc2\xa9",
+      "\xc3\x82\xc2\xb0K", "\xc3\xa9\xce\xb1",
+  };
+  std::unique_ptr<Network> net = chain(labels);
+  const std::set<std::string> before = shown_names(*net);
+  const std::string model = reaction_model(*net, 10);
+  // What others' files hold: Latin-1 bytes, and Greek in UTF-8.
+  for (const char *quoted : {"\"\xce\xb1\"", "\"a\"", "\"\xe9\"", "\"caf\xe9\"", "\"\xb5M\"",
+                             "\"\xce\xb3\xe9\"", "\"\xce\xa9_{2}\"", "\"\xe9\xce\xb1\""})
+    EXPECT_NE(model.find(quoted), std::string::npos) << quoted << " in " << model;
+  // The Latin-1 bytes of "Ã©" and "Â°" would read as é and °: their first letters go in UTF-8.
+  EXPECT_NE(model.find("\"\xc3\x83\xa9\""), std::string::npos) << model;
+  EXPECT_NE(model.find("\"\xc3\x82\xb0K\""), std::string::npos) << model;
+
+  Canvas canvas;
+  canvas.open(model);
+  EXPECT_EQ(shown_names(*canvas.net), before);
+  // Each name is one species: a node is the clone only of a node of the same name.
+  canvas.net->detect_clones();
+  for (Node *node : canvas.net->nodes())
+    if (node->leader()) {
+      EXPECT_EQ(shown_name(*node->leader()->label), shown_name(*node->label));
+    }
+  for (Node *node : canvas.net->nodes()) {
+    Line &line = static_cast<Line &>(*node->label);
+    const StdChar *first = static_cast<const StdChar *>(line.child(0));
+    const bool greek = static_cast<unsigned char>(shown_name(line)[0]) == 0xCE;
+    EXPECT_EQ(font_face(first->font) == 7, greek) << shown_name(line);
+  }
+  Canvas again;
+  again.open(reaction_model(*canvas.net, 10));
+  EXPECT_EQ(shown_names(*again.net), before);
+}
+
 TEST(ReactionModelRoundTrip, AUserWrittenScriptIsAScript) {
   Canvas canvas;
   canvas.open("E : K_m -> \"V_{max}\";");
@@ -129,6 +190,53 @@ TEST(ReactionModelRoundTrip, MultipleConcentrationSpeciesComesBackMarked) {
   EXPECT_EQ(canvas.duration, 25u);
   const std::string text = native_text_of(*canvas.net);
   EXPECT_NE(text.find("S 2}-;"), std::string::npos) << ::testing::PrintToString(text);
+}
+
+// The species of the last initial-value statement is found again among the labels whatever its name's
+// characters: the name the import hands the canvas is its label's text.
+TEST(ReactionModelRoundTrip, MultipleConcentrationSpeciesWithAGreekOrAccentedName) {
+  struct Case {
+    const char *model, *name, *marked, *last;
+  } cases[] = {
+      {"[B] = 1 uM; [\"\xc3\xa9\"] = 1 uM, 2 uM; E : \"\xc3\xa9\" -> B;", "\xc3\xa9", "\xc3\xa9}-;",
+       "[\"\xe9\"] = 1 uM, 2 uM;\n"},
+      {"[B] = 1 uM; [\xe9] = 1 uM, 2 uM; E : \xe9 -> B;", "\xc3\xa9", "\xc3\xa9}-;",
+       "[\"\xe9\"] = 1 uM, 2 uM;\n"},
+      // Alpha is not the "a" it is stored as: each keeps its values, and the one named is written last.
+      {"[a] = 3 uM; [\xce\xb1] = 1 uM, 2 uM; E : \xce\xb1 -> a;", "\xce\xb1", "<227F>a}-;",
+       "[\"\xce\xb1\"] = 1 uM, 2 uM;\n"},
+      {"[\xce\xb1] = 1 uM, 2 uM; [a] = 3 uM; E : \xce\xb1 -> a;", "a", "<67F>a}-;", "[\"a\"] = 3 uM;\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.model);
+    Canvas canvas;
+    canvas.open(c.model);
+    EXPECT_EQ(canvas.imported.multi_conc_species, c.name);
+    EXPECT_NE(native_text_of(*canvas.net).find(c.marked), std::string::npos) << native_text_of(*canvas.net);
+    // Every initial concentration written, the named species' last.
+    const std::string model = reaction_model(*canvas.net, 0);
+    const std::size_t last = model.find(c.last);
+    ASSERT_NE(last, std::string::npos) << model;
+    EXPECT_EQ(model.find(" = ", last + std::strlen(c.last)), std::string::npos) << model;
+    EXPECT_EQ(std::count(model.begin(), model.end(), '['), 2) << model;
+  }
+}
+
+// Every duration the document holds is written and read back; a larger one is refused by name.
+TEST(ReactionModelRoundTrip, LongDurationsOpenAgain) {
+  for (std::uint32_t duration : {2147483647u, 2147483648u, 4294967295u}) {
+    std::unique_ptr<Network> net = chain({"A", "B"});
+    const std::string model = reaction_model(*net, duration);
+    EXPECT_NE(model.find("duration = " + std::to_string(duration) + ";"), std::string::npos) << model;
+    Canvas canvas;
+    canvas.open(model);
+    EXPECT_EQ(canvas.duration, duration);
+  }
+  ImportedModel found;
+  ImportOutcome out = import_text("E : A -> B;\nduration = 4294967296;\n", 1 << 22, found);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.message, "2: duration too long: 4.29497e+09 s (max = 4294967295 s)");
+  EXPECT_EQ(found.duration, 0u);
 }
 
 TEST(ReactionModelRoundTrip, EachCanvasKeepsWhatItImported) {

@@ -2,6 +2,7 @@
 // writer turns into a range gives the simulator the same initial values, in the same order, as the
 // list itself.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "round_trip_support.h"
 #include "simulation/read_test_support.h"
 #include "simulation/sim_model.h"
+#include "simulation/sim_test_util.h"
 
 using namespace round_trip_test;
 
@@ -54,6 +56,44 @@ TEST(WriterToSimulator, DisplayedSpeciesAreTheReactingOnes) {
   for (const SimSpecies &s : model.species)
     if (s.display) displayed += "[" + s.name + "]";
   EXPECT_EQ(displayed, "[\xe9\\ x][B_{n}^{2}]") << text;
+}
+
+// The model that Start simulation and Save as write keeps a Greek letter (the Symbol face's "a") and
+// the Latin letter it is stored as two species for the simulator itself.
+TEST(WriterToSimulator, GreekAndLatinLettersAreTwoSpeciesForTheSimulator) {
+  Network net;
+  Node *enzyme = species(net, "E", "1 uM");
+  Node *alpha = species(net, "\xce\xb1", "1 mM");
+  Node *latin = species(net, "a", "0.5 mM");
+  Node *product = species(net, "P");
+  Arque *reaction = alpha->add_arc(product, kArcReaction);
+  enzyme->add_arc(reaction, kArcCatalysis);
+  reaction->label = label_line("0.1 mM", reaction);
+  reaction->residue = label_line("100", reaction);
+  alpha->display = latin->display = product->display = 1;
+
+  ScratchFolder folder;
+  write_file(folder.path() + "/m.ssa",
+             written([&net](std::FILE *file) { save_ssa(net, file, 3, "", true); }));
+  const std::string command =
+      "cd '" + folder.path() + "' && '" + VIRIDANE_BINARY + "' -a m.ssa -d -o out.gz 2>&1";
+  FILE *run = popen(command.c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  std::string said;
+  char buffer[256];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;) said.append(buffer, n);
+  const int status = pclose(run);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+
+  const ResultsData r = parse_results(read_gz(folder.path() + "/out.gz"));
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.names, (std::vector<std::string>{"\xce\xb1", "a", "P"}));
+  ASSERT_EQ(r.points, 3u);
+  // The enzyme takes alpha to P and leaves a alone.
+  EXPECT_EQ(r.at(0, 0, 0), 602252u);
+  EXPECT_LT(r.at(0, 0, 2), 602252u);
+  EXPECT_GT(r.at(0, 2, 2), 0u);
+  for (unsigned t = 0; t < r.points; ++t) EXPECT_EQ(r.at(0, 1, t), 301126u) << t;
 }
 
 TEST(WriterToSimulator, ConcentrationSeriesReadAsTheirList) {

@@ -184,7 +184,8 @@ TEST(ImportModel, NamesReadBackAsWritten) {
       {"\"cr\rhere\"", "cr\rhere"},
       {"\"close]\"", "close]"},
       {"caf\xe9", "caf\xe9"},
-      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+      {"\xc3\xa9t\xc3\xa9", "\xe9t\xe9"},
+      {"\xe9t\xc3\xa9", "\xe9t\xe9"},
       {"\"\xc3}\"", "\xc3}"},
       {"%pct", "%pct"},
       {"F.flag", "F.flag"},
@@ -204,6 +205,10 @@ TEST(ImportModel, NamesReadBackAsWritten) {
   EXPECT_EQ(native_label_text("a\\\\["), "a\\\\\\[");
   EXPECT_EQ(native_label_text("<^_{}#>"), "\\<^_{}\\#>");
   EXPECT_EQ(native_label_text("\xb5\xe9"), "\xc2\xb5\xc3\xa9");
+  // A UTF-8 character stays one, for the label reader to hold or leave out.
+  EXPECT_EQ(native_label_text("\xce\xb1\xe9\xe8\x91\xa1"), "\xce\xb1\xc3\xa9\xe8\x91\xa1");
+  EXPECT_EQ(name_label_text("\xce\xb1\xe9\xe8\x91\xa1\xc3\xa9_{\xce\x91}\\["),
+            "\xce\xb1\xc3\xa9\xc3\xa9_{\xce\x91}[");
 }
 
 TEST(ImportModel, ScriptsInNamesAreLabelText) {

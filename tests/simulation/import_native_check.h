@@ -12,6 +12,8 @@
 struct CheckedLabel {
   // The characters as the label reader gives them back.
   std::string text;
+  // What they show, in UTF-8: a letter of the Symbol face as its Greek letter.
+  std::string shown;
   // Anything beyond plain characters: tags, scripts, groups, elements, comments, skipped bytes.
   std::vector<std::string> structure;
 };
@@ -121,6 +123,46 @@ class NativeTextChecker {
     return net;
   }
 
+  static void latin1(CheckedLabel &out, unsigned char code) {
+    out.text += static_cast<char>(code);
+    if (code >= 0x80) out.shown += static_cast<char>(code < 0xC0 ? 0xC2 : 0xC3);
+    out.shown += static_cast<char>(code < 0xC0 ? code : code - 64);
+  }
+
+  // The length of a well-formed UTF-8 character of two to four bytes at pos, else 0.
+  std::size_t utf8_length(std::size_t pos) const {
+    const unsigned char lead = static_cast<unsigned char>(s_[pos]);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || pos + length > s_.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(s_[pos + k]) & 0xC0) != 0x80) return 0;
+    const unsigned long code = utf8_code(pos, length);
+    const unsigned long least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    return code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ? 0 : length;
+  }
+
+  unsigned long utf8_code(std::size_t pos, std::size_t length) const {
+    unsigned long code = static_cast<unsigned char>(s_[pos]) & (length == 2   ? 0x1F
+                                                                : length == 3 ? 0x0F
+                                                                              : 0x07);
+    for (std::size_t k = 1; k < length; ++k)
+      code = code << 6 | (static_cast<unsigned char>(s_[pos + k]) & 0x3F);
+    return code;
+  }
+
+  // The letter at which the Symbol face shows a Greek letter, or 0.
+  static char greek_letter(unsigned long code) {
+    static const char16_t greek[] =
+        u"\u0391\u0392\u03A7\u0394\u0395\u03A6\u0393\u0397\u0399\u03D1\u039A\u039B\u039C"
+        u"\u039D\u039F\u03A0\u0398\u03A1\u03A3\u03A4\u03A5\u03C2\u03A9\u039E\u03A8\u0396"
+        u"\u03B1\u03B2\u03C7\u03B4\u03B5\u03C6\u03B3\u03B7\u03B9\u03D5\u03BA\u03BB\u03BC"
+        u"\u03BD\u03BF\u03C0\u03B8\u03C1\u03C3\u03C4\u03C5\u03D6\u03C9\u03BE\u03C8\u03B6";
+    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (int i = 0; i < 52; ++i)
+      if (greek[i] == code) return letters[i];
+    return 0;
+  }
+
   bool literal(const char *text) {
     std::string t(text);
     if (s_.compare(pos_, t.size(), t) != 0) return false;
@@ -213,13 +255,24 @@ class NativeTextChecker {
       }
       if (c == '\\') {
         if (pos_ + 1 >= s_.size()) return false;
-        out.text += s_[pos_ + 1];
+        latin1(out, static_cast<unsigned char>(s_[pos_ + 1]));
         pos_ += 2;
-      } else if ((c == 0xC2 || c == 0xC3) && pos_ + 1 < s_.size()) {
-        out.text += static_cast<char>(static_cast<unsigned char>(s_[pos_ + 1]) + (c == 0xC3 ? 64 : 0));
-        pos_ += 2;
+      } else if (std::size_t length = utf8_length(pos_)) {
+        // A character of Latin-1 is that code; a Greek letter the Latin letter that the Symbol face
+        // shows it at; any other character no label holds.
+        const unsigned long code = utf8_code(pos_, length);
+        if (code < 0x100) {
+          latin1(out, static_cast<unsigned char>(code));
+        } else if (const char letter = greek_letter(code)) {
+          out.text += letter;
+          out.shown.append(s_, pos_, length);
+          out.structure.push_back("symbol");
+        } else {
+          out.structure.push_back("left out");
+        }
+        pos_ += length;
       } else {
-        out.text += static_cast<char>(c);
+        latin1(out, c);
         ++pos_;
       }
       any = true;

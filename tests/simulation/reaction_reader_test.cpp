@@ -178,8 +178,16 @@ const StatementCase statement_cases[] = {
     {"duration = x;", "error: 1: '<float>' expected, got: 'x'", "error: '<float>' expected, got: 'x'"},
     {"duration = 429496.9;", "duration=429496", "steps=4294960000"},
     {"duration = 429497;", "duration=429497", "error: duration too long: 429497 s (max = 429496 s)"},
-    {"duration = 3e9;", "error: 1: duration too long: 3e+09 s",
-     "error: duration too long: 3e+09 s (max = 429496 s)"},
+    // The import takes every duration a document holds (32 bits), exactly.
+    {"duration = 3e9;", "duration=3000000000", "error: duration too long: 3e+09 s (max = 429496 s)"},
+    {"duration = 2147483647;", "duration=2147483647",
+     "error: duration too long: 2.14748e+09 s (max = 429496 s)"},
+    {"duration = 2147483648;", "duration=2147483648",
+     "error: duration too long: 2.14748e+09 s (max = 429496 s)"},
+    {"duration = 4294967295.5;", "duration=4294967295",
+     "error: duration too long: 4.29497e+09 s (max = 429496 s)"},
+    {"duration = 4294967296;", "error: 1: duration too long: 4.29497e+09 s (max = 4294967295 s)",
+     "error: duration too long: 4.29497e+09 s (max = 429496 s)"},
     // Display lists: the last colour counts, and only in the simulator.
     {"display (A #ff0000 #0f0, B);", "S A display; S B display", "S A display colour=00ff0000; S B display"},
     {"display (A #ff8000);", "S A display", "S A display colour=ff800000"},

@@ -209,6 +209,14 @@ std::vector<Refusal> every_refusal() {
   const std::string list_end_unended = "<model id=\"m\">\n<listOfSpecies>\n</listOfSpecies";
   const std::string tag_unended = "<model id=\"m\">\n<listOfSpecies\n";
   const std::string no_name = "<model id=\"m\">\n<=\n</model>\n";
+  // Names that a quoted name cannot carry, once their references are resolved.
+  auto named_s1 = [&](const char *name) {
+    std::string head = kHead;
+    head.replace(head.find("name=\"A\""), 8, std::string("name=\"") + name + "\"");
+    return head + "<listOfReactions>\n" + reaction(a_to_b, b_made, "") + "</listOfReactions>\n" + kTail;
+  };
+  const std::string quote_in_name = named_s1("say &quot;hi&quot;");
+  const std::string line_feed_in_name = named_s1("two&#10;lines");
 
   const std::uint32_t kRoom = 1 << 20;
   return {
@@ -241,8 +249,8 @@ std::vector<Refusal> every_refusal() {
       {"species without an id", no_id, 3, "species without an id", kRoom},
       {"reference without a species", no_species, line_of(no_species, "stoichiometry"),
        "species reference without a species", kRoom},
-      {"missing room", one_reaction, line_of(one_reaction, "</reaction"), "no room left for the reaction model",
-       270},
+      {"missing room", one_reaction, line_of(one_reaction, "</reaction"),
+       "no room left for the reaction model", 270},
       {"reference to an undeclared species", ghost, line_of(ghost, "\"s9\""),
        "reference to undeclared species 's9'", kRoom},
       {"more references than a list holds", too_many_refs, line_of(too_many_refs, "</listOfReactants") - 1,
@@ -250,8 +258,13 @@ std::vector<Refusal> every_refusal() {
       {"end of the document inside a reaction", unended, line_of(unended, "<reaction "),
        "no '</reaction>' before the document ends", kRoom},
       {"unclosed quoted value", unclosed_quote, 1, "unclosed quoted value", kRoom},
-      {"more ids than the table holds", ids, line_of(ids, "\"c2048\""), "more than 2048 ids and names", kRoom},
+      {"more ids than the table holds", ids, line_of(ids, "\"c2048\""), "more than 2048 ids and names",
+       kRoom},
       {"name longer than a token", long_name, 2, "name longer than 4096 bytes", kRoom},
+      {"species name with a double quote", quote_in_name, line_of(quote_in_name, "<species id=\"s1\""),
+       "species name 'say \"hi\"' with a double quote or a line feed", kRoom},
+      {"species name with a line feed", line_feed_in_name, line_of(line_feed_in_name, "<species id=\"s1\""),
+       "species name 'two lines' with a double quote or a line feed", kRoom},
       {"no model element", "<sbml>\n</sbml>\n", 0, "no model element", kRoom},
       {"no room at all", one_reaction, 0, "no room left for the reaction model", 0},
   };
@@ -391,6 +404,41 @@ TEST(SbmlToReaction, DocumentWrittenByLibsbml) {
   ASSERT_NE(text.get(), nullptr);
   EXPECT_EQ(convert(text.get()),
             "\"Hexokinase\" : \"ATP\" + \"Glucose\" -> \"G6P\" ;\n\"Hexokinase\" : \"Inhibitor\" ;\n");
+}
+
+// Names are the characters XML reads in their attributes, in UTF-8: written by another program with
+// character references, and by libSBML, which escapes what markup needs.
+TEST(SbmlToReaction, NamesAsTheCharactersTheyAre) {
+  EXPECT_EQ(
+      convert(read_fixture("sbml_foreign_names.xml")),
+      "\"hexokinase I&II\" : \"\xce\xb1-D-glucose\" + \"ATP\" -> \"glucose 6-phosphate\" + \"ADP\" ;\n"
+      "\"hexokinase I&II\" : \"2-d\xc3\xa9soxy-glucose\" ;\n"
+      "\"\xce\xb2-galactosidase\" : \"lactose\" + \"Ca\xc2\xb2\xe2\x81\xba\" -> \"\xce\xb1-D-glucose\" ;\n");
+
+  SBMLDocument doc(2, 4);
+  Model *m = doc.createModel();
+  m->setId("names");
+  Compartment *c = m->createCompartment();
+  c->setId("cell");
+  const char *ids[] = {"s", "p", "e"};
+  const char *names[] = {"\xce\xb1 < \xce\xb2", "caf\xc3\xa9 & th\xc3\xa9", "K\xe2\x81\xba 'ion'"};
+  for (int i = 0; i < 3; ++i) {
+    Species *sp = m->createSpecies();
+    sp->setId(ids[i]);
+    sp->setName(names[i]);
+    sp->setCompartment("cell");
+    sp->setAnnotation("<x:note xmlns:x=\"urn:example:note\"/>");
+  }
+  Reaction *r = m->createReaction();
+  r->setId("r");
+  r->setReversible(false);
+  r->createReactant()->setSpecies("s");
+  r->createProduct()->setSpecies("p");
+  r->createModifier()->setSpecies("e");
+  std::unique_ptr<char, void (*)(void *)> text(writeSBMLToString(&doc), free);
+  ASSERT_NE(text.get(), nullptr);
+  EXPECT_EQ(convert(text.get()),
+            std::string("\"") + names[2] + "\" : \"" + names[0] + "\" -> \"" + names[1] + "\" ;\n");
 }
 
 TEST(SbmlToReaction, CellDesignerAndFormulaBuilderDocuments) {

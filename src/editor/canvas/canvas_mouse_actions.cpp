@@ -365,7 +365,7 @@ void BioNetwork::multiple_conc(int, int, float, float, Char *pointed, int kind, 
   node->multi_conc = 1;
   // The name the writers and the simulator look for; a label with no text keeps the previous one.
   if (node->label) {
-    const std::string name = plain_text(*node->label);
+    const std::string name = name_text(*node->label);
     if (!name.empty()) network->set_multi_conc_species(name);
   }
   commit_snapshot(*this);

@@ -1,0 +1,27 @@
+// What a label can hold of a character read from text, shared by the label reader and the model
+// import, which writes names from models as label text: Latin-1, and the Greek letters, which a label
+// holds as the letters of the Symbol face that show them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The code point that the Symbol face shows (and is measured as) at a code: the Greek letters at
+// 'A'-'Z' and 'a'-'z', U+0390 and U+03B0 at 64 and 96; any other code stands for itself.
+unsigned symbol_code_point(int code);
+// The code of the Symbol face's letter that shows a Greek letter given as a code point, or 0 when
+// no letter of the face shows it.
+unsigned char symbol_letter_code(std::uint32_t code_point);
+
+// Text from files, the clipboard and the keyboard is UTF-8 (bytes that are not UTF-8 are Latin-1
+// codes, as older files wrote them). A label holds Latin-1; a Greek letter, which it holds as the
+// Symbol face's letter that shows it; nothing else. What a label holds of one character of such text:
+struct LabelCharacter {
+  std::size_t length = 1;        // bytes read
+  unsigned char code = 0;        // the label's code for it
+  bool symbol = false;           // the code is a letter of the Symbol face
+  bool held = true;              // false: no label can hold it, and it is left out
+  std::uint32_t code_point = 0;  // the character read
+};
+// The character at the zero-terminated text, not at its end.
+LabelCharacter label_character(const char *text);
