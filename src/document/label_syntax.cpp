@@ -281,7 +281,8 @@ void LeftOutCharacters::note(std::uint32_t code_point, const char *at) {
   LeftOutCharacters alone;
   LeftOutCharacters &list = *gathering;
   ReadSession *session = active_read_session();
-  if (list.listed_.empty() && !list.more_ && session && session->outermost && session->text_start && at)
+  if (list.listed_.empty() && !list.more_ && session && session->outermost && session->text_start && at &&
+      !TextLinesUnknown::active())
     list.line_ = line_in(session->text_start, at);
   if (std::find(list.listed_.begin(), list.listed_.end(), code_point) != list.listed_.end() || list.more_) {
     if (session) session->damaged = true;

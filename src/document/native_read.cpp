@@ -56,6 +56,16 @@ void report_damage(ReadSession *session, const char *format, ...) {
   session->reason = text;
 }
 
+namespace {
+thread_local int lines_unknown = 0;
+}  // namespace
+
+TextLinesUnknown::TextLinesUnknown(bool applies) : applies_(applies) { lines_unknown += applies_; }
+
+TextLinesUnknown::~TextLinesUnknown() { lines_unknown -= applies_; }
+
+bool TextLinesUnknown::active() { return lines_unknown > 0; }
+
 ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session) {
   session_.text_start = start;
   session_.outermost = !previous_;

@@ -74,6 +74,20 @@ class ReadSessionScope {
   LeftOutCharacters left_out_;
 };
 
+// While one that applies lives, the texts read on this thread are not as a file holds them (made by an
+// import, or cut out of a larger file): messages name no line of theirs.
+class TextLinesUnknown {
+ public:
+  explicit TextLinesUnknown(bool applies);
+  ~TextLinesUnknown();
+  TextLinesUnknown(const TextLinesUnknown &) = delete;
+  TextLinesUnknown &operator=(const TextLinesUnknown &) = delete;
+  static bool active();
+
+ private:
+  bool applies_;
+};
+
 // A position, size or offset read from a file, kept within a billion units: far beyond any drawing,
 // and small enough that the integer arithmetic of layout and drawing stays defined.
 float clamp_coordinate(float value);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/text_input.h"
+#include "document/native_read.h"
 #include "document/native_text.h"
 #include "document/native_xml.h"
 #include "document/network.h"
@@ -182,7 +183,12 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   // From here the document changes; a load the journal cannot record gives it back as it was.
   Kept previous = keep_for_load();
   std::string reason;
-  const TextRead read = load_text(text.c_str(), xml, &reason);
+  TextRead read;
+  {
+    // An import's text, or the network cut out of an SBML file: its lines are not the file's.
+    const TextLinesUnknown lines(imported || xml);
+    read = load_text(text.c_str(), xml, &reason);
+  }
   if (imported) {
     imported_model_ = found;
     duration_ = imported_model_.duration;
@@ -251,6 +257,8 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   std::fclose(file);
   MergedElements merged;
   if (ends_with(path, ".xml")) {
+    // The network cut out of the file, or the import's text: their lines are not the file's.
+    const TextLinesUnknown lines(true);
     std::string element;
     if (find_annotation(text, element)) {
       merged = merge_network(*network_, element.c_str(), true);

@@ -551,6 +551,12 @@ TEST(NetworkDocument, AFileReadInPartSaysWhyWhetherOpenedOrInserted) {
   }
   write_file(folder.file("comment.net"), "# Plexa: 1.2\n# only this\n");
   write_file(folder.file("whole.net"), native_file({"W"}));
+  // A character no label holds: a file's own text names its line, an import's text (not the file's)
+  // names none.
+  const std::string foreign = native_file({"X\xE8\x91\xA1"});
+  write_file(folder.file("foreign.net"), foreign);
+  const std::string foreign_line = std::to_string(1 + std::count(foreign.begin(), foreign.begin() + foreign.find('\xE8'), '\n'));
+  write_file(folder.file("foreign.ssa"), "duration = 5;\nE : S -> \"P\xE8\x91\xA1\" | 0.5 mM - 10;\n[E] = 1 uM;\n");
   write_file(folder.file("base.net"), native_file({"Base"}));
   const struct {
     const char *file;
@@ -561,6 +567,8 @@ TEST(NetworkDocument, AFileReadInPartSaysWhyWhetherOpenedOrInserted) {
       {"damaged.xml", "arc(6): unknown source node id: 66.", 4},
       {"comment.net", "No network in '" + folder.file("comment.net") + "'", -1},
       {"whole.net", "", 1},
+      {"foreign.net", "Label text left out (not Latin-1 or Greek), line " + foreign_line + ": '\xE8\x91\xA1' U+8461", 1},
+      {"foreign.ssa", "Label text left out (not Latin-1 or Greek): '\xE8\x91\xA1' U+8461", -1},
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.file);
