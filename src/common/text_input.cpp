@@ -53,6 +53,29 @@ std::size_t utf8_sequence(const char *text, std::uint32_t &code_point) {
   return length;
 }
 
+std::string shown_utf8(const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::uint32_t code_point = 0;
+    const std::size_t length = c >= 0x80 ? utf8_sequence(text.c_str() + i, code_point) : 0;
+    if (length > 0) {
+      out.append(text, i, length);
+      i += length;
+      continue;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    ++i;
+  }
+  return out;
+}
+
 std::string shown_excerpt(const char *text, std::size_t n) {
   std::string out;
   if (!text) return out;

@@ -17,6 +17,10 @@ const char *skip_byte_order_mark(const char *text);
 // sequence cut short), which a reader then takes byte by byte.
 std::size_t utf8_sequence(const char *text, std::uint32_t &code_point);
 
+// The text in UTF-8 for a window to show: each well-formed UTF-8 sequence as it is, any other byte as
+// the Latin-1 character it is in older files (a reaction model writes Latin-1 names).
+std::string shown_utf8(const std::string &text);
+
 // Up to n bytes of the zero-terminated text (fewer where a zero ends it) as a message shows them: a
 // control character would break the status line's one line (a line feed draws the rest of the
 // message below it), so each is shown as a blank.

@@ -127,7 +127,8 @@ class Reader {
     return parse_decimal(p, end(), v);
   }
 
-  std::string name() const { return std::string(text_, std::min(size_, kNameMax)); }
+  // Names as the viewer's window draws them: UTF-8, whatever the model that named them held.
+  std::string name() const { return shown_utf8(std::string(text_, std::min(size_, kNameMax))); }
 
   bool header() {
     if (!line()) return fail("Format error\n");

@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::uint64_t total = std::uint64_t{d.run_count} * d.curve_count * d.point_count;
   if (d.values.size() != total || d.names.size() != d.curve_count || d.colours.size() != d.curve_count)
     std::abort();
+  // 254 bytes of the file at most, each shown in two bytes of UTF-8 at most.
   for (const std::string &name : d.names)
-    if (name.size() > 254) std::abort();
+    if (name.size() > 2 * 254) std::abort();
   for (const CurveGroup &g : d.groups)
     if (g.labels.size() != g.copies.size() || g.selected != 0) std::abort();
   const std::uint32_t largest = d.values.empty() ? 0 : *std::max_element(d.values.begin(), d.values.end());

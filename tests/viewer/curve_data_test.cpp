@@ -88,6 +88,20 @@ TEST(CurveData, AByteOrderMarkBeforeTheTextIsSkipped) {
   }
 }
 
+// A model's names reach the results as its bytes: Latin-1 from older models, UTF-8 for Greek letters.
+// The window draws UTF-8, so each comes out as the character it is.
+TEST(CurveData, NamesInLatin1OrUtf8ComeOutAsTheirCharacters) {
+  SampleResults sample;
+  sample.runs = 1;
+  sample.points = 1;
+  sample.names = {"caf\xE9", "\xCE\xB1-kinase", "\xC2", "ATP"};
+  sample.colours = {0xff000000, 0xff000000, 0xff000000, 0xff000000};
+  sample.value = [](std::uint32_t, std::uint32_t, std::uint32_t) { return 1u; };
+  const CurveData read = read_bytes(sample.text());
+  ASSERT_FALSE(read.error) << read.message;
+  EXPECT_EQ(read.names, (std::vector<std::string>{"caf\xC3\xA9", "\xCE\xB1-kinase", "\xC3\x82", "ATP"}));
+}
+
 // One malformed file for each message the reader writes; the read stops at the first error.
 TEST(CurveData, MalformedFilesFailWithTheirMessage) {
   struct Case {
