@@ -45,8 +45,14 @@ TEST(FaultTrap, ReportsAndEndsByTheSignalWithoutLooping) {
       "VIRIDANE_FAULT_CHILD=1", "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"};
   std::vector<char *> envp;
   for (std::string &v : variables) envp.push_back(&v[0]);
+  // A sharded run's variables would leave the child's one test to another shard: it would run none.
+  auto inherited = [](const std::string &variable) {
+    for (const char *own : {"ASAN_OPTIONS=", "GTEST_SHARD_INDEX=", "GTEST_TOTAL_SHARDS=", "GTEST_SHARD_STATUS_FILE="})
+      if (variable.rfind(own, 0) == 0) return false;
+    return true;
+  };
   for (char **e = environ; *e; ++e)
-    if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) envp.push_back(*e);
+    if (inherited(*e)) envp.push_back(*e);
   envp.push_back(nullptr);
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
