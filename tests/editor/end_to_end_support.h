@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,15 +258,71 @@ bool poll_until(Condition condition, std::chrono::milliseconds within = 120s) {
   }
 }
 
-// Polls until the window with exactly this title exists; answers its id or "".
+// The windows shown on the display (mapped), sorted.
+inline std::vector<std::string> shown_windows(const std::string &display) {
+  std::vector<std::string> ids;
+  std::istringstream lines(xdotool(display, "search --onlyvisible --name ''"));
+  for (std::string id; std::getline(lines, id);)
+    if (!id.empty()) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// Polls until a window with exactly this title is shown (mapped: it can take the focus and the
+// pointer); answers its id or "". The title is there before the window is mapped.
 inline std::string wait_for_window(const std::string &display, const std::string &title) {
   std::string id;
   poll_until([&] {
-    id = xdotool(display, "search --name '^" + title + "$'");
+    id = xdotool(display, "search --onlyvisible --name '^" + title + "$'");
     return !id.empty();
   });
   return id.substr(0, id.find('\n'));
 }
+
+// Polls until the window is no more on the display (true) or the time is up. A program that has ended
+// may leave its window there a moment, under the title the next program's window will have.
+inline bool wait_until_window_gone(const std::string &display, const std::string &window) {
+  return poll_until([&] { return xdotool(display, "getwindowname " + window).empty(); });
+}
+
+// Gives the window the keyboard focus; answers once the display says it has it (false when it never
+// does within the time: the window is not shown).
+inline bool focus(const std::string &display, const std::string &window) {
+  return poll_until([&] {
+    if (xdotool(display, "getwindowfocus") == window) return true;
+    xdotool(display, "windowfocus --sync " + window);
+    return xdotool(display, "getwindowfocus") == window;
+  });
+}
+
+// Keys pressed as on the keyboard, into the window once it has the focus. They go through the
+// display's own keyboard, never as events sent to the window: a key sent that way is released by
+// another event sent to the window, which fails once the key has closed it (a quit, a viewer's
+// Escape) and is no release at all once the key has taken the focus away (a form closing). The key
+// then stays down on the display, and the next press of it, in any program there, never arrives.
+inline void keys(const std::string &display, const std::string &window, const std::string &names,
+                 int delay_ms = 12) {
+  focus(display, window);
+  xdotool(display, "key --delay " + std::to_string(delay_ms) + " " + names);
+}
+
+inline void type(const std::string &display, const std::string &window, const std::string &text) {
+  focus(display, window);
+  xdotool(display, "type '" + text + "'");
+}
+
+// Keys pressed and held, as a user holds Ctrl+Q while the window goes; release() lets them go.
+inline void press(const std::string &display, const std::string &window, const std::string &names) {
+  focus(display, window);
+  xdotool(display, "keydown " + names);
+}
+
+inline void release(const std::string &display, const std::string &names) {
+  xdotool(display, "keyup " + names);
+}
+
+// The keys held down on the display, by their key symbols' names.
+std::vector<std::string> keys_down(const std::string &display);
 
 inline bool file_exists(const std::string &path) { return platform::file_status(path).exists; }
 

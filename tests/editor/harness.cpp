@@ -341,6 +341,16 @@ Fl_Widget *find_labelled(Fl_Widget *w, const std::string &label) {
   return nullptr;
 }
 
+Fl_Widget *find_tooltipped(Fl_Widget *w, const std::string &tooltip) {
+  if (!w) return nullptr;
+  if (w->tooltip() && tooltip == w->tooltip()) return w;
+  if (Fl_Group *g = w->as_group()) {
+    for (int i = 0; i < g->children(); ++i)
+      if (Fl_Widget *found = find_tooltipped(g->child(i), tooltip)) return found;
+  }
+  return nullptr;
+}
+
 std::ostream &operator<<(std::ostream &o, const Box &b) {
   return o << "(" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << ")";
 }

@@ -106,6 +106,9 @@ class ModalScript {
 // The first widget in w's tree (w included) with that label, or null.
 Fl_Widget *find_labelled(Fl_Widget *w, const std::string &label);
 
+// The first widget in w's tree (w included) with that tooltip, or null.
+Fl_Widget *find_tooltipped(Fl_Widget *w, const std::string &tooltip);
+
 // A widget's place and size, compared and printed whole.
 struct Box {
   int x, y, w, h;

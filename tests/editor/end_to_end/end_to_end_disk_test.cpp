@@ -47,20 +47,11 @@ std::string link_target(const std::string &path) {
 }
 
 // The windows the display shows.
-std::vector<std::string> shown_windows(const std::string &display) {
-  std::vector<std::string> ids;
-  std::istringstream lines(xdotool(display, "search --onlyvisible --name ''"));
-  for (std::string id; std::getline(lines, id);)
-    if (!id.empty()) ids.push_back(id);
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
 // The window shown since before was listed (polled for); "" when none came.
 std::string new_window(const std::string &display, const std::vector<std::string> &before) {
   std::string found;
   e2e::poll_until([&] {
-    for (const std::string &w : shown_windows(display))
+    for (const std::string &w : e2e::shown_windows(display))
       if (std::find(before.begin(), before.end(), w) == before.end()) found = w;
     return !found.empty();
   });
@@ -165,22 +156,22 @@ TEST(EndToEndDisk, ReturnOnTheModifiedQuestionsKeepsTheWork) {
   ASSERT_EQ(editor.title("two.net*"), "two.net*");
 
   // The modified tab's close button, then Return on the question.
-  std::vector<std::string> before = shown_windows(d);
+  std::vector<std::string> before = e2e::shown_windows(d);
   xdotool(d, "mousemove --sync --window " + window + " " + std::to_string(close_x) + " " +
                  std::to_string(close_y) + " click 1");
   std::string box = new_window(d, before);
   ASSERT_FALSE(box.empty()) << "closing the modified tab asked nothing";
   editor.answer(box, "Return");
-  EXPECT_EQ(shown_windows(d), before);
+  EXPECT_EQ(e2e::shown_windows(d), before);
   EXPECT_EQ(editor.title("two.net*"), "two.net*");  // the tab and its work are still there
 
   // Ctrl+Q, then Return on the question: the program goes on.
-  before = shown_windows(d);
+  before = e2e::shown_windows(d);
   editor.keys("ctrl+q");
   box = new_window(d, before);
   ASSERT_FALSE(box.empty()) << "quitting with a modified tab asked nothing";
   editor.answer(box, "Return");
-  EXPECT_EQ(shown_windows(d), before);
+  EXPECT_EQ(e2e::shown_windows(d), before);
   EXPECT_TRUE(viridane.running());
   EXPECT_EQ(editor.title("two.net*"), "two.net*");
 }

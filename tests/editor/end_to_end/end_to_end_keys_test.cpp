@@ -40,17 +40,9 @@ struct Point {
 
 // Where the main window lays out the tool-bar button with this tooltip.
 Point button_centre(MainWindow *r, const std::string &tooltip) {
-  std::vector<Fl_Group *> groups = {r->window};
-  while (!groups.empty()) {
-    Fl_Group *g = groups.back();
-    groups.pop_back();
-    for (int i = 0; i < g->children(); ++i) {
-      Fl_Widget *w = g->child(i);
-      if (w->tooltip() && tooltip == w->tooltip()) return {w->x() + w->w() / 2, w->y() + w->h() / 2};
-      if (Fl_Group *child = w->as_group()) groups.push_back(child);
-    }
-  }
-  return {-1, -1};
+  Fl_Widget *w = gui::find_tooltipped(r->window, tooltip);
+  if (!w) return {-1, -1};
+  return {w->x() + w->w() / 2, w->y() + w->h() / 2};
 }
 
 // The network of a saved file, one line per node and arc, positions left out.
@@ -174,15 +166,6 @@ TEST(EndToEndKeys, APathwayBuiltWithTheToolBarAndTheKeysUndoneRedoneAndSaved) {
 }
 
 // The windows the display shows.
-std::vector<std::string> visible_windows(const std::string &display) {
-  std::vector<std::string> ids;
-  std::istringstream lines(xdotool(display, "search --onlyvisible --name ''"));
-  for (std::string id; std::getline(lines, id);)
-    if (!id.empty()) ids.push_back(id);
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
 // The pixels of an area of the window, as ImageMagick writes them out.
 std::string area(const std::string &display, const std::string &window, int x, int y, int w, int h) {
   const std::string command = "import -display " + display + " -window " + window + " -crop " +
@@ -257,16 +240,16 @@ TEST(EndToEndKeys, TheStandardSetOnAFreshProfile) {
 
   // Ctrl+F asks for the reactant in a window of its own (the pop-up form on a fresh profile); Escape
   // cancels it.
-  const std::vector<std::string> shown = visible_windows(d);
+  const std::vector<std::string> shown = e2e::shown_windows(d);
   keys("ctrl+f");
   std::string form;
-  for (const std::string &w : visible_windows(d))
+  for (const std::string &w : e2e::shown_windows(d))
     if (std::find(shown.begin(), shown.end(), w) == shown.end()) form = w;
   ASSERT_FALSE(form.empty()) << "Ctrl+F showed no question";
   xdotool(d, "windowfocus --sync " + form);
   xdotool(d, "key --window " + form + " Escape");
   ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
-  EXPECT_EQ(visible_windows(d), shown);
+  EXPECT_EQ(e2e::shown_windows(d), shown);
   xdotool(d, "windowfocus --sync " + window);
 
   // BackSpace rubs out the "A" before the text cursor, which a click put before "B". The click comes

@@ -66,21 +66,11 @@ std::vector<std::string> wait_for_windows(const std::string &display, const std:
   return ids;
 }
 
-// Escape closes each viewer window (the viewer then removes its results). The key goes once the viewer
-// has handled all that came before it (its start-up, the focus); it is sent again only when the viewer
-// then stays idle with its window still there, having taken it for something else.
+// Escape closes each viewer window (the viewer then removes its results).
 void close_viewers(const e2e::PrivateDisplay &display) {
   const std::string d = display.name();
-  std::vector<std::string> open;
-  for (int round = 0; round < 5 && !(open = windows_named(d, "Torvane")).empty(); ++round) {
-    for (const std::string &v : open) {
-      const long pid = std::atol(e2e::xdotool(d, "getwindowpid " + v).c_str());
-      e2e::xdotool(d, "windowfocus --sync " + v);
-      if (pid > 0) e2e::wait_until_idle(display, pid);
-      e2e::xdotool(d, "key --window " + v + " Escape");
-      if (pid > 0) e2e::wait_until_idle(display, pid);
-    }
-  }
+  for (const std::string &v : windows_named(d, "Torvane")) e2e::keys(d, v, "Escape");
+  e2e::poll_until([&] { return windows_named(d, "Torvane").empty(); });
 }
 
 // The working files of a run left in the profile folder.
@@ -96,24 +86,17 @@ std::vector<std::string> working_files(const std::string &profile) {
 class Editor {
  public:
   Editor(const std::string &display, const std::string &window) : d_(display), w_(window) {}
-  void focus() const { e2e::xdotool(d_, "windowfocus --sync " + w_); }
-  void key(const std::string &keys) const { e2e::xdotool(d_, "key --window " + w_ + " " + keys); }
-  void type(const std::string &text) const { e2e::xdotool(d_, "type --window " + w_ + " '" + text + "'"); }
+  void focus() const { e2e::focus(d_, w_); }
+  void key(const std::string &keys) const { e2e::keys(d_, w_, keys); }
+  void type(const std::string &text) const { e2e::type(d_, w_, text); }
   // Alt+S opens the Simulation menu, T chooses "S&tart simulation  ".
   void start_simulation() const {
     key("alt+s");
     key("t");
   }
-  // Ctrl+Q once the program has handled what came before (the focus, another window going away);
-  // sent again only when the program then stays idle and running, having taken it for something
-  // else. Answers its exit code.
-  int quit(const e2e::PrivateDisplay &display, Program &program) const {
-    for (int attempt = 0; attempt < 5 && program.running(); ++attempt) {
-      focus();
-      e2e::wait_until_idle(display, program);
-      key("ctrl+q");
-      e2e::wait_until_idle(display, program);
-    }
+  // Ctrl+Q; answers the program's exit code.
+  int quit(Program &program) const {
+    key("ctrl+q");
     return program.exit_code(120s);
   }
   std::string title(const std::string &expected) const { return wait_for_title(d_, w_, expected); }
@@ -205,7 +188,7 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   editor.key("ctrl+s");
   EXPECT_EQ(editor.title("two.net"), "two.net");
   EXPECT_NE(read_file(p + "/two.net").find("{E1}"), std::string::npos);
-  EXPECT_EQ(editor.quit(display, viridane), 0);
+  EXPECT_EQ(editor.quit(viridane), 0);
   EXPECT_EQ(working_files(p), std::vector<std::string>{});
 }
 
@@ -244,13 +227,13 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
   EXPECT_TRUE(file_exists(second_data));
   // The first editor quits in the middle of its simulation: its own files go, the results the other
   // editor's viewer shows stay.
-  EXPECT_EQ(one.quit(display, first), 0);
+  EXPECT_EQ(one.quit(first), 0);
   EXPECT_FALSE(file_exists(first_model));
   EXPECT_TRUE(file_exists(second_data));
   EXPECT_EQ(windows_named(d, "Torvane").size(), 1u);
   close_viewers(display);
   EXPECT_TRUE(wait_until_gone(second_data));
-  EXPECT_EQ(two.quit(display, second), 0);
+  EXPECT_EQ(two.quit(second), 0);
   e2e::poll_until([&] { return working_files(p).empty(); });
   EXPECT_EQ(working_files(p), std::vector<std::string>{});
 }

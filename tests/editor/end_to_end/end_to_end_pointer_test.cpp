@@ -43,13 +43,9 @@ struct Spot {
 
 // The centre of the tool-bar button with this tooltip, in window coordinates.
 Spot button_centre(Fl_Widget *w, const std::string &tooltip) {
-  if (w->tooltip() && tooltip == w->tooltip()) return {w->x() + w->w() / 2, w->y() + w->h() / 2};
-  if (Fl_Group *g = w->as_group())
-    for (int i = 0; i < g->children(); ++i) {
-      Spot s = button_centre(g->child(i), tooltip);
-      if (s.x || s.y) return s;
-    }
-  return {};
+  Fl_Widget *button = gui::find_tooltipped(w, tooltip);
+  if (!button) return {};
+  return {button->x() + button->w() / 2, button->y() + button->h() / 2};
 }
 
 Node *labelled(Network &net, const std::string &text, int nth = 0) {

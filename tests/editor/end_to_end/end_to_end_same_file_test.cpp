@@ -35,17 +35,9 @@ struct Spot {
 
 // Where the main window lays out the widget with this tooltip.
 Spot tool_spot(MainWindow *r, const std::string &tooltip) {
-  std::vector<Fl_Group *> groups = {r->window};
-  while (!groups.empty()) {
-    Fl_Group *g = groups.back();
-    groups.pop_back();
-    for (int i = 0; i < g->children(); ++i) {
-      Fl_Widget *w = g->child(i);
-      if (w->tooltip() && tooltip == w->tooltip()) return {w->x() + w->w() / 2, w->y() + w->h() / 2};
-      if (Fl_Group *child = w->as_group()) groups.push_back(child);
-    }
-  }
-  return {};
+  Fl_Widget *w = gui::find_tooltipped(r->window, tooltip);
+  if (!w) return {};
+  return {w->x() + w->w() / 2, w->y() + w->h() / 2};
 }
 
 // The places the tests press, measured on the same window built in this process: the tool-bar buttons

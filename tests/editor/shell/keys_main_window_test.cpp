@@ -46,13 +46,7 @@ namespace {
 
 // The tool-bar button with this tooltip.
 Fl_Button *tool_button(Fl_Group *group, const std::string &tooltip) {
-  for (int i = 0; i < group->children(); ++i) {
-    Fl_Widget *w = group->child(i);
-    if (w->tooltip() && tooltip == w->tooltip()) return dynamic_cast<Fl_Button *>(w);
-    if (Fl_Group *g = w->as_group())
-      if (Fl_Button *b = tool_button(g, tooltip)) return b;
-  }
-  return nullptr;
+  return dynamic_cast<Fl_Button *>(gui::find_tooltipped(group, tooltip));
 }
 
 void click(MainWindow *r, const std::string &tooltip) {
