@@ -69,6 +69,4 @@ void write_style_tags(std::string &out, std::uint32_t font, std::uint32_t colour
                       std::uint32_t &colour_state);
 // A Latin-1 code as UTF-8.
 void append_latin1(std::string &out, unsigned char code);
-// A Unicode code point as UTF-8.
-void append_utf8(std::string &out, unsigned long code);
 void write_string(std::FILE *file, const std::string &text);

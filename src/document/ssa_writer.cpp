@@ -18,6 +18,7 @@
 #include "document/status.h"
 #include "document/std_char.h"
 #include "document/text_output.h"
+#include "platform/xml_text.h"
 
 namespace {
 

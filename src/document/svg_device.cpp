@@ -5,6 +5,7 @@
 
 #include "document/label_syntax.h"
 #include "platform/platform.h"
+#include "platform/xml_text.h"
 
 std::uint32_t svg_clip_counter = 0;
 

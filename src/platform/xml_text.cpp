@@ -36,9 +36,7 @@ std::string xml_escape(const std::string &text, bool attribute_blanks) {
   return out;
 }
 
-namespace {
-
-void append_code_point(std::string &out, unsigned long code) {
+void append_utf8(std::string &out, unsigned long code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
@@ -55,8 +53,6 @@ void append_code_point(std::string &out, unsigned long code) {
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
-
-}  // namespace
 
 std::string xml_unescape(const std::string &text) {
   if (text.find('&') == std::string::npos) return text;
@@ -98,7 +94,7 @@ std::string xml_unescape(const std::string &text) {
         code = code * (hex ? 16 : 10) + static_cast<unsigned long>(v);
       }
       if (digits > 0 && j < text.size() && text[j] == ';' && code > 0 && code <= 0x10FFFF) {
-        append_code_point(out, code);
+        append_utf8(out, code);
         i = j + 1;
         continue;
       }

@@ -14,3 +14,6 @@ std::string xml_escape(const std::string &text, bool attribute_blanks = false);
 // character references ("&#945;", "&#x3B1;") resolved, a character reference into its UTF-8 form;
 // anything else stays as it is.
 std::string xml_unescape(const std::string &text);
+
+// A Unicode code point as UTF-8.
+void append_utf8(std::string &out, unsigned long code);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "document/network.h"
+#include "document/network_fixtures.h"
 #include "document/node.h"
 #include "document/status.h"
 #include "platform/platform.h"
@@ -80,12 +81,7 @@ bool StatusLog::contains(const std::string &part) const {
 }
 
 Node *add_node(Network &net, const std::string &label, std::uint32_t type, float x, float y) {
-  Node *node = new Node(type, 7);
-  node->set_label(label.c_str());
-  node->x = x;
-  node->y = y;
-  node->parent = &net;
-  net.add_node(node);
+  Node *node = network_test::add_plain_node(net, label.c_str(), type, x, y);
   net.set_layout_dirty();
   node->draw(0, 0, false);
   return node;
