@@ -263,16 +263,11 @@ void paste_gl_windows(Fl_Group *group, Image &image, int ox, int oy) {
 }
 }  // namespace
 
-Image capture(Fl_Window *w) {
-  if (!w || !w->shown()) return Image();
-  pump();
-  if (Fl_Gl_Window *gl = w->as_gl_window()) return read_gl(gl);
-  // The widgets drawn into an image of their own rather than read from the screen, where windows
-  // of tests running beside this one may lie over them.
+namespace {
+
+// The surface's pixels, the display made current again.
+Image surface_pixels(Fl_Image_Surface &surface) {
   Image image;
-  Fl_Image_Surface surface(w->w(), w->h());
-  surface.set_current();
-  surface.draw(w);
   Fl_RGB_Image *rgb = surface.image();
   Fl_Display_Device::display_device()->set_current();
   if (!rgb) return image;
@@ -288,8 +283,38 @@ Image capture(Fl_Window *w) {
         image.rgb[(static_cast<std::size_t>(y) * image.w + x) * 3 + c] =
             data[static_cast<std::size_t>(y) * line + x * depth + (depth >= 3 ? c : 0)];
   delete rgb;
-  paste_gl_windows(w, image, 0, 0);
   return image;
+}
+
+}  // namespace
+
+Image capture(Fl_Window *w) {
+  if (!w || !w->shown()) return Image();
+  pump();
+  if (Fl_Gl_Window *gl = w->as_gl_window()) return read_gl(gl);
+  // The widgets drawn into an image of their own rather than read from the screen, where windows
+  // of tests running beside this one may lie over them.
+  Fl_Image_Surface surface(w->w(), w->h());
+  surface.set_current();
+  surface.draw(w);
+  Image image = surface_pixels(surface);
+  if (!image.empty()) paste_gl_windows(w, image, 0, 0);
+  return image;
+}
+
+Image draw_again(Fl_Window *w, Fl_Widget *widget, const Area &part) {
+  if (!w || !w->shown() || !widget || (widget != w && widget->window() != w)) return Image();
+  pump();
+  Fl_Image_Surface surface(w->w(), w->h());
+  surface.set_current();
+  fl_color(FL_BLACK);
+  fl_rectf(0, 0, w->w(), w->h());
+  fl_push_clip(part.x, part.y, part.w, part.h);
+  widget->damage(FL_DAMAGE_ALL);
+  widget->draw();
+  widget->clear_damage();
+  fl_pop_clip();
+  return surface_pixels(surface);
 }
 
 long count_differences(const Image &a, const Image &b, int tolerance, const std::vector<Area> &excluded) {

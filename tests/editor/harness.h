@@ -75,6 +75,9 @@ struct Area {
   int x, y, w, h;
   bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
+// What the widget of the shown window w draws when only the part (window coordinates) is drawn again,
+// as when a box that lay over it goes: black wherever nothing is drawn.
+Image draw_again(Fl_Window *w, Fl_Widget *widget, const Area &part);
 // Pixels whose channels differ by more than tolerance, counted outside the excluded areas; -1 when
 // the sizes differ.
 long count_differences(const Image &a, const Image &b, int tolerance, const std::vector<Area> &excluded = {});

@@ -76,16 +76,23 @@ void TabBtn::draw() {
   fl_vertex(x() + 1, y() + h() - 1);
   fl_end_complex_polygon();
   My_Pack::draw();
-  if (selected && parent()) {
-    // The selected tab stays open towards its canvas.
-    const Fl_Widget *b = parent();
-    const int row = b->y() + b->h() - 1;
-    fl_color(kOpenEdge);
-    fl_line_style(FL_SOLID, 1);
-    if (x() - 1 >= b->x()) fl_line(b->x(), row, x() - 1, row);
-    if (x() + w() <= b->x() + b->w() - 1) fl_line(x() + w(), row, b->x() + b->w() - 1, row);
-    fl_line_style(0);
-  }
+  draw_open_edge();
+}
+
+void TabBtn::draw_open_edge() const {
+  if (parent()) draw_open_edge(parent()->x(), parent()->x() + parent()->w() - 1);
+}
+
+void TabBtn::draw_open_edge(int left, int right) const {
+  if (!selected || !parent()) return;
+  // The selected tab stays open towards its canvas: the bar's edge runs on either side of it.
+  const Fl_Widget *b = parent();
+  const int row = b->y() + b->h() - 1;
+  fl_color(kOpenEdge);
+  fl_line_style(FL_SOLID, 1);
+  if (x() - 1 >= left) fl_line(left, row, x() - 1, row);
+  if (x() + w() <= right) fl_line(x() + w(), row, right, row);
+  fl_line_style(0);
 }
 
 void TabBtn::set_label(const char *text) {

@@ -21,6 +21,11 @@ class TabBtn : public My_Pack {
   TabBtn(const char *label, int height);
 
   void draw() override;
+  // The bar's edge beside the selected tab, which reaches past the tab: the bar draws it as well,
+  // when only a part of it away from the tab is drawn again (uncovered by a box, say). The second
+  // form runs it from left to right, the bar's extent before it fitted itself to its tabs.
+  void draw_open_edge() const;
+  void draw_open_edge(int left, int right) const;
   // Makes this tab the current one of its bar and of the main window, and shows its canvas.
   void select();
   // Gives the tab a copy of text as its label, the label button taking the text's width plus 6.

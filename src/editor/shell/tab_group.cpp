@@ -45,8 +45,11 @@ int My_TabGroup::index_of(const TabBtn *t) const {
 void My_TabGroup::draw() {
   if (!current_tab && tab_count() > 0) current_tab = tab(0);
   fl_color(color());
+  // The pack fits itself to its tabs as it draws: the edge runs the width the window gave it.
+  const int left = x(), right = x() + w() - 1;
   fl_rectf(x() + 1, y() + 1, w() - 2, h() - 3);
   My_Pack::draw();
+  if (current_tab) current_tab->draw_open_edge(left, right);
 }
 
 TabBtn *My_TabGroup::tab_at(int px) const {

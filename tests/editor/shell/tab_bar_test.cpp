@@ -82,6 +82,25 @@ TEST(TabBar, PlusMakesATabAndTheKeysWalkThemRound) {
   expect_current(r, first);
 }
 
+// A question box over the bar and gone again: the bar draws the part it uncovers, away from the
+// selected tab, with the edge that runs beside that tab.
+TEST(TabBar, APartDrawnAgainAwayFromTheSelectedTabKeepsItsEdge) {
+  gui::EditorSession editor;
+  MainWindow *r = editor.record();
+  My_TabGroup *bar = r->tab_bar;
+  const TabBtn *t = bar->current_tab;
+  ASSERT_NE(t, nullptr);
+  const gui::Area part{t->x() + t->w() + 100, bar->y(), 300, bar->h()};
+  ASSERT_LE(part.x + part.w, r->window->w());
+  const int row = bar->y() + bar->h() - 1;
+  const gui::Image drawn = gui::draw_again(r->window, r->window, part);
+  ASSERT_FALSE(drawn.empty());
+  uchar red, green, blue;
+  Fl::get_color(0x00009000, red, green, blue);
+  for (const int x : {part.x, part.x + part.w / 2, part.x + part.w - 1})
+    EXPECT_EQ(drawn.at(x, row), (std::vector<int>{red, green, blue})) << x;
+}
+
 TEST(TabBar, NoMoreThan32Tabs) {
   gui::EditorSession editor;
   MainWindow *r = editor.record();
