@@ -1,5 +1,7 @@
 #include "common/text_input.h"
 
+#include "platform/xml_text.h"
+
 namespace {
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -65,12 +67,7 @@ std::string shown_utf8(const std::string &text) {
       i += length;
       continue;
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    append_utf8(out, c);
     ++i;
   }
   return out;

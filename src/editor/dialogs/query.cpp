@@ -305,12 +305,10 @@ void Query::hand_on_held(void *data) {
   held.swap(q->held_);
   for (HeldKey &k : held) {
     if (!shown_window(k.window)) continue;
-    std::vector<char> text(k.text.begin(), k.text.end());
-    text.push_back('\0');
     Fl::e_keysym = k.keysym;
     Fl::e_original_keysym = k.original_keysym;
     Fl::e_state = k.state;
-    Fl::e_text = text.data();
+    Fl::e_text = k.text.data();
     Fl::e_length = static_cast<int>(k.text.size());
     Fl::handle(k.event, k.window);
   }
