@@ -52,12 +52,14 @@ bool duration_value(const char *text, std::uint32_t &seconds) {
   return true;
 }
 
-// The answer becomes the canvas's duration, or is refused with the reason and the duration stays.
+// The answer becomes the canvas's duration, or is refused with the reason and the duration stays. An
+// empty form is no answer, as an empty dialog line is.
 void take_duration(MainWindow *r, BioNetwork *c, const char *answer) {
+  if (!answer || !*answer) return;
   std::uint32_t seconds = 0;
   if (!duration_value(answer, seconds)) {
     report(r, "Duration must be a whole number of seconds from 0 to %u, got '%s'",
-           static_cast<unsigned>(UINT32_MAX), shown_text(answer ? answer : "").c_str());
+           static_cast<unsigned>(UINT32_MAX), shown_text(answer).c_str());
     return;
   }
   c->set_duration(seconds);

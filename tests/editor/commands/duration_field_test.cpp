@@ -68,12 +68,10 @@ TEST(DurationField, AnythingButAWholeNumberOfSecondsInItsRangeIsRefusedAndChange
       EXPECT_EQ(native_text(c), before);
     }
   }
-  // An empty field in the form is no number either; an empty dialog line is a question given up.
-  const std::vector<std::string> boxes = answer_duration(editor, false, "");
-  EXPECT_NE(std::find(boxes.begin(), boxes.end(),
-                      "Duration must be a whole number of seconds from 0 to 4294967295, got ''"),
-            boxes.end())
-      << testing::PrintToString(boxes);
+  // An empty field is no answer, as an empty dialog line is: nothing said, nothing changed.
+  status_message(nullptr);
+  EXPECT_TRUE(answer_duration(editor, false, "").empty());
+  EXPECT_EQ(status_text(), "");
   EXPECT_EQ(c->document().duration(), 5u);
   EXPECT_EQ(c->document().journal().end(), journalled);
 }
