@@ -202,9 +202,10 @@ std::int64_t wall_clock_microseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-int duplicate_descriptor(std::FILE *file) {
-  if (!file) return -1;
-  return ::fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+int duplicate_descriptor(std::FILE *file) { return file ? duplicate_descriptor(fileno(file)) : -1; }
+
+int duplicate_descriptor(int descriptor) {
+  return descriptor < 0 ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
 }
 
 void close_descriptor(int descriptor) {

@@ -73,6 +73,7 @@ std::int64_t wall_clock_microseconds();
 // A second descriptor of an open file (closed on exec), for a library that takes a descriptor and
 // closes it itself; -1 on failure. close_descriptor closes one that was not handed on.
 int duplicate_descriptor(std::FILE *file);
+int duplicate_descriptor(int descriptor);
 void close_descriptor(int descriptor);
 
 // Folder part of a path including the trailing '/' ("" when the path has none).

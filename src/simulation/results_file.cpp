@@ -1,8 +1,5 @@
 #include "simulation/results_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -142,9 +139,9 @@ bool write_layout(gzFile out, const ResultsLayout &l, int &error) {
 // with the system's error number when one is known (else 0), on failure.
 bool write_gzip_to(int descriptor, const ResultsLayout &layout, int &error) {
   error = 0;
-  const int fd = descriptor < 0 ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  const int fd = platform::duplicate_descriptor(descriptor);
   if (fd < 0) {
-    error = errno;
+    error = descriptor < 0 ? EBADF : errno;
     return false;
   }
   gzFile out = gzdopen(fd, "w");
@@ -181,7 +178,7 @@ bool ResultsOutput::write(const ResultsLayout &layout) {
   if (!file_) {
     std::fflush(stdout);
     // Standard output stays open after the stream is closed.
-    if (write_gzip_to(STDOUT_FILENO, layout, error)) return true;
+    if (write_gzip_to(fileno(stdout), layout, error)) return true;
     reason_ = std::strerror(error ? error : EIO);
     return false;
   }
