@@ -15,6 +15,8 @@
 #include "document/ssa_writer.h"
 #include "document/status.h"
 #include "editor/document/network_document.h"
+#include "platform/safe_file.h"
+#include "platform/save_message.h"
 #include "simulation/model_import.h"
 #include "simulation/sbml_to_reaction.h"
 
@@ -289,32 +291,46 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   return false;
 }
 
+NetworkDocument::SaveFormat NetworkDocument::save_format(const std::string &path) {
+  const std::string name = file_part(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return SaveFormat::native;
+  if (name.compare(dot, 4, ".xml") == 0) return SaveFormat::sbml;
+  if (name.compare(dot, 4, ".ssa") == 0) return SaveFormat::reaction_model;
+  return SaveFormat::native;
+}
+
 bool NetworkDocument::save(const std::string &target, JournalView &view) {
-  const std::size_t dot = target.rfind('.');
-  const std::string extension = dot == std::string::npos ? std::string() : target.substr(dot);
   bool saved;
   // A file that holds less than the network leaves it modified.
   bool whole = true;
-  if (extension.compare(0, 4, ".xml") == 0) {
-    std::string model_id = target.substr(0, dot);
-    const std::size_t slash = model_id.rfind('/');
-    if (slash != std::string::npos) model_id.erase(0, slash + 1);
-    // The SBML writer shares clones first; that change goes through the journal like any other.
-    if (network_->detect_clones()) {
-      network_->draw(0, 0, false);
-      if (!record_snapshot(view)) return false;
+  switch (save_format(target)) {
+    case SaveFormat::sbml: {
+      // The model id: the file's own name without the text from its last ".".
+      const std::string name = file_part(target);
+      const std::string model_id = name.substr(0, name.rfind('.'));
+      // The SBML writer shares clones first; that change goes through the journal like any other.
+      if (network_->detect_clones()) {
+        network_->draw(0, 0, false);
+        if (!record_snapshot(view)) return false;
+      }
+      saved = save_sbml_file(*network_, target, model_id);
+      break;
     }
-    saved = save_sbml_file(*network_, target, model_id);
-  } else if (extension.compare(0, 4, ".ssa") == 0) {
-    // A species name the language cannot hold is refused with its own message.
-    if (!check_ssa_names(*network_)) return false;
-    whole = !ssa_omissions(*network_).any();
-    saved = save_ssa_file(*network_, target, duration_, network_->multi_conc_species().c_str());
-  } else {
-    saved = save_native_file(*network_, target);
+    case SaveFormat::reaction_model:
+      // A species name the language cannot hold is refused with its own message.
+      if (!check_ssa_names(*network_)) return false;
+      whole = !ssa_omissions(*network_).any();
+      saved = save_ssa_file(*network_, target, duration_, network_->multi_conc_species().c_str());
+      break;
+    default:
+      saved = save_native_file(*network_, target);
+      break;
   }
   if (!saved) {
-    status_message("Cannot save '%s'", target.c_str());
+    // The reason the file could not be written, whole; the name shortened where the line needs it.
+    status_message("%s",
+                   platform::failure_message("Cannot save", target, platform::last_save_failure()).c_str());
     return false;
   }
   set_file_name(target);

@@ -91,10 +91,16 @@ class NetworkDocument {
   bool insert(const std::string &path, JournalView &view);
   // The status line's words for an insert of path that read it only in part.
   std::string partial_insert(const std::string &path) const;
-  // Writes the file by its extension; false (reported on the status line) when it could not. SBML
-  // shares clones first, journalled with the selection given. A reaction model that leaves reactions
-  // or species out leaves the document modified: the file holds less than the network.
+  // Writes the file in the format its name asks for; false (reported on the status line, with the
+  // reason) when it could not. SBML shares clones first, journalled with the selection given. A
+  // reaction model that leaves reactions or species out leaves the document modified: the file holds
+  // less than the network.
   bool save(const std::string &path, JournalView &view);
+  // The format a save writes, from the file's own name (after its last "/"), never a folder's: the
+  // text from its last "." beginning with ".xml" is SBML, with ".ssa" a reaction model; anything
+  // else, or no ".", native text.
+  enum class SaveFormat { native, sbml, reaction_model };
+  static SaveFormat save_format(const std::string &path);
   // The file the document names was read with errors or held no network: a plain save would replace
   // it with less than it holds.
   bool read_incompletely() const;
