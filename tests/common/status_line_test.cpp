@@ -7,8 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>

@@ -49,7 +49,7 @@ const char kForeignSbml[] =
     "</sbml>\n";
 
 const char kForeignReason[] =
-    "only SBML written by this program can be opened (line 8: self-closing species)";
+    "only SBML written by this program can be opened (line 8: empty <species/>)";
 
 TEST(RefusedFiles, ForeignSbmlSaysWhyAtStartUp) {
   gui::TempFolder files;

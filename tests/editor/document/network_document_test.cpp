@@ -506,7 +506,7 @@ TEST(NetworkDocument, AFailedOpenGivesTheReadersReason) {
   } cases[] = {
       {"broken.ssa", "2: '<ident>' expected, got: ';'"},
       {"long.ssa", "1: '<float>' expected, got: '" + long_word + "'"},
-      {"foreign.xml", "only SBML written by this program can be opened (line 5: self-closing species)"},
+      {"foreign.xml", "only SBML written by this program can be opened (line 5: empty <species/>)"},
       // Not a network: the plain words.
       {"junk.net", ""},
       {"missing.net", ""},
@@ -627,7 +627,7 @@ TEST(NetworkDocument, AnInsertThatAddsNothingSaysWhy) {
     std::string said;
   } cases[] = {
       {"foreign.xml",
-       "Cannot insert 'foreign.xml': only SBML written by this program can be opened (line 5: self-closing species)"},
+       "Cannot insert 'foreign.xml': only SBML written by this program can be opened (line 5: empty <species/>)"},
       {"junk.net", "Cannot insert " + folder.file("junk.net")},
       {"missing.net", "Cannot insert " + folder.file("missing.net")},
   };

@@ -114,8 +114,8 @@ TEST(StartUp, FilesThatDoNotLoad) {
     gui::EditorSession editor({ghost});
     EXPECT_EQ(editor.record()->current()->document().file_name(), "");
     EXPECT_EQ(std::string(status_text()),
-              "Cannot load 'ghost.xml': only SBML written by this program can be opened (line 5: no "
-              "'</reaction>' before the document ends)");
+              "Cannot load 'ghost.xml': only SBML written by this program can be opened (line 5: no end "
+              "tag)");
   }
 }
 
