@@ -1,5 +1,6 @@
 // Reading by extension, inserting, saving, and the network from text.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "document/ssa_writer.h"
 #include "document/status.h"
 #include "editor/document/network_document.h"
+#include "platform/platform.h"
 #include "simulation/model_import.h"
 #include "simulation/sbml_to_reaction.h"
 
@@ -32,6 +34,24 @@ bool ends_with(const std::string &path, const char *extension) {
   const std::size_t n = std::strlen(extension);
   return path.size() > n && path.compare(path.size() - n, n, extension) == 0;
 }
+
+// A file opened to be read as a network, or null with the system's reason why it cannot be (a folder
+// opens, but reads as nothing).
+std::FILE *open_to_read(const std::string &path, std::string &reason) {
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  if (platform::file_status(path).is_directory) {
+    std::fclose(file);
+    reason = std::strerror(EISDIR);
+    return nullptr;
+  }
+  return file;
+}
+
+constexpr char kNotANetwork[] = "not a network";
 
 // The rest of an open file, whatever its size on disk says.
 std::string read_rest(std::FILE *file) {
@@ -136,7 +156,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = std::fopen(name.c_str(), "rb");
+  std::FILE *file = open_to_read(name, read_reason_);
   if (!file) return false;
   // What an import finds counts for the document only once the file is loaded.
   ImportedModel found = imported_model_;
@@ -172,6 +192,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     char line[255];
     if (!std::fgets(line, sizeof line, file) || !native_first_line(line, false)) {
       std::fclose(file);
+      read_reason_ = kNotANetwork;
       return false;
     }
     std::rewind(file);
@@ -251,7 +272,7 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = std::fopen(path.c_str(), "rb");
+  std::FILE *file = open_to_read(path, read_reason_);
   if (!file) return false;
   const std::string text = read_rest(file);
   std::fclose(file);
@@ -271,7 +292,11 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   } else {
     const std::string first =
         text.substr(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
-    if (!native_first_line(first.c_str(), true)) return false;
+    if (!native_first_line(first.c_str(), true)) {
+      read_reason_ = ends_with(path, ".ssa") ? "a reaction model cannot be inserted (Load or Open reads it)"
+                                             : kNotANetwork;
+      return false;
+    }
     merged = merge_network(*network_, text.c_str(), false);
   }
   if (!merged.parsed) {

@@ -84,9 +84,10 @@ TEST(RefusedFiles, ForeignSbmlSaysWhyAtStartUp) {
     EXPECT_EQ(std::string(status_text()), "Cannot load 'crowded.ssa': 1: too much initial concentrations (max = 32)");
   }
   {
-    // A file that cannot be read at all keeps the plain message.
+    // A file that cannot be read at all: the system's reason.
     gui::EditorSession editor({files.path() + "/other.net", files.path()});
-    EXPECT_EQ(std::string(status_text()), "Cannot load " + files.path());
+    EXPECT_EQ(std::string(status_text()),
+              "Cannot load '" + files.path().substr(files.path().rfind('/') + 1) + "': Is a directory");
   }
 }
 
