@@ -132,6 +132,13 @@ TEST(SbmlToReaction, RefusalsNameTheLineAndTheConstruct) {
   EXPECT_TRUE(sbml_to_reaction_text(out.data(), 1 << 20, document(reaction(ref("s1"), ref("s2"), "")).c_str(),
                                     &refusal));
   EXPECT_EQ(refusal, "");
+  // The entry points' own refusals, which name no line.
+  EXPECT_FALSE(sbml_to_reaction_text(out.data(), 1 << 20, nullptr, &refusal));
+  EXPECT_EQ(refusal, "no document");
+  EXPECT_FALSE(sbml_stream_to_reaction_text(nullptr, out.data(), 1 << 20, &refusal));
+  EXPECT_EQ(refusal, "no file");
+  EXPECT_FALSE(sbml_file_to_reaction_text("/nonexistent/model.xml", out.data(), 1 << 20, &refusal));
+  EXPECT_EQ(refusal, "the file cannot be opened");
 }
 
 // A refusal far down a long document names its line whole, and holds no control character, which
