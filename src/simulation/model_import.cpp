@@ -52,17 +52,8 @@ int first_line_naming(const std::string &text, const std::string &stored_name) {
   }
 }
 
-// A species name in a message: its characters, short.
-std::string message_name(const std::string &stored_name) {
-  constexpr std::size_t kMost = 40;
-  std::string name = shown_text(shown_utf8(stored_name_text(stored_name)));
-  if (name.size() > kMost) {
-    std::size_t cut = kMost - 3;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name = name.substr(0, cut) + "...";
-  }
-  return name;
-}
+// A species name as its characters in UTF-8.
+std::string utf8_name(const std::string &stored_name) { return shown_utf8(stored_name_text(stored_name)); }
 
 // Names that differ in the model never become one species through the characters that the labels of
 // their nodes leave out: such a model is refused, naming both and, for a model file, the line where
@@ -78,9 +69,8 @@ bool names_kept_apart(const std::string *file_text) {
     const ModelSpecies *first = entry.first->second;
     if (!loses_characters(first->name) && !loses_characters(species->name)) continue;
     const int line = file_text ? first_line_naming(*file_text, species->name) : 0;
-    import_fail((line > 0 ? std::to_string(line) + ": " : std::string()) + "species '" +
-                message_name(first->name) + "' and '" + message_name(species->name) + "' would be one, '" +
-                shown_text(label) + "': a label holds only Latin-1 and Greek");
+    import_fail((line > 0 ? std::to_string(line) + ": " : std::string()) +
+                merged_names_reason(utf8_name(first->name), utf8_name(species->name), label));
     return false;
   }
   return true;
