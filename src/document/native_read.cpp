@@ -75,7 +75,8 @@ ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session
 ReadSessionScope::~ReadSessionScope() {
   if (previous_ && session_.damaged) {
     previous_->damaged = true;
-    previous_->reason = session_.reason;
+    // A character left out again is damage without words of its own: the words said before stand.
+    if (!session_.reason.empty()) previous_->reason = session_.reason;
   }
   active_session = previous_;
 }
