@@ -105,6 +105,13 @@ bool convert_sbml(const char *document, std::uint32_t capacity, std::string &nat
   return true;
 }
 
+// The network of a native (or, with xml, native XML) text; refused, when given, tells a read that
+// the reader refused (null, with the reason).
+std::unique_ptr<Network> read_text(const char *text, bool xml, bool &whole, std::string *reason,
+                                   bool *refused = nullptr) {
+  return xml ? load_xml(text, &whole, reason, refused) : read_network_text(text, &whole, reason, refused);
+}
+
 // The first line of a native file: a network record, an old-style header, or a comment.
 bool native_first_line(const char *line, bool version_line_only) {
   line = skip_byte_order_mark(line);
@@ -201,15 +208,21 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     std::fclose(file);
   }
 
-  // From here the document changes; a load the journal cannot record gives it back as it was.
-  Kept previous = keep_for_load();
   std::string reason;
-  TextRead read;
+  bool whole = false, refused = false;
+  std::unique_ptr<Network> loaded;
   {
     // An import's text, or the network cut out of an SBML file: its lines are not the file's.
     const TextLinesUnknown lines(imported || xml);
-    read = load_text(text.c_str(), xml, &reason);
+    loaded = read_text(text.c_str(), xml, whole, &reason, &refused);
   }
+  if (refused) {
+    read_reason_ = reason;
+    return false;
+  }
+  // From here the document changes; a load the journal cannot record gives it back as it was.
+  Kept previous = keep_for_load();
+  const TextRead read = take_read(std::move(loaded), whole);
   if (imported) {
     imported_model_ = found;
     duration_ = imported_model_.duration;
@@ -358,7 +371,10 @@ bool NetworkDocument::save(const std::string &target, JournalView &view) {
 NetworkDocument::TextRead NetworkDocument::load_text(const char *text, bool xml, std::string *reason) {
   network_.reset();
   bool whole = false;
-  std::unique_ptr<Network> loaded = xml ? load_xml(text, &whole, reason) : read_network_text(text, &whole, reason);
+  return take_read(read_text(text, xml, whole, reason), whole);
+}
+
+NetworkDocument::TextRead NetworkDocument::take_read(std::unique_ptr<Network> loaded, bool whole) {
   const TextRead read = !loaded ? TextRead::no_network : whole ? TextRead::whole : TextRead::damaged;
   if (!loaded) loaded = std::make_unique<Network>();
   network_ = std::move(loaded);
