@@ -111,7 +111,7 @@ class NetworkDocument {
   // The document's file is the one path leads to, whatever path leads to it.
   bool shows_file(const std::string &path) const;
   // How a text was read: whole, with errors reported (what was read is loaded), or holding no network
-  // (an empty one is loaded).
+  // or refused by the reader (an empty one is loaded).
   enum class TextRead { whole, damaged, no_network };
   // Replaces the network by the one the native (or, with xml, native XML) text holds; not journalled.
   // reason, when given, receives the reader's words for a text not read whole.
@@ -154,6 +154,8 @@ class NetworkDocument {
   Kept keep_for_load();
   // Puts back what the load replaced; answers false.
   bool give_back(Kept &kept);
+  // Makes a network read from text the document's, as load_text does (an empty one for none).
+  TextRead take_read(std::unique_ptr<Network> loaded, bool whole);
 
   // Journal records (document_journal.cpp).
   bool write_record(std::uint32_t kind, const std::string &payload, JournalView &view);
