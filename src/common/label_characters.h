@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The code point that the Symbol face shows (and is measured as) at a code: the Greek letters at
 // 'A'-'Z' and 'a'-'z', U+0390 and U+03B0 at 64 and 96; any other code stands for itself.
@@ -25,3 +26,10 @@ struct LabelCharacter {
 };
 // The character at the zero-terminated text, not at its end.
 LabelCharacter label_character(const char *text);
+
+// Why a read refuses two names that differ in its text but become one label text once the characters
+// no label holds are left out: "species 'Дx' and 'Жx' would be one, 'x': a label holds only Latin-1
+// and Greek". The names, as the text has them, and the label text are UTF-8; each is shown on one
+// line and cut short past 40 bytes.
+std::string merged_names_reason(const std::string &first, const std::string &second,
+                                const std::string &label);

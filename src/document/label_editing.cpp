@@ -10,8 +10,20 @@
 void Line::insert_before(Char *before, CharPtr item) {
   const int index = index_of(before);
   if (index < 0 || !item) return;
+  const bool had_selection = select_anchor >= 0 && select_anchor != select_end;
   item->parent = this;
   children.insert(children.begin() + index, std::move(item));
+  // The selection's ends are indices: left behind, they would stretch an unseen selection from the
+  // cursor back over what came in, and the next key would take it. What stands in the label now is
+  // what the user sees, with the cursor before the same child and nothing selected.
+  if (select_end >= index) ++select_end;
+  const int at = index_of(cursor);
+  if (at >= 0) select_end = at;
+  if (select_anchor >= 0) select_anchor = select_end;
+  if (had_selection) {
+    for (int i = 0; i + 1 < count(); ++i) child(i)->set_selected(false);
+    if (Char *c = child(select_end)) c->set_selected(true);
+  }
   last_edit = edit_insertion;
   set_layout_dirty();
 }

@@ -168,7 +168,12 @@ CharPtr read_scripted_char(const char *&cursor, std::uint32_t &font_state, std::
   // several: either reads back whole.
   const LabelCharacter read = label_character(cursor);
   cursor += read.length;
-  if (!read.held) LeftOutCharacters::note(read.code_point, at);
+  if (read.held) {
+    WrittenName::note_held();
+  } else {
+    WrittenName::note_left_out(read.code_point);
+    LeftOutCharacters::note(read.code_point, at);
+  }
   auto character = std::make_unique<StdChar>(read.code, read.symbol ? symbol_face(font_state) : font_state,
                                              colour_state);
   for (bool superscript : {false, true}) {
@@ -189,9 +194,11 @@ CharPtr read_character(const char *&cursor, std::uint32_t font_state, std::uint3
   const LabelCharacter read = label_character(cursor);
   cursor += read.length;
   if (!read.held) {
+    WrittenName::note_left_out(read.code_point);
     LeftOutCharacters::note(read.code_point, at);
     return nullptr;
   }
+  WrittenName::note_held();
   return make_char(read.code, read.symbol ? symbol_face(font_state) : font_state, colour_state);
 }
 
@@ -225,18 +232,8 @@ bool visible_in_message(std::uint32_t c) {
            c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF) || c >= 0xE0000);
 }
 
-// The line of at in the text that starts at start; 0 when at is not in it.
-int line_in(const char *start, const char *at) {
-  int line = 1;
-  for (const char *p = start; p; ++p) {
-    if (p == at) return line;
-    if (!*p) break;
-    if (*p == '\n') ++line;
-  }
-  return 0;
-}
-
 thread_local LeftOutCharacters *gathering = nullptr;
+thread_local WrittenName *recording = nullptr;
 
 // The status line's room.
 constexpr std::size_t kMessageMost = 127;
@@ -281,9 +278,7 @@ void LeftOutCharacters::note(std::uint32_t code_point, const char *at) {
   LeftOutCharacters alone;
   LeftOutCharacters &list = *gathering;
   ReadSession *session = active_read_session();
-  if (list.listed_.empty() && !list.more_ && session && session->outermost && session->text_start && at &&
-      !TextLinesUnknown::active())
-    list.line_ = line_in(session->text_start, at);
+  if (list.listed_.empty() && !list.more_) list.line_ = file_line(session, at);
   if (std::find(list.listed_.begin(), list.listed_.end(), code_point) != list.listed_.end() || list.more_) {
     if (session) session->damaged = true;
     return;
@@ -294,6 +289,18 @@ void LeftOutCharacters::note(std::uint32_t code_point, const char *at) {
     list.more_ = true;
   }
   report_damage(session, "%s", list.message().c_str());
+}
+
+WrittenName::Recording::Recording(WrittenName *name) : outer_(recording) { recording = name; }
+
+WrittenName::Recording::~Recording() { recording = outer_; }
+
+void WrittenName::note_held() {
+  if (recording) ++recording->held_;
+}
+
+void WrittenName::note_left_out(std::uint32_t code_point) {
+  if (recording) recording->left_out_.push_back({recording->held_, code_point});
 }
 
 float parse_number(const char *&cursor) {
@@ -341,7 +348,10 @@ CharPtr read_element(const char *&cursor, std::uint32_t &font_state, std::uint32
 
   if (c == '{') {
     ++cursor;
-    if (too_deep()) return make_char('{', font_state, colour_state);
+    if (too_deep()) {
+      WrittenName::note_held();
+      return make_char('{', font_state, colour_state);
+    }
     auto line = std::make_unique<Line>();
     line->parse(cursor, font_state, colour_state);
     return CharPtr(line.release());
@@ -361,14 +371,19 @@ CharPtr read_element(const char *&cursor, std::uint32_t &font_state, std::uint32
     if (next == 'N' && network_element_reader && !too_deep()) {
       ++cursor;
       Nested nested;
+      const WrittenName::Recording none(nullptr);
       return network_element_reader(cursor, font_state, colour_state, version);
     }
     ++cursor;
+    WrittenName::note_held();
     return make_char('[', font_state, colour_state);
   }
   if (c == '\\') {
     ++cursor;
-    if (!*cursor) return make_char('\\', font_state, colour_state);
+    if (!*cursor) {
+      WrittenName::note_held();
+      return make_char('\\', font_state, colour_state);
+    }
     // The escape takes a whole character.
   }
   CharPtr character = read_character(cursor, font_state, colour_state);
@@ -722,16 +737,31 @@ void Line::save_text(std::FILE *file) { write_string(file, name_text(*this)); }
 
 namespace {
 
-void append_name_text(Char &item, std::string &out) {
+// The characters left out of a name, put back before the character the reader held after them.
+struct PutBack {
+  const std::vector<WrittenName::LeftOut> &left_out;
+  std::size_t next = 0, held = 0;
+  void before_held(std::string &out) {
+    for (; next < left_out.size() && left_out[next].held_before <= held; ++next)
+      append_utf8(out, left_out[next].code_point);
+    ++held;
+  }
+  void rest(std::string &out) {
+    for (; next < left_out.size(); ++next) append_utf8(out, left_out[next].code_point);
+  }
+};
+
+void append_name_text(Char &item, std::string &out, PutBack *put_back = nullptr) {
   if (item.kind() == kind_line) {
     Line &line = static_cast<Line &>(item);
-    for (int i = 0; i + 1 < line.count(); ++i) append_name_text(*line.child(i), out);
+    for (int i = 0; i + 1 < line.count(); ++i) append_name_text(*line.child(i), out, put_back);
     return;
   }
   // Pictures and networks have no plain form in a name.
   if (item.kind() != kind_std_char) return;
   StdChar &c = static_cast<StdChar &>(item);
   if (is_line_end(c)) return;
+  if (put_back) put_back->before_held(out);
   if (c.code == '^' || c.code == '_' || c.code == ' ') out += '\\';
   // A name carries no font: a letter of the Symbol face is written as the Greek letter it shows.
   if (c.is_greek_letter())
@@ -740,12 +770,12 @@ void append_name_text(Char &item, std::string &out) {
     append_latin1(out, c.code);
   if (c.subscript) {
     out += "_{";
-    append_name_text(*c.subscript, out);
+    append_name_text(*c.subscript, out, put_back);
     out += '}';
   }
   if (c.superscript) {
     out += "^{";
-    append_name_text(*c.superscript, out);
+    append_name_text(*c.superscript, out, put_back);
     out += '}';
   }
 }
@@ -755,5 +785,13 @@ void append_name_text(Char &item, std::string &out) {
 std::string name_text(Char &item) {
   std::string out;
   append_name_text(item, out);
+  return out;
+}
+
+std::string written_name_text(Char &label, const std::vector<WrittenName::LeftOut> &left_out) {
+  std::string out;
+  PutBack put_back{left_out};
+  append_name_text(label, out, &put_back);
+  put_back.rest(out);
   return out;
 }

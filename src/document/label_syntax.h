@@ -37,6 +37,44 @@ class LeftOutCharacters {
   LeftOutCharacters *outer_;
 };
 
+// The characters that reading one label left out, each with the number of characters the label holds
+// that were read before it: what tells apart names that read as the same label text.
+class WrittenName {
+ public:
+  struct LeftOut {
+    std::size_t held_before;
+    std::uint32_t code_point;
+    bool operator==(const LeftOut &other) const {
+      return held_before == other.held_before && code_point == other.code_point;
+    }
+  };
+  // While one lives, what the label reader reads goes into the name given; with none, into no name
+  // (a network read inside a label names nodes of its own).
+  class Recording {
+   public:
+    explicit Recording(WrittenName *name);
+    ~Recording();
+    Recording(const Recording &) = delete;
+    Recording &operator=(const Recording &) = delete;
+
+   private:
+    WrittenName *outer_;
+  };
+
+  const std::vector<LeftOut> &left_out() const { return left_out_; }
+  // Called by the label reader for each character it reads.
+  static void note_held();
+  static void note_left_out(std::uint32_t code_point);
+
+ private:
+  std::size_t held_ = 0;
+  std::vector<LeftOut> left_out_;
+};
+
+// The name text of a label (see name_text) with the characters that reading it left out back where
+// the text had them: the name as the file wrote it.
+std::string written_name_text(Char &label, const std::vector<WrittenName::LeftOut> &left_out);
+
 // Reads a number at the cursor and advances it: "#" with up to six hexadecimal digits gives the colour
 // value 0xRRGGBB00; otherwise an optional "-" and a decimal number (exponent included).
 float parse_number(const char *&cursor);

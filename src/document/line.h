@@ -76,7 +76,8 @@ class Line : public Char {
                 std::vector<CharPtr> *removed = nullptr);
 
   // Label editing.
-  // Inserts item in front of the child before (nothing when before is not a child).
+  // Inserts item in front of the child before (nothing when before is not a child). The cursor stays
+  // before its child, and nothing is left selected.
   void insert_before(Char *before, CharPtr item);
   Char *insert_text(const char *text);
   // Types the characters of UTF-8 text as the keyboard gives them, each as a printable key does (in

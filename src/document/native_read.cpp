@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/label_characters.h"
 #include "document/line.h"
 #include "document/network.h"
 #include "document/status.h"
@@ -45,6 +46,8 @@ GraphBase *ReadSession::find(std::int32_t id) const {
 ReadSession *active_read_session() { return active_session; }
 
 void report_damage(ReadSession *session, const char *format, ...) {
+  // A refusal is the last word: nothing read after it is said or kept.
+  if (session && session->refused) return;
   char text[256];
   va_list ap;
   va_start(ap, format);
@@ -58,7 +61,70 @@ void report_damage(ReadSession *session, const char *format, ...) {
 
 namespace {
 thread_local int lines_unknown = 0;
+thread_local NodeNames *node_names = nullptr;
 }  // namespace
+
+// The names of the nodes read so far. Names that leave characters out are rare: until one comes, the
+// labels are only listed, and their texts are made and looked up only from then on.
+class NodeNames {
+ public:
+  // False, with the reason, when the label is written otherwise than an earlier one of the same text.
+  bool add(Char &label, const WrittenName &written, std::string &reason);
+
+ private:
+  struct First {
+    Char *label;
+    std::vector<WrittenName::LeftOut> left_out;
+  };
+  std::vector<Char *> listed_;
+  std::unordered_map<std::string, First> by_text_;
+  bool keyed_ = false;
+};
+
+bool NodeNames::add(Char &label, const WrittenName &written, std::string &reason) {
+  if (!keyed_) {
+    if (written.left_out().empty()) {
+      listed_.push_back(&label);
+      return true;
+    }
+    keyed_ = true;
+    for (Char *earlier : listed_) by_text_.emplace(name_text(*earlier), First{earlier, {}});
+    listed_ = std::vector<Char *>();
+  }
+  const std::string text = name_text(label);
+  const auto entry = by_text_.emplace(text, First{&label, written.left_out()});
+  const First &first = entry.first->second;
+  if (entry.second || first.left_out == written.left_out()) return true;
+  reason = merged_names_reason(written_name_text(*first.label, first.left_out),
+                               written_name_text(label, written.left_out()), text);
+  return false;
+}
+
+bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &written, const char *at) {
+  if (session.refused) return false;
+  if (!label || label->kind() != kind_line || !node_names) return true;
+  std::string reason;
+  if (node_names->add(*label, written, reason)) return true;
+  const int line = file_line(&session, at);
+  if (line > 0) reason = std::to_string(line) + ": " + reason;
+  status_message("%s", reason.c_str());
+  session.damaged = true;
+  session.refused = true;
+  session.stopped = true;
+  session.reason = reason;
+  return false;
+}
+
+int file_line(const ReadSession *session, const char *at) {
+  if (!session || !session->outermost || !session->text_start || !at || TextLinesUnknown::active()) return 0;
+  int line = 1;
+  for (const char *p = session->text_start; p; ++p) {
+    if (p == at) return line;
+    if (!*p) break;
+    if (*p == '\n') ++line;
+  }
+  return 0;
+}
 
 TextLinesUnknown::TextLinesUnknown(bool applies) : applies_(applies) { lines_unknown += applies_; }
 
@@ -70,13 +136,20 @@ ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session
   session_.text_start = start;
   session_.outermost = !previous_;
   active_session = &session_;
+  if (session_.outermost) {
+    names_ = std::make_unique<NodeNames>();
+    node_names = names_.get();
+  }
 }
 
 ReadSessionScope::~ReadSessionScope() {
-  if (previous_ && session_.damaged) {
+  if (previous_ && session_.damaged && !previous_->refused) {
     previous_->damaged = true;
-    previous_->reason = session_.reason;
+    // A character left out again is damage without words of its own: the words said before stand.
+    if (!session_.reason.empty()) previous_->reason = session_.reason;
+    previous_->refused = session_.refused;
   }
+  if (names_) node_names = nullptr;
   active_session = previous_;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +26,7 @@ struct ReadSession {
   int depth = 0;         // network records being read
   bool stopped = false;  // an error ended the read: every enclosing record stops too
   bool damaged = false;  // an error was reported: the network is not all that the text says
+  bool refused = false;  // nothing of the text is to be used: reason says why, and nothing after it
   std::string reason;    // the last such error's message
   bool outermost = false;  // no read encloses this one: positions in its text are the file's
   int networks = 0;      // network records begun
@@ -57,9 +59,11 @@ ReadSession *active_read_session();
 // session's read damaged with it as its reason (a null session: the message only).
 void report_damage(ReadSession *session, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+class NodeNames;
+
 // Installs a fresh session for the text at start and restores the previous one when it goes, passing
-// on to it that the text was damaged and why. The characters that the labels of the text leave out
-// are gathered while the outermost one lasts.
+// on to it that the text was damaged or refused and why. The characters that the labels of the text
+// leave out, and the names of its nodes, are gathered while the outermost one lasts.
 class ReadSessionScope {
  public:
   explicit ReadSessionScope(const char *start);
@@ -72,7 +76,20 @@ class ReadSessionScope {
   ReadSession session_;
   ReadSession *previous_;
   LeftOutCharacters left_out_;
+  std::unique_ptr<NodeNames> names_;
 };
+
+// Notes the name of a node just read in the session: its label (a label line; any other names no
+// species) and what reading it left out, the label read at "at" in the session's text (null when its
+// text is not the session's). False when a node read before has a name that the text writes otherwise
+// but that reads as the same label text, as "Дx" and "Жx" both read "x": the nodes would be clones of
+// one species. The read is then refused, with a message that names both as the text has them and,
+// where the text's lines are known, the line of this one. False as well in a session refused already
+// (by the nodes of a network in the label).
+bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &written, const char *at);
+
+// The line of at in the session's text when that text is a whole file's, as it holds it; 0 otherwise.
+int file_line(const ReadSession *session, const char *at);
 
 // While one that applies lives, the texts read on this thread are not as a file holds them (made by an
 // import, or cut out of a larger file): messages name no line of theirs.

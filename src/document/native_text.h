@@ -30,9 +30,11 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
 // then the network record; a byte-order mark before them is skipped) with the label state 67 and 0.
 // Null when the text holds no network record. whole, when given, answers whether the read reported no
 // error; reason, when given, receives the message of the last error it reported (empty for none), as
-// the status line showed it.
+// the status line showed it. Null as well when names of nodes that the text writes otherwise would be
+// one name once the characters no label holds are left out: refused, when given, tells it, and the
+// reason names both.
 std::unique_ptr<Network> read_network_text(const char *text, bool *whole = nullptr,
-                                           std::string *reason = nullptr);
+                                           std::string *reason = nullptr, bool *refused = nullptr);
 
 // What a merge added to the network, in the order of the text.
 struct MergedElements {
@@ -44,7 +46,8 @@ struct MergedElements {
 };
 
 // Parses the text (native text, or the native XML element when xml is set) and adds its compartments
-// and nodes, with their arcs, to the network, moved right of its current width.
+// and nodes, with their arcs, to the network, moved right of its current width. A text that the
+// reader refuses adds nothing.
 MergedElements merge_network(Network &into, const char *text, bool xml);
 
 // The clipboard text of the given nodes and the arcs among them: one network record with ids from 1,

@@ -209,20 +209,28 @@ bool RecordReader::read_node() {
   record.colour = to_u32(read_field(cursor_));
   record.bg_color = to_u32(read_field(cursor_));
   record.type = to_u32(read_field(cursor_));
+  // The label names the node's species; the residue names none.
+  WrittenName name;
+  const char *name_at = nullptr;
   for (CharPtr *slot : {&record.label, &record.residue}) {
     if (*cursor_ == '-') {
       ++cursor_;
       continue;
     }
     const char *at = cursor_;
-    *slot = parse_element(cursor_, font_, colour_);
+    {
+      const WrittenName::Recording recording(slot == &record.label ? &name : nullptr);
+      *slot = parse_element(cursor_, font_, colour_);
+    }
     if (s_.stopped) return false;
     // A label slot holds a label line or a whole network, nothing else.
     if (!*slot || ((*slot)->kind() != kind_line && (*slot)->kind() != kind_network)) {
       format_error(at);
       return false;
     }
+    if (slot == &record.label) name_at = at;
   }
+  if (!names_kept_apart(s_, record.label.get(), name, name_at)) return false;
   if (*cursor_ == 'F') {
     record.foggy = true;
     ++cursor_;
@@ -408,8 +416,10 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   return net;
 }
 
-std::unique_ptr<Network> read_network_text(const char *text, bool *whole, std::string *reason) {
+std::unique_ptr<Network> read_network_text(const char *text, bool *whole, std::string *reason,
+                                           bool *refused) {
   install_network_reader();
+  if (refused) *refused = false;
   if (whole) *whole = false;
   if (reason) reason->clear();
   if (!text) return nullptr;
@@ -420,7 +430,8 @@ std::unique_ptr<Network> read_network_text(const char *text, bool *whole, std::s
   CharPtr element = parse_element(cursor, font, colour);
   if (whole) *whole = !scope.session().damaged;
   if (reason) *reason = scope.session().reason;
-  if (!element || element->kind() != kind_network) return nullptr;
+  if (refused) *refused = scope.session().refused;
+  if (!element || element->kind() != kind_network || scope.session().refused) return nullptr;
   return std::unique_ptr<Network>(static_cast<Network *>(element.release()));
 }
 

@@ -112,7 +112,8 @@ class XmlReader {
 
  private:
   void compartment(const char *&cursor);
-  void node(const char *&cursor);
+  // False when the read is refused.
+  bool node(const char *&cursor);
   bool arc(const char *&cursor);
 
   Network &net_;
@@ -136,7 +137,7 @@ bool XmlReader::read(const char *&cursor) {
       if (starts_with(cursor, "<plexa:comp ")) {
         compartment(cursor);
       } else if (starts_with(cursor, "<plexa:node ")) {
-        node(cursor);
+        if (!node(cursor)) return false;
       } else if (starts_with(cursor, "<plexa:arc ")) {
         if (!arc(cursor)) return false;
       } else {
@@ -184,7 +185,7 @@ void XmlReader::compartment(const char *&cursor) {
   s_.add(added);
 }
 
-void XmlReader::node(const char *&cursor) {
+bool XmlReader::node(const char *&cursor) {
   NodeRecord record;
   int id = 0, arcs = 0, type = 0;
   std::string colour, bg_color;
@@ -199,6 +200,7 @@ void XmlReader::node(const char *&cursor) {
   record.bg_color = colour_value(bg_color);
   record.type = static_cast<std::uint32_t>(type);
   std::string value;
+  WrittenName name;
   if (try_attribute(cursor, "label", value) && !value.empty()) {
     if (starts_with(value.c_str(), "[N")) {
       // A whole network: its own text, read as native text with its own ids.
@@ -206,9 +208,12 @@ void XmlReader::node(const char *&cursor) {
       const char *p = value.c_str() + 1;
       record.label = CharPtr(load_network(p, font_, colour_, kNativeVersion).release());
     } else {
+      const WrittenName::Recording recording(&name);
       record.label = line_label(value, font_, colour_);
     }
   }
+  // An attribute's text is no text of the file's: the refusal names no line.
+  if (!names_kept_apart(s_, record.label.get(), name, nullptr)) return false;
   if (try_attribute(cursor, "residu", value) && !value.empty())
     record.residue = line_label(value, font_, colour_);
   if (try_attribute(cursor, "foggy", value)) record.foggy = !value.empty() && value[0] == 't';
@@ -224,6 +229,7 @@ void XmlReader::node(const char *&cursor) {
   Node *added = add_read_node(net_, record);
   s_.add(added);
   layout_.node_read(*added);
+  return true;
 }
 
 bool XmlReader::arc(const char *&cursor) {
@@ -287,7 +293,8 @@ bool XmlReader::arc(const char *&cursor) {
 
 }  // namespace
 
-std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *reason) {
+std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *reason, bool *refused) {
+  if (refused) *refused = false;
   if (whole) *whole = false;
   if (reason) reason->clear();
   if (!text) return nullptr;
@@ -315,9 +322,11 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
     status_message("Old file version (%g), you are advised to save this network.",
                    static_cast<double>(reader.version));
   const bool complete = reader.read(cursor);
+  if (reason) *reason = scope.session().reason;
+  if (refused) *refused = scope.session().refused;
+  if (scope.session().refused) return nullptr;
   restore_arc_order(scope.session());
   layout.undo(*net);
-  if (reason) *reason = scope.session().reason;
   if (!complete) return net;
   lay_out_read_network(*net, layout.active());
   if (net->node_count() != nb_nodes) status_message("Wrong number of nodes.");

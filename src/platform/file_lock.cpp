@@ -21,9 +21,9 @@ bool names_file(int fd, const std::string &path) {
 
 }  // namespace
 
-std::FILE *create_locked(const std::string &path) {
+int create_locked_descriptor(const std::string &path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return -1;
   // flock, not fcntl: its lock belongs to this open file, so another descriptor of the same process
   // (a cleaner's) is refused too, and closing some other descriptor of the file does not drop it.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -31,13 +31,19 @@ std::FILE *create_locked(const std::string &path) {
       // A cleaner took the file for one left behind between its creation and the lock: it deletes it.
       ::close(fd);
       errno = EEXIST;
-      return nullptr;
+      return -1;
     }
   } else if (!names_file(fd, path)) {
     ::close(fd);
     errno = EEXIST;
-    return nullptr;
+    return -1;
   }
+  return fd;
+}
+
+std::FILE *create_locked(const std::string &path) {
+  const int fd = create_locked_descriptor(path);
+  if (fd < 0) return nullptr;
   std::FILE *file = fdopen(fd, "w+b");
   if (!file) {
     ::unlink(path.c_str());

@@ -13,6 +13,8 @@ namespace platform {
 // the file cannot be made (errno tells which: EEXIST for the first). On a file system without locks
 // the file is made unlocked.
 std::FILE *create_locked(const std::string &path);
+// The same, answering the descriptor (-1 on failure).
+int create_locked_descriptor(const std::string &path);
 
 // Deletes the regular file at path when no process holds its lock; true when it deleted it. A file
 // held, not regular, a symbolic link, or on a file system without locks stays.

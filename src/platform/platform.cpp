@@ -20,31 +20,6 @@ extern char **environ;
 
 namespace platform {
 
-namespace {
-
-// The process's file mode mask, as the kernel reports it; setting the mask to read it back would race
-// with files another thread creates meanwhile.
-mode_t read_start_umask() {
-  if (std::FILE *status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned mask = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, status))
-      found = std::sscanf(line, "Umask: %o", &mask) == 1;
-    std::fclose(status);
-    if (found) return static_cast<mode_t>(mask);
-  }
-  // Before main, while no other thread runs.
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
-// Read once, at start-up.
-const mode_t start_umask = read_start_umask();
-
-}  // namespace
-
 std::string profile_folder() {
   const char *p = std::getenv("USERPROFILE");
   if (p && *p) return p;
@@ -227,9 +202,10 @@ std::int64_t wall_clock_microseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-int duplicate_descriptor(std::FILE *file) {
-  if (!file) return -1;
-  return ::fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+int duplicate_descriptor(std::FILE *file) { return file ? duplicate_descriptor(fileno(file)) : -1; }
+
+int duplicate_descriptor(int descriptor) {
+  return descriptor < 0 ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
 }
 
 void close_descriptor(int descriptor) {
@@ -239,149 +215,6 @@ void close_descriptor(int descriptor) {
 std::string folder_of(const std::string &path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-namespace {
-
-// As many links as the system itself follows in one name.
-constexpr int kMaxLinks = 40;
-
-// Where a name leads once its symbolic links are followed.
-struct Destination {
-  std::string path;
-  bool exists = false;  // something other than a link is there
-  struct stat status {};
-  int error = 0;  // a loop of links, or a link that cannot be read
-};
-
-Destination follow_links(const std::string &name) {
-  Destination d;
-  d.path = name;
-  for (int links = 0;; ++links) {
-    // Nothing there, or a folder on the way that cannot be searched: making the file says which.
-    if (::lstat(d.path.c_str(), &d.status) != 0) return d;
-    if (!S_ISLNK(d.status.st_mode)) {
-      d.exists = true;
-      return d;
-    }
-    if (links == kMaxLinks) {
-      d.error = ELOOP;
-      return d;
-    }
-    std::vector<char> text(4096);
-    const ssize_t n = ::readlink(d.path.c_str(), text.data(), text.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) {
-      d.error = n < 0 ? errno : ENAMETOOLONG;
-      return d;
-    }
-    const std::string target(text.data(), static_cast<std::size_t>(n));
-    // A relative link is read from the folder that holds it.
-    d.path = target[0] == '/' ? target : folder_of(d.path) + target;
-  }
-}
-
-}  // namespace
-
-SafeFile::SafeFile(const std::string &target) : target_(target) {
-  const Destination d = follow_links(target);
-  destination_ = d.path;
-  if (d.error || (d.exists && S_ISDIR(d.status.st_mode))) {
-    fail(d.error ? d.error : EISDIR);
-    return;
-  }
-  if (d.exists && !S_ISREG(d.status.st_mode)) {
-    // A FIFO or a device: a rename would put a plain file in its place.
-    const int fd = ::open(destination_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-      fail(errno);
-      return;
-    }
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
-      fail(errno);
-      ::close(fd);
-      return;
-    }
-    in_place_ = true;
-    return;
-  }
-  const std::string folder = folder_of(destination_);
-  file_ = private_temp_file(folder + "." + destination_.substr(folder.size()) + ".tmp", temp_);
-  if (!file_) {
-    fail(errno);
-    return;
-  }
-  // A new file gets the usual permissions; an existing one keeps its own.
-  fchmod(fileno(file_), d.exists ? d.status.st_mode & 07777 : 0666 & ~start_umask);
-}
-
-SafeFile::~SafeFile() { abandon(); }
-
-void SafeFile::fail(int error) {
-  if (!error_) error_ = error ? error : EIO;
-  failed_ = true;
-}
-
-bool SafeFile::write(const void *data, std::size_t size) {
-  if (!ok()) return false;
-  if (size && std::fwrite(data, 1, size, file_) != size) fail(errno);
-  return !failed_;
-}
-
-bool SafeFile::printf(const char *format, ...) {
-  if (!ok()) return false;
-  va_list ap;
-  va_start(ap, format);
-  int n = std::vfprintf(file_, format, ap);
-  va_end(ap);
-  if (n < 0) fail(errno);
-  return !failed_;
-}
-
-bool SafeFile::close_file() {
-  if (file_ && std::fclose(file_) != 0) fail(errno);
-  file_ = nullptr;
-  return !failed_;
-}
-
-bool SafeFile::commit() {
-  if (done_) return false;
-  if (file_ && !failed_) {
-    if (std::fflush(file_) != 0)
-      fail(errno);
-    else if (!in_place_ && fsync(fileno(file_)) != 0)  // a FIFO or a device has nothing to sync
-      fail(errno);
-  }
-  close_file();
-  if (!failed_ && !in_place_ && std::rename(temp_.c_str(), destination_.c_str()) != 0) fail(errno);
-  if (failed_) {
-    abandon();
-    return false;
-  }
-  done_ = true;
-  return true;
-}
-
-void SafeFile::abandon() {
-  if (done_) return;
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  done_ = true;
-  failed_ = true;
-}
-
-int save_obstacle(const std::string &path) {
-  const Destination d = follow_links(path);
-  if (d.error) return d.error;
-  if (d.exists) return S_ISDIR(d.status.st_mode) ? EISDIR : 0;
-  // The file is to be made: its folder must be there.
-  const std::string folder = folder_of(d.path);
-  struct stat status;
-  if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return errno;
-  return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
 }  // namespace platform

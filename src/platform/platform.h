@@ -73,60 +73,13 @@ std::int64_t wall_clock_microseconds();
 // A second descriptor of an open file (closed on exec), for a library that takes a descriptor and
 // closes it itself; -1 on failure. close_descriptor closes one that was not handed on.
 int duplicate_descriptor(std::FILE *file);
+int duplicate_descriptor(int descriptor);
 void close_descriptor(int descriptor);
 
 // Folder part of a path including the trailing '/' ("" when the path has none).
 std::string folder_of(const std::string &path);
 
-// Writes a file so that the target is either the complete new content or left untouched: the content
-// goes to a temporary file in the same folder, every write and the close are checked, and commit()
-// renames it over the target. Destroying an uncommitted SafeFile removes the temporary file.
-// The name keeps what it points to: a symbolic link (or a chain of them) stays, and the file it leads to
-// takes the content, through a temporary file beside that file; a link to a file not made yet makes
-// it. A FIFO or a device is written in place (a reader gets the bytes as they come, and a failed save
-// cannot be taken back there). A folder is never replaced: the save fails.
-class SafeFile {
- public:
-  explicit SafeFile(const std::string &target);
-  ~SafeFile();
-  SafeFile(const SafeFile &) = delete;
-  SafeFile &operator=(const SafeFile &) = delete;
-
-  bool ok() const { return file_ != nullptr && !failed_; }
-  // Writers that need a descriptor (gzip) take a duplicate of this one's.
-  std::FILE *file() const { return file_; }
-  // The temporary file; empty when the target is written in place.
-  const std::string &temp_path() const { return temp_; }
-  const std::string &target() const { return target_; }
-  // The error number of the first step that failed (0 while none has).
-  int error() const { return error_; }
-
-  bool write(const void *data, std::size_t size);
-  bool write(const std::string &text) { return write(text.data(), text.size()); }
-  bool printf(const char *format, ...) __attribute__((format(printf, 2, 3)));
-
-  // Flushes, syncs and closes, then renames over the target. False (and the target untouched) when
-  // any write, the close or the rename failed.
-  bool commit();
-  void abandon();
-
- private:
-  void fail(int error);
-  bool close_file();
-
-  std::string target_;
-  std::string destination_;  // the file the name leads to, links followed
-  std::string temp_;
-  std::FILE *file_ = nullptr;
-  bool in_place_ = false;
-  bool failed_ = false;
-  bool done_ = false;
-  int error_ = 0;
-};
-
-// Why a save to path could not succeed, found without opening anything: the error number of a
-// folder (EISDIR), a missing folder (ENOENT) or a loop of links (ELOOP) in its way; 0 when nothing
-// stands in the way so far (the save may still fail).
-int save_obstacle(const std::string &path);
-
 }  // namespace platform
+
+// Saving: every file the program writes goes through it.
+#include "platform/safe_file.h"

@@ -2,23 +2,90 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
+#include "common/label_characters.h"
+#include "common/text_input.h"
 #include "simulation/import_reader.h"
 #include "simulation/import_writer.h"
 #include "simulation/layout.h"
 #include "simulation/model_records.h"
+#include "simulation/reaction_lexer.h"
 
 namespace {
 
+// Whether a name as stored holds a character that no label holds.
+bool loses_characters(const std::string &stored_name) {
+  const std::string text = stored_name_text(stored_name);
+  for (std::size_t i = 0; i < text.size();) {
+    const LabelCharacter c = label_character(text.c_str() + i);
+    if (!c.held) return true;
+    i += c.length;
+  }
+  return false;
+}
+
+// The line of the model where a name as stored is first named, read as the import reader reads it;
+// 0 when it is not found.
+int first_line_naming(const std::string &text, const std::string &stored_name) {
+  struct Finder : SpeciesNamer {
+    const std::string &wanted;
+    bool found = false;
+    explicit Finder(const std::string &name) : wanted(name) {}
+    int enter_species(const char *name, std::size_t length) override {
+      found = found || (length == wanted.size() && std::memcmp(name, wanted.data(), length) == 0);
+      return 0;
+    }
+  } finder(stored_name);
+  LexerOptions options;
+  options.escape_brackets = true;
+  options.max_quoted_name = kImportMaxQuotedName;
+  try {
+    ReactionLexer lexer(text.data(), text.size(), options, finder);
+    for (;;) {
+      const Token token = lexer.next_token();
+      if (finder.found) return lexer.line();
+      if (token.kind == kTokEof) return 0;
+    }
+  } catch (const ReadAbandoned &) {
+    return 0;
+  }
+}
+
+// A species name as its characters in UTF-8.
+std::string utf8_name(const std::string &stored_name) { return shown_utf8(stored_name_text(stored_name)); }
+
+// Names that differ in the model never become one species through the characters that the labels of
+// their nodes leave out: such a model is refused, naming both and, for a model file, the line where
+// the second is first named (a text given in memory is the editor's conversion of an SBML file, whose
+// lines are no line of that file). Names that are the same characters written in Latin-1 and in UTF-8
+// are one name.
+bool names_kept_apart(const std::string *file_text) {
+  std::unordered_map<std::string, const ModelSpecies *> by_label;
+  for (const auto &species : import_tables.species) {
+    const std::string label = name_label_text(species->name);
+    const auto entry = by_label.emplace(label, species.get());
+    if (entry.second) continue;
+    const ModelSpecies *first = entry.first->second;
+    if (!loses_characters(first->name) && !loses_characters(species->name)) continue;
+    const int line = file_text ? first_line_naming(*file_text, species->name) : 0;
+    import_fail((line > 0 ? std::to_string(line) + ": " : std::string()) +
+                merged_names_reason(utf8_name(first->name), utf8_name(species->name), label));
+    return false;
+  }
+  return true;
+}
+
 // Reading done: hands the caller what it found, lays the model out and writes it; the tables are
 // reset whatever the outcome.
-bool finish_import(bool read, char *out, int out_size, ImportedModel &model, std::string *reason) {
+bool finish_import(const std::string *file_text, bool read, char *out, int out_size, ImportedModel &model,
+                   std::string *reason) {
   if (import_tables.duration_read) model.duration = import_tables.duration;
   // As the label of the species' node reads back, which the writers compare with.
   const std::string name = name_label_text(import_tables.multi_conc_species);
   model.multi_conc_species = name.size() <= kMultiConcNameMax ? name : std::string();
   bool ok = false;
-  if (read) {
+  if (read && names_kept_apart(file_text)) {
     ModelLayout layout;
     if (layout.layout_model()) ok = write_native_network(layout, out, out_size > 0 ? out + out_size : out);
   }
@@ -32,7 +99,7 @@ bool finish_import(bool read, char *out, int out_size, ImportedModel &model, std
 bool import_reaction_text(char *out, int out_size, const char *text, ImportedModel &model,
                           std::string *reason) {
   import_reset();
-  return finish_import(import_parse_text(text ? text : ""), out, out_size, model, reason);
+  return finish_import(nullptr, import_parse_text(text ? text : ""), out, out_size, model, reason);
 }
 
 bool import_reaction_file(const char *path, char *out, int out_size, ImportedModel &model,
@@ -41,7 +108,12 @@ bool import_reaction_file(const char *path, char *out, int out_size, ImportedMod
   std::FILE *file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) return false;
   import_reset();
-  bool read = import_parse_stream(file);
+  std::string text;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
   std::fclose(file);
-  return finish_import(read, out, out_size, model, reason);
+  // Every byte of the file, a zero byte among them: the reader refuses one before the end.
+  const bool read = import_parse_text(text.data(), text.size());
+  return finish_import(&text, read, out, out_size, model, reason);
 }

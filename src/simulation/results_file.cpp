@@ -1,5 +1,6 @@
 #include "simulation/results_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +60,8 @@ class BlockWriter {
     flush();
     return ok_;
   }
+  // The error number of the write that failed (0 when zlib gave none).
+  int error() const { return error_; }
 
  private:
   static constexpr std::size_t kBlock = 1 << 16;
@@ -75,7 +78,13 @@ class BlockWriter {
   void put(const char *data, std::size_t size) {
     while (ok_ && size) {
       const unsigned chunk = size > (1u << 30) ? 1u << 30 : static_cast<unsigned>(size);
-      if (gzwrite(out_, data, chunk) != static_cast<int>(chunk)) ok_ = false;
+      if (gzwrite(out_, data, chunk) != static_cast<int>(chunk)) {
+        ok_ = false;
+        int zlib_error = Z_OK;
+        const int system_error = errno;
+        gzerror(out_, &zlib_error);
+        if (zlib_error == Z_ERRNO) error_ = system_error;
+      }
       data += chunk;
       size -= chunk;
     }
@@ -85,11 +94,16 @@ class BlockWriter {
   std::vector<char> buf_;
   std::size_t used_ = 0;
   bool ok_ = true;
+  int error_ = 0;
 };
 
 }  // namespace
 
-bool sim_write_results(gzFile out, const ResultsLayout &l) {
+namespace {
+
+// The whole layout into the stream; false, with the system's error number where a write failed on one,
+// when a write failed.
+bool write_layout(gzFile out, const ResultsLayout &l, int &error) {
   BlockWriter w(out);
   w.decimal(l.run_count);
   w.ch(' ');
@@ -116,35 +130,67 @@ bool sim_write_results(gzFile out, const ResultsLayout &l) {
       for (std::uint32_t p = 0; p < l.point_count; ++p) w.line(v[p]);
     }
   }
-  return w.finish();
+  const bool written = w.finish();
+  error = w.error();
+  return written;
 }
 
-namespace {
-
-// Writes the gzip stream through a duplicate of the descriptor, which stays open for its owner.
-bool write_gzip_to(std::FILE *file, const ResultsLayout &layout) {
-  const int fd = platform::duplicate_descriptor(file);
-  if (fd < 0) return false;
+// Writes the gzip stream through a duplicate of the descriptor, which stays open for its owner; false,
+// with the system's error number when one is known (else 0), on failure.
+bool write_gzip_to(int descriptor, const ResultsLayout &layout, int &error) {
+  error = 0;
+  const int fd = platform::duplicate_descriptor(descriptor);
+  if (fd < 0) {
+    error = descriptor < 0 ? EBADF : errno;
+    return false;
+  }
   gzFile out = gzdopen(fd, "w");
   if (!out) {
+    error = errno;
     platform::close_descriptor(fd);
     return false;
   }
-  const bool written = sim_write_results(out, layout);
-  return gzclose(out) == Z_OK && written;
+  const bool written = write_layout(out, layout, error);
+  errno = 0;
+  const int closed = gzclose(out);
+  if (closed == Z_ERRNO && !error) error = errno;
+  return closed == Z_OK && written;
 }
 
 }  // namespace
 
-bool write_results_file(const std::string &path, const ResultsLayout &layout) {
-  if (path == "-") {
+bool sim_write_results(gzFile out, const ResultsLayout &layout) {
+  int error = 0;
+  return write_layout(out, layout, error);
+}
+
+ResultsOutput::ResultsOutput(const std::string &path) : path_(path) {
+  if (path == "-") return;
+  file_ = std::make_unique<platform::SafeFile>(path);
+  if (!file_->ok()) reason_ = file_->reason();
+}
+
+ResultsOutput::~ResultsOutput() = default;
+
+bool ResultsOutput::write(const ResultsLayout &layout) {
+  if (!reason_.empty()) return false;
+  int error = 0;
+  if (!file_) {
     std::fflush(stdout);
     // Standard output stays open after the stream is closed.
-    return write_gzip_to(stdout, layout);
+    if (write_gzip_to(fileno(stdout), layout, error)) return true;
+    reason_ = std::strerror(error ? error : EIO);
+    return false;
   }
-  platform::SafeFile file(path);
-  if (!file.ok()) return false;
-  // Through a duplicate of the temporary file's descriptor, so commit() still syncs the file before
-  // renaming it over the target.
-  return write_gzip_to(file.file(), layout) && file.commit();
+  // Through a duplicate of the content's descriptor, so that commit() still syncs the file before it
+  // puts it in place.
+  if (!write_gzip_to(file_->descriptor(), layout, error)) file_->fail(error ? error : EIO);
+  if (file_->commit()) return true;
+  reason_ = file_->reason();
+  return false;
+}
+
+bool write_results_file(const std::string &path, const ResultsLayout &layout) {
+  ResultsOutput output(path);
+  return output.write(layout);
 }

@@ -4,8 +4,13 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace platform {
+class SafeFile;
+}
 
 // What the results file shows, gathered from the model and its runs.
 struct ResultsLayout {
@@ -30,6 +35,29 @@ struct ResultsLayout {
 // Writes the whole layout to an open gzip stream; false when a write failed.
 bool sim_write_results(gzFile out, const ResultsLayout &layout);
 
-// Writes the results file at path, or the gzip stream to standard output for "-". A file is replaced
-// only once complete; on failure the old file stays and the answer is false.
+// Where a simulation's results go: the file at a path, or the gzip stream on standard output for "-".
+// It is opened when made, before any run, so that a name that cannot be written is known at once; a
+// file is replaced only once complete, and on failure the old file stays.
+class ResultsOutput {
+ public:
+  explicit ResultsOutput(const std::string &path);
+  ~ResultsOutput();
+  ResultsOutput(const ResultsOutput &) = delete;
+  ResultsOutput &operator=(const ResultsOutput &) = delete;
+
+  const std::string &path() const { return path_; }
+  // Nothing has stood in the way so far.
+  bool ok() const { return reason_.empty(); }
+  // Why the results cannot be or were not written, in the system's words; empty while nothing failed.
+  const std::string &reason() const { return reason_; }
+  // Writes the whole layout and puts the file in place (once); false when anything failed.
+  bool write(const ResultsLayout &layout);
+
+ private:
+  std::string path_;
+  std::unique_ptr<platform::SafeFile> file_;
+  std::string reason_;
+};
+
+// Writes the results file at path through a ResultsOutput; false on failure.
 bool write_results_file(const std::string &path, const ResultsLayout &layout);

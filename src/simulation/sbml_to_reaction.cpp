@@ -14,6 +14,10 @@ constexpr int kIdSlots = 2048;
 constexpr std::size_t kMaxToken = 4096;
 constexpr std::size_t kMaxReferences = 16;
 constexpr std::size_t kOutputReserve = 256;
+// The most bytes a construct's words take after "line N: ". The editor shows a refusal as "Cannot
+// insert '<file>': only SBML written by this program can be opened (line N: <construct>)" on a status
+// line of 127 characters: with a file name of 30 characters and a line of 6 digits, 16 are left.
+constexpr std::size_t kMostConstruct = 16;
 
 enum SbmlToken { kEnd = 0, kOpen, kClose, kSlash, kEquals, kString, kName };
 
@@ -40,7 +44,7 @@ class SbmlConverter {
       sbml_read_model();
     } catch (ConversionFailed &failed) {
       // Whatever failed after it, the species that swallowed the elements after it came first.
-      if (self_closing_line_) failed.why = at_line("self-closing species", self_closing_line_);
+      if (self_closing_line_) failed.why = at_line("empty <species/>", self_closing_line_);
       throw;
     }
   }
@@ -55,17 +59,24 @@ class SbmlConverter {
     return "line " + std::to_string(line) + ": " + what;
   }
 
-  // A name from the document as a message quotes it: short, and without control characters, which
-  // would break the status line.
-  static std::string excerpt(const std::string &text) {
-    constexpr std::size_t kMost = 32;
-    std::size_t cut = std::min(text.size(), kMost);
-    while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  // A name from the document as a message quotes it: at most most bytes, "..." ending a name cut
+  // short, and without control characters, which would break the status line.
+  static std::string excerpt(const std::string &text, std::size_t most) {
+    std::size_t cut = text.size();
+    if (cut > most) {
+      cut = most - 3;
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    }
     std::string out = text.substr(0, cut);
     for (char &c : out)
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     if (cut < text.size()) out += "...";
     return out;
+  }
+
+  // An element of the document where the converter cannot take it, as "<name>".
+  static std::string element_words(const std::string &name) {
+    return "<" + excerpt(name, kMostConstruct - 2) + ">";
   }
 
  private:
@@ -105,7 +116,7 @@ class SbmlConverter {
       case '"': {
         const char *start = text_ + ++pos_;
         const char *end = std::strchr(start, '"');
-        if (!end) fail("unclosed quoted value");
+        if (!end) fail("unclosed quote");
         take_token(start, end);
         return kString;
       }
@@ -119,7 +130,7 @@ class SbmlConverter {
   }
 
   void take_token(const char *start, const char *end) {
-    if (static_cast<std::size_t>(end - start) > kMaxToken) fail("name longer than 4096 bytes");
+    if (static_cast<std::size_t>(end - start) > kMaxToken) fail("over 4096 bytes");
     token_.assign(start, end);
     pos_ = static_cast<std::size_t>(end - text_);
     if (at() == '"') ++pos_;
@@ -140,22 +151,57 @@ class SbmlConverter {
     pushed_text_ = token_;
   }
 
-  void expect(SbmlToken kind) {
+  // The start of an element or of an end tag, in the content of the element named by within (null: a
+  // list), or of the outermost element passed over in it: what stands there instead is text.
+  void expect_open(const char *within) {
     const SbmlToken t = sbml_next_token();
-    if (t == kind) return;
-    const std::string wanted = kind == kOpen ? "'<'" : kind == kClose ? "'>'" : "markup";
-    if (t == kEnd) fail(wanted + " expected, the document ends");
+    if (t == kOpen) return;
+    if (t == kEnd) fail_at_end();
     // Lines that end in a carriage return and a newline.
-    if (t == kName && !token_.empty() && token_[0] == '\r') fail(wanted + " expected, found a carriage return");
-    fail(wanted + " expected");
+    if (t == kName && !token_.empty() && token_[0] == '\r') fail("carriage return");
+    if (passed_over_.empty() && !within) fail("text in a list");
+    const std::string &where = passed_over_.empty() ? std::string(within) : passed_over_.front();
+    fail("text in " + excerpt(where, kMostConstruct - 8));
+  }
+
+  // The '>' that ends an end tag.
+  void expect_close() {
+    const SbmlToken t = sbml_next_token();
+    if (t == kClose) return;
+    if (t == kEnd) fail_at_end();
+    if (t == kName && !token_.empty() && token_[0] == '\r') fail("carriage return");
+    fail("'>' expected");
   }
 
   // The name of a closing tag, after "</".
   void expect_name(const char *name) {
-    if (sbml_next_token() != kName || token_ != name) fail(std::string("'</") + name + ">' expected");
+    if (sbml_next_token() != kName || token_ != name) fail("wrong end tag");
   }
 
-  [[noreturn]] void fail_at_end() const { fail("the document ends"); }
+  [[noreturn]] void fail_at_end() const { fail("unexpected end"); }
+
+  // Elements passed over tag by tag: the start tag whose name was just read begins one unless it is
+  // empty ("/>"); an end tag ends the innermost. The outermost names the place of any text met in
+  // them.
+  void pass_over_start_tag() {
+    bool empty = false;
+    char quote = 0;
+    for (const char *p = text_ + pos_; *p && *p != '<'; ++p) {
+      if (quote) {
+        if (*p == quote) quote = 0;
+      } else if (*p == '"' || *p == '\'') {
+        quote = *p;
+      } else if (*p == '>') {
+        empty = p > text_ && p[-1] == '/';
+        break;
+      }
+    }
+    if (!empty) passed_over_.push_back(token_);
+  }
+
+  void pass_over_end_tag() {
+    if (!passed_over_.empty()) passed_over_.pop_back();
+  }
 
   // Character-level skips, past the push-back slot (which is always empty where they are used).
 
@@ -230,7 +276,7 @@ class SbmlConverter {
 
   int enter(const std::string &s) {
     int slot = sbml_id_lookup(s);
-    if (slot < 0) fail("more than 2048 ids and names");
+    if (slot < 0) fail("over 2048 names");
     if (!used_[slot]) {
       used_[slot] = true;
       ids_[slot] = s;
@@ -242,7 +288,7 @@ class SbmlConverter {
 
   void emit(const std::string &statement) {
     out_ += statement;
-    if (out_.size() + kOutputReserve > capacity_) fail("no room left for the reaction model");
+    if (out_.size() + kOutputReserve > capacity_) fail("model too large");
   }
 
   static std::string quoted(const std::string &name) { return "\"" + name + "\""; }
@@ -259,9 +305,10 @@ class SbmlConverter {
   // stays on its line.
   std::string quoted_name(int slot) const {
     const std::string &name = names_[slot];
-    if (name.find_first_of("\"\n") != std::string::npos)
-      throw ConversionFailed{at_line(
-          "species name '" + excerpt(name) + "' with a double quote or a line feed", name_lines_[slot])};
+    if (name.find('"') != std::string::npos)
+      throw ConversionFailed{at_line("quote in name", name_lines_[slot])};
+    if (name.find('\n') != std::string::npos)
+      throw ConversionFailed{at_line("newline in name", name_lines_[slot])};
     return quoted(name);
   }
 
@@ -270,7 +317,7 @@ class SbmlConverter {
   void sbml_read_model() {
     for (const char *p = text_;; ++p) {
       p = std::strstr(p, "<model");
-      if (!p) throw ConversionFailed{"no model element"};
+      if (!p) throw ConversionFailed{"no <model>"};
       char after = p[6];
       if (after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '>' || after == '/') {
         count_lines(p + 6);
@@ -281,13 +328,14 @@ class SbmlConverter {
       if (name == "id") enter(value);
     });
     for (;;) {
-      expect(kOpen);
+      expect_open("model");
       SbmlToken t = sbml_next_token();
       if (t == kSlash) {
         if (sbml_next_token() == kName && token_ == "model") return;
+        pass_over_end_tag();
         skip_past_close();
       } else if (t != kName) {
-        fail("element name expected");
+        fail_no_name();
       } else if (token_ == "listOfCompartments") {
         sbml_read_compartments();
       } else if (token_ == "listOfSpecies") {
@@ -295,10 +343,13 @@ class SbmlConverter {
       } else if (token_ == "listOfReactions") {
         sbml_read_reactions();
       } else {
+        pass_over_start_tag();
         skip_to_open();
       }
     }
   }
+
+  [[noreturn]] void fail_no_name() const { fail("no element name"); }
 
   // After the name of a list's start tag: its attributes; false for an empty list element.
   bool open_list() {
@@ -311,23 +362,22 @@ class SbmlConverter {
     SbmlToken t = sbml_next_token();
     if (t == kSlash) {
       expect_name(list);
-      expect(kClose);
+      expect_close();
       return true;
     }
-    if (t != kName) fail("element name expected");
+    if (t != kName) fail_no_name();
     return false;
   }
 
-  [[noreturn]] void fail_in_list(const char *list) const {
-    fail("element '" + excerpt(token_) + "' in " + list);
-  }
+  // An element the list does not take.
+  [[noreturn]] void fail_in_list() const { fail(element_words(token_)); }
 
   void sbml_read_compartments() {
     if (!open_list()) return;
     for (;;) {
-      expect(kOpen);
+      expect_open(nullptr);
       if (list_end("listOfCompartments")) return;
-      if (token_ != "compartment") fail_in_list("listOfCompartments");
+      if (token_ != "compartment") fail_in_list();
       sbml_read_compartment();
     }
   }
@@ -345,7 +395,7 @@ class SbmlConverter {
     const std::string end = std::string("</") + name;
     for (;;) {
       const char *p = std::strstr(text_ + pos_, end.c_str());
-      if (!p) fail("no '" + end + ">' before the document ends");
+      if (!p) fail("no end tag");
       count_lines(p + end.size());
       if (at() == '>' || at() == ' ' || at() == '\t' || at() == '\n') {
         skip_past_close();
@@ -357,9 +407,9 @@ class SbmlConverter {
   void sbml_read_species_list() {
     if (!open_list()) return;
     for (;;) {
-      expect(kOpen);
+      expect_open(nullptr);
       if (list_end("listOfSpecies")) return;
-      if (token_ != "species") fail_in_list("listOfSpecies");
+      if (token_ != "species") fail_in_list();
       sbml_read_species();
     }
   }
@@ -379,7 +429,7 @@ class SbmlConverter {
       }
     });
     if (self_closing && !self_closing_line_) self_closing_line_ = line;
-    if (!has_id) fail("species without an id");
+    if (!has_id) fail("species, no 'id'");
     const int slot = enter(id);
     if (has_name) enter(name);
     names_[slot] = attribute_text(has_name ? name : id);
@@ -387,11 +437,11 @@ class SbmlConverter {
     species_[slot] = true;
     for (;;) {
       skip_to_open();
-      expect(kOpen);
+      expect_open("species");
       SbmlToken t = sbml_next_token();
       if (t == kSlash) {
         if (sbml_next_token() == kName && token_ == "species") {
-          expect(kClose);
+          expect_close();
           return;
         }
         skip_past_close();
@@ -415,9 +465,9 @@ class SbmlConverter {
   void sbml_read_reactions() {
     if (!open_list()) return;
     for (;;) {
-      expect(kOpen);
+      expect_open(nullptr);
       if (list_end("listOfReactions")) return;
-      if (token_ != "reaction") fail_in_list("listOfReactions");
+      if (token_ != "reaction") fail_in_list();
       sbml_write_reaction();
     }
   }
@@ -427,7 +477,7 @@ class SbmlConverter {
   bool find_list(const char *list) {
     const std::string open = std::string("<") + list;
     const char *end = std::strstr(text_ + pos_, "</reaction");
-    if (!end) fail("no '</reaction>' before the document ends");
+    if (!end) fail("no end tag");
     for (const char *p = text_ + pos_;; p += open.size()) {
       p = std::search(p, end, open.begin(), open.end());
       if (p == end) return false;
@@ -444,7 +494,7 @@ class SbmlConverter {
     std::vector<SpeciesReference> reactants, products, modifiers;
     if (find_list("listOfReactants") && open_list()) sbml_read_species_refs("listOfReactants", reactants);
     if (find_list("listOfProducts") && open_list()) sbml_read_species_refs("listOfProducts", products);
-    expect(kOpen);
+    expect_open("reaction");
     SbmlToken t = sbml_next_token();
     bool has_modifiers = false;
     if (t == kName && token_ == "listOfModifiers") {
@@ -453,13 +503,12 @@ class SbmlConverter {
       pass_over_to_end_tag("reaction");
     } else if (t == kSlash) {
       expect_name("reaction");
-      expect(kClose);
-    } else if (t == kName && token_ == "kineticLaw") {
-      fail("kinetic law where the modifier list must stand");
+      expect_close();
     } else if (t == kName) {
-      fail("element '" + excerpt(token_) + "' where the modifier list must stand");
+      // Where the modifier list, or the reaction's end, must stand (a kinetic law, most often).
+      fail(element_words(token_));
     } else {
-      fail("element name expected");
+      fail_no_name();
     }
     put_main_first(reactants);
     put_main_first(products);
@@ -500,19 +549,25 @@ class SbmlConverter {
   }
 
   void sbml_read_species_refs(const char *list, std::vector<SpeciesReference> &refs) {
+    // What the list passes over is its own, and text in it is text in the list.
+    std::vector<std::string> outer;
+    outer.swap(passed_over_);
     for (;;) {
-      expect(kOpen);
+      expect_open(nullptr);
       SbmlToken t = sbml_next_token();
       if (t == kSlash) {
         if (sbml_next_token() == kName && token_ == list) {
-          expect(kClose);
+          expect_close();
+          passed_over_.swap(outer);
           return;
         }
+        pass_over_end_tag();
         skip_past_close();
         continue;
       }
-      if (t != kName) fail("element name expected");
+      if (t != kName) fail_no_name();
       if (token_ != "speciesReference" && token_ != "modifierSpeciesReference") {
+        pass_over_start_tag();
         skip_to_open();
         continue;
       }
@@ -531,11 +586,11 @@ class SbmlConverter {
           ref.inhibitor = value == "SBO:0000020";
         }
       });
-      if (!has_species) fail("species reference without a species");
+      if (!has_species) fail("no 'species'");
       ref.slot = sbml_id_lookup(species);
       // A reference to a species that no species element declared has no name to write.
-      if (ref.slot < 0 || !species_[ref.slot]) fail("reference to undeclared species '" + excerpt(species) + "'");
-      if (refs.size() >= kMaxReferences) fail("more than 16 species references in a list");
+      if (ref.slot < 0 || !species_[ref.slot]) fail("unknown species");
+      if (refs.size() >= kMaxReferences) fail("17th reference");
       refs.push_back(ref);
     }
   }
@@ -545,6 +600,8 @@ class SbmlConverter {
   int line_ = 1;
   // The line of the first species written as an empty element, 0 before one.
   int self_closing_line_ = 0;
+  // The elements being passed over tag by tag, outermost first.
+  std::vector<std::string> passed_over_;
   int pushed_ = -1;
   std::string pushed_text_;
   std::string token_;
@@ -565,7 +622,7 @@ bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, 
   if (!refusal) refusal = &why;
   refusal->clear();
   if (!out || out_size == 0 || !sbml) {
-    *refusal = !sbml ? "no document" : "no room left for the reaction model";
+    *refusal = !sbml ? "no document" : "model too large";
     return false;
   }
   SbmlConverter converter(sbml, out_size);
@@ -577,7 +634,7 @@ bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, 
   }
   const std::string &text = converter.output();
   if (text.size() + 1 > out_size) {
-    *refusal = "no room left for the reaction model";
+    *refusal = "model too large";
     return false;
   }
   std::memcpy(out, text.c_str(), text.size() + 1);

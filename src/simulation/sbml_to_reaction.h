@@ -15,7 +15,8 @@
 // without a message, when the document cannot be converted or the text would come within 256 bytes
 // of out_size, or when a name that a statement needs holds a double quote or a line feed, which a
 // quoted name cannot; refusal (when given) then names the first construct that could not be taken
-// and its line, as in "line 57: self-closing species", and is emptied on success.
+// and its line, as in "line 57: empty <species/>" or "line 12: text in notes", in words short
+// enough for the status line (at most 16 bytes after the line), and is emptied on success.
 bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, std::string *refusal = nullptr);
 
 // The same for an open file, read whole.

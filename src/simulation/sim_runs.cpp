@@ -8,6 +8,7 @@
 
 #include "common/status_line.h"
 #include "platform/platform.h"
+#include "platform/save_message.h"
 #include "simulation/results_file.h"
 #include "simulation/sim_engine.h"
 #include "simulation/sim_lanes.h"
@@ -246,8 +247,29 @@ std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned worke
 
 }  // namespace
 
+namespace {
+
+// The status line's words for results that cannot be written, with the system's reason.
+void cannot_save(const ResultsOutput &output) {
+  status_message("%s", platform::failure_message("Cannot save", output.path(), output.reason()).c_str());
+}
+
+}  // namespace
+
 bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
                  const std::string &output, const StochasticLanes &lanes) {
+  // Made before the runs: a name that cannot be written is said at once.
+  ResultsOutput results(output);
+  return sim_run_all(model, runs, sequential, verbose, stochastic, results, lanes);
+}
+
+bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
+                 ResultsOutput &output, const StochasticLanes &lanes) {
+  if (!output.ok()) {
+    cannot_save(output);
+    release_arrays(runs);
+    return false;
+  }
   const auto start = std::chrono::steady_clock::now();
   EngineModel engine;
   if (!build_engine_model(model, runs.point_count, engine)) {
@@ -295,8 +317,8 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   if (held)
     status_message("Molecule counts reached %u in %u of %u runs and were held there", kMaxCount, held,
                    runs.run_count);
-  const bool written = write_results_file(output, results_layout(model, runs));
-  if (!written) status_message("Cannot save '%s'", output.c_str());
+  const bool written = output.write(results_layout(model, runs));
+  if (!written) cannot_save(output);
   release_arrays(runs);
   return written;
 }

@@ -71,3 +71,7 @@ struct StochasticLanes {
 // results not written (each with a message), or a stop was asked for.
 bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
                  const std::string &output, const StochasticLanes &lanes = {});
+// The same into an output opened before (one that cannot be written refuses the runs at once).
+class ResultsOutput;
+bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
+                 ResultsOutput &output, const StochasticLanes &lanes = {});

@@ -7,12 +7,19 @@
 #include "common/status_line.h"
 #include "platform/file_identity.h"
 #include "platform/platform.h"
+#include "simulation/results_file.h"
 #include "simulation/sim_model.h"
 #include "simulation/sim_progress.h"
 #include "simulation/sim_runs.h"
 
 SimulationOutcome simulate_model(const std::string &model_path, const std::string &output_path,
                                  bool sequential, bool statistics, bool verbose, bool stochastic) {
+  ResultsOutput output(output_path);
+  return simulate_model(model_path, output, sequential, statistics, verbose, stochastic);
+}
+
+SimulationOutcome simulate_model(const std::string &model_path, ResultsOutput &output, bool sequential,
+                                 bool statistics, bool verbose, bool stochastic) {
   auto model = std::make_unique<SimModel>();
   switch (sim_load_model(model_path, *model)) {
     case ModelLoad::unreadable:
@@ -35,7 +42,7 @@ SimulationOutcome simulate_model(const std::string &model_path, const std::strin
     std::fprintf(stderr, "#simulations = %u, #species = %u, #reactions = %u\n", runs.run_count, model->sink(),
                  static_cast<unsigned>(model->reactions.size()));
   }
-  if (sim_run_all(*model, runs, sequential, verbose || statistics, stochastic, output_path))
+  if (sim_run_all(*model, runs, sequential, verbose || statistics, stochastic, output))
     return SimulationOutcome::simulated;
   return simulation_stop_requested() ? SimulationOutcome::stopped : SimulationOutcome::refused;
 }
@@ -49,13 +56,13 @@ void usage(const char *program) {
                program);
 }
 
-// Why the results could not be written to output, known before anything is simulated ("" when
-// nothing stands in the way so far).
+// Why the results must not replace output, known before anything is made ("" when nothing stands in
+// the way so far). A read-only file is replaced only when the user says so, and nobody is asked here.
 std::string output_refusal(const std::string &output, const std::string &model) {
   if (output == "-") return "";
   if (platform::file_identity(output).same_file(platform::file_identity(model))) return "it is the model file";
-  const int error = platform::save_obstacle(output);
-  return error ? std::strerror(error) : "";
+  if (platform::read_only_file(output)) return "it is read-only";
+  return "";
 }
 
 enum Switch { OUT, VERBOSE, COMPILE, DETERMINISTIC, NPT, SEQUENTIAL, NONE };
@@ -128,12 +135,21 @@ int simulator_main(int argc, char **argv) {
     std::fprintf(stderr, "compile_model has been removed.\n");
     return 1;
   }
+  // A reader of the output that leaves fails the write with its reason; the program goes on to say so.
+  platform::ignore_broken_pipes();
   const std::string refusal = output_refusal(output, model);
   if (!refusal.empty()) {
     std::fprintf(stderr, "Cannot save '%s': %s\n", output.c_str(), refusal.c_str());
     return 1;
   }
-  switch (simulate_model(model, output, sequential, false, verbose, stochastic)) {
+  // The output is made before the model is read and simulated: a name that cannot be written is said
+  // at once, not after the runs.
+  ResultsOutput results(output);
+  if (!results.ok()) {
+    std::fprintf(stderr, "Cannot save '%s': %s\n", output.c_str(), results.reason().c_str());
+    return 1;
+  }
+  switch (simulate_model(model, results, sequential, false, verbose, stochastic)) {
     case SimulationOutcome::simulated:
       return 0;
     case SimulationOutcome::failed:

@@ -18,3 +18,7 @@ enum class SimulationOutcome {
 // standard output).
 SimulationOutcome simulate_model(const std::string &model_path, const std::string &output_path,
                                  bool sequential, bool statistics, bool verbose, bool stochastic);
+// The same into an output opened before the model is read (results_file.h).
+class ResultsOutput;
+SimulationOutcome simulate_model(const std::string &model_path, ResultsOutput &output, bool sequential,
+                                 bool statistics, bool verbose, bool stochastic);

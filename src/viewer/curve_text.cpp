@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/label_characters.h"
+
 namespace {
 
 std::string vformat(const char *format, va_list ap) {
@@ -60,6 +62,42 @@ void curve_draw_text_aligned(int face, int size, float x, float y, float z, cons
   draw_at(face, size, x, y, z, text);
 }
 
+std::vector<NameRun> name_runs(const std::string &name) {
+  std::vector<NameRun> runs;
+  for (std::size_t i = 0; i < name.size();) {
+    const LabelCharacter c = label_character(name.c_str() + i);
+    if (runs.empty() || runs.back().symbol != c.symbol) runs.push_back({c.symbol, std::string()});
+    if (c.symbol)
+      runs.back().text += static_cast<char>(c.code);
+    else
+      runs.back().text.append(name, i, c.length);
+    i += c.length;
+  }
+  return runs;
+}
+
+void curve_draw_name_aligned(int face, int size, float x, float y, float z, const std::string &name) {
+  std::vector<NameRun> runs = name_runs(name);
+  runs.insert(runs.begin(), NameRun{false, "["});
+  runs.push_back({false, "]"});
+  const int points = size < 0 ? -size : size;
+  glRasterPos3f(x, y, z);
+  if (size < 0) {
+    double width = 0;
+    for (const NameRun &run : runs) {
+      gl_font(run.symbol ? FL_SYMBOL : face, points);
+      width += gl_width(run.text.c_str());
+    }
+    // The shift is in window pixels, so the text ends at the point whatever the projection.
+    glBitmap(0, 0, 0, 0, static_cast<float>(-width), 0, nullptr);
+  }
+  // Each run goes on from where the one before it ended.
+  for (const NameRun &run : runs) {
+    gl_font(run.symbol ? FL_SYMBOL : face, points);
+    gl_draw(run.text.c_str(), static_cast<int>(run.text.size()));
+  }
+}
+
 void curve_draw_name(float y, const std::string &name) {
-  draw_at(FL_HELVETICA_BOLD, 16, 58, y, 0, "[" + name + "]");
+  curve_draw_name_aligned(FL_HELVETICA_BOLD, 16, 58, y, 0, name);
 }

@@ -221,7 +221,7 @@ void CurveWidget::draw_3d(int W, int H, float L, float xstep) {
   if (planes > 1) {
     const CurveGroup &last = data_.groups.back();
     text_colour();
-    curve_draw_text_aligned(FL_HELVETICA_BOLD, -12, L - 70, A + 20, -spacing, "[%s]", last.name.c_str());
+    curve_draw_name_aligned(FL_HELVETICA_BOLD, -12, L - 70, A + 20, -spacing, last.name);
     for (std::uint32_t p = 0; p < planes; ++p)
       curve_draw_text(L - 100, A, p * spacing, "%s", concentration_text(micromolar(last.copies[p])).c_str());
   }
@@ -414,7 +414,7 @@ void CurveWidget::draw_2d(int W, int H) {
   glEnd();
 
   text_colour();
-  curve_draw_text_aligned(FL_HELVETICA_BOLD, -16, W - 20, H - 24, 0, "[%s]", last.name.c_str());
+  curve_draw_name_aligned(FL_HELVETICA_BOLD, -16, W - 20, H - 24, 0, last.name);
   for (std::uint32_t p = 0; p < planes; ++p) {
     const std::string value = concentration_text(micromolar(last.copies[p]));
     gl_font(FL_HELVETICA, 10);

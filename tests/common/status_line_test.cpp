@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
@@ -64,10 +66,16 @@ class EventLoop {
   }
   // Runs f on the loop thread and waits for it.
   void run_on_loop(const std::function<void()> &f) {
+    post(f);
     std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !task_; });
+  }
+  // Hands f to the loop thread without waiting for it (after the task before it has run).
+  void post(const std::function<void()> &f) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !task_; });
     task_ = f;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return !task_; });
   }
 
   static std::atomic<int> wakes;
@@ -147,11 +155,27 @@ TEST(StatusMessage, WorkerThreadsReachTheSinkOnTheEventLoopThread) {
         for (int m = 0; m < kMessages; ++m) status_message("thread %d message %d", t, m);
       });
     for (std::thread &w : workers) w.join();
-    // The loop delivers what waits; the sink then shows the latest text.
-    loop.run_on_loop([] { deliver_status(); });
+    // While the loop is busy, a worker's message waits for it and the worker's next one replaces it:
+    // once the loop is free again its wake alone brings the sink the later one.
+    std::promise<void> busy_loop, free_loop;
+    std::shared_future<void> loop_freed = free_loop.get_future().share();
+    loop.post([&busy_loop, loop_freed] {
+      busy_loop.set_value();
+      loop_freed.wait();
+    });
+    busy_loop.get_future().wait();
+    std::thread([] {
+      status_message("the message waiting");
+      status_message("the last word");
+    }).join();
+    free_loop.set_value();
     std::string last;
-    loop.run_on_loop([&last] { last = EventLoop::seen().empty() ? "" : EventLoop::seen().back(); });
-    EXPECT_EQ(last, status_text());
+    for (int i = 0; i < 1000 && last != "the last word"; ++i) {
+      loop.run_on_loop([&last] { last = EventLoop::seen().empty() ? "" : EventLoop::seen().back(); });
+      if (last != "the last word") std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(last, "the last word");
+    EXPECT_EQ(status_text(), "the last word");
     // A message on the loop thread itself reaches the sink at once.
     loop.run_on_loop([&last] {
       status_message("from the loop");
@@ -163,7 +187,7 @@ TEST(StatusMessage, WorkerThreadsReachTheSinkOnTheEventLoopThread) {
   ASSERT_FALSE(EventLoop::seen().empty());
   for (const std::string &text : EventLoop::seen())
     if (text != "from the loop") {
-      EXPECT_EQ(sent.count(text), 1u) << text;
+      EXPECT_TRUE(sent.count(text) == 1 || text == "the message waiting" || text == "the last word") << text;
     }
   // Messages that come while one waits replace it: one wake each, never more than the sink calls.
   EXPECT_GE(EventLoop::wakes.load(), 1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "document/font_metrics.h"
 #include "label_support.h"
@@ -135,6 +136,36 @@ TEST(LabelEditing, AfterTypingOverASelectionNothingIsSelected) {
   EXPECT_EQ(char_at(*line, 0)->font, 9u);
   EXPECT_TRUE(char_at(*line, 0)->superscript);
   EXPECT_EQ(line->index_of(after), 1);
+}
+
+// After a picture goes in before the cursor, nothing is selected: the keys that follow act on the
+// label as it shows, with the cursor before the same character.
+TEST(LabelEditing, AfterAnInsertionNothingIsSelected) {
+  struct Case {
+    const char *what;
+    int at, anchor;  // the cursor's child, and the selection's other end (-1: none)
+    std::vector<int> keys;
+    const char *result;  // raw text afterwards, '?' the picture
+  } cases[] = {
+      {"a letter after a key that moves nothing", 2, -1, {kKeyUp, 'x'}, "Xu?xb"},
+      {"BackSpace after a key that moves nothing", 2, -1, {kKeyUp, kKeyBackSpace}, "Xub"},
+      {"a letter at once", 2, -1, {'x'}, "Xu?xb"},
+      {"Delete", 2, -1, {kKeyDelete}, "Xu?"},
+      {"with the cursor at the end", 3, -1, {kKeyUp, 'x'}, "Xub?x"},
+      {"with a selection before the insertion", 2, 0, {kKeyUp, 'x'}, "Xu?xb"},
+      {"with a selection after the cursor", 1, 2, {kKeyUp, kKeyBackSpace}, "Xub"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto line = editing("Xub", c.at, c.anchor);
+    Char *cursor = line->cursor;
+    line->insert_before(cursor, CharPtr(new Picture("pic.png", 67, 0, 8, 8)));
+    EXPECT_EQ(line->cursor, cursor);
+    EXPECT_EQ(line->select_end, line->index_of(cursor));
+    EXPECT_EQ(selected(*line), std::to_string(line->index_of(cursor)));
+    for (int key : c.keys) cursor = line->handle_key(key, cursor, nullptr);
+    EXPECT_EQ(line->raw_text(), c.result);
+  }
 }
 
 TEST(LabelEditing, ScriptsAreEnteredWithShiftUpDownAndLeftWithEscape) {

@@ -155,14 +155,17 @@ TEST(LabelText, ANativeFileRoundTripKeepsLatin1AndGreekAndCountsWhatItLeftOutAsI
 
 TEST(LabelText, XmlLabelsLeaveOutWhatNoLabelHoldsAndTheReadSaysWhy) {
   StatusLog log;
+  // The second label leaves out the same character again, which adds nothing to the words.
   const std::string text =
-      "<plexa:network nb_nodes=\"1\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
+      "<plexa:network nb_nodes=\"2\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
       "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
-      "label=\"&#945;\xCE\xB2&#x2192;\xC3\xA9\" />\n</plexa:network>\n";
+      "label=\"&#945;\xCE\xB2&#x2192;\xC3\xA9\" />\n"
+      "\t<plexa:node id=\"2\" nb_arcs=\"0\" x=\"120\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"y&#x2192;\" />\n</plexa:network>\n";
   bool whole = true;
   std::string reason;
   auto net = load_xml(text.c_str(), &whole, &reason);
-  ASSERT_EQ(net->node_count(), 1);
+  ASSERT_EQ(net->node_count(), 2);
   EXPECT_EQ(codes_and_faces(static_cast<Line &>(*net->nodes()[0]->label)), "a*b*\xE9");
   EXPECT_FALSE(whole);
   // An attribute's text has lines of its own: the message names no line of the file.

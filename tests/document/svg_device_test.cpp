@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "document/drawing.h"
 #include "document/font_metrics.h"
 #include "output_checks.h"
+#include "support/save_support.h"
 
 using test_output::quote;
 using test_output::read_file;
@@ -220,10 +222,8 @@ TEST(SvgDevice, OpenFailsWithoutLeavingAFile) {
 }
 
 TEST(SvgDevice, FailedWriteLeavesTheOldFileUntouched) {
-  std::FILE *probe = std::fopen("/dev/full", "w");
-  if (!probe) GTEST_SKIP() << "no /dev/full";
-  std::fclose(probe);
-  // A write error shows at close: nothing is renamed over the target.
+  // A write error (a full disk, through the platform's seam) shows at close: nothing is renamed over
+  // the target.
   test_output::ScratchFolder dir;
   std::string path = dir.file("kept.svg");
   {
@@ -233,9 +233,7 @@ TEST(SvgDevice, FailedWriteLeavesTheOldFileUntouched) {
   }
   SvgDevice d(1, 1);
   ASSERT_TRUE(d.open(path.c_str()));
-  std::FILE *full = std::freopen("/dev/full", "w", d.file);
-  ASSERT_NE(full, nullptr);
-  std::setvbuf(full, nullptr, _IONBF, 0);
+  const test_support::SaveFaultScope full(platform::SaveStep::write, ENOSPC);
   d.fill_rect(0, 0, 1, 1);
   EXPECT_FALSE(d.close());
   EXPECT_EQ(read_file(path), "old");

@@ -202,6 +202,26 @@ int key(Fl_Window *w, int keysym, const std::string &text, int state) {
   return used;
 }
 
+void display_key(Fl_Window *w, int keysym, bool pressed, int state) {
+  XEvent e{};
+  XKeyEvent &k = e.xkey;
+  k.type = pressed ? KeyPress : KeyRelease;
+  k.display = fl_display;
+  k.window = fl_xid(w);
+  k.root = RootWindow(fl_display, fl_screen);
+  k.subwindow = None;
+  k.time = fl_event_time + 1;
+  k.x = k.y = 10;
+  k.x_root = w->x() + 10;
+  k.y_root = w->y() + 10;
+  k.state = ((state & FL_SHIFT) ? ShiftMask : 0) | ((state & FL_CTRL) ? ControlMask : 0);
+  k.keycode = XKeysymToKeycode(fl_display, static_cast<KeySym>(keysym));
+  k.same_screen = True;
+  XPutBackEvent(fl_display, &e);
+  // Read from the queue and dispatched as any event of the display.
+  Fl::wait(0);
+}
+
 void type(Fl_Window *w, const std::string &text) {
   for (char c : text) key(w, static_cast<unsigned char>(c), std::string(1, c));
 }

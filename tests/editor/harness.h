@@ -62,6 +62,10 @@ void wheel(Fl_Window *w, int x, int y, int dx, int dy, int state = 0);
 int key(Fl_Window *w, int keysym, const std::string &text = "", int state = 0);
 // Text typed one key per character.
 void type(Fl_Window *w, const std::string &text);
+// A key of the display's keyboard pressed or released on the shown window w, as the server sends it:
+// put in the display's event queue and read from there (it passes every hook of the toolkit).
+// keysym as for key; state the modifiers (FL_SHIFT, FL_CTRL) held before it.
+void display_key(Fl_Window *w, int keysym, bool pressed, int state = 0);
 
 // Advances the editor's manual clock (widgets/timers.h), running the timeouts that fall due.
 void run_time(double seconds);

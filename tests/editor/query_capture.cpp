@@ -1,5 +1,9 @@
 #include "query_capture.h"
 
+// Before the X headers, whose macros (None, Status) clash with its names in the files compiled after
+// this one in the same unit.
+#include <gtest/gtest.h>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>

@@ -1,5 +1,5 @@
 // What a save does to the name it is given: a symbolic link stays and its target takes the content,
-// a FIFO or a device is written in place, a folder is never replaced.
+// a FIFO or a device is written in place without waiting on its reader, a folder is never replaced.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/save_support.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -196,8 +198,8 @@ TEST(SafeFileNames, AFifoOrADeviceIsWrittenInPlace) {
   const std::string content(200000, 'x');  // more than a pipe holds at once
   for (const char *name : {"pipe", "pipe.gz"}) {
     SCOPED_TRACE(name);
-    std::string received;
-    std::thread reader([&] { received = read_whole(fifo); });
+    test_support::FifoReader reader(fifo);
+    ASSERT_TRUE(reader.open_now());
     {
       SafeFile file(folder.file(name));
       EXPECT_TRUE(file.ok());
@@ -205,8 +207,7 @@ TEST(SafeFileNames, AFifoOrADeviceIsWrittenInPlace) {
       EXPECT_TRUE(file.write(content));
       EXPECT_TRUE(file.commit());
     }
-    reader.join();
-    EXPECT_EQ(received, content);
+    EXPECT_EQ(reader.received(), content);
     struct stat st;
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -226,13 +227,58 @@ TEST(SafeFileNames, AFifoOrADeviceIsWrittenInPlace) {
     file.write(content);
     EXPECT_FALSE(file.commit());
     EXPECT_EQ(file.error(), ENOSPC) << std::strerror(file.error());
+    EXPECT_EQ(file.reason(), "No space left on device");
   }
   EXPECT_TRUE(is_char_device(full)) << full;
   EXPECT_EQ(leftovers(folder), "");
 }
 
-// A reader that goes away early: the save fails and says why, and the program goes on.
-TEST(SafeFileNames, AFifoWhoseReaderLeavesFailsTheSave) {
+// A save into a FIFO never waits on another program: nobody reading, a reader that leaves early, one
+// that takes nothing. Each save runs in a child process with SIGPIPE's usual action, against a time
+// limit: a save that waits fails the test instead of hanging it, and one that the signal ends shows as
+// that signal.
+TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
+  struct Case {
+    const char *what;
+    int reader;  // -1: none; 0: takes nothing; n: takes n bytes and leaves
+    bool opens;  // the save gets as far as writing
+    const char *reason;
+  } cases[] = {
+      {"nobody reads", -1, false, "no program reads from it"},
+      {"the reader leaves early", 10, true, "Broken pipe"},
+      {"the reader takes nothing", 0, true, "the program reading it took nothing for 1 second"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::ScratchFolder folder("/tmp/viridane_safe_");
+    const std::string fifo = folder.file("pipe.net");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::unique_ptr<test_support::FifoReader> reader;
+    if (c.reader >= 0)
+      reader = std::make_unique<test_support::FifoReader>(
+          fifo, c.reader == 0 ? test_support::FifoReader::kIdle : static_cast<std::size_t>(c.reader));
+    const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
+      platform::set_save_stall_limit(1000);
+      SafeFile file(fifo);
+      const bool opened = file.ok();
+      const std::string block(65536, 'x');
+      for (int i = 0; i < 64 && file.write(block); ++i) {
+      }
+      const bool saved = file.commit();
+      words = file.reason();
+      return opened == c.opens && !saved ? 0 : 1;
+    });
+    ASSERT_TRUE(run.finished) << "the save waited";
+    EXPECT_EQ(run.code, 0) << run.said;
+    EXPECT_EQ(run.said, c.reason);
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
+}
+
+// A program that ignores broken pipes for its own writes still lets the programs it starts end on one.
+TEST(SafeFileNames, ProgramsStartedAfterBrokenPipesAreIgnoredStillEndOnThem) {
   struct sigaction kept;
   ASSERT_EQ(sigaction(SIGPIPE, nullptr, &kept), 0);
   struct Restored {
@@ -240,23 +286,6 @@ TEST(SafeFileNames, AFifoWhoseReaderLeavesFailsTheSave) {
     ~Restored() { sigaction(SIGPIPE, &kept, nullptr); }
   } restored{kept};
   platform::ignore_broken_pipes();
-  test_support::ScratchFolder folder("/tmp/viridane_safe_");
-  const std::string fifo = folder.file("pipe");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::thread reader([&] {
-    const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-    char first[10];
-    EXPECT_EQ(read(fd, first, sizeof first), static_cast<ssize_t>(sizeof first));
-    close(fd);
-  });
-  SafeFile file(fifo);
-  ASSERT_TRUE(file.ok());
-  const std::string block(65536, 'x');
-  for (int i = 0; i < 64 && file.write(block);) ++i;
-  EXPECT_FALSE(file.commit());
-  EXPECT_EQ(file.error(), EPIPE) << std::strerror(file.error());
-  reader.join();
-  // A program started from here still ends on a broken pipe, as programs do.
   EXPECT_EQ(platform::spawn_and_wait({"/bin/sh", "-c", "kill -PIPE $$"}), 128 + SIGPIPE);
 }
 

@@ -13,8 +13,11 @@
 
 #include "import_native_check.h"
 #include "import_test_support.h"
+#include "sbml_refusal_cases.h"
 
 namespace {
+
+using namespace sbml_cases;
 
 // "" when the conversion fails.
 std::string convert(const std::string &sbml, std::uint32_t size = 1 << 20) {
@@ -25,34 +28,6 @@ std::string convert(const std::string &sbml, std::uint32_t size = 1 << 20) {
   }
   EXPECT_EQ(out.substr(size), std::string(16, '\x5a'));
   return std::string(out.c_str());
-}
-
-const char *const kHead =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
-    "<model id=\"m\">\n"
-    "<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n"
-    "</listOfCompartments>\n"
-    "<listOfSpecies>\n"
-    "<species id=\"s1\" name=\"A\" compartment=\"default\">\n</species>\n"
-    "<species id=\"s2\" name=\"B\" compartment=\"default\">\n</species>\n"
-    "<species id=\"s3\" name=\"E\" compartment=\"default\">\n</species>\n"
-    "<species id=\"s4\" name=\"I\" compartment=\"default\">\n</species>\n"
-    "<species id=\"s5\" compartment=\"default\">\n</species>\n"
-    "</listOfSpecies>\n";
-const char *const kTail = "</model>\n</sbml>\n";
-
-std::string ref(const char *species, const char *extra = "") {
-  return std::string("<speciesReference species=\"") + species + "\"" + extra + ">\n</speciesReference>\n";
-}
-
-std::string reaction(const std::string &reactants, const std::string &products, const std::string &rest) {
-  return "<reaction id=\"re1\" reversible=\"false\">\n<listOfReactants>\n" + reactants +
-         "</listOfReactants>\n<listOfProducts>\n" + products + "</listOfProducts>\n" + rest + "</reaction>\n";
-}
-
-std::string document(const std::string &reactions) {
-  return std::string(kHead) + "<listOfReactions>\n" + reactions + "</listOfReactions>\n" + kTail;
 }
 
 const std::string kCatalyst = "<speciesReference species=\"s3\" sboTerm=\"SBO:0000460\" />\n";
@@ -138,138 +113,6 @@ TEST(SbmlToReaction, WrittenCases) {
   }
 }
 
-// The line of the first occurrence of marker, counted from 1.
-int line_of(const std::string &text, const std::string &marker) {
-  const std::size_t at = text.find(marker);
-  EXPECT_NE(at, std::string::npos) << marker;
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
-
-// Every refusal the converter gives: what it names, the document that gives it and the line it names
-// (0 for none).
-struct Refusal {
-  const char *what;
-  std::string sbml;
-  int line;
-  std::string reason;
-  std::uint32_t room;
-};
-
-std::vector<Refusal> every_refusal() {
-  const std::string a_to_b = ref("s1");
-  const std::string b_made = ref("s2");
-  // A species list as other tools write it: every species an empty element, a kinetic law per reaction.
-  const std::string foreign =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
-      "<model id=\"foreign\">\n<listOfCompartments>\n<compartment id=\"cell\" size=\"1\"/>\n"
-      "</listOfCompartments>\n<listOfSpecies>\n"
-      "<species id=\"x\" compartment=\"cell\" initialConcentration=\"1\"/>\n"
-      "<species id=\"y\" compartment=\"cell\" initialConcentration=\"0\"/>\n"
-      "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n"
-      "<listOfReactants>\n<speciesReference species=\"x\"/>\n</listOfReactants>\n"
-      "<listOfProducts>\n<speciesReference species=\"y\"/>\n</listOfProducts>\n"
-      "<kineticLaw>\n<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><ci>x</ci></math>\n</kineticLaw>\n"
-      "</reaction>\n</listOfReactions>\n</model>\n</sbml>\n";
-  // The same with closed species: the kinetic law is then the first construct refused.
-  std::string closed_species = foreign;
-  for (const char *id : {"x", "y"}) {
-    const std::string tag = std::string("<species id=\"") + id + "\"";
-    const std::size_t at = closed_species.find("/>\n", closed_species.find(tag));
-    closed_species.replace(at, 3, ">\n</species>\n");
-  }
-  const std::string with_kinetic_law = document(reaction(a_to_b, b_made, "<kineticLaw>\n</kineticLaw>\n"));
-  const std::string crlf = "<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n";
-  const std::string text_in_model = "<model id=\"m\">\nstray text\n</model>\n";
-  const std::string bad_close = std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 16,
-                                                           "</listOfSpecies extra>") + kTail;
-  const std::string notes_in_reactions = document("<notes>\n</notes>\n");
-  const std::string annotation_in_species =
-      std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 0, "<annotation/>\n") + kTail;
-  const std::string ghost = document(reaction(ref("s9"), b_made, ""));
-  const std::string unended = std::string(kHead) + "<listOfReactions>\n<reaction id=\"r\">\n<listOfReac";
-  const std::string unclosed_quote = "<model id=\"m>\n</model>\n";
-  std::string seventeen;
-  for (int i = 0; i < 17; ++i) seventeen += "<speciesReference species=\"s1\"/>\n";
-  const std::string too_many_refs = document(reaction(seventeen, b_made, ""));
-  const std::string one_reaction = document(reaction(a_to_b, b_made, ""));
-  const std::string annotated_reaction = document(reaction(a_to_b, b_made, "<annotation>\n</annotation>\n"));
-  std::string ids = "<model id=\"m\">\n<listOfCompartments>\n";
-  for (int i = 1; i < 2049; ++i) ids += "<compartment id=\"c" + std::to_string(i) + "\"/>\n";
-  ids += "</listOfCompartments>\n</model>\n";
-  const std::string long_name = "<model id=\"m\">\n<" + std::string(4097, 'x') + ">\n</model>\n";
-  // An element name from the file is quoted short and without its control characters.
-  const std::string odd_element = document("<" + std::string(40, 'n') + "\r\x01>\n</notes>\n");
-  const std::string no_compartment_end = "<model id=\"m\">\n<listOfCompartments>\n<compartment id=\"c\">\n";
-  const std::string no_id = "<model id=\"m\">\n<listOfSpecies>\n<species name=\"x\">\n</species>\n";
-  const std::string no_species = document(reaction("<speciesReference stoichiometry=\"1\"/>\n", b_made, ""));
-  const std::string note_in_compartments = "<model id=\"m\">\n<listOfCompartments>\n<notes/>\n";
-  const std::string wrong_list_end = "<model id=\"m\">\n<listOfSpecies>\n</listOfReactions>\n</model>\n";
-  const std::string list_unended = "<model id=\"m\">\n<listOfSpecies>\n";
-  const std::string list_end_unended = "<model id=\"m\">\n<listOfSpecies>\n</listOfSpecies";
-  const std::string tag_unended = "<model id=\"m\">\n<listOfSpecies\n";
-  const std::string no_name = "<model id=\"m\">\n<=\n</model>\n";
-  // Names that a quoted name cannot carry, once their references are resolved.
-  auto named_s1 = [&](const char *name) {
-    std::string head = kHead;
-    head.replace(head.find("name=\"A\""), 8, std::string("name=\"") + name + "\"");
-    return head + "<listOfReactions>\n" + reaction(a_to_b, b_made, "") + "</listOfReactions>\n" + kTail;
-  };
-  const std::string quote_in_name = named_s1("say &quot;hi&quot;");
-  const std::string line_feed_in_name = named_s1("two&#10;lines");
-
-  const std::uint32_t kRoom = 1 << 20;
-  return {
-      {"self-closing species, the first one named", foreign, line_of(foreign, "<species id=\"x\""),
-       "self-closing species", kRoom},
-      {"kinetic law where the modifier list must stand", with_kinetic_law,
-       line_of(with_kinetic_law, "<kineticLaw"), "kinetic law where the modifier list must stand", kRoom},
-      {"kinetic law of a foreign document with closed species", closed_species,
-       line_of(closed_species, "<kineticLaw"), "kinetic law where the modifier list must stand", kRoom},
-      {"another element where the modifier list must stand", annotated_reaction,
-       line_of(annotated_reaction, "<annotation"), "element 'annotation' where the modifier list must stand",
-       kRoom},
-      {"required '<' missing at a carriage return", crlf, 1, "'<' expected, found a carriage return", kRoom},
-      {"required '<' missing", text_in_model, 2, "'<' expected", kRoom},
-      {"required '<' missing at the end", list_unended, 3, "'<' expected, the document ends", kRoom},
-      {"required '>' missing", bad_close, line_of(bad_close, "</listOfSpecies"), "'>' expected", kRoom},
-      {"required '>' missing at the end", list_end_unended, 3, "'>' expected, the document ends", kRoom},
-      {"list closed by another end tag", wrong_list_end, 3, "'</listOfSpecies>' expected", kRoom},
-      {"start tag not ended", tag_unended, 3, "the document ends", kRoom},
-      {"no element name", no_name, 2, "element name expected", kRoom},
-      {"element a list does not accept", notes_in_reactions, line_of(notes_in_reactions, "<notes"),
-       "element 'notes' in listOfReactions", kRoom},
-      {"element the species list does not accept", annotation_in_species,
-       line_of(annotation_in_species, "<annotation"), "element 'annotation' in listOfSpecies", kRoom},
-      {"element the compartment list does not accept", note_in_compartments, 3,
-       "element 'notes' in listOfCompartments", kRoom},
-      {"long element name with control characters", odd_element, line_of(odd_element, "<nnn"),
-       "element '" + std::string(32, 'n') + "...' in listOfReactions", kRoom},
-      {"compartment not ended", no_compartment_end, 3, "no '</compartment>' before the document ends", kRoom},
-      {"species without an id", no_id, 3, "species without an id", kRoom},
-      {"reference without a species", no_species, line_of(no_species, "stoichiometry"),
-       "species reference without a species", kRoom},
-      {"missing room", one_reaction, line_of(one_reaction, "</reaction"),
-       "no room left for the reaction model", 270},
-      {"reference to an undeclared species", ghost, line_of(ghost, "\"s9\""),
-       "reference to undeclared species 's9'", kRoom},
-      {"more references than a list holds", too_many_refs, line_of(too_many_refs, "</listOfReactants") - 1,
-       "more than 16 species references in a list", kRoom},
-      {"end of the document inside a reaction", unended, line_of(unended, "<reaction "),
-       "no '</reaction>' before the document ends", kRoom},
-      {"unclosed quoted value", unclosed_quote, 1, "unclosed quoted value", kRoom},
-      {"more ids than the table holds", ids, line_of(ids, "\"c2048\""), "more than 2048 ids and names",
-       kRoom},
-      {"name longer than a token", long_name, 2, "name longer than 4096 bytes", kRoom},
-      {"species name with a double quote", quote_in_name, line_of(quote_in_name, "<species id=\"s1\""),
-       "species name 'say \"hi\"' with a double quote or a line feed", kRoom},
-      {"species name with a line feed", line_feed_in_name, line_of(line_feed_in_name, "<species id=\"s1\""),
-       "species name 'two lines' with a double quote or a line feed", kRoom},
-      {"no model element", "<sbml>\n</sbml>\n", 0, "no model element", kRoom},
-      {"no room at all", one_reaction, 0, "no room left for the reaction model", 0},
-  };
-}
-
 std::string refusal_of(const Refusal &c) {
   std::vector<char> out(std::max<std::uint32_t>(c.room, 1));
   std::string refusal = "left from before";
@@ -289,24 +132,26 @@ TEST(SbmlToReaction, RefusalsNameTheLineAndTheConstruct) {
   EXPECT_TRUE(sbml_to_reaction_text(out.data(), 1 << 20, document(reaction(ref("s1"), ref("s2"), "")).c_str(),
                                     &refusal));
   EXPECT_EQ(refusal, "");
+  // The entry points' own refusals, which name no line.
+  EXPECT_FALSE(sbml_to_reaction_text(out.data(), 1 << 20, nullptr, &refusal));
+  EXPECT_EQ(refusal, "no document");
+  EXPECT_FALSE(sbml_stream_to_reaction_text(nullptr, out.data(), 1 << 20, &refusal));
+  EXPECT_EQ(refusal, "no file");
+  EXPECT_FALSE(sbml_file_to_reaction_text("/nonexistent/model.xml", out.data(), 1 << 20, &refusal));
+  EXPECT_EQ(refusal, "the file cannot be opened");
 }
 
-// The editor shows a refusal after the file's name on the status line, which keeps 127 characters: for
-// a name of 30 characters and a line of 6 digits, the line number is always on it.
-TEST(SbmlToReaction, EveryRefusalKeepsItsLineOnTheStatusLine) {
-  const std::string name(30, 'n');
+// A refusal far down a long document names its line whole, and holds no control character, which
+// would break the status line.
+TEST(SbmlToReaction, EveryRefusalNamesALineOfSixDigits) {
   const std::string lines(199999, '\n');
   for (const Refusal &c : every_refusal()) {
     if (!c.line) continue;
     SCOPED_TRACE(c.what);
     Refusal far = c;
     far.sbml = lines + c.sbml;
-    const std::string place = "line " + std::to_string(c.line + 199999);
     const std::string refusal = refusal_of(far);
-    EXPECT_EQ(refusal.rfind(place + ": ", 0), 0u) << refusal;
-    const std::string shown = ("Cannot load '" + name + "': only SBML written by this program can be opened (" +
-                               refusal + ")").substr(0, 127);
-    EXPECT_NE(shown.find(place), std::string::npos) << shown;
+    EXPECT_EQ(refusal, "line " + std::to_string(c.line + 199999) + ": " + c.reason);
     for (char ch : refusal) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << refusal;
   }
 }

@@ -4,14 +4,19 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/platform.h"
 #include "sim_test_util.h"
+#include "support/save_support.h"
 
 namespace {
 
@@ -20,8 +25,10 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs the executable with the given arguments in folder, standard output and error to files.
-Outcome run_in(const std::string &folder, const std::vector<std::string> &args) {
+// Runs the executable with the given arguments in folder, standard output and error to files; as the
+// ordinary user when asked (code kCannotSwitchUser when the machine does not allow it). A run not ended
+// within a minute is killed: code -1.
+Outcome run_in(const std::string &folder, const std::vector<std::string> &args, bool as_nobody = false) {
   std::vector<std::string> argv = {VIRIDANE_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char *> c;
@@ -34,13 +41,27 @@ Outcome run_in(const std::string &folder, const std::vector<std::string> &args) 
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
+    if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(test_support::kNoGroup) != 0 ||
+                      setuid(test_support::kNobody) != 0))
+      _exit(test_support::kCannotSwitchUser);
     dup2(out, 1);
     dup2(err, 2);
     execv(c[0], c.data());
     _exit(127);
   }
+  // A run that waits on another program fails the test instead of hanging it.
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return o;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  pid_t done = 0;
+  while (pid > 0 && (done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (pid > 0 && done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    o.err = "(still running after a minute)";
+    return o;
+  }
+  if (done != pid) return o;
   o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   o.out = read_file(out_path);
   o.err = read_file(err_path);
@@ -153,7 +174,8 @@ mode_t kind_of(const std::string &path) {
 }  // namespace
 
 // Where -o sends the results: the exit code says whether they were written, and the output's name keeps
-// what it points to.
+// what it points to. An output that cannot be written is refused with the system's reason before the
+// model is even read (-v would show it read), a read-only file too, as nobody may be asked.
 TEST(SimulatorCommandLine, TheOutputIsWrittenWhereItsNameLeadsOrTheRunFails) {
   ScratchFolder dir;
   write_file(dir.file("m.ssa"), kModel);
@@ -163,50 +185,137 @@ TEST(SimulatorCommandLine, TheOutputIsWrittenWhereItsNameLeadsOrTheRunFails) {
   ASSERT_EQ(symlink("real/r.gz", dir.file("link.gz").c_str()), 0);
   ASSERT_EQ(symlink("m.ssa", dir.file("model link").c_str()), 0);
   ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir.file("lonely").c_str(), 0600), 0);
+  write_file(dir.file("read-only.gz"), "old results");
+  ASSERT_EQ(chmod(dir.file("read-only.gz").c_str(), 0444), 0);
+  // A folder the ordinary user may not write in, inside one it may enter.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("locked").c_str(), 0555), 0);
   const std::string full = full_device(dir);
   struct Case {
     std::string output;
     int code;
     std::string err;
     std::string results;  // the file that then holds the results ("" for none)
+    bool as_nobody = false;
   } cases[] = {
       {"no/such/x.gz", 1, "Cannot save 'no/such/x.gz': No such file or directory\n", ""},
       {"folder", 1, "Cannot save 'folder': Is a directory\n", ""},
-      {full, 1, "Cannot save '" + full + "'\n", ""},
+      {"/proc/x.gz", 1, "Cannot save '/proc/x.gz': No such file or directory\n", ""},
+      {"locked/x.gz", 1, "Cannot save 'locked/x.gz': Permission denied\n", "", true},
+      {"lonely", 1, "Cannot save 'lonely': no program reads from it\n", ""},
+      {"read-only.gz", 1, "Cannot save 'read-only.gz': it is read-only\n", ""},
       {"link.gz", 0, "", "real/r.gz"},
       {"pipe", 0, "", ""},
       // The model itself, however it is named: refused before anything runs.
       {"m.ssa", 1, "Cannot save 'm.ssa': it is the model file\n", ""},
       {"./m.ssa", 1, "Cannot save './m.ssa': it is the model file\n", ""},
       {"model link", 1, "Cannot save 'model link': it is the model file\n", ""},
+      // Found only when written: the reason, and no results.
+      {full, 1, "Cannot save '" + full + "': No space left on device\n", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.output);
-    std::string piped;
-    std::thread reader;
-    if (c.output == "pipe") reader = std::thread([&] { piped = read_file(dir.file("pipe")); });
-    const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", c.output});
-    if (reader.joinable()) reader.join();
+    std::unique_ptr<test_support::FifoReader> reader;
+    if (c.output == "pipe") reader = std::make_unique<test_support::FifoReader>(dir.file("pipe"));
+    // Verbose: a model read before the refusal would show in its dump.
+    const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", c.output, c.code ? "-v" : "-s"}, c.as_nobody);
+    if (o.code == test_support::kCannotSwitchUser) continue;
     EXPECT_EQ(o.code, c.code);
-    EXPECT_EQ(o.err, c.err);
+    if (c.output != full) {
+      EXPECT_EQ(o.err, c.err);
+    } else {
+      EXPECT_EQ(o.err.substr(o.err.size() >= c.err.size() ? o.err.size() - c.err.size() : 0), c.err);
+    }
     if (!c.results.empty()) {
       EXPECT_TRUE(parse_results(read_gz(dir.file(c.results))).ok);
     }
-    if (c.output == "pipe") {
-      write_file(dir.file("piped.gz"), piped);
-      EXPECT_TRUE(parse_results(read_gz(dir.file("piped.gz"))).ok) << piped.size() << " bytes";
+    if (reader) {
+      write_file(dir.file("piped.gz"), reader->received());
+      EXPECT_TRUE(parse_results(read_gz(dir.file("piped.gz"))).ok) << reader->received().size() << " bytes";
     }
   }
-  // Every name is what it was: the model's bytes, the links, the folder, the FIFO and the device.
+  // Every name is what it was: the model's bytes, the links, the folder, the FIFOs, the device and the
+  // read-only file.
   EXPECT_EQ(read_file(dir.file("m.ssa")), kModel);
   EXPECT_EQ(link_target(dir.file("link.gz")), "real/r.gz");
   EXPECT_EQ(link_target(dir.file("model link")), "m.ssa");
   EXPECT_EQ(kind_of(dir.file("folder")), static_cast<mode_t>(S_IFDIR));
   EXPECT_EQ(kind_of(dir.file("pipe")), static_cast<mode_t>(S_IFIFO));
+  EXPECT_EQ(kind_of(dir.file("lonely")), static_cast<mode_t>(S_IFIFO));
   EXPECT_EQ(kind_of(full), static_cast<mode_t>(S_IFCHR));
+  EXPECT_EQ(read_file(dir.file("read-only.gz")), "old results");
   EXPECT_FALSE(platform::file_status(dir.file("no")).exists);
   EXPECT_EQ(platform::list_folder(dir.path(), ".*.tmp*"), std::vector<std::string>{});
   EXPECT_EQ(platform::list_folder(dir.file("real"), ".*.tmp*"), std::vector<std::string>{});
+  EXPECT_EQ(platform::list_folder(dir.file("locked"), "*"), std::vector<std::string>{});
+}
+
+namespace {
+
+// A model whose results outgrow a pipe of one page at once: long species names in their head.
+std::string model_of_long_names() {
+  std::string text, shown;
+  unsigned long state = 1;
+  for (int i = 0; i < 400; i += 2) {
+    std::string names[2];
+    for (std::string &name : names) {
+      name = "S" + std::to_string(i) + "_";
+      for (int k = 0; k < 60; ++k) {
+        state = state * 6364136223846793005ul + 1442695040888963407ul;
+        name += "abcdefghijklmnopqrstuvwxyz0123456789"[(state >> 33) % 36];
+      }
+      shown += (shown.empty() ? "" : ", ") + name;
+    }
+    text += names[0] + " -> " + names[1] + " | 0.001;\n[" + names[0] + "] = 1 uM;\n";
+  }
+  return text + "display (" + shown + ");\nduration = 3;\n";
+}
+
+}  // namespace
+
+// A reader that leaves before it has the results, whether of the output file (a FIFO) or of standard
+// output: the run says why and fails, and no signal ends it.
+TEST(SimulatorCommandLine, AReaderThatLeavesFailsTheRunWithItsReason) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), model_of_long_names());
+  ASSERT_EQ(mkfifo(dir.file("pipe.gz").c_str(), 0600), 0);
+  {
+    test_support::FifoReader reader(dir.file("pipe.gz"), 10);
+    ASSERT_TRUE(reader.open_now());
+    const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", "pipe.gz"});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "Cannot save 'pipe.gz': Broken pipe\n");
+    EXPECT_EQ(reader.received().size(), 10u);
+  }
+  // Standard output into a pipe whose reader takes ten bytes and leaves.
+  int channel[2];
+  ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
+  fcntl(channel[0], F_SETPIPE_SZ, 4096);
+  const std::string err_path = dir.file(".stderr");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || chdir(dir.path().c_str()) != 0) _exit(127);
+    dup2(channel[1], 1);
+    dup2(err, 2);
+    execl(VIRIDANE_BINARY, VIRIDANE_BINARY, "-a", "m.ssa", "-o", "-", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(channel[1]);
+  char first[10];
+  std::size_t got = 0;
+  while (got < sizeof first) {
+    const ssize_t n = read(channel[0], first + got, sizeof first - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(read_file(err_path), "Cannot save '-': Broken pipe\n");
 }
 
 TEST(SimulatorCommandLine, VerboseDumpsTheModelAndTimesTheRuns) {

@@ -17,6 +17,7 @@
 #include "document/status.h"
 #include "document/svg_device.h"
 #include "editor/canvas/bio_network.h"
+#include "editor/document/network_document.h"
 #include "editor/commands/command_questions.h"
 #include "editor/dialogs/dialog.h"
 #include "editor/shell/main_window.h"
@@ -24,18 +25,9 @@
 #include "editor/dialogs/paths.h"
 #include "editor/shell/tab_button.h"
 #include "platform/platform.h"
+#include "platform/save_message.h"
 
 namespace {
-
-// An existing file that cannot be written to is refused before the export; the export itself writes
-// beside it and replaces it only once complete, so a failed export leaves it as it was.
-bool writable_target(const std::string &path) {
-  if (!platform::file_status(path).exists) return true;
-  std::FILE *file = std::fopen(path.c_str(), "r+b");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
 
 // Draws the network once on the installed file device, from the origin.
 void draw_for_export(BioNetwork *c) {
@@ -77,22 +69,6 @@ bool export_pdf(BioNetwork *c, const std::string &path) {
   return written;
 }
 
-void export_drawing(void *data, bool pdf) {
-  BioNetwork *c = canvas_of(data);
-  MainWindow *r = command_record(c);
-  if (!c || !c->network || !r) return;
-  const std::string initial = c->export_file_name(pdf ? ".pdf" : ".svg");
-  const FileQuestion svg = {"SVG Export: ", "*.svg",        initial.c_str(), false, true,
-                            "SVG Export",   "SVG\t*.svg\n", kChooseSave,     "."};
-  const FileQuestion pdf_question = {"PDF Export: ", "*.pdf",        initial.c_str(), false, true,
-                                     "PDF Export",   "PDF\t*.pdf\n", kChooseSave,     "."};
-  const std::string name = ask_file(r, pdf ? pdf_question : svg);
-  if (name.empty()) return;
-  const std::string path = expand_path(name.c_str());
-  if (!writable_target(path) || !(pdf ? export_pdf(c, path) : export_svg(c, path)))
-    status_message("Cannot export '%s'", path.c_str());
-}
-
 // The record's default answer to yes/no questions, No while the object lives.
 class DefaultNo {
  public:
@@ -132,8 +108,7 @@ std::string counted(int n, const char *one, const char *more) {
 // A reaction model holds the enzymatic reactions and their species alone: a save to one that would
 // leave out more than the layout and the labels says how much, and asks.
 bool agreed_to_omissions(MainWindow *r, BioNetwork *c, const std::string &path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.compare(dot, 4, ".ssa") != 0) return true;
+  if (NetworkDocument::save_format(path) != NetworkDocument::SaveFormat::reaction_model) return true;
   const SsaOmissions left_out = ssa_omissions(*c->network);
   if (!left_out.any()) return true;
   std::string what;
@@ -144,6 +119,36 @@ bool agreed_to_omissions(MainWindow *r, BioNetwork *c, const std::string &path) 
                         "'" + path + "' would leave out " + what +
                             ": a reaction model holds only the enzymatic reactions and their species. Save it?",
                         path);
+}
+
+// Says that a read-only file is about to be replaced, and asks.
+bool agreed_to_replace_read_only(MainWindow *r, const std::string &path, const std::string &name) {
+  return !platform::read_only_file(path) || agreed_to_lose(r, "'" + name + "' is read-only. Replace it?", name);
+}
+
+// The status line's words for a save or export that failed, with the reason the save found.
+void say_failure(const char *verb, const std::string &path) {
+  status_message("%s", platform::failure_message(verb, path, platform::last_save_failure()).c_str());
+}
+
+void export_drawing(void *data, bool pdf) {
+  BioNetwork *c = canvas_of(data);
+  MainWindow *r = command_record(c);
+  if (!c || !c->network || !r) return;
+  const std::string initial = c->export_file_name(pdf ? ".pdf" : ".svg");
+  const FileQuestion svg = {"SVG Export: ", "*.svg",        initial.c_str(), false, true,
+                            "SVG Export",   "SVG\t*.svg\n", kChooseSave,     "."};
+  const FileQuestion pdf_question = {"PDF Export: ", "*.pdf",        initial.c_str(), false, true,
+                                     "PDF Export",   "PDF\t*.pdf\n", kChooseSave,     "."};
+  const std::string name = ask_file(r, pdf ? pdf_question : svg);
+  if (name.empty()) return;
+  const std::string path = expand_path(name.c_str());
+  if (!agreed_to_replace_read_only(r, path, path)) return;
+  // The question ran an event loop: the drawing is that of the canvas current now.
+  c = canvas_of(data);
+  if (!c || !c->network) return;
+  platform::forget_save_failure();
+  if (!(pdf ? export_pdf(c, path) : export_svg(c, path))) say_failure("Cannot export", path);
 }
 
 }  // namespace
@@ -219,14 +224,13 @@ void save_file_cb(Fl_Widget *, void *data) {
   if (c->document().read_incompletely() &&
       !agreed_to_lose(r, "'" + name + "' was not read completely. Overwrite it with what was read?", name))
     return;
+  if (!agreed_to_replace_read_only(r, path, name)) return;
   if (!agreed_to_omissions(r, c, path)) return;
   // The questions ran an event loop: the save goes to the canvas current now, if it is the same.
   if (canvas_of(data) != c || c->document().file_name() != name) return;
-  if (c->save_file(path.c_str())) {
-    remember_directory(path.c_str());
-    return;
-  }
-  c->save_file(name.c_str());
+  // A save that failed says why and is not tried again: a second try could wait on what failed the
+  // first (a FIFO), or write another file.
+  if (c->save_file(path.c_str())) remember_directory(path.c_str());
 }
 
 void save_as_cb(Fl_Widget *, void *data) {
@@ -239,9 +243,12 @@ void save_as_cb(Fl_Widget *, void *data) {
   const std::string path = expand_path(name.c_str());
   // The questions run event loops: the network saved is the one current when the name was given.
   c = canvas_of(data);
-  if (!c || !agreed_to_omissions(r, c, path) || canvas_of(data) != c) return;
+  if (!c || !agreed_to_replace_read_only(r, path, path) || !agreed_to_omissions(r, c, path) ||
+      canvas_of(data) != c)
+    return;
   if (!c->save_file(path.c_str())) {
-    std::fprintf(stderr, "Cannot save '%s'\n", path.c_str());
+    const std::string reason = platform::last_save_failure();
+    std::fprintf(stderr, "Cannot save '%s'%s%s\n", path.c_str(), reason.empty() ? "" : ": ", reason.c_str());
     return;
   }
   remember_directory(path.c_str());

@@ -120,6 +120,9 @@ void save_user_manual_cb(Fl_Widget *, void *data) {
   if (name.empty()) return;
   const std::string path = expand_path(name.c_str());
   platform::SafeFile out(path);
-  if (!out.ok() || !user_manual().write(out.file()) || !out.commit())
-    std::fprintf(stderr, "Cannot save the user manual to '%s'\n", path.c_str());
+  if (!out.ok() || !user_manual().write(out.file()) || !out.commit()) {
+    const std::string reason = out.reason();
+    std::fprintf(stderr, "Cannot save the user manual to '%s'%s%s\n", path.c_str(), reason.empty() ? "" : ": ",
+                 reason.c_str());
+  }
 }

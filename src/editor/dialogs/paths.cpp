@@ -1,5 +1,8 @@
 #include "editor/dialogs/paths.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,7 +23,28 @@ const std::string &current_directory() {
   return directory;
 }
 
-void normalize(std::string &path) {
+// Where the system's ".." after path leads, when path's last step is a symbolic link: the folder that
+// holds what the link leads to, which need not be the folder the text names before the link. Answers
+// false, with path as it was, when that step is no link.
+bool up_from_link(std::string &path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return false;
+  char *real = ::realpath(path.c_str(), nullptr);
+  if (!real) {
+    // A link that leads nowhere: the system finds no file under it, and the name is left for it to say so.
+    path += "/..";
+    return true;
+  }
+  path = real;
+  std::free(real);
+  const std::size_t slash = path.rfind('/');
+  path.resize(slash == 0 ? 1 : slash);
+  return true;
+}
+
+// Resolves ".", ".." and repeated separators of an absolute path. With links followed, as the system
+// reads the name: a ".." after a symbolic link leads up from where the link leads; else as text.
+void normalize(std::string &path, bool follow_links = true) {
   std::string out;
   out.reserve(path.size());
   for (char c : path) {
@@ -37,11 +61,14 @@ void normalize(std::string &path) {
     if (n >= 3 && out[n - 1] == '.' && out[n - 2] == '.' && out[n - 3] == '/') {
       out.resize(n - 2);              // ends with the "/" before the ".." step
       if (out.size() == 1) continue;  // ".." at the root: the root stays
-      const std::size_t folder = out.rfind('/', out.size() - 2);
-      if (folder == std::string::npos)
-        out.clear();
-      else
-        out.resize(folder + 1);
+      out.pop_back();
+      std::string linked = out;
+      if (follow_links && up_from_link(linked)) {
+        out = linked == "/" ? linked : linked + "/";
+        continue;
+      }
+      const std::size_t folder = out.rfind('/');
+      out.resize(folder + 1);
       continue;
     }
     out += c;
@@ -146,7 +173,7 @@ std::string expand_path(const char *path) {
 char *normalize_path(char *buffer) {
   if (!buffer) return buffer;
   std::string path(buffer);
-  normalize(path);
+  normalize(path, false);
   // Never longer than the text it came from.
   std::memcpy(buffer, path.c_str(), path.size() + 1);
   return buffer;

@@ -6,12 +6,14 @@
 
 // The absolute form of path: "~" and "~/..." from the home folder, a path starting with "/" as it
 // stands, any other relative to the dialog directory; "." and ".." steps and repeated separators
-// resolved. A "~" followed by a name, or "~" without a home folder, answers path itself. A null path
-// answers the dialog directory (taken from the working directory when still empty). Pure text work:
-// the file system is never consulted.
+// resolved. A ".." is resolved as the system resolves it: after a symbolic link it leads up from where
+// the link leads (after one that leads nowhere it stays, and the name opens nothing, as for the
+// system), so that the name answered opens the file the name given opens. A "~" followed by a name,
+// or "~" without a home folder, answers path itself. A null path answers the dialog directory (taken
+// from the working directory when still empty).
 std::string expand_path(const char *path);
-// Resolves ".", ".." and repeated separators of an absolute path in place and drops a trailing "/"
-// (the root stays "/"); answers the buffer.
+// Resolves ".", ".." and repeated separators of an absolute path in place, as text (no link is
+// followed), and drops a trailing "/" (the root stays "/"); answers the buffer.
 char *normalize_path(char *buffer);
 // Makes the folder of path (the text before its last "/", or the root) the dialog directory; a path
 // without "/" changes nothing.

@@ -4,6 +4,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <utility>
 
@@ -13,11 +14,23 @@
 #include "editor/dialogs/paths.h"
 #include "editor/dialogs/text_input.h"
 #include "platform/directory.h"
+#include "widgets/timers.h"
 
 Query *current_query = nullptr;
 
 namespace {
 constexpr int kPromptSize = 11;
+// A pause this long (milliseconds) between the keys that spell the rest of a completed name ends their
+// taking: the rest belongs to the question only while it is typed in one go.
+constexpr std::uint32_t kRestPause = 1000;
+
+// When the event being handled happened, in milliseconds: the display's stamp of the toolkit's last
+// key, button or pointer event, which a busy program reads late but unchanged (it wraps around every
+// 49 days: only differences count); the editor's clock while tests run time by hand.
+std::uint32_t event_milliseconds() {
+  if (manual_clock()) return static_cast<std::uint32_t>(clock_microseconds() / 1000);
+  return static_cast<std::uint32_t>(fl_event_time);
+}
 
 bool starts_with_yes(const char *answer) { return answer && (answer[0] == 'y' || answer[0] == 'Y'); }
 
@@ -252,6 +265,7 @@ void Query::complete() {
   input->value(answer.c_str());
   rest_ = added;
   taking_rest_ = holding_ = true;
+  rest_time_ = event_milliseconds();
   accept();
 }
 
@@ -272,6 +286,10 @@ bool Query::after_completion(int event, Fl_Window *window) {
   const bool key_event = event == FL_KEYDOWN || event == FL_KEYUP;
   if (taking_rest_) {
     if (event == FL_PUSH) stop_taking_rest();
+    if (key_event && !modifier_key(Fl::event_key()) && event_milliseconds() - rest_time_ > kRestPause)
+      stop_taking_rest();
+  }
+  if (taking_rest_) {
     if (key_event && !modifier_key(Fl::event_key())) {
       if (event == FL_KEYUP) return true;  // the release of a key of the name, the completing one's too
       const bool plain = !Fl::event_state(FL_CTRL | FL_ALT | FL_META);
@@ -284,6 +302,7 @@ bool Query::after_completion(int event, Fl_Window *window) {
           rest_.compare(0, static_cast<std::size_t>(length), Fl::event_text(),
                         static_cast<std::size_t>(length)) == 0) {
         rest_.erase(0, static_cast<std::size_t>(length));
+        rest_time_ = event_milliseconds();
         return true;
       }
       stop_taking_rest();

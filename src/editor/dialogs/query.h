@@ -7,6 +7,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Pack.H>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,9 +81,9 @@ class Query : public Fl_Pack {
   int list_directory(const std::string &directory, std::string &prefix);
 
   // Once a question has closed, after it ended by completing a name: whether the event is the
-  // question's (a key of the rest of the name, or the Enter after it) or is held back until the
-  // command that asked has gone on (a key read in the batch that closed the question). The event hook
-  // asks.
+  // question's (a key of the rest of the name, or the Enter after it, typed at typing speed) or is
+  // held back until the command that asked has gone on (a key read in the batch that closed the
+  // question). The event hook asks.
   bool after_completion(int event, Fl_Window *window);
 
   static void accept_cb(Fl_Widget *widget, void *query);
@@ -125,9 +126,12 @@ class Query : public Fl_Pack {
 
   // A quick typist's keys after the question ended by itself: the rest of the completed name, not
   // typed yet, is taken in order as it comes, and one Enter, which answers the question however much
-  // of the rest came before it; any other key, or a click, ends the taking.
+  // of the rest came before it; any other key, a click, or a pause of a second ends the taking.
   std::string rest_;
   bool taking_rest_ = false;
+  // When the last key of the rest was typed, or the key that completed the name, in milliseconds of
+  // the display's clock.
+  std::uint32_t rest_time_ = 0;
   // From the completion to the end of the question's loop: keys read in that batch come before the
   // command has used the answer, and wait for it in held_.
   bool holding_ = false;

@@ -1,5 +1,6 @@
 // Reading by extension, inserting, saving, and the network from text.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,9 @@
 #include "document/ssa_writer.h"
 #include "document/status.h"
 #include "editor/document/network_document.h"
+#include "platform/platform.h"
+#include "platform/safe_file.h"
+#include "platform/save_message.h"
 #include "simulation/model_import.h"
 #include "simulation/sbml_to_reaction.h"
 
@@ -32,6 +36,24 @@ bool ends_with(const std::string &path, const char *extension) {
   const std::size_t n = std::strlen(extension);
   return path.size() > n && path.compare(path.size() - n, n, extension) == 0;
 }
+
+// A file opened to be read as a network, or null with the system's reason why it cannot be (a folder
+// opens, but reads as nothing).
+std::FILE *open_to_read(const std::string &path, std::string &reason) {
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  if (platform::file_status(path).is_directory) {
+    std::fclose(file);
+    reason = std::strerror(EISDIR);
+    return nullptr;
+  }
+  return file;
+}
+
+constexpr char kNotANetwork[] = "not a network";
 
 // The rest of an open file, whatever its size on disk says.
 std::string read_rest(std::FILE *file) {
@@ -85,6 +107,13 @@ bool convert_sbml(const char *document, std::uint32_t capacity, std::string &nat
   return true;
 }
 
+// The network of a native (or, with xml, native XML) text; refused, when given, tells a read that
+// the reader refused (null, with the reason).
+std::unique_ptr<Network> read_text(const char *text, bool xml, bool &whole, std::string *reason,
+                                   bool *refused = nullptr) {
+  return xml ? load_xml(text, &whole, reason, refused) : read_network_text(text, &whole, reason, refused);
+}
+
 // The first line of a native file: a network record, an old-style header, or a comment.
 bool native_first_line(const char *line, bool version_line_only) {
   line = skip_byte_order_mark(line);
@@ -136,7 +165,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = std::fopen(name.c_str(), "rb");
+  std::FILE *file = open_to_read(name, read_reason_);
   if (!file) return false;
   // What an import finds counts for the document only once the file is loaded.
   ImportedModel found = imported_model_;
@@ -172,6 +201,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     char line[255];
     if (!std::fgets(line, sizeof line, file) || !native_first_line(line, false)) {
       std::fclose(file);
+      read_reason_ = kNotANetwork;
       return false;
     }
     std::rewind(file);
@@ -180,15 +210,21 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     std::fclose(file);
   }
 
-  // From here the document changes; a load the journal cannot record gives it back as it was.
-  Kept previous = keep_for_load();
   std::string reason;
-  TextRead read;
+  bool whole = false, refused = false;
+  std::unique_ptr<Network> loaded;
   {
     // An import's text, or the network cut out of an SBML file: its lines are not the file's.
     const TextLinesUnknown lines(imported || xml);
-    read = load_text(text.c_str(), xml, &reason);
+    loaded = read_text(text.c_str(), xml, whole, &reason, &refused);
   }
+  if (refused) {
+    read_reason_ = reason;
+    return false;
+  }
+  // From here the document changes; a load the journal cannot record gives it back as it was.
+  Kept previous = keep_for_load();
+  const TextRead read = take_read(std::move(loaded), whole);
   if (imported) {
     imported_model_ = found;
     duration_ = imported_model_.duration;
@@ -251,7 +287,7 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = std::fopen(path.c_str(), "rb");
+  std::FILE *file = open_to_read(path, read_reason_);
   if (!file) return false;
   const std::string text = read_rest(file);
   std::fclose(file);
@@ -271,7 +307,11 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   } else {
     const std::string first =
         text.substr(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
-    if (!native_first_line(first.c_str(), true)) return false;
+    if (!native_first_line(first.c_str(), true)) {
+      read_reason_ = ends_with(path, ".ssa") ? "a reaction model cannot be inserted (Load or Open reads it)"
+                                             : kNotANetwork;
+      return false;
+    }
     merged = merge_network(*network_, text.c_str(), false);
   }
   if (!merged.parsed) {
@@ -289,32 +329,46 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   return false;
 }
 
+NetworkDocument::SaveFormat NetworkDocument::save_format(const std::string &path) {
+  const std::string name = file_part(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return SaveFormat::native;
+  if (name.compare(dot, 4, ".xml") == 0) return SaveFormat::sbml;
+  if (name.compare(dot, 4, ".ssa") == 0) return SaveFormat::reaction_model;
+  return SaveFormat::native;
+}
+
 bool NetworkDocument::save(const std::string &target, JournalView &view) {
-  const std::size_t dot = target.rfind('.');
-  const std::string extension = dot == std::string::npos ? std::string() : target.substr(dot);
   bool saved;
   // A file that holds less than the network leaves it modified.
   bool whole = true;
-  if (extension.compare(0, 4, ".xml") == 0) {
-    std::string model_id = target.substr(0, dot);
-    const std::size_t slash = model_id.rfind('/');
-    if (slash != std::string::npos) model_id.erase(0, slash + 1);
-    // The SBML writer shares clones first; that change goes through the journal like any other.
-    if (network_->detect_clones()) {
-      network_->draw(0, 0, false);
-      if (!record_snapshot(view)) return false;
+  switch (save_format(target)) {
+    case SaveFormat::sbml: {
+      // The model id: the file's own name without the text from its last ".".
+      const std::string name = file_part(target);
+      const std::string model_id = name.substr(0, name.rfind('.'));
+      // The SBML writer shares clones first; that change goes through the journal like any other.
+      if (network_->detect_clones()) {
+        network_->draw(0, 0, false);
+        if (!record_snapshot(view)) return false;
+      }
+      saved = save_sbml_file(*network_, target, model_id);
+      break;
     }
-    saved = save_sbml_file(*network_, target, model_id);
-  } else if (extension.compare(0, 4, ".ssa") == 0) {
-    // A species name the language cannot hold is refused with its own message.
-    if (!check_ssa_names(*network_)) return false;
-    whole = !ssa_omissions(*network_).any();
-    saved = save_ssa_file(*network_, target, duration_, network_->multi_conc_species().c_str());
-  } else {
-    saved = save_native_file(*network_, target);
+    case SaveFormat::reaction_model:
+      // A species name the language cannot hold is refused with its own message.
+      if (!check_ssa_names(*network_)) return false;
+      whole = !ssa_omissions(*network_).any();
+      saved = save_ssa_file(*network_, target, duration_, network_->multi_conc_species().c_str());
+      break;
+    default:
+      saved = save_native_file(*network_, target);
+      break;
   }
   if (!saved) {
-    status_message("Cannot save '%s'", target.c_str());
+    // The reason the file could not be written, whole; the name shortened where the line needs it.
+    status_message("%s",
+                   platform::failure_message("Cannot save", target, platform::last_save_failure()).c_str());
     return false;
   }
   set_file_name(target);
@@ -333,7 +387,10 @@ bool NetworkDocument::save(const std::string &target, JournalView &view) {
 NetworkDocument::TextRead NetworkDocument::load_text(const char *text, bool xml, std::string *reason) {
   network_.reset();
   bool whole = false;
-  std::unique_ptr<Network> loaded = xml ? load_xml(text, &whole, reason) : read_network_text(text, &whole, reason);
+  return take_read(read_text(text, xml, whole, reason), whole);
+}
+
+NetworkDocument::TextRead NetworkDocument::take_read(std::unique_ptr<Network> loaded, bool whole) {
   const TextRead read = !loaded ? TextRead::no_network : whole ? TextRead::whole : TextRead::damaged;
   if (!loaded) loaded = std::make_unique<Network>();
   network_ = std::move(loaded);

@@ -91,10 +91,16 @@ class NetworkDocument {
   bool insert(const std::string &path, JournalView &view);
   // The status line's words for an insert of path that read it only in part.
   std::string partial_insert(const std::string &path) const;
-  // Writes the file by its extension; false (reported on the status line) when it could not. SBML
-  // shares clones first, journalled with the selection given. A reaction model that leaves reactions
-  // or species out leaves the document modified: the file holds less than the network.
+  // Writes the file in the format its name asks for; false (reported on the status line, with the
+  // reason) when it could not. SBML shares clones first, journalled with the selection given. A
+  // reaction model that leaves reactions or species out leaves the document modified: the file holds
+  // less than the network.
   bool save(const std::string &path, JournalView &view);
+  // The format a save writes, from the file's own name (after its last "/"), never a folder's: the
+  // text from its last "." beginning with ".xml" is SBML, with ".ssa" a reaction model; anything
+  // else, or no ".", native text.
+  enum class SaveFormat { native, sbml, reaction_model };
+  static SaveFormat save_format(const std::string &path);
   // The file the document names was read with errors or held no network: a plain save would replace
   // it with less than it holds.
   bool read_incompletely() const;
@@ -105,7 +111,7 @@ class NetworkDocument {
   // The document's file is the one path leads to, whatever path leads to it.
   bool shows_file(const std::string &path) const;
   // How a text was read: whole, with errors reported (what was read is loaded), or holding no network
-  // (an empty one is loaded).
+  // or refused by the reader (an empty one is loaded).
   enum class TextRead { whole, damaged, no_network };
   // Replaces the network by the one the native (or, with xml, native XML) text holds; not journalled.
   // reason, when given, receives the reader's words for a text not read whole.
@@ -148,6 +154,8 @@ class NetworkDocument {
   Kept keep_for_load();
   // Puts back what the load replaced; answers false.
   bool give_back(Kept &kept);
+  // Makes a network read from text the document's, as load_text does (an empty one for none).
+  TextRead take_read(std::unique_ptr<Network> loaded, bool whole);
 
   // Journal records (document_journal.cpp).
   bool write_record(std::uint32_t kind, const std::string &payload, JournalView &view);

@@ -1,7 +1,12 @@
 #include "editor/shell/mouse_help.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_PNG_Image.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <vector>
 
 #include "editor/shell/pictures.h"
 
@@ -10,6 +15,12 @@ const char *const kMousePictures[5] = {nullptr, "hp-mouse-1.png", "hp-mouse-2.pn
                                        "hp-mouse.png"};
 const char *const kKeyPictures[4] = {"kbd.png", "kbd-shift.png", "kbd-ctrl.png", "kbd-shift-ctrl.png"};
 const Fl_Color kGrey = 0xA0A0A000;
+
+// The panels shown by the display's events (one per main window).
+std::vector<MouseHelp *> &panels() {
+  static std::vector<MouseHelp *> shown;
+  return shown;
+}
 }  // namespace
 
 MouseHelp::MouseHelp(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
@@ -18,6 +29,48 @@ MouseHelp::MouseHelp(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
     if (name) builtin_picture(name);
   for (const char *name : kKeyPictures) builtin_picture(name);
   clear();
+  if (panels().empty()) Fl::add_system_handler(follow_modifiers, nullptr);
+  panels().push_back(this);
+}
+
+MouseHelp::~MouseHelp() {
+  panels().erase(std::remove(panels().begin(), panels().end(), this), panels().end());
+  if (panels().empty()) Fl::remove_system_handler(follow_modifiers);
+}
+
+int MouseHelp::follow_modifiers(void *event, void *) {
+  const XEvent *e = static_cast<const XEvent *>(event);
+  unsigned state = 0;
+  switch (e->type) {
+    case KeyPress:
+    case KeyRelease: {
+      // The state an event carries is the one before it: a Shift or Ctrl key changes it.
+      state = e->xkey.state;
+      XKeyEvent key = e->xkey;
+      const KeySym symbol = XLookupKeysym(&key, 0);
+      unsigned mask = 0;
+      if (symbol == XK_Shift_L || symbol == XK_Shift_R) mask = ShiftMask;
+      if (symbol == XK_Control_L || symbol == XK_Control_R) mask = ControlMask;
+      state = e->type == KeyPress ? state | mask : state & ~mask;
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+      state = e->xbutton.state;
+      break;
+    case MotionNotify:
+      state = e->xmotion.state;
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      state = e->xcrossing.state;
+      break;
+    default:
+      return 0;
+  }
+  const std::uint32_t held = ((state & ShiftMask) ? 1 : 0) + ((state & ControlMask) ? 2 : 0);
+  for (MouseHelp *panel : panels()) panel->set_captions(held, nullptr);
+  return 0;
 }
 
 void MouseHelp::clear() {

@@ -17,6 +17,7 @@ class MouseHelp : public Fl_Widget {
   std::uint32_t last_code = 64;
 
   MouseHelp(int x, int y, int w, int h);
+  ~MouseHelp() override;
   // A code below 16 sets the modifier index, any other the button digit; captions (12, or null to
   // keep them) replace the shown ones. Redraws only when something changed.
   void set_captions(std::uint32_t code, const char **new_captions);
@@ -24,4 +25,10 @@ class MouseHelp : public Fl_Widget {
   void draw() override;
   void draw_panel(int button, int bx, int by);
   int handle(int event) override;
+
+ private:
+  // Shows the modifiers as every key, button and pointer event of the display leaves them, whatever
+  // window or question it goes to: a key let go while a form or the dialog line has the keyboard never
+  // reaches the canvas.
+  static int follow_modifiers(void *event, void *);
 };

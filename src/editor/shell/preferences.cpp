@@ -17,6 +17,7 @@
 #include "editor/canvas/bio_network.h"
 #include "editor/shell/main_window.h"
 #include "platform/platform.h"
+#include "platform/save_message.h"
 
 namespace {
 const Preference kDefaults[kPrefCount] = {
@@ -194,5 +195,7 @@ void save_settings_cb(Fl_Widget *, void *) {
   preferences[kPrefDarkMode].number = dark_mode;
   preferences[kPrefBackground].number = r->background;
   // A failed save leaves the old file whole; say so, since the settings were not kept.
-  if (!save_preferences()) status_message("Cannot save '%s'", preferences_path().c_str());
+  if (!save_preferences())
+    status_message("%s",
+                   platform::failure_message("Cannot save", preferences_path(), platform::last_save_failure()).c_str());
 }

@@ -144,16 +144,19 @@ TEST(FileCommands, ExportCancelledWritesNothingAndOneThatCannotWriteSaysSo) {
   ASSERT_EQ(mkdir((files.path() + "/drawing").c_str(), 0755), 0);
   const std::string plain = files.write("plain", "keep");
   for (const Export &e : kExports) {
-    for (const std::string &name :
-         {files.path() + "/drawing", files.path() + "/missing/drawing" + e.extension,
-          plain + "/drawing" + e.extension, std::string("/proc/drawing") + e.extension}) {
+    const std::pair<std::string, const char *> cases[] = {
+        {files.path() + "/drawing", "Is a directory"},
+        {files.path() + "/missing/drawing" + e.extension, "No such file or directory"},
+        {plain + "/drawing" + e.extension, "Not a directory"},
+        {std::string("/proc/drawing") + e.extension, "No such file or directory"}};
+    for (const auto &[name, reason] : cases) {
       SCOPED_TRACE(name);
       status_message(nullptr);
       {
         ModalScript answer({commands::answer_line(r, name)});
         pick(editor, e.position);
       }
-      EXPECT_EQ(status_text(), "Cannot export '" + name + "'");
+      EXPECT_EQ(status_text(), "Cannot export '" + name + "': " + reason);
     }
   }
   EXPECT_EQ(commands::folder_names(files.path()), (std::vector<std::string>{"drawing", "plain"}));
@@ -452,7 +455,9 @@ TEST(FileCommands, SaveAsThatCannotWriteKeepsTheNameAndTheLabel) {
     pick(editor, commands::kSaveAs);
   }
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Cannot save '" + files.path() + "/missing/other.net'\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Cannot save '" + files.path() + "/missing/other.net': No such file or directory\n"),
+            std::string::npos)
+      << err;
   EXPECT_EQ(c->document().file_name(), path);
   EXPECT_STREQ(r->current_tab->label_button->label(), "pair.net");
 }

@@ -151,7 +151,7 @@ TEST(TabCommands, LoadOfAFileThatDoesNotLoadLeavesTheEmptyTab) {
     ModalScript answer({script::type(r->window, "b")});
     pick(editor, commands::kLoad);
   }
-  EXPECT_EQ(status_text(), "Cannot load " + bad);
+  EXPECT_EQ(status_text(), "Cannot load 'bad.net': not a network");
   EXPECT_EQ(r->tab_bar->tab_count(), 2);
   EXPECT_TRUE(editor.canvas()->document().file_name().empty());
   // With every slot taken, no tab is made.
@@ -229,7 +229,7 @@ TEST(TabCommands, OpenOfAFileThatDoesNotLoadKeepsTheNetworkAndItsName) {
     ModalScript answer({script::type(r->window, "b")});
     pick(editor, commands::kOpen);
   }
-  EXPECT_EQ(status_text(), "Cannot load " + bad);
+  EXPECT_EQ(status_text(), "Cannot load 'bad.net': not a network");
   EXPECT_EQ(c->document().file_name(), alpha);
   EXPECT_EQ(native_text(c), before);
   EXPECT_STREQ(r->current_tab->label_button->label(), "alpha.net");
@@ -240,7 +240,7 @@ TEST(TabCommands, OpenOfAFileThatDoesNotLoadKeepsTheNetworkAndItsName) {
   pick(editor, commands::kOpen);
   EXPECT_EQ(chooser.handled(), 2);
   const auto &texts = chooser.texts();
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Cannot load " + bad), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Cannot load 'bad.net': not a network"), texts.end());
 }
 
 TEST(TabCommands, ReOpenLoadsTheTabsOwnFileAgain) {
@@ -275,7 +275,7 @@ TEST(TabCommands, ReOpenLoadsTheTabsOwnFileAgain) {
   std::remove(alpha.c_str());
   pick(editor, commands::kReOpen);
   gui::pump();
-  EXPECT_EQ(status_text(), "Cannot reload " + alpha);
+  EXPECT_EQ(status_text(), "Cannot reload 'alpha.net': No such file or directory");
   EXPECT_EQ(native_text(c), before);
 }
 

@@ -174,7 +174,7 @@ TEST(LoadReasons, LoadAndOpenSayWhyAndATabHoldingPartOfAFileAsksBeforeASave) {
         EXPECT_EQ(r->tab_bar->tab_count(), command == Command::load ? tabs + 1 : tabs);
         EXPECT_EQ(c == first, command == Command::open);
         if (!k.error) {
-          const std::string refused = "Cannot load " + path;
+          const std::string refused = "Cannot load 'junk.net': not a network";
           EXPECT_EQ(e.shown(), refused);
           if (!keys.emacs && command == Command::open) {
             EXPECT_EQ(e.boxed, refused);
@@ -231,7 +231,7 @@ TEST(LoadReasons, InsertFileSaysWhyAndThatWhatItReadWasInserted) {
       EXPECT_EQ(c->document().file_name(), files.base);
       EXPECT_EQ(e.boxed, "");
       if (!k.error) {
-        EXPECT_EQ(e.shown(), "Cannot insert " + path);
+        EXPECT_EQ(e.shown(), "Cannot insert 'junk.net': not a network");
         EXPECT_EQ(content_text(*c), before);
         EXPECT_EQ(c->document().journal().position(), position);
         EXPECT_FALSE(c->document().modified());

@@ -198,7 +198,8 @@ TEST_F(ManualSave, CancelledOrImpossibleSavesWriteNothing) {
   testing::internal::CaptureStderr();
   save("no such folder/manual.html");
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "Cannot save the user manual to '" + files_.path() + "/no such folder/manual.html'\n");
+  EXPECT_EQ(err, "Cannot save the user manual to '" + files_.path() +
+                     "/no such folder/manual.html': No such file or directory\n");
   EXPECT_EQ(commands::folder_names(files_.path()), std::vector<std::string>{});
 
 }

@@ -49,7 +49,7 @@ const char kForeignSbml[] =
     "</sbml>\n";
 
 const char kForeignReason[] =
-    "only SBML written by this program can be opened (line 8: self-closing species)";
+    "only SBML written by this program can be opened (line 8: empty <species/>)";
 
 TEST(RefusedFiles, ForeignSbmlSaysWhyAtStartUp) {
   gui::TempFolder files;
@@ -84,9 +84,10 @@ TEST(RefusedFiles, ForeignSbmlSaysWhyAtStartUp) {
     EXPECT_EQ(std::string(status_text()), "Cannot load 'crowded.ssa': 1: too much initial concentrations (max = 32)");
   }
   {
-    // A file that cannot be read at all keeps the plain message.
+    // A file that cannot be read at all: the system's reason.
     gui::EditorSession editor({files.path() + "/other.net", files.path()});
-    EXPECT_EQ(std::string(status_text()), "Cannot load " + files.path());
+    EXPECT_EQ(std::string(status_text()),
+              "Cannot load '" + files.path().substr(files.path().rfind('/') + 1) + "': Is a directory");
   }
 }
 

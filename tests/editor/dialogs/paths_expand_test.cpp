@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "editor/dialogs/paths.h"
 #include "platform/directory.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -173,4 +177,72 @@ TEST(PathsExpand, HostileNames) {
   EXPECT_EQ(expand_path(ups.c_str()), "/");
 }
 
+// A folder of the test's own, made the working directory while it lives; the old one comes back.
+class ScratchWorkingFolder {
+ public:
+  ScratchWorkingFolder() : path_(platform::private_temp_folder("/tmp/viridane_paths_")) {
+    back_ = platform::working_directory();
+    char *real = realpath(path_.c_str(), nullptr);
+    if (real) {
+      path_ = real;
+      std::free(real);
+    }
+  }
+  ~ScratchWorkingFolder() {
+    if (!back_.empty() && chdir(back_.c_str()) != 0) std::perror("chdir");
+    std::system(("rm -rf '" + path_ + "'").c_str());
+  }
+  const std::string &path() const { return path_; }
+
+ private:
+  std::string path_, back_;
+};
+
+std::string contents(const std::string &path) {
+  std::string text;
+  if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+    char buffer[256];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  } else {
+    text = "(none)";
+  }
+  return text;
+}
+
 }  // namespace
+
+// ".." after a symbolic link goes up from where the link leads, as the system reads the name: the
+// expanded name opens the file the name itself opens from the dialog directory, never another.
+TEST(PathsExpand, DotDotAfterASymbolicLinkOpensWhatTheSystemOpens) {
+  ScratchWorkingFolder scratch;
+  const std::string x = scratch.path();
+  for (const char *folder : {"/sym", "/sym/deep", "/here", "/here/sub"})
+    ASSERT_EQ(mkdir((x + folder).c_str(), 0755), 0) << folder;
+  for (const char *file : {"/t.net", "/sym/t.net", "/sym/deep/t.net", "/here/t.net", "/here/sub/t.net"})
+    std::ofstream(x + file) << file;
+  ASSERT_EQ(symlink((x + "/sym/deep").c_str(), (x + "/here/dl").c_str()), 0);
+  ASSERT_EQ(symlink("../sym/deep", (x + "/here/rel").c_str()), 0);
+  ASSERT_EQ(symlink("dl", (x + "/here/chain").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (x + "/here/gone").c_str()), 0);
+  remember_directory((x + "/here/a.net").c_str());
+  ASSERT_EQ(chdir((x + "/here").c_str()), 0);
+  struct Case {
+    const char *name;
+    const char *opens;  // what the system opens for it, from x/here
+  } cases[] = {
+      {"dl/../t.net", "/sym/t.net"},   {"rel/../t.net", "/sym/t.net"},
+      {"chain/../t.net", "/sym/t.net"}, {"dl/../../t.net", "/t.net"},
+      {"dl/../deep/t.net", "/sym/deep/t.net"}, {"sub/../t.net", "/here/t.net"},
+      {"./dl/./../t.net", "/sym/t.net"}, {"dl//..//t.net", "/sym/t.net"},
+      {"gone/../t.net", "(none)"},      // a link that leads nowhere: no file, as for the system
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(contents(c.name), std::string(c.opens) == "(none)" ? "(none)" : c.opens);
+    EXPECT_EQ(contents(expand_path(c.name)), contents(c.name)) << expand_path(c.name);
+  }
+  EXPECT_EQ(expand_path("dl/../t.net"), x + "/sym/t.net");
+  EXPECT_EQ(expand_path((x + "/here/dl/../t.net").c_str()), x + "/sym/t.net");
+}

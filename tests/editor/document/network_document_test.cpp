@@ -506,10 +506,10 @@ TEST(NetworkDocument, AFailedOpenGivesTheReadersReason) {
   } cases[] = {
       {"broken.ssa", "2: '<ident>' expected, got: ';'"},
       {"long.ssa", "1: reaction \"E1\" : \"A\" -> \"B\": '<float>' expected, got: '" + long_word + "'"},
-      {"foreign.xml", "only SBML written by this program can be opened (line 5: self-closing species)"},
-      // Not a network: the plain words.
-      {"junk.net", ""},
-      {"missing.net", ""},
+      {"foreign.xml", "only SBML written by this program can be opened (line 5: empty <species/>)"},
+      // Not a network, or no file: in the words of the reader or of the system.
+      {"junk.net", "not a network"},
+      {"missing.net", "No such file or directory"},
   };
   write_file(folder.file("a.net"), native_file({"A", "B"}));
   NetworkDocument d;
@@ -593,7 +593,11 @@ TEST(NetworkDocument, AFileReadInPartSaysWhyWhetherOpenedOrInserted) {
     if (k.inserted < 0) {
       EXPECT_FALSE(d.insert(path, view));
       EXPECT_FALSE(d.journal_refused());
-      EXPECT_EQ(d.load_failure("Cannot insert", path), "Cannot insert " + path);
+      // A reaction model is read by Load and Open only.
+      EXPECT_EQ(d.load_failure("Cannot insert", path),
+                std::string(k.file) == "foreign.ssa"
+                    ? "Cannot insert 'foreign.ssa': a reaction model cannot be inserted (Load or Open reads it)"
+                    : "Cannot insert " + path);
       EXPECT_EQ(content(d), before);
       EXPECT_EQ(d.journal().position(), position);
       continue;
@@ -627,9 +631,9 @@ TEST(NetworkDocument, AnInsertThatAddsNothingSaysWhy) {
     std::string said;
   } cases[] = {
       {"foreign.xml",
-       "Cannot insert 'foreign.xml': only SBML written by this program can be opened (line 5: self-closing species)"},
-      {"junk.net", "Cannot insert " + folder.file("junk.net")},
-      {"missing.net", "Cannot insert " + folder.file("missing.net")},
+       "Cannot insert 'foreign.xml': only SBML written by this program can be opened (line 5: empty <species/>)"},
+      {"junk.net", "Cannot insert 'junk.net': not a network"},
+      {"missing.net", "Cannot insert 'missing.net': No such file or directory"},
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.file);

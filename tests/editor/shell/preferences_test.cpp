@@ -265,7 +265,8 @@ TEST(Preferences, SaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
     // A profile folder that does not exist.
     gui::EditorSession editor({}, "", "/nonexistent/viridane/profile");
     save_settings_cb(nullptr, &editor.record()->current_slot);
-    EXPECT_EQ(std::string(status_text()), "Cannot save '/nonexistent/viridane/profile/.plexa_rc'");
+    EXPECT_EQ(std::string(status_text()),
+              "Cannot save '/nonexistent/viridane/profile/.plexa_rc': No such file or directory");
     EXPECT_EQ(editor.record()->status_box->label(), std::string(status_text()));
   }
   {
@@ -274,7 +275,7 @@ TEST(Preferences, SaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
     const std::string target = editor.profile() + "/.plexa_rc";
     ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
     save_settings_cb(nullptr, &editor.record()->current_slot);
-    EXPECT_EQ(std::string(status_text()), "Cannot save '" + target + "'");
+    EXPECT_EQ(std::string(status_text()), "Cannot save '" + target + "': Is a directory");
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));

@@ -92,7 +92,7 @@ TEST(StartUp, FilesThatDoNotLoad) {
     ASSERT_EQ(r->tab_bar->tab_count(), 2);
     EXPECT_STREQ(r->tab_bar->tab(1)->label_button->label(), "New tab");
     EXPECT_EQ(r->tab_bar->tab(1)->canvas->document().file_name(), "");
-    EXPECT_EQ(std::string(status_text()), "Cannot load " + broken);
+    EXPECT_EQ(std::string(status_text()), "Cannot load 'broken.net': not a network");
   }
   {
     // A first argument that exists but does not load is never the name a plain Save overwrites.
@@ -102,7 +102,7 @@ TEST(StartUp, FilesThatDoNotLoad) {
     EXPECT_EQ(r->current()->document().file_name(), "");
     EXPECT_STREQ(r->window->label(), "Viridane");
     EXPECT_STREQ(r->tab_bar->tab(0)->label_button->label(), "new tab");
-    EXPECT_EQ(std::string(status_text()), "Cannot load " + first);
+    EXPECT_EQ(std::string(status_text()), "Cannot load 'first.net': not a network");
   }
   {
     // The same for SBML whose conversion fails, with the converter's reason.
@@ -114,8 +114,8 @@ TEST(StartUp, FilesThatDoNotLoad) {
     gui::EditorSession editor({ghost});
     EXPECT_EQ(editor.record()->current()->document().file_name(), "");
     EXPECT_EQ(std::string(status_text()),
-              "Cannot load 'ghost.xml': only SBML written by this program can be opened (line 5: no "
-              "'</reaction>' before the document ends)");
+              "Cannot load 'ghost.xml': only SBML written by this program can be opened (line 5: no end "
+              "tag)");
   }
 }
 

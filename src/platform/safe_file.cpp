@@ -1,0 +1,619 @@
+#include "platform/safe_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdio_ext.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include "platform/file_lock.h"
+#include "platform/platform.h"
+#include "platform/save_seam.h"
+#include "platform/temp_folder.h"
+
+namespace platform {
+
+namespace {
+
+// The process's file mode mask, as the kernel reports it; setting the mask to read it back would race
+// with files another thread creates meanwhile.
+mode_t read_start_umask() {
+  if (std::FILE *status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status))
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  // Before main, while no other thread runs.
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// Read once, at start-up.
+const mode_t start_umask = read_start_umask();
+
+std::atomic<SaveFault> save_fault{nullptr};
+std::atomic<int> stall_limit{10000};
+
+int fault(SaveStep step, const std::string &path) {
+  const SaveFault f = save_fault.load();
+  return f ? f(step, path) : 0;
+}
+
+thread_local std::string last_failure;
+
+// As many links as the system itself follows in one name.
+constexpr int kMaxLinks = 40;
+
+// Where a name leads once its symbolic links are followed.
+struct Destination {
+  std::string path;
+  bool exists = false;  // something other than a link is there
+  struct stat status {};
+  int error = 0;  // a loop of links, or a link that cannot be read
+};
+
+Destination follow_links(const std::string &name) {
+  Destination d;
+  d.path = name;
+  for (int links = 0;; ++links) {
+    // Nothing there, or a folder on the way that cannot be searched: making the file says which.
+    if (::lstat(d.path.c_str(), &d.status) != 0) return d;
+    if (!S_ISLNK(d.status.st_mode)) {
+      d.exists = true;
+      return d;
+    }
+    if (links == kMaxLinks) {
+      d.error = ELOOP;
+      return d;
+    }
+    std::vector<char> text(4096);
+    const ssize_t n = ::readlink(d.path.c_str(), text.data(), text.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) {
+      d.error = n < 0 ? errno : ENAMETOOLONG;
+      return d;
+    }
+    const std::string target(text.data(), static_cast<std::size_t>(n));
+    // A relative link is read from the folder that holds it.
+    d.path = target[0] == '/' ? target : folder_of(d.path) + target;
+  }
+}
+
+// A temporary name beside a file: "." + the file's name + a suffix + kRandom characters.
+constexpr char kTemporary[] = ".tmp";  // the content being written: removed when found left behind
+constexpr char kKept[] = ".old";       // the old bytes of a file written in place, while that goes on
+constexpr std::size_t kSuffix = sizeof kTemporary - 1;
+constexpr std::size_t kRandom = 6;
+
+// The temporary names' common beginning, the file's name cut where the whole name would pass the
+// longest name the folder takes.
+std::string temporary_prefix(const std::string &folder, const std::string &name, const char *suffix) {
+  long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = 255;
+  const std::size_t room = static_cast<std::size_t>(limit) > 1 + kSuffix + kRandom + 1
+                               ? static_cast<std::size_t>(limit) - 1 - kSuffix - kRandom
+                               : 1;
+  return "." + name.substr(0, room) + suffix;
+}
+
+std::string random_letters() {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kRandom];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    // Unlikely; the exclusive creation still keeps two saves apart, a new try follows a clash.
+    static std::atomic<unsigned long> counter{0};
+    unsigned long seed = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (counter++ * 2654435761ul) ^ static_cast<unsigned long>(::getpid());
+    for (unsigned char &b : bytes) {
+      b = static_cast<unsigned char>(seed);
+      seed = seed * 6364136223846793005ul + 1442695040888963407ul;
+      b ^= static_cast<unsigned char>(seed >> 33);
+    }
+  }
+  std::string letters;
+  for (unsigned char b : bytes) letters += kLetters[b % (sizeof kLetters - 1)];
+  return letters;
+}
+
+// A new temporary file of that prefix in the folder, locked while it is open (a locked one is
+// never taken for one left behind); -1 with errno on failure.
+int create_temporary(const std::string &folder, const std::string &prefix, std::string &path) {
+  for (int tries = 0; tries < 100; ++tries) {
+    path = folder + prefix + random_letters();
+    const int fd = create_locked_descriptor(path);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  path.clear();
+  errno = EEXIST;
+  return -1;
+}
+
+// The temporary files of saves into this name that never finished: nobody holds their lock.
+void remove_left_behind(const std::string &folder, const std::string &prefix) {
+  DIR *d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return;
+  std::vector<std::string> found;
+  while (dirent *e = ::readdir(d)) {
+    const std::size_t n = std::strlen(e->d_name);
+    if (n == prefix.size() + kRandom && prefix.compare(0, prefix.size(), e->d_name, prefix.size()) == 0)
+      found.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  for (const std::string &name : found) remove_if_unlocked(folder + name);
+}
+
+// An unnamed file for content that goes elsewhere once complete; -1 with errno on failure.
+int unnamed_temporary() {
+  const std::string folder = temp_folder();
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a named one, its name removed at once.
+  std::string name = folder + "viridane_save_XXXXXX";
+  fd = ::mkostemp(&name[0], O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+// Writes all of it at the offset; false with errno on failure.
+bool write_at(int fd, const char *data, std::size_t size, off_t offset) {
+  while (size) {
+    const ssize_t n = ::pwrite(fd, data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+// Copies the whole of from, from its start, over the start of to; false with errno on failure.
+bool copy_over(int from, int to) {
+  std::vector<char> buffer(1 << 16);
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(from, buffer.data(), buffer.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!write_at(to, buffer.data(), static_cast<std::size_t>(n), offset)) return false;
+    offset += n;
+  }
+}
+
+// Writes into a FIFO or a device opened without waiting: when it takes nothing, waits for room, but
+// never longer than the stall limit at a time. False with errno on failure (ETIMEDOUT: the limit).
+bool write_without_waiting(int fd, const char *data, std::size_t size) {
+  while (size) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return false;
+    pollfd room{fd, POLLOUT, 0};
+    const int ready = ::poll(&room, 1, stall_limit.load());
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return false;
+    if (ready == 0) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+  }
+  return true;
+}
+
+// SIGPIPE held back on this thread while it writes into a pipe: a reader that left fails the write
+// with EPIPE, whatever the program does with the signal; the signal the write raised is taken away.
+class BrokenPipeHeld {
+ public:
+  BrokenPipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &kept_);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~BrokenPipeHeld() {
+    if (!was_pending_) {
+      const timespec now{0, 0};
+      const int error = errno;
+      while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+      }
+      errno = error;
+    }
+    pthread_sigmask(SIG_SETMASK, &kept_, nullptr);
+  }
+  BrokenPipeHeld(const BrokenPipeHeld &) = delete;
+  BrokenPipeHeld &operator=(const BrokenPipeHeld &) = delete;
+
+ private:
+  sigset_t pipe_, kept_;
+  bool was_pending_ = false;
+};
+
+std::string stall_words() {
+  const int seconds = (stall_limit.load() + 999) / 1000;
+  return "the program reading it took nothing for " + std::to_string(seconds) +
+         (seconds == 1 ? " second" : " seconds");
+}
+
+}  // namespace
+
+void set_save_fault(SaveFault f) { save_fault.store(f); }
+
+void set_save_stall_limit(int milliseconds) { stall_limit.store(milliseconds > 0 ? milliseconds : 1); }
+
+int save_stall_limit() { return stall_limit.load(); }
+
+std::string last_save_failure() { return last_failure; }
+
+void forget_save_failure() { last_failure.clear(); }
+
+// The content's stream: every write goes to the temporary file and a failure is recorded with its
+// reason, whoever wrote through the stream.
+struct SafeFile::ContentStream {
+  static ssize_t write(void *cookie, const char *data, std::size_t size) {
+    auto *self = static_cast<SafeFile *>(cookie);
+    if (self->failed_ || self->fd_ < 0) {
+      errno = self->error_ ? self->error_ : EIO;
+      return 0;
+    }
+    for (std::size_t left = size; left;) {
+      const ssize_t n = ::write(self->fd_, data, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        self->fail(error);
+        errno = error;
+        return 0;
+      }
+      data += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+  }
+  // The descriptor stays: commit() and abandon() close it.
+  static int close(void *) { return 0; }
+};
+
+SafeFile::SafeFile(const std::string &target) : target_(target) {
+  last_failure.clear();
+  const Destination d = follow_links(target);
+  destination_ = d.path;
+  if (d.error || (d.exists && S_ISDIR(d.status.st_mode))) {
+    fail(d.error ? d.error : EISDIR);
+    return;
+  }
+  if (d.exists) {
+    owner_ = d.status.st_uid;
+    group_ = d.status.st_gid;
+    mode_ = d.status.st_mode & 07777;
+    size_ = static_cast<long long>(d.status.st_size);
+  }
+  if (d.exists && !S_ISREG(d.status.st_mode)) {
+    // A FIFO or a device: a rename would put a plain file in its place. Opened now, without waiting,
+    // so that a FIFO nobody reads is refused before anything is written.
+    kind_ = Kind::stream;
+    stream_ = ::open(destination_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (stream_ < 0) {
+      const int error = errno;
+      if (S_ISFIFO(d.status.st_mode) && error == ENXIO)
+        fail_with(error, "no program reads from it");
+      else
+        fail(error);
+      return;
+    }
+    fd_ = unnamed_temporary();
+    if (fd_ < 0) {
+      fail(errno);
+      return;
+    }
+    open_content();
+    return;
+  }
+  kind_ = !d.exists ? Kind::new_file : d.status.st_nlink > 1 ? Kind::linked : Kind::regular;
+  const std::string folder = folder_of(destination_);
+  const std::string prefix = temporary_prefix(folder, destination_.substr(folder.size()), kTemporary);
+  remove_left_behind(folder, prefix);
+  int error = fault(SaveStep::create_temporary, folder);
+  if (!error) {
+    fd_ = create_temporary(folder, prefix, temp_);
+    if (fd_ < 0) error = errno;
+  }
+  if (error) {
+    temp_.clear();
+    if (d.exists && (error == EACCES || error == EPERM))
+      fail_with(error, std::string("its folder does not allow the temporary file (") + std::strerror(error) + ")");
+    else
+      fail(error);
+    return;
+  }
+  open_content();
+}
+
+SafeFile::~SafeFile() { abandon(); }
+
+void SafeFile::open_content() {
+  static const cookie_io_functions_t kFunctions = {nullptr, &ContentStream::write, nullptr, &ContentStream::close};
+  file_ = fopencookie(this, "w", kFunctions);
+  if (!file_) {
+    fail(errno);
+    return;
+  }
+  std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+}
+
+void SafeFile::fail(int error) { fail_with(error, ""); }
+
+void SafeFile::fail_with(int error, const std::string &words) {
+  if (!error_) {
+    error_ = error ? error : EIO;
+    words_ = words;
+    last_failure = reason();
+  }
+  failed_ = true;
+}
+
+std::string SafeFile::reason() const {
+  if (!error_) return "";
+  return words_.empty() ? std::string(std::strerror(error_)) : words_;
+}
+
+bool SafeFile::write(const void *data, std::size_t size) {
+  if (!ok()) return false;
+  if (size && std::fwrite(data, 1, size, file_) != size) fail(errno);
+  return !failed_;
+}
+
+bool SafeFile::printf(const char *format, ...) {
+  if (!ok()) return false;
+  va_list ap;
+  va_start(ap, format);
+  int n = std::vfprintf(file_, format, ap);
+  va_end(ap);
+  if (n < 0) fail(errno);
+  return !failed_;
+}
+
+bool SafeFile::close_content() {
+  if (file_) {
+    // A failed write through the stream is recorded already; a stream error without one is an
+    // unknown failure all the same.
+    if (std::fclose(file_) != 0 || failed_) fail(errno);
+    file_ = nullptr;
+  }
+  return !failed_;
+}
+
+void SafeFile::give_back_metadata() {
+  // Owner and group as they were, where this process may give them (a superuser may; a member of the
+  // file's group may give the group alone).
+  if (owner_ != ::geteuid() || group_ != ::getegid()) {
+    if (::fchown(fd_, owner_, group_) != 0) {
+      if (::fchown(fd_, static_cast<uid_t>(-1), group_) != 0) {
+        // The new file stays this process's, with its group.
+      }
+    }
+  }
+  struct stat now;
+  const bool known = ::fstat(fd_, &now) == 0;
+  const bool same_owner = known && now.st_uid == owner_, same_group = known && now.st_gid == group_;
+  // The extended attributes (an access list among them), except a file capability that would give
+  // its powers to another owner.
+  const ssize_t length = ::llistxattr(destination_.c_str(), nullptr, 0);
+  if (length > 0) {
+    std::vector<char> names(static_cast<std::size_t>(length));
+    const ssize_t got = ::llistxattr(destination_.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; got > 0 && at < got;) {
+      const char *name = names.data() + at;
+      at += static_cast<ssize_t>(std::strlen(name)) + 1;
+      if (!same_owner && std::strcmp(name, "security.capability") == 0) continue;
+      const ssize_t size = ::lgetxattr(destination_.c_str(), name, nullptr, 0);
+      if (size < 0) continue;
+      std::vector<char> value(static_cast<std::size_t>(size) + 1);
+      const ssize_t read = ::lgetxattr(destination_.c_str(), name, value.data(), value.size());
+      // Where the system does not allow it (another name space, a file system without them), the
+      // attribute is left out.
+      if (read >= 0 && ::fsetxattr(fd_, name, value.data(), static_cast<std::size_t>(read), 0) != 0) {
+      }
+    }
+  }
+  // setuid and setgid never go to an owner or group the file did not have.
+  mode_t mode = mode_;
+  if (!same_owner) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+  if (!same_group) mode &= ~static_cast<mode_t>(S_ISGID);
+  ::fchmod(fd_, mode);
+}
+
+bool SafeFile::replace() {
+  if (::fsync(fd_) != 0) {
+    fail(errno);
+    return false;
+  }
+  if (kind_ == Kind::regular)
+    give_back_metadata();
+  else
+    ::fchmod(fd_, 0666 & ~start_umask);
+  // The descriptor stays open, holding the lock that keeps cleaners off, until the name is in place.
+  if (::rename(temp_.c_str(), destination_.c_str()) != 0) {
+    fail(errno);
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+bool SafeFile::write_into_linked() {
+  struct stat content;
+  if (::fstat(fd_, &content) != 0) {
+    fail(errno);
+    return false;
+  }
+  int into = ::open(destination_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  // The owner who agreed to replace a file without write permission: the permission for this write.
+  bool lent = false;
+  if (into < 0 && errno == EACCES && ::geteuid() == owner_ &&
+      ::chmod(destination_.c_str(), static_cast<mode_t>(mode_ | S_IWUSR)) == 0) {
+    lent = true;
+    into = ::open(destination_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  }
+  if (into < 0) {
+    const int error = errno;
+    if (lent) ::chmod(destination_.c_str(), static_cast<mode_t>(mode_));
+    fail(error);
+    return false;
+  }
+  // The old bytes first go to a copy, named as the leftovers of a save that never finished until
+  // the copy is complete, and then, while the file itself is rewritten, as the old bytes kept.
+  const std::string folder = folder_of(destination_), name = destination_.substr(folder.size());
+  std::string copy_path;
+  int copy = create_temporary(folder, temporary_prefix(folder, name, kTemporary), copy_path);
+  bool done = copy >= 0 && copy_over(into, copy) && ::fsync(copy) == 0;
+  if (!done) {
+    fail(errno);
+  } else {
+    const std::string kept =
+        folder + temporary_prefix(folder, name, kKept) + copy_path.substr(copy_path.size() - kRandom);
+    if (::rename(copy_path.c_str(), kept.c_str()) == 0) copy_path = kept;
+    done = copy_over(fd_, into) && ::ftruncate(into, content.st_size) == 0 && ::fsync(into) == 0;
+    if (!done) {
+      const int error = errno;
+      // The old bytes back in place: they fitted there before, in blocks the file still holds.
+      if (copy_over(copy, into) && ::ftruncate(into, static_cast<off_t>(size_)) == 0 && ::fsync(into) == 0) {
+        fail(error);
+      } else {
+        fail_with(error, std::string(std::strerror(error)) + "; its old bytes are in '" +
+                             copy_path.substr(folder.size()) + "'");
+        ::close(copy);
+        copy = -1;
+        copy_path.clear();
+      }
+    }
+  }
+  if (copy >= 0) {
+    ::unlink(copy_path.c_str());
+    ::close(copy);
+  }
+  if (lent) ::fchmod(into, static_cast<mode_t>(mode_));
+  if (::close(into) != 0 && done) {
+    fail(errno);
+    done = false;
+  }
+  return done;
+}
+
+bool SafeFile::write_into_stream() {
+  const BrokenPipeHeld held;
+  std::vector<char> buffer(1 << 16);
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (n > 0 && !write_without_waiting(stream_, buffer.data(), static_cast<std::size_t>(n)))) {
+      if (errno == ETIMEDOUT)
+        fail_with(errno, stall_words());
+      else
+        fail(errno);
+      return false;
+    }
+    if (n == 0) break;
+    offset += n;
+  }
+  const int stream = stream_;
+  stream_ = -1;
+  if (::close(stream) != 0) {
+    fail(errno);
+    return false;
+  }
+  return true;
+}
+
+bool SafeFile::commit() {
+  if (done_) return false;
+  close_content();
+  if (!failed_) {
+    if (const int error = fault(SaveStep::write, destination_)) fail(error);
+  }
+  if (!failed_) {
+    switch (kind_) {
+      case Kind::new_file:
+      case Kind::regular:
+        replace();
+        break;
+      case Kind::linked:
+        write_into_linked();
+        break;
+      case Kind::stream:
+        write_into_stream();
+        break;
+    }
+  }
+  if (failed_) {
+    abandon();
+    return false;
+  }
+  // The content of a file written in place, or one left for no reason.
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+  done_ = true;
+  return true;
+}
+
+void SafeFile::abandon() {
+  if (done_) return;
+  if (file_) {
+    // What the stream still holds is not written anywhere.
+    __fpurge(file_);
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (fd_ >= 0) ::close(fd_);
+  if (stream_ >= 0) ::close(stream_);
+  fd_ = stream_ = -1;
+  done_ = true;
+  failed_ = true;
+}
+
+int save_obstacle(const std::string &path) {
+  const Destination d = follow_links(path);
+  if (d.error) return d.error;
+  if (d.exists) return S_ISDIR(d.status.st_mode) ? EISDIR : 0;
+  // The file is to be made: its folder must be there.
+  const std::string folder = folder_of(d.path);
+  struct stat status;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return errno;
+  return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+}
+
+bool read_only_file(const std::string &path) {
+  struct stat status;
+  if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (::geteuid() == 0) return (status.st_mode & 0222) == 0;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+// Saving a file so that it is either the complete new content or left as it was, keeping what the name
+// points to and what the file is: its links, owner, protection and attributes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// Writes a file so that the target is either the complete new content or left untouched: the content
+// goes to a temporary file, every write and the close are checked, and commit() puts it in place.
+// Destroying an uncommitted SafeFile removes the temporary file.
+//
+// - The name keeps what it points to: a symbolic link (or a chain of them) stays, and the file it
+//   leads to takes the content; a link to a file not made yet makes it. A folder is never replaced.
+// - A regular file is replaced by renaming a temporary file beside it over it; the new file gets the
+//   old one's owner and group where this process may give them, its mode (without setuid and setgid
+//   when the owner or group could not be kept) and its extended attributes where the system allows.
+//   A temporary file left beside it by a save that never finished is removed.
+// - A regular file with more than one hard link keeps them: the new bytes are written into the file
+//   itself, the old bytes kept in a copy beside it until that write has completed.
+// - A FIFO or a device is opened without waiting (a FIFO nobody reads is refused) and written in
+//   place at commit(), without waiting on a reader that takes nothing; a failed write there cannot
+//   be taken back. A broken pipe fails the save without a signal.
+class SafeFile {
+ public:
+  explicit SafeFile(const std::string &target);
+  ~SafeFile();
+  SafeFile(const SafeFile &) = delete;
+  SafeFile &operator=(const SafeFile &) = delete;
+
+  bool ok() const { return file_ != nullptr && !failed_; }
+  // The content's stream. Every failed write through it is recorded with the system's reason.
+  std::FILE *file() const { return file_; }
+  // The content's descriptor, for writers that need one (gzip takes a duplicate); -1 once closed.
+  int descriptor() const { return fd_; }
+  // The named temporary file beside the target; empty when the content is held in an unnamed one (a
+  // FIFO or a device).
+  const std::string &temp_path() const { return temp_; }
+  const std::string &target() const { return target_; }
+  // The error number of the first step that failed (0 while none has).
+  int error() const { return error_; }
+  // Why the save failed, in words: the system's reason, said more plainly where it alone would
+  // mislead (a FIFO without a reader, a folder that takes no temporary file). Empty while none.
+  std::string reason() const;
+
+  bool write(const void *data, std::size_t size);
+  bool write(const std::string &text) { return write(text.data(), text.size()); }
+  bool printf(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  // A writer that writes through descriptor() tells a failure it met with its error number.
+  void fail(int error);
+
+  // Flushes, syncs and closes, then puts the content in place. False (and the target untouched,
+  // except for a FIFO or a device) when any write, the close or the replacement failed.
+  bool commit();
+  void abandon();
+
+ private:
+  struct ContentStream;
+  friend struct ContentStream;
+  // What the target is: nothing yet, a regular file, one with several hard links, a FIFO or a device.
+  enum class Kind { new_file, regular, linked, stream };
+
+  void open_content();
+  bool close_content();
+  bool replace();
+  bool write_into_linked();
+  bool write_into_stream();
+  void give_back_metadata();
+  void fail_with(int error, const std::string &words);
+
+  std::string target_;
+  std::string destination_;  // the file the name leads to, links followed
+  std::string temp_;
+  std::FILE *file_ = nullptr;
+  int fd_ = -1;      // the content: the temporary file
+  int stream_ = -1;  // a FIFO or a device, opened for writing
+  Kind kind_ = Kind::new_file;
+  // The target's status when the save began.
+  unsigned owner_ = 0, group_ = 0, mode_ = 0;
+  long long size_ = 0;
+  bool failed_ = false;
+  bool done_ = false;
+  int error_ = 0;
+  std::string words_;  // a plainer reason than the system's, when there is one
+};
+
+// Why the last SafeFile of this thread failed, in its words (SafeFile::reason); empty when the last
+// one made has not failed. For callers of writers that take a name and answer only whether they
+// saved.
+std::string last_save_failure();
+// Forgets it, before work that may fail before any SafeFile is made.
+void forget_save_failure();
+
+// Why a save to path could not succeed, found without opening anything: the error number of a
+// folder (EISDIR), a missing folder (ENOENT) or a loop of links (ELOOP) in its way; 0 when nothing
+// stands in the way so far (the save may still fail).
+int save_obstacle(const std::string &path);
+
+// The file path leads to exists and its protection does not let this process write it: for the
+// superuser, whom no mode stops, a file without any write permission. A save asks before replacing it.
+bool read_only_file(const std::string &path);
+
+}  // namespace platform

@@ -1,0 +1,277 @@
+// SBML documents for the converter's tests: a small document in the editor's form, and every refusal
+// the converter makes, each with the longest words it can give, the document that gives it and the
+// line it names. The editor's tests show the same refusals on the status line.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sbml_cases {
+
+const char *const kHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+    "<model id=\"m\">\n"
+    "<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n"
+    "</listOfCompartments>\n"
+    "<listOfSpecies>\n"
+    "<species id=\"s1\" name=\"A\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s2\" name=\"B\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s3\" name=\"E\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s4\" name=\"I\" compartment=\"default\">\n</species>\n"
+    "<species id=\"s5\" compartment=\"default\">\n</species>\n"
+    "</listOfSpecies>\n";
+const char *const kTail = "</model>\n</sbml>\n";
+
+inline std::string ref(const char *species, const char *extra = "") {
+  return std::string("<speciesReference species=\"") + species + "\"" + extra + ">\n</speciesReference>\n";
+}
+
+inline std::string reaction(const std::string &reactants, const std::string &products,
+                            const std::string &rest) {
+  return "<reaction id=\"re1\" reversible=\"false\">\n<listOfReactants>\n" + reactants +
+         "</listOfReactants>\n<listOfProducts>\n" + products + "</listOfProducts>\n" + rest + "</reaction>\n";
+}
+
+inline std::string document(const std::string &reactions) {
+  return std::string(kHead) + "<listOfReactions>\n" + reactions + "</listOfReactions>\n" + kTail;
+}
+
+// The line of the first occurrence of marker, counted from 1; 0 when there is none.
+inline int line_of(const std::string &text, const std::string &marker) {
+  const std::size_t at = text.find(marker);
+  if (at == std::string::npos) return 0;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// A refusal: what it names, the document that gives it, the line it names (0 for none), the words
+// after the line, and the room given for the reaction model.
+struct Refusal {
+  const char *what;
+  std::string sbml;
+  int line;
+  std::string reason;
+  std::uint32_t room;
+};
+
+constexpr std::uint32_t kRoom = 1 << 20;
+
+// A model whose notes hold XHTML as public models write it: the paragraph's text goes on after an
+// element inside it, which the converter cannot take.
+inline std::string model_with_notes(const std::string &xhtml) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+         "<model id=\"published\" name=\"A published model\">\n<notes>\n"
+         "<body xmlns=\"http://www.w3.org/1999/xhtml\">\n" +
+         xhtml +
+         "\n</body>\n</notes>\n<listOfCompartments>\n<compartment id=\"cell\" size=\"1\"/>\n"
+         "</listOfCompartments>\n</model>\n</sbml>\n";
+}
+
+// The ways the notes of public models hold free text after an element, each as one of them does.
+struct NotesText {
+  const char *what;
+  std::string sbml;
+  int line;  // the line of the text
+};
+
+inline std::vector<NotesText> notes_with_text() {
+  auto notes = [](const char *what, const std::string &xhtml, const char *text) {
+    const std::string sbml = model_with_notes(xhtml);
+    return NotesText{what, sbml, line_of(sbml, text)};
+  };
+  return {
+      notes("text after an italic name", "<p>Glycolysis in <i>S. cerevisiae</i> cells.</p>", "</i> cells"),
+      notes("text after a link",
+            "<p>As published in\n<a href=\"http://example.org/article\">the article</a>, figure 2.</p>",
+            "</a>, figure"),
+      notes("text after a subscript in a list item", "<ul>\n<li>k<sub>1</sub> = 0.5 per second</li>\n</ul>",
+            "</sub> ="),
+      notes("text after a paragraph in a division", "<div>\n<p>Curated.</p>\nReviewed later.\n</div>",
+            "Reviewed"),
+      notes("text after bold words of a table cell",
+            "<table>\n<tr><td><b>Note:</b> values in mM</td></tr>\n</table>", "</b> values"),
+  };
+}
+
+inline std::vector<Refusal> every_refusal() {
+  const std::string a_to_b = ref("s1");
+  const std::string b_made = ref("s2");
+  // A species list as other tools write it: every species an empty element, a kinetic law per reaction.
+  const std::string foreign =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
+      "<model id=\"foreign\">\n<listOfCompartments>\n<compartment id=\"cell\" size=\"1\"/>\n"
+      "</listOfCompartments>\n<listOfSpecies>\n"
+      "<species id=\"x\" compartment=\"cell\" initialConcentration=\"1\"/>\n"
+      "<species id=\"y\" compartment=\"cell\" initialConcentration=\"0\"/>\n"
+      "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n"
+      "<listOfReactants>\n<speciesReference species=\"x\"/>\n</listOfReactants>\n"
+      "<listOfProducts>\n<speciesReference species=\"y\"/>\n</listOfProducts>\n"
+      "<kineticLaw>\n<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><ci>x</ci></math>\n</kineticLaw>\n"
+      "</reaction>\n</listOfReactions>\n</model>\n</sbml>\n";
+  // The same with closed species: the kinetic law is then the first construct refused.
+  std::string closed_species = foreign;
+  for (const char *id : {"x", "y"}) {
+    const std::string tag = std::string("<species id=\"") + id + "\"";
+    const std::size_t at = closed_species.find("/>\n", closed_species.find(tag));
+    closed_species.replace(at, 3, ">\n<annotation>\n</annotation>\n</species>\n");
+  }
+  const std::string with_kinetic_law = document(reaction(a_to_b, b_made, "<kineticLaw>\n</kineticLaw>\n"));
+  // Names cut at the most bytes a construct's words may take: ASCII, and UTF-8 cut between characters.
+  const std::string long_after_products =
+      document(reaction(a_to_b, b_made, "<celldesigner:extension>\n</celldesigner:extension>\n"));
+  const std::string greek_after_products = document(
+      reaction(a_to_b, b_made, "<\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1>\n</x>\n"));
+  const std::string crlf = "<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n";
+  const std::string text_in_model = "<model id=\"m\">\nstray text\n</model>\n";
+  const std::string text_after_products = document(reaction(a_to_b, b_made, "and more\n"));
+  const std::string text_in_list =
+      std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 0, "stray\n") + kTail;
+  const std::string text_in_annotation =
+      std::string(kHead) +
+      "<annotation>\n<x:note xmlns:x=\"urn:example\">a <x:b>b</x:b> c</x:note>\n"
+      "</annotation>\n" +
+      kTail;
+  const std::string notes_in_reference = document(
+      reaction(a_to_b,
+               "<speciesReference species=\"s2\">\n<notes>\n<p xmlns=\"http://www.w3.org/1999/xhtml\">"
+               "made <b>fast</b> here</p>\n</notes>\n</speciesReference>\n",
+               ""));
+  const std::string text_in_reference_list = document(reaction(a_to_b, b_made + "<b/>\n</b> stray\n", ""));
+  const std::string bad_close =
+      std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 16, "</listOfSpecies extra>") +
+      kTail;
+  const std::string notes_in_reactions = document("<notes>\n</notes>\n");
+  const std::string annotation_in_species =
+      std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 0, "<annotation/>\n") + kTail;
+  const std::string ghost = document(reaction(ref("s9"), b_made, ""));
+  const std::string unended = std::string(kHead) + "<listOfReactions>\n<reaction id=\"r\">\n<listOfReac";
+  const std::string modifiers_unended =
+      std::string(kHead) + "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n" + a_to_b +
+      "</listOfReactants>\n<listOfProducts>\n" + b_made +
+      "</listOfProducts>\n<listOfModifiers>\n</listOfModifiers>\n</reactionX>\n";
+  const std::string unclosed_quote = "<model id=\"m>\n</model>\n";
+  std::string seventeen;
+  for (int i = 0; i < 17; ++i) seventeen += "<speciesReference species=\"s1\"/>\n";
+  const std::string too_many_refs = document(reaction(seventeen, b_made, ""));
+  const std::string one_reaction = document(reaction(a_to_b, b_made, ""));
+  const std::string annotated_reaction = document(reaction(a_to_b, b_made, "<annotation>\n</annotation>\n"));
+  std::string ids = "<model id=\"m\">\n<listOfCompartments>\n";
+  for (int i = 1; i < 2049; ++i) ids += "<compartment id=\"c" + std::to_string(i) + "\"/>\n";
+  ids += "</listOfCompartments>\n</model>\n";
+  const std::string long_name = "<model id=\"m\">\n<" + std::string(4097, 'x') + ">\n</model>\n";
+  // An element name from the file is quoted short and without its control characters.
+  const std::string odd_element = document("<" + std::string(40, 'n') + "\r\x01>\n</notes>\n");
+  const std::string no_compartment_end = "<model id=\"m\">\n<listOfCompartments>\n<compartment id=\"c\">\n";
+  const std::string no_id = "<model id=\"m\">\n<listOfSpecies>\n<species name=\"x\">\n</species>\n";
+  const std::string no_species = document(reaction("<speciesReference stoichiometry=\"1\"/>\n", b_made, ""));
+  const std::string note_in_compartments = "<model id=\"m\">\n<listOfCompartments>\n<notes/>\n";
+  const std::string wrong_list_end = "<model id=\"m\">\n<listOfSpecies>\n</listOfReactions>\n</model>\n";
+  const std::string list_unended = "<model id=\"m\">\n<listOfSpecies>\n";
+  const std::string list_end_unended = "<model id=\"m\">\n<listOfSpecies>\n</listOfSpecies";
+  const std::string crlf_after_end_tag =
+      "<model id=\"m\">\n<listOfSpecies>\n</listOfSpecies \r\n>\n</model>\n";
+  const std::string tag_unended = "<model id=\"m\">\n<listOfSpecies\n";
+  const std::string no_name = "<model id=\"m\">\n<=\n</model>\n";
+  const std::string no_name_in_list = "<model id=\"m\">\n<listOfSpecies>\n<=\"s\">\n";
+  const std::string no_name_after_products = document(reaction(a_to_b, b_made, "<=>\n"));
+  const std::string no_name_in_references = document(reaction("<\"s1\">\n", b_made, ""));
+  // Sixteen enzymes of a reaction with sixteen substrates, all of long names: the model written is
+  // larger than the room the document's own size gives.
+  std::string wide = "<model id=\"m\">\n<listOfSpecies>\n";
+  std::string substrates, enzymes;
+  for (int i = 0; i < 17; ++i) {
+    const std::string id = "w" + std::to_string(i);
+    wide += "<species id=\"" + id + "\" name=\"" + std::string(4000, static_cast<char>('a' + i)) +
+            "\">\n</species>\n";
+    if (i == 16) continue;
+    substrates += "<speciesReference species=\"" + id + "\"/>\n";
+    enzymes += "<speciesReference species=\"" + id + "\"/>\n";
+  }
+  wide += "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n" + substrates +
+          "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"w16\"/>\n</listOfProducts>\n"
+          "<listOfModifiers>\n" +
+          enzymes + "</listOfModifiers>\n</reaction>\n</listOfReactions>\n</model>\n";
+  // Names that a quoted name cannot carry, once their references are resolved.
+  auto named_s1 = [&](const char *name) {
+    std::string head = kHead;
+    head.replace(head.find("name=\"A\""), 8, std::string("name=\"") + name + "\"");
+    return head + "<listOfReactions>\n" + reaction(a_to_b, b_made, "") + "</listOfReactions>\n" + kTail;
+  };
+  const std::string quote_in_name = named_s1("say &quot;hi&quot;");
+  const std::string line_feed_in_name = named_s1("two&#10;lines");
+
+  std::vector<Refusal> refusals = {
+      {"self-closing species, the first one named", foreign, line_of(foreign, "<species id=\"x\""),
+       "empty <species/>", kRoom},
+      {"kinetic law where the modifier list must stand", with_kinetic_law,
+       line_of(with_kinetic_law, "<kineticLaw"), "<kineticLaw>", kRoom},
+      {"kinetic law of a foreign document with closed species", closed_species,
+       line_of(closed_species, "<kineticLaw"), "<kineticLaw>", kRoom},
+      {"another element where the modifier list must stand", annotated_reaction,
+       line_of(annotated_reaction, "<annotation"), "<annotation>", kRoom},
+      {"a long name where the modifier list must stand", long_after_products,
+       line_of(long_after_products, "<celldesigner"), "<celldesigne...>", kRoom},
+      {"a long UTF-8 name where the modifier list must stand", greek_after_products,
+       line_of(greek_after_products, "<\xce\xb1"), "<\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1...>", kRoom},
+      {"carriage return where a '<' must stand", crlf, 1, "carriage return", kRoom},
+      {"carriage return where a '>' must stand", crlf_after_end_tag, 3, "carriage return", kRoom},
+      {"text in the model", text_in_model, 2, "text in model", kRoom},
+      {"text after the products", text_after_products, line_of(text_after_products, "and more"),
+       "text in reaction", kRoom},
+      {"text in a list", text_in_list, line_of(text_in_list, "stray"), "text in a list", kRoom},
+      {"text in an annotation, its name cut", text_in_annotation, line_of(text_in_annotation, "</x:b> c"),
+       "text in annot...", kRoom},
+      {"text in the notes of a species reference", notes_in_reference,
+       line_of(notes_in_reference, "</b> here"), "text in notes", kRoom},
+      {"text after an end tag in a reference list", text_in_reference_list,
+       line_of(text_in_reference_list, "</b> stray"), "text in a list", kRoom},
+      {"end of the document where a '<' must stand", list_unended, 3, "unexpected end", kRoom},
+      {"required '>' missing", bad_close, line_of(bad_close, "</listOfSpecies"), "'>' expected", kRoom},
+      {"end of the document where a '>' must stand", list_end_unended, 3, "unexpected end", kRoom},
+      {"list closed by another end tag", wrong_list_end, 3, "wrong end tag", kRoom},
+      {"start tag not ended", tag_unended, 3, "unexpected end", kRoom},
+      {"no element name in the model", no_name, 2, "no element name", kRoom},
+      {"no element name in a list", no_name_in_list, 3, "no element name", kRoom},
+      {"no element name after the products", no_name_after_products, line_of(no_name_after_products, "<=>"),
+       "no element name", kRoom},
+      {"no element name in a reference list", no_name_in_references,
+       line_of(no_name_in_references, "<\"s1\""), "no element name", kRoom},
+      {"element a list does not accept", notes_in_reactions, line_of(notes_in_reactions, "<notes"), "<notes>",
+       kRoom},
+      {"element the species list does not accept", annotation_in_species,
+       line_of(annotation_in_species, "<annotation"), "<annotation>", kRoom},
+      {"element the compartment list does not accept", note_in_compartments, 3, "<notes>", kRoom},
+      {"long element name with control characters", odd_element, line_of(odd_element, "<nnn"),
+       "<" + std::string(11, 'n') + "...>", kRoom},
+      {"compartment not ended", no_compartment_end, 3, "no end tag", kRoom},
+      {"reaction not ended before its modifiers", modifiers_unended,
+       line_of(modifiers_unended, "</reactionX"), "no end tag", kRoom},
+      {"species without an id", no_id, 3, "species, no 'id'", kRoom},
+      {"reference without a species", no_species, line_of(no_species, "stoichiometry"), "no 'species'",
+       kRoom},
+      {"missing room", one_reaction, line_of(one_reaction, "</reaction"), "model too large", 270},
+      {"a model larger than its document", wide, line_of(wide, "</reaction"), "model too large", kRoom},
+      {"reference to an undeclared species", ghost, line_of(ghost, "\"s9\""), "unknown species", kRoom},
+      {"more references than a list holds", too_many_refs, line_of(too_many_refs, "</listOfReactants") - 1,
+       "17th reference", kRoom},
+      {"end of the document inside a reaction", unended, line_of(unended, "<reaction "), "no end tag", kRoom},
+      {"unclosed quoted value", unclosed_quote, 1, "unclosed quote", kRoom},
+      {"more ids than the table holds", ids, line_of(ids, "\"c2048\""), "over 2048 names", kRoom},
+      {"name longer than a token", long_name, 2, "over 4096 bytes", kRoom},
+      {"species name with a double quote", quote_in_name, line_of(quote_in_name, "<species id=\"s1\""),
+       "quote in name", kRoom},
+      {"species name with a line feed", line_feed_in_name, line_of(line_feed_in_name, "<species id=\"s1\""),
+       "newline in name", kRoom},
+      {"no model element", "<sbml>\n</sbml>\n", 0, "no <model>", kRoom},
+      {"no room at all", one_reaction, 0, "model too large", 0},
+  };
+  for (const NotesText &n : notes_with_text())
+    refusals.push_back({n.what, n.sbml, n.line, "text in notes", kRoom});
+  return refusals;
+}
+
+}  // namespace sbml_cases
