@@ -148,15 +148,12 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
 
 // Adds f to the amount of species p, held at kMaxCount as the stochastic engine holds its counts and
 // reported through `held`: an amount let past it could grow on to infinity, and from there to no number
-// at all. The sink is never read, so it is not held.
+// at all. The sink, never read, is held too but not reported.
 inline void add_amount(double *x, std::uint32_t p, double f, std::uint32_t sink, bool &held) {
   const double sum = x[p] + f;
-  if (__builtin_expect(sum > static_cast<double>(kMaxCount), 0) && p != sink) {
-    x[p] = static_cast<double>(kMaxCount);
-    held = true;
-  } else {
-    x[p] = sum;
-  }
+  const bool over = sum > static_cast<double>(kMaxCount);
+  x[p] = over ? static_cast<double>(kMaxCount) : sum;
+  held |= over & (p != sink);
 }
 
 inline void fire_deterministic(const EngineReaction &r, double *x, const std::uint16_t *extra,
