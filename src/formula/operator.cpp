@@ -20,15 +20,21 @@ Operator::Operator(NotTag) : type(kNot) { ++operatorsCreated; }
 
 const char *const kFormulaTooDeep = "formula too deep: more than 8192 nested operators";
 
+namespace {
+
+// Walks of a tree recurse while it is this shallow, as most formulas are, and go on without
+// recursion below: one frame per level would not fit a deep tree in the stack.
+constexpr int kRecursionDepth = 64;
+
+}  // namespace
+
 Operator::~Operator() {
   ++operatorsDestroyed;
-  // Each node taken off is destroyed without operands of its own.
-  std::vector<std::unique_ptr<Operator>> pending = std::move(children);
-  while (!pending.empty()) {
-    std::unique_ptr<Operator> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto &c : node->children) pending.push_back(std::move(c));
-    node->children.clear();
+  // The operands' own operands join this list, so that no operand has any left to destroy in turn.
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    Operator &c = *children[i];
+    for (auto &g : c.children) children.push_back(std::move(g));
+    c.children.clear();
   }
 }
 
@@ -46,26 +52,40 @@ int formulaDepth(const Operator &tree, int limit) {
   return deepest;
 }
 
-std::unique_ptr<Operator> Operator::clone(const Operator *chosen, Operator **out) const {
-  // On a stack of our own: one frame per level would not fit a deep tree.
-  auto copyOf = [chosen, out](const Operator &from) {
-    auto copy = std::make_unique<Operator>(from.type);
-    copy->name = from.name;
-    if (&from == chosen && out) *out = copy.get();
-    copy->children.reserve(from.children.size());
-    return copy;
-  };
-  std::unique_ptr<Operator> root = copyOf(*this);
-  std::vector<std::pair<const Operator *, Operator *>> pending{{this, root.get()}};
+namespace {
+
+std::unique_ptr<Operator> copyOf(const Operator &from, const Operator *chosen, Operator **out) {
+  auto copy = std::make_unique<Operator>(from.type);
+  copy->name = from.name;
+  if (&from == chosen && out) *out = copy.get();
+  copy->children.reserve(from.children.size());
+  return copy;
+}
+
+std::unique_ptr<Operator> deepCopy(const Operator &tree, const Operator *chosen, Operator **out) {
+  std::unique_ptr<Operator> root = copyOf(tree, chosen, out);
+  std::vector<std::pair<const Operator *, Operator *>> pending{{&tree, root.get()}};
   while (!pending.empty()) {
     const auto [from, to] = pending.back();
     pending.pop_back();
-    // Operands are pushed last first, so that they are copied first to last.
-    for (std::size_t i = 0; i < from->children.size(); ++i) to->addChild(copyOf(*from->children[i]));
-    for (std::size_t i = from->children.size(); i-- > 0;)
+    for (const auto &c : from->children) to->addChild(copyOf(*c, chosen, out));
+    for (std::size_t i = 0; i < from->children.size(); ++i)
       pending.emplace_back(from->children[i].get(), to->children[i].get());
   }
   return root;
+}
+
+std::unique_ptr<Operator> copyAt(const Operator &from, const Operator *chosen, Operator **out, int depth) {
+  if (depth >= kRecursionDepth) return deepCopy(from, chosen, out);
+  std::unique_ptr<Operator> copy = copyOf(from, chosen, out);
+  for (const auto &c : from.children) copy->addChild(copyAt(*c, chosen, out, depth + 1));
+  return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<Operator> Operator::clone(const Operator *chosen, Operator **out) const {
+  return copyAt(*this, chosen, out, 0);
 }
 
 Operator *Operator::addChild(std::unique_ptr<Operator> child) {
@@ -150,6 +170,41 @@ const char *separatorOf(std::int32_t type) {
     default:
       return "";
   }
+}
+
+// The text of a node of that type whose operands' texts are given, in any order.
+std::string composedText(std::int32_t type, std::vector<std::string> texts) {
+  std::sort(texts.begin(), texts.end());
+  std::string out;
+  if (type == kNot) {
+    for (const auto &t : texts) {
+      out += '!';
+      out += t;
+    }
+    return out;
+  }
+  out = type == kGroup ? "?( " : "( ";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += separatorOf(type);
+    out += texts[i];
+  }
+  out += " )";
+  return out;
+}
+
+// The text made from its operands' texts, or false when the tree is deeper than the walks recurse.
+bool shallowText(const Operator &node, int depth, std::string &text) {
+  if (node.removed == 1) std::puts("BUGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG");
+  if (depth >= kRecursionDepth) return false;
+  if (node.type == kVariable) {
+    text = node.name;
+    return true;
+  }
+  std::vector<std::string> texts(node.children.size());
+  for (std::size_t i = 0; i < node.children.size(); ++i)
+    if (!shallowText(*node.children[i], depth + 1, texts[i])) return false;
+  text = composedText(node.type, std::move(texts));
+  return true;
 }
 
 // The operands of every node of a tree in the order of their texts.
@@ -255,7 +310,9 @@ bool textBefore(const Operator &a, const Operator &b, const SortedOperands &sort
 }  // namespace
 
 std::string Operator::canonicalText() const {
-  // Every node's operands in the order of their texts, operands before their node, without recursion.
+  std::string text;
+  if (shallowText(*this, 0, text)) return text;
+  // A deep tree: every node's operands in the order of their texts, operands before their node.
   SortedOperands sorted;
   std::vector<std::pair<const Operator *, bool>> pending{{this, false}};
   while (!pending.empty()) {
@@ -275,7 +332,7 @@ std::string Operator::canonicalText() const {
               [&sorted](const Operator *a, const Operator *b) { return textBefore(*a, *b, sorted); });
     sorted.emplace(node, std::move(operands));
   }
-  std::string text;
+  text.clear();
   TextPieces pieces(*this, sorted);
   for (std::string_view piece; pieces.next(piece);) text += piece;
   return text;
