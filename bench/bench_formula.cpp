@@ -3,7 +3,8 @@
 // 2 to 5 variables over the gate databases of the generated networks of the gate engine benchmark and
 // ANDs of 6 to 8 names over those of 60 reactions, and
 // the bound on equivalent forms: how soon a formula past it is refused, and the whole request for the
-// largest formula within it.
+// largest formula within it; long formulas, nested as deep as the formula field lets them be, and one
+// past the bound on depth.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -200,3 +201,52 @@ BENCHMARK(BM_FormulaRefusal)
     ->Args({2, 20})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargestFormulaWithinTheBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// a+(b.(a+(b.( ... c)))): and/or terms nested to the formula's length.
+std::string nestedFormula(std::size_t length) {
+  const std::size_t levels = (length - 1) / 4;
+  std::string f;
+  for (std::size_t i = 0; i < levels; ++i) f += i % 2 ? "b.(" : "a+(";
+  f += "c";
+  f.append(levels, ')');
+  return f;
+}
+
+// ((((a+c).b)+c).b ... ): the same terms nested the other way, every parenthesis closed in turn.
+std::string leftNestedFormula(std::size_t length) {
+  const std::size_t levels = (length - 1) / 4;
+  std::string f(levels, '(');
+  f += "a";
+  for (std::size_t i = 0; i < levels; ++i) f += i % 2 ? ".b)" : "+c)";
+  return f;
+}
+
+// Long formulas as the formula field holds them (up to 32767 characters), asked for as the editor
+// asks: kind 0 nested to the right, kind 1 to the left, of the given length; kind 2 a chain of
+// negations past the bound on depth (an operand of an AND), which is refused.
+void BM_LongFormula(benchmark::State &state) {
+  const auto length = static_cast<std::size_t>(state.range(1));
+  const std::string formula = state.range(0) == 0   ? nestedFormula(length)
+                              : state.range(0) == 1 ? leftNestedFormula(length)
+                                                    : std::string(length - 3, '!') + "a.b";
+  const std::string base = databases.base(NetworkShape::Chain, 10);
+  bool refused = false;
+  for (auto _ : state) {
+    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), "M001");
+    refused = *implementationRefusal(set) != 0;
+    freeImplementations(set);
+  }
+  state.SetLabel(std::to_string(formula.size()) + " characters");
+  state.counters["refused"] = refused;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LongFormula)
+    ->ArgsProduct({{0}, {4096, 16384, 32767}})
+    ->Args({1, 29121})
+    ->Args({1, 32767})
+    ->Args({2, 70003})
+    ->Unit(benchmark::kMillisecond);

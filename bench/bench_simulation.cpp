@@ -222,7 +222,7 @@ std::string ten_thousand_run_model() {
 double whole_simulation(const std::string &model_path, const std::string &out, bool lanes) {
   const auto start = std::chrono::steady_clock::now();
   auto model = std::make_unique<SimModel>();
-  if (!sim_load_model(model_path, *model)) return 0;
+  if (sim_load_model(model_path, *model) != ModelLoad::loaded) return 0;
   sim_assign_colours(*model);
   SimRuns runs;
   if (!sim_prepare_runs(*model, runs)) return 0;

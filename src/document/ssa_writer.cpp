@@ -431,6 +431,14 @@ bool save_ssa(Network &net, std::FILE *f, std::uint32_t duration, const char *mu
   return true;
 }
 
+bool ssa_text(Network &net, std::uint32_t duration, const char *multi_conc_name, bool simulated, std::string &out) {
+  SsaText t;
+  build_ssa(t, net, duration, multi_conc_name);
+  if (refuse(t, simulated)) return false;
+  out = std::move(t.out);
+  return true;
+}
+
 void label_distances(Network &net, Node *start) {
   if (!start) return;
   std::unordered_map<Node *, int> distance;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class Network;
 class Node;
@@ -22,6 +23,8 @@ class Node;
 // simulator reads no such statement (the import does, with zero constants).
 bool save_ssa(Network &net, std::FILE *file, std::uint32_t duration, const char *multi_conc_name,
               bool simulated = false);
+// The same statements as text, in out; false with the same refusals.
+bool ssa_text(Network &net, std::uint32_t duration, const char *multi_conc_name, bool simulated, std::string &out);
 
 // What a reaction model of the network leaves out besides the layout and the labels: the reactions that
 // write no statement (without an enzyme, or without a named substrate or product) and the species (the

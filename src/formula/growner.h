@@ -75,7 +75,8 @@ class Growner {
   // those no path could accept.
   const std::vector<const Gate *> &candidates(int target, int type);
 
-  // The species from which pass-through chains lead to the target, the target included, in id order.
+  // The species from which pass-through chains lead to the target, the target included, in id order;
+  // the list stays valid for the whole search.
   const std::vector<int> &passThroughSources(int target);
   // Whether some choice of gates, whatever the path around it, could make the subtree at position k
   // produce the species. A subtree that cannot is never searched: it would record nothing.
@@ -97,7 +98,8 @@ class Growner {
   std::unordered_map<std::uint64_t, std::vector<const Gate *>> candidates_;
   std::vector<Node> nodes_;
   std::size_t nodeCount_ = 0;  // the entries of nodes_ in use, the end entry included
-  std::vector<std::vector<int>> sources_;
+  // A deque: the lists handed out stay where they are while later ones are added.
+  std::deque<std::vector<int>> sources_;
   std::vector<bool> sourcesKnown_;
 
   // Findings by set of reaction names; a set found again moves to its latest place in the order.

@@ -39,6 +39,20 @@ extern const char *const gateTypeNames[11];
 extern std::int32_t operatorsCreated;
 extern std::int32_t operatorsDestroyed;
 
+// The most operators the builder takes nested one in another (a name alone nests none). Some of its
+// walks of a tree recurse, a call or two per level, and must fit in the stack of the thread that asks,
+// under the sanitizers too, where a level takes five times the stack: the deepest of them then runs
+// out at about 15000 levels. The formula field's longest nested and/or formula (32767 characters,
+// 8191 levels) fits.
+constexpr int kMaxFormulaDepth = 8192;
+// What a formula past it reports.
+extern const char *const kFormulaTooDeep;
+// The most operators nested one in another in the tree, found without recursion, counting no further
+// than limit + 1.
+int formulaDepth(const Operator &tree, int limit = kMaxFormulaDepth);
+
+class KeyTable;
+
 class Operator {
  public:
   struct NotTag {};
@@ -46,6 +60,7 @@ class Operator {
   explicit Operator(std::int32_t type);
   explicit Operator(const std::string &name);  // a variable
   explicit Operator(NotTag);                   // a NOT node
+  // Takes a tree of any depth apart without recursion.
   virtual ~Operator();
   Operator(const Operator &) = delete;
   Operator &operator=(const Operator &) = delete;
@@ -82,6 +97,7 @@ class Operator {
   bool isConstant() const { return type == kVariable && (name == "true" || name == "false"); }
 
   std::string canonicalText() const;
+  // Simplifies the tree in place (depth at most kMaxFormulaDepth); true when it changed.
   bool simplify();
 
   virtual void toSumOfProducts();
@@ -98,16 +114,22 @@ class Operator {
   static void splitRule(const Operator *node, const Operator *root, const VariantMap &out, VariantMap &work);
 
  private:
-  bool simplifyPass();
+  friend class KeyTable;
+  bool simplifyNode(KeyTable &keys);
+  bool simplifyPass(KeyTable &keys);
   bool hoistAndFlatten();
-  bool absorb();
-  bool removeComplements();
+  bool absorb(KeyTable &keys);
+  bool removeComplements(KeyTable &keys);
   bool foldConstants();
   void becomeConstant(const char *value);
   // Moves the operands of `from` to the end of this node's list.
   void adoptChildrenOf(Operator &from);
   void expandProducts();
   void pushNegation();
+
+  // During simplification: the number that stands for this subtree's canonical text, or -1 when it is
+  // not known (or no longer true).
+  mutable std::int32_t key_ = -1;
 };
 
 void printOperatorCounters();

@@ -2,6 +2,7 @@
 // never changes and every copy is a complete variant of its own.
 #include <map>
 #include <set>
+#include <vector>
 
 #include "formula/operator.h"
 
@@ -178,39 +179,54 @@ void splitAt(const Operator *node, const Operator *root, const VariantMap &out, 
 
 }  // namespace
 
+namespace {
+
+// Calls at for every node of the tree in preorder, on a stack of our own: one frame per level would not
+// fit a deep tree.
+template <typename At>
+void preorder(const Operator *root, At at) {
+  std::vector<const Operator *> pending{root};
+  while (!pending.empty()) {
+    const Operator *node = pending.back();
+    pending.pop_back();
+    at(node);
+    for (std::size_t i = node->children.size(); i-- > 0;) pending.push_back(node->children[i].get());
+  }
+}
+
+}  // namespace
+
 void Operator::deMorganRule(const Operator *node, const Operator *root, const VariantMap &out,
                             VariantMap &work) {
-  deMorganAt(node, root, out, work);
-  for (const auto &c : node->children) deMorganRule(c.get(), root, out, work);
+  preorder(node, [&](const Operator *at) { deMorganAt(at, root, out, work); });
 }
 
 void Operator::distributeRule(const Operator *node, const Operator *root, const VariantMap &out,
                               VariantMap &work) {
-  distributeAt(node, root, out, work);
-  for (const auto &c : node->children) distributeRule(c.get(), root, out, work);
+  preorder(node, [&](const Operator *at) { distributeAt(at, root, out, work); });
 }
 
 void Operator::factorRule(const Operator *node, const Operator *root, const VariantMap &out,
                           VariantMap &work) {
-  factorAt(node, root, out, work);
-  for (const auto &c : node->children) factorRule(c.get(), root, out, work);
+  preorder(node, [&](const Operator *at) { factorAt(at, root, out, work); });
 }
 
 void Operator::foldNotRule(const Operator *node, const Operator *root, const VariantMap &out,
                            VariantMap &work) {
-  foldNotAt(node, root, out, work);
-  for (const auto &c : node->children) foldNotRule(c.get(), root, out, work);
+  preorder(node, [&](const Operator *at) { foldNotAt(at, root, out, work); });
 }
 
 void Operator::splitRule(const Operator *node, const Operator *root, const VariantMap &out,
                          VariantMap &work) {
-  if (node->children.size() >= 3) {
-    splitAt(node, root, out, work);
-    return;
+  // Down to the first wide node in preorder.
+  while (node && node->children.size() < 3) {
+    const Operator *next = nullptr;
+    for (const auto &c : node->children)
+      if (c->hasWideNode()) {
+        next = c.get();
+        break;
+      }
+    node = next;
   }
-  for (const auto &c : node->children)
-    if (c->hasWideNode()) {
-      splitRule(c.get(), root, out, work);
-      return;
-    }
+  if (node) splitAt(node, root, out, work);
 }

@@ -20,12 +20,27 @@ class SplitCounter {
  public:
   explicit SplitCounter(std::uint64_t cap) : cap_(std::max<std::uint64_t>(cap, 1)) {}
 
+  // Operands first, on a stack of our own: one frame per level would not fit a deep tree.
   Counts subtree(const Operator &x) {
-    std::vector<Counts> operands;
-    operands.reserve(x.children.size());
-    for (const auto &c : x.children) operands.push_back(subtree(*c));
-    if (operands.size() >= 3) return wide(operands);
-    return inOrder(operands, ~std::uint64_t{0});
+    struct Pending {
+      const Operator *node;
+      std::vector<Counts> operands;
+    };
+    std::vector<Pending> pending;
+    pending.push_back({&x, {}});
+    Counts counts;
+    while (!pending.empty()) {
+      Pending &top = pending.back();
+      if (top.operands.size() < top.node->children.size()) {
+        const Operator *c = top.node->children[top.operands.size()].get();
+        pending.push_back({c, {}});
+        continue;
+      }
+      counts = top.operands.size() >= 3 ? wide(top.operands) : inOrder(top.operands, ~std::uint64_t{0});
+      pending.pop_back();
+      if (!pending.empty()) pending.back().operands.push_back(counts);
+    }
+    return counts;
   }
 
  private:

@@ -104,6 +104,8 @@ VariantMap formulaVariants(Operator &root, bool *tooComplex, std::size_t limit) 
     if (tooComplex) *tooComplex = true;
     return VariantMap();
   };
+  // The walks below recurse once per level.
+  if (formulaDepth(root) > kMaxFormulaDepth) return refuse();
   root.simplify();
   operatorsCreated = 0;
   operatorsDestroyed = 0;

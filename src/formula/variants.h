@@ -25,7 +25,8 @@ bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t l
 // Every variant of the formula, in ascending canonical text. Simplifies `root` in place; the caller
 // keeps `root` and owns the returned trees. A formula whose variants would pass `limit`, or one of
 // whose closures would grow past that many forms, gets no variant and sets *tooComplex (when given);
-// the closures that would be too large are recognised by their size before they are built.
+// the closures that would be too large are recognised by their size before they are built. So does a
+// formula deeper than kMaxFormulaDepth, before anything recurses into it.
 VariantMap formulaVariants(Operator &root, bool *tooComplex = nullptr,
                            std::size_t limit = kMaxEquivalentForms);
 

@@ -46,33 +46,34 @@ class ImportReader : public ReactionReader {
     r.turnover = rate;
   }
 
-  void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<float> &km,
-                 const std::vector<int> &products, float kcat) override {
+  void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<Constant> &km,
+                 const std::vector<int> &products, const Constant &kcat) override {
     ModelReaction &r = new_reaction();
     r.enzyme = species(enzyme);
     for (int s : substrates) r.substrates.push_back(species(s));
     for (int p : products) r.products.push_back(species(p));
-    r.michaelis = km;
+    for (const Constant &k : km) r.michaelis.push_back(k.value);
     r.michaelis.resize(r.substrates.size(), 0.0f);
-    r.turnover = kcat;
+    r.turnover = kcat.value;
   }
 
-  void inhibition(int enzyme, int inhibitor, float constant) override {
+  void inhibition(int enzyme, int inhibitor, const Constant &constant) override {
     if (import_tables.inhibitions.size() >= kImportMaxInhibitions)
       throw ReadAbandoned(
           read_message("too many inhibitions (max = %d)", static_cast<int>(kImportMaxInhibitions)));
     auto i = std::make_unique<EnzymeInhibition>();
     i->inhibitor = species(inhibitor);
     i->enzyme = species(enzyme);
-    i->constant = constant;
+    i->constant = constant.value;
     import_tables.inhibitions.push_back(std::move(i));
   }
 
-  void duration(double seconds) override {
+  void duration(double seconds, const std::string &text) override {
     // The document keeps whole seconds in 32 bits, and its writer writes every such duration.
     constexpr std::uint32_t max_seconds = 0xFFFFFFFFu;
     if (!(seconds < max_seconds + 1.0))
-      throw ReadAbandoned(read_message("duration too long: %g s (max = %u s)", seconds, max_seconds));
+      throw ReadAbandoned(read_message("duration too long: %s s (max = %u s)",
+                                       whole_seconds(seconds, text).c_str(), max_seconds));
     import_tables.duration_read = true;
     import_tables.duration = static_cast<std::uint32_t>(seconds);
   }
@@ -88,8 +89,10 @@ class ImportReader : public ReactionReader {
 
   void role(int slot, int role) override { species(slot)->role = static_cast<std::uint8_t>(role); }
 
-  void values(int slot, const std::vector<float> &millimolar) override {
-    species(slot)->initial_values = millimolar;
+  void values(int slot, const std::vector<Constant> &millimolar) override {
+    std::vector<float> &values = species(slot)->initial_values;
+    values.clear();
+    for (const Constant &c : millimolar) values.push_back(c.value);
     import_tables.multi_conc_species = species(slot)->name;
   }
 
@@ -99,13 +102,14 @@ class ImportReader : public ReactionReader {
     return false;
   }
 
-  void show_error(const ReadAbandoned &error, int line) override {
+  void show_error(const ReadAbandoned &error, int line, const StatementSubject &subject) override {
     if (error.plain) {
       import_fail(error.what());
       return;
     }
     // The import reader formats its messages into 500 bytes.
     std::string text(error.what());
+    if (subject.kind == StatementSubject::reaction) text = subject.text + ": " + text;
     if (text.size() > 499) text.resize(499);
     import_fail(std::to_string(line) + ": " + text);
   }

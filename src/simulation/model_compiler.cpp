@@ -1,14 +1,18 @@
 #include "simulation/model_compiler.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "common/text_input.h"
 #include "simulation/name_hash.h"
 #include "simulation/read_message.h"
 
 namespace {
 
-std::uint32_t statement_counter = 0;
+// Counted by every simulator read, the editor's check of a model on its thread and a simulation's on
+// its own.
+std::atomic<std::uint32_t> statement_counter{0};
 
 bool valid_rate(float rate) { return std::isfinite(rate) && rate >= 0.0f; }
 
@@ -34,6 +38,14 @@ SimReaction make(std::uint16_t r1, std::uint16_t r2, std::uint16_t p0, std::uint
   r.p1 = p1;
   r.rate = rate;
   return r;
+}
+
+// The unbinding rate per step of every complex of an enzyme; the precision of each step matters.
+float unbinding_rate(float kcat) { return static_cast<float>(static_cast<double>(kcat) / 100000.0); }
+
+// The message of a binding constant that gives no finite rate (a zero one).
+std::string infinite_binding(const std::string &what) {
+  return what + " gives no finite binding rate";
 }
 
 // Finds or creates a complex species by its name.
@@ -80,18 +92,28 @@ bool sim_add_mass_action(SimModel &model, std::uint16_t a, std::uint16_t b, std:
   return append(model, make(a, b, p1, p2, rate), message);
 }
 
-bool sim_add_inhibition(SimModel &model, std::uint16_t enzyme, std::uint16_t inhibitor, float constant,
+bool sim_add_inhibition(SimModel &model, std::uint16_t enzyme, std::uint16_t inhibitor, const Constant &constant,
                         std::string &message) {
+  const float binding = static_cast<float>(0.001 / (static_cast<double>(constant.value) * 0.448000448));
+  if (!std::isfinite(binding)) {
+    message = infinite_binding("constant " + constant.text);
+    return false;
+  }
   std::uint16_t complex;
   if (!complex_species(model, "Icplx_" + std::to_string(statement_counter), complex, message)) return false;
-  float binding = static_cast<float>(0.001 / (static_cast<double>(constant) * 0.448000448));
   return append(model, make(enzyme, inhibitor, complex, kSimNone, binding), message) &&
          append(model, make(complex, kSimNone, enzyme, inhibitor, 0.001f), message);
 }
 
+float sim_max_kcat() {
+  float kcat = 100000.0f;
+  while (unbinding_rate(kcat) >= 1.0f) kcat = std::nextafter(kcat, 0.0f);
+  return kcat;
+}
+
 bool sim_expand_enzymatic_reaction(SimModel &model, std::uint16_t enzyme,
-                                   const std::vector<std::uint16_t> &substrates, const std::vector<float> &km,
-                                   const std::vector<std::uint16_t> &products, float kcat,
+                                   const std::vector<std::uint16_t> &substrates, const std::vector<Constant> &km,
+                                   const std::vector<std::uint16_t> &products, const Constant &written_kcat,
                                    std::string &message) {
   const std::size_t n = substrates.size();
   if (n > 4) {
@@ -102,23 +124,38 @@ bool sim_expand_enzymatic_reaction(SimModel &model, std::uint16_t enzyme,
     message = "enzymatic reaction without substrate or product";
     return false;
   }
-  const std::string suffix = "_cplx_" + std::to_string(statement_counter);
-  std::uint16_t full;
-  if (!complex_species(model, "Fcplx_" + std::to_string(statement_counter), full, message)) return false;
-  std::uint16_t product[4] = {kSimNone, kSimNone, kSimNone, kSimNone};
-  for (std::size_t i = 0; i < products.size() && i < 4; ++i) product[i] = products[i];
+  const float kcat = written_kcat.value;
 
   // The same constants for every complex of the reaction; the precision of each step matters.
   const double kcat_d = static_cast<double>(kcat);
-  const float koff = static_cast<float>(kcat_d / 100000.0);
+  const float koff = unbinding_rate(kcat);
   const float s = static_cast<float>(kcat_d / 10000.0 + kcat_d / 100000.0);
   const float s_squared = s * s;
   const float s_squared_plus_one = s_squared + 1.0f;
   const double g = static_cast<double>(s_squared_plus_one) * 0.448;
   float kon[4] = {};
-  for (std::size_t i = 0; i < n; ++i)
-    kon[i] = static_cast<float>(static_cast<double>(s) / (static_cast<double>(km[i]) * g));
+  for (std::size_t i = 0; i < n; ++i) {
+    kon[i] = static_cast<float>(static_cast<double>(s) / (static_cast<double>(km[i].value) * g));
+    if (!std::isfinite(kon[i])) {
+      message = infinite_binding("KM " + km[i].text + " of \"" + shown_text(model.species[substrates[i]].name) +
+                                 "\"");
+      return false;
+    }
+  }
+  // Counts are moved one reaction after another: a complex that unbinds whole in its step is gone
+  // before its catalysis, and the enzyme makes nothing.
+  if (!(koff < 1.0f)) {
+    message = read_message("Kcat %s too large for the 1/10000 s step (max = %.9g)", written_kcat.text.c_str(),
+                           static_cast<double>(sim_max_kcat()));
+    return false;
+  }
   const float kcat_step = kcat / 10000.0f;
+
+  const std::string suffix = "_cplx_" + std::to_string(statement_counter);
+  std::uint16_t full;
+  if (!complex_species(model, "Fcplx_" + std::to_string(statement_counter), full, message)) return false;
+  std::uint16_t product[4] = {kSimNone, kSimNone, kSimNone, kSimNone};
+  for (std::size_t i = 0; i < products.size() && i < 4; ++i) product[i] = products[i];
 
   bool ok = true;
   // X + S -> Y at kon(i), then Y -> X + S at koff.

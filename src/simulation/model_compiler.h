@@ -1,13 +1,14 @@
 // Compilation of reaction-model statements into the simulator's species and elementary reactions.
 // The simulator reader calls these while it parses; each answers false with a message when the model
-// cannot be compiled (table full, more than four substrates, a rate that is not a finite non-negative
-// number), and the reader then abandons the read.
+// cannot be compiled (table full, more than four substrates, a constant that gives no finite rate, an
+// enzyme faster than the step can take), and the reader then abandons the read.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "simulation/model_refusal.h"
 #include "simulation/sim_model.h"
 
 // Finds the species of that name, or (unless lookup_only) creates it with one initial value 0.
@@ -24,16 +25,22 @@ bool sim_add_mass_action(SimModel &model, std::uint16_t a, std::uint16_t b, std:
                          std::uint16_t p2, float rate, std::string &message);
 
 // An inhibition E : I | K (K in mM) through the complex "Icplx_<statement>"; call after
-// sim_next_statement().
-bool sim_add_inhibition(SimModel &model, std::uint16_t enzyme, std::uint16_t inhibitor, float constant,
+// sim_next_statement(). A constant of 0 gives no finite binding rate and is refused.
+bool sim_add_inhibition(SimModel &model, std::uint16_t enzyme, std::uint16_t inhibitor, const Constant &constant,
                         std::string &message);
 
 // The elementary reactions of an enzymatic reaction through its enzyme complexes, numbered with the
-// current statement; call after sim_next_statement(). km holds one value (mM) per substrate.
+// current statement; call after sim_next_statement(). km holds one value (mM) per substrate. Refused: a
+// KM that gives no finite binding rate (0), and a Kcat above sim_max_kcat().
 bool sim_expand_enzymatic_reaction(SimModel &model, std::uint16_t enzyme,
-                                   const std::vector<std::uint16_t> &substrates, const std::vector<float> &km,
-                                   const std::vector<std::uint16_t> &products, float kcat,
+                                   const std::vector<std::uint16_t> &substrates, const std::vector<Constant> &km,
+                                   const std::vector<std::uint16_t> &products, const Constant &kcat,
                                    std::string &message);
+
+// The largest Kcat the fixed step takes. Every complex of an enzyme unbinds at Kcat / 100000 per step,
+// before its catalytic step in every other sweep: from a rate of 1 on, each complex unbinds in the step
+// it formed in and none is ever catalysed.
+float sim_max_kcat();
 
 // A concentration in mM as a molecule count; false when it does not fit in 32 bits.
 bool sim_molecule_count(float millimolar, std::uint32_t &count);

@@ -52,7 +52,7 @@ ReactionLexer::ReactionLexer(const char *text, std::size_t size, const LexerOpti
                              SpeciesNamer &namer)
     : text_(text), size_(size), pos_(byte_order_mark_length(text, size)), options_(options), namer_(namer) {}
 
-void ReactionLexer::zero_byte() { throw located_error("zero byte before the end of the text"); }
+void ReactionLexer::zero_byte() { throw ReadAbandoned("zero byte before the end of the text"); }
 
 bool ReactionLexer::unit_at(std::size_t i, const char *followers) const {
   unsigned char c = at(i);
@@ -129,9 +129,10 @@ Token ReactionLexer::number_or_name() {
   t.kind = kTokFloat;
   t.exact = c_locale_strtod(candidate.c_str());
   t.number = static_cast<float>(t.exact);
+  t.text = shown_number(candidate);
   // Read in single precision: beyond its range a number would reach the model as infinity.
   if (!std::isfinite(t.number))
-    throw located_error(read_message("number too large: %s", shown_number(candidate).c_str()));
+    throw ReadAbandoned(read_message("number too large: %s", shown_number(candidate).c_str()));
   pos_ = i;
   return t;
 }

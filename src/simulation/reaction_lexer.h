@@ -47,6 +47,8 @@ struct Token {
   // duration) exactly.
   float number = 0.0f;
   double exact = 0.0;
+  // kTokFloat: the number as written, which messages quote.
+  std::string text;
   // kTokColour: 0xRRGGBB00.
   std::uint32_t colour = 0;
   // kTokIdent: the name's length as entered.
@@ -56,18 +58,9 @@ struct Token {
 // Abandons a read; plain messages are shown without the import reader's line number.
 struct ReadAbandoned : std::runtime_error {
   bool plain;
-  // Shown with its line by the simulator reader too, which shows the language's own messages without.
-  bool located = false;
   explicit ReadAbandoned(const std::string &message, bool plain_message = false)
       : std::runtime_error(message), plain(plain_message) {}
 };
-
-// An error that says where it is in both readers.
-inline ReadAbandoned located_error(const std::string &message) {
-  ReadAbandoned error(message);
-  error.located = true;
-  return error;
-}
 
 // Enters names into a reader's species table.
 class SpeciesNamer {

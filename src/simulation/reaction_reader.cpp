@@ -1,5 +1,7 @@
 #include "simulation/reaction_reader.h"
 
+#include <cmath>
+
 #include "common/text_input.h"
 #include "simulation/read_message.h"
 
@@ -10,6 +12,7 @@ bool ReactionReader::read(const char *text, std::size_t size) {
   bool ok = true;
   try {
     for (;;) {
+      subject_ = StatementSubject();
       Token t = get_token();
       if (t.kind == kTokEof) break;
       push_token(t);
@@ -21,12 +24,30 @@ bool ReactionReader::read(const char *text, std::size_t size) {
       expect(kTokSemicolon);
     }
   } catch (const ReadAbandoned &error) {
-    show_error(error, lexer_->line());
+    show_error(error, lexer_->line(), subject_);
     ok = false;
   }
   lexer_.reset();
   pushed_ = Token();
+  subject_ = StatementSubject();
   return ok;
+}
+
+std::string ReactionReader::whole_seconds(double seconds, const std::string &text) {
+  // Every whole number up to 2^53 has its exact digits in a double.
+  if (!(seconds < 9007199254740992.0)) return text;
+  return read_message("%.0f", std::floor(seconds));
+}
+
+std::string ReactionReader::quoted(int species) { return "\"" + shown_text(species_name(species)) + "\""; }
+
+void ReactionReader::name_reaction(const char *prefix, const std::vector<int> &left,
+                                   const std::vector<int> &right) {
+  std::string text = prefix;
+  for (std::size_t i = 0; i < left.size(); ++i) text += (i ? " + " : "") + quoted(left[i]);
+  text += " ->";
+  for (std::size_t i = 0; i < right.size(); ++i) text += (i ? " + " : " ") + quoted(right[i]);
+  subject_ = {StatementSubject::reaction, text};
 }
 
 Token ReactionReader::get_token() {
@@ -42,8 +63,7 @@ void ReactionReader::push_token(const Token &token) { pushed_ = token; }
 
 void ReactionReader::unexpected(TokenKind wanted, const Token &got) {
   if (got.kind == kTokFloat)
-    throw ReadAbandoned(
-        read_message("'%s' expected, got: '%g'", token_names[wanted], static_cast<double>(got.number)));
+    throw ReadAbandoned(read_message("'%s' expected, got: '%s'", token_names[wanted], got.text.c_str()));
   std::string what = got.kind == kTokIdent ? shown_text(species_name(got.species)) : token_names[got.kind];
   throw ReadAbandoned(read_message("'%s' expected, got: '%s'", token_names[wanted], what.c_str()));
 }
@@ -54,11 +74,15 @@ Token ReactionReader::expect(TokenKind wanted) {
   return t;
 }
 
-float ReactionReader::read_concentration() {
-  float value = expect(kTokFloat).number;
+Constant ReactionReader::read_concentration() {
+  const Token number = expect(kTokFloat);
   Token unit = get_token();
-  if (unit.kind == kTokMilliMolar) return value;
-  if (unit.kind == kTokMicroMolar) return value / 1000.0f;
+  if (unit.kind == kTokMilliMolar || unit.kind == kTokMicroMolar) {
+    Constant c;
+    c.value = unit.kind == kTokMilliMolar ? number.number : number.number / 1000.0f;
+    c.text = number.text + " " + token_names[unit.kind];
+    return c;
+  }
   throw ReadAbandoned(read_message("%s or %s expected, got %s", token_names[kTokMicroMolar],
                                    token_names[kTokMilliMolar], token_names[unit.kind]));
 }
@@ -89,32 +113,41 @@ int ReactionReader::read_linked_list(int head) {
 }
 
 void ReactionReader::read_values(int species) {
-  std::vector<float> list;
-  auto store = [&](float v) {
+  std::vector<Constant> list;
+  auto store = [&](const Constant &c) {
     if (list.size() >= dialect_.max_values)
       throw ReadAbandoned(
           read_message("too much initial concentrations (max = %d)", static_cast<int>(dialect_.max_values)));
-    list.push_back(v);
+    list.push_back(c);
   };
-  float last = read_concentration();
-  store(last);
+  // A value a range makes was never written: it is shown in mM.
+  auto made = [](float v) { return Constant{v, read_message("%g mM", static_cast<double>(v))}; };
+  const Constant first = read_concentration();
+  float last = first.value;
+  store(first);
   for (;;) {
     Token t = get_token();
     if (t.kind == kTokComma) {
-      last = read_concentration();
-      store(last);
+      const Constant c = read_concentration();
+      last = c.value;
+      store(c);
     } else if (t.kind == kTokArrow) {
       float a = last;
-      float b = read_concentration();
+      float b = read_concentration().value;
       expect(kTokColon);
-      float step = read_concentration();
+      const Constant written_step = read_concentration();
+      const float step = written_step.value;
+      // A step of nothing never reaches the range's end (and one written below single precision's
+      // smallest number is nothing once read).
+      if (!(step > 0.0f))
+        throw ReadAbandoned(read_message("range step must be above 0, got %s", written_step.text.c_str()));
       if (a > b) {
         // Stored ascending: the range overwrites the position of its start.
         list.pop_back();
-        for (float v = b; v <= a; v += step) store(v);
+        for (float v = b; v <= a; v += step) store(made(v));
       } else {
         float v = a + step;
-        for (; v <= b; v += step) store(v);
+        for (; v <= b; v += step) store(made(v));
         last = v;
       }
     } else {
@@ -135,6 +168,10 @@ void ReactionReader::parse_mass_action(int a, int b) {
   } else if (t.kind != kTokBar) {
     throw ReadAbandoned(read_message("'%s' expected, got '%s'", token_names[kTokBar], token_names[t.kind]));
   }
+  std::vector<int> reactants{a}, products{p1};
+  if (b >= 0) reactants.push_back(b);
+  if (p2 >= 0) products.push_back(p2);
+  name_reaction("reaction ", reactants, products);
   float rate = expect(kTokFloat).number;
   mass_action(a, b, p1, p2, rate);
 }
@@ -142,13 +179,15 @@ void ReactionReader::parse_mass_action(int a, int b) {
 void ReactionReader::parse_enzyme_statement(int enzyme) {
   int first = expect(kTokIdent).species;
   Token t = get_token();
+  if (t.kind == kTokBar || (t.kind == kTokSemicolon && dialect_.inhibition_constant_optional))
+    subject_ = {StatementSubject::reaction, "inhibition " + quoted(enzyme) + " : " + quoted(first)};
   if (t.kind == kTokBar) {
     inhibition(enzyme, first, read_concentration());
     return;
   }
   if (t.kind == kTokSemicolon && dialect_.inhibition_constant_optional) {
     push_token(t);
-    inhibition(enzyme, first, 0.0f);
+    inhibition(enzyme, first, Constant());
     return;
   }
   auto too_many = [](const char *what, std::size_t max) {
@@ -170,14 +209,15 @@ void ReactionReader::parse_enzyme_statement(int enzyme) {
     products.push_back(expect(kTokIdent).species);
     t = get_token();
   }
+  name_reaction(("reaction " + quoted(enzyme) + " : ").c_str(), substrates, products);
   if (t.kind != kTokBar) {
     if (!dialect_.rates_optional)
       throw ReadAbandoned(read_message("vertical bar expected, got %s", token_names[t.kind]));
     push_token(t);
-    enzymatic(enzyme, substrates, {}, products, 0.0f);
+    enzymatic(enzyme, substrates, {}, products, Constant());
     return;
   }
-  std::vector<float> km{read_concentration()};
+  std::vector<Constant> km{read_concentration()};
   for (;;) {
     t = get_token();
     if (t.kind == kTokMinus) break;
@@ -190,8 +230,8 @@ void ReactionReader::parse_enzyme_statement(int enzyme) {
   if (km.size() < substrates.size())
     throw ReadAbandoned(read_message("more %s (%d) than KM's (%d)", dialect_.substrates_word,
                                      static_cast<int>(substrates.size()), static_cast<int>(km.size())));
-  float kcat = expect(kTokFloat).number;
-  enzymatic(enzyme, substrates, km, products, kcat);
+  const Token kcat = expect(kTokFloat);
+  enzymatic(enzyme, substrates, km, products, {kcat.number, kcat.text});
 }
 
 void ReactionReader::parse_reaction(int first) {
@@ -219,6 +259,7 @@ void ReactionReader::parse_initial_values(int role_keyword) {
   if (role_keyword >= 0) expect(kTokOpenBracket);
   int species = expect(kTokIdent).species;
   expect(kTokCloseBracket);
+  subject_ = {StatementSubject::initial_value, "initial concentration of " + quoted(species)};
   role(species, role_keyword >= 0 ? role_keyword : 3);
   Token t = get_token();
   if (t.kind != kTokEquals) {
@@ -262,10 +303,12 @@ void ReactionReader::parse_statement() {
     case kTokIdent:
       parse_reaction(t.species);
       return;
-    case kTokDuration:
+    case kTokDuration: {
       expect(kTokEquals);
-      duration(expect(kTokFloat).exact);
+      const Token seconds = expect(kTokFloat);
+      duration(seconds.exact, seconds.text);
       return;
+    }
     case kTokDisplay:
       parse_display();
       return;

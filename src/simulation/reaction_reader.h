@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "simulation/model_refusal.h"
 #include "simulation/reaction_lexer.h"
 
 struct ReaderDialect {
@@ -42,11 +43,11 @@ class ReactionReader : protected SpeciesNamer {
   virtual std::string species_name(int species) = 0;
   virtual void mass_action(int a, int b, int p1, int p2, float rate) = 0;
   // km is empty when the statement had no rate part (only where the dialect allows it).
-  virtual void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<float> &km,
-                         const std::vector<int> &products, float kcat) = 0;
-  virtual void inhibition(int enzyme, int inhibitor, float constant) = 0;
-  // The number as written, not rounded to single precision.
-  virtual void duration(double seconds) = 0;
+  virtual void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<Constant> &km,
+                         const std::vector<int> &products, const Constant &kcat) = 0;
+  virtual void inhibition(int enzyme, int inhibitor, const Constant &constant) = 0;
+  // The number, not rounded to single precision, and its text.
+  virtual void duration(double seconds, const std::string &text) = 0;
   virtual void display(int species) = 0;
   virtual void display_colour(int species, std::uint32_t colour) = 0;
   // Sets first's forward link to second and second's backward link to first; -1 on one side clears
@@ -55,18 +56,25 @@ class ReactionReader : protected SpeciesNamer {
   // role 0 input, 1 output, 2 excess, 3 none.
   virtual void role(int species, int role) = 0;
   // The values of an initial-value statement, in mM.
-  virtual void values(int species, const std::vector<float> &millimolar) = 0;
+  virtual void values(int species, const std::vector<Constant> &millimolar) = 0;
   // After each statement; false ends the read (the message already shown).
   virtual bool after_statement() { return true; }
-  // Shows the message of an abandoned read; line is the line counter at that moment.
-  virtual void show_error(const ReadAbandoned &error, int line) = 0;
+  // Shows the message of an abandoned read; line is the line counter at that moment, subject what the
+  // statement was about as far as it was read.
+  virtual void show_error(const ReadAbandoned &error, int line, const StatementSubject &subject) = 0;
+
+  // A duration's whole seconds as a message writes them: the number as written once it is past what
+  // a double holds exactly.
+  static std::string whole_seconds(double seconds, const std::string &text);
 
  private:
   Token get_token();
   void push_token(const Token &token);
   Token expect(TokenKind wanted);
   [[noreturn]] void unexpected(TokenKind wanted, const Token &got);
-  float read_concentration();
+  Constant read_concentration();
+  std::string quoted(int species);
+  void name_reaction(const char *prefix, const std::vector<int> &left, const std::vector<int> &right);
   int read_linked_list(int head);
   void read_values(int species);
   void parse_statement();
@@ -79,4 +87,5 @@ class ReactionReader : protected SpeciesNamer {
   ReaderDialect dialect_;
   std::unique_ptr<ReactionLexer> lexer_;
   Token pushed_;
+  StatementSubject subject_;
 };

@@ -146,7 +146,18 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
   add_molecules(x, r.p1, n, sink, held);
 }
 
-inline void fire_deterministic(const EngineReaction &r, double *x, const std::uint16_t *extra) {
+// Adds f to the amount of species p, held at kMaxCount as the stochastic engine holds its counts and
+// reported through `held`: an amount let past it could grow on to infinity, and from there to no number
+// at all. The sink, never read, is held too but not reported.
+inline void add_amount(double *x, std::uint32_t p, double f, std::uint32_t sink, bool &held) {
+  const double sum = x[p] + f;
+  const bool over = sum > static_cast<double>(kMaxCount);
+  x[p] = over ? static_cast<double>(kMaxCount) : sum;
+  held |= over & (p != sink);
+}
+
+inline void fire_deterministic(const EngineReaction &r, double *x, const std::uint16_t *extra,
+                               std::uint32_t sink, bool &held) {
   const double x1 = x[r.r1];
   if (x1 < 1.0) return;
   double f;
@@ -159,9 +170,9 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
       x[r.r1] -= f;
       if (r.kind == ENGINE_MONO_EXTRA) {
         const std::uint16_t *e = extra + r.extra;
-        x[e[0]] += f;
-        x[e[1]] += f;
-        x[e[2]] += f;
+        add_amount(x, e[0], f, sink, held);
+        add_amount(x, e[1], f, sink, held);
+        add_amount(x, e[2], f, sink, held);
       }
       break;
     case ENGINE_BI: {
@@ -180,20 +191,12 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
       x[r.r1] -= 2 * f;
       break;
   }
-  x[r.p0] += f;
-  x[r.p1] += f;
+  add_amount(x, r.p0, f, sink, held);
+  add_amount(x, r.p1, f, sink, held);
 }
 
-// The recorded count of an amount: its whole part, held at kMaxCount (and reported through `held`)
-// when it is larger, as the stochastic engine holds its counts.
-inline std::uint32_t stored_amount(double a, bool &held) {
-  if (!(a > 0)) return 0;
-  if (a >= 4294967296.0) {
-    held = true;
-    return kMaxCount;
-  }
-  return static_cast<std::uint32_t>(a);
-}
+// The recorded count of an amount (never above kMaxCount): its whole part.
+inline std::uint32_t stored_amount(double a) { return a > 0 ? static_cast<std::uint32_t>(a) : 0; }
 
 }  // namespace
 
@@ -212,15 +215,18 @@ bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint6
   return held;
 }
 
-void sim_sweep_deterministic(const EngineModel &model, double *x, bool backward) {
+bool sim_sweep_deterministic(const EngineModel &model, double *x, bool backward) {
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
+  const std::uint32_t sink = model.species_count;
+  bool held = false;
   if (backward) {
-    for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra);
+    for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held);
   } else {
-    for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra);
+    for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held);
   }
+  return held;
 }
 
 namespace {
@@ -324,17 +330,18 @@ bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
+  const std::uint32_t sink = species;
   bool held = false;
   for (std::uint32_t p = 0; p < points; ++p) {
     for (std::uint32_t i = 0; i < species; ++i) {
-      run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i], held);
+      run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
     }
     if (progress) progress(static_cast<float>(STEPS_PER_POINT));
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
       if (simulation_stop_requested()) return held;
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
-        for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra);
-        for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra);
+        for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held);
+        for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held);
       }
     }
   }

@@ -58,8 +58,8 @@ constexpr std::uint32_t kSweepsPerStopCheck = 250;
 static_assert(STEPS_PER_POINT / 2 % kSweepsPerStopCheck == 0, "a point is made of whole blocks");
 
 // One whole run: records point p at p seconds, point_count points, on private counts. Both engines
-// answer whether a recorded count was held at kMaxCount (the deterministic engine's amounts go on
-// past it; only what it records is held). A stop request ends a run early, its results incomplete.
+// hold a count (the deterministic engine an amount) that would pass kMaxCount there, and answer whether
+// they did. A stop request ends a run early, its results incomplete.
 bool sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 // Two stochastic runs interleaved on the calling thread: the same results as one after the other, in
@@ -67,11 +67,11 @@ bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
 unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress);
 
 // One step of each engine on counts (species count + 1 entries): one sweep over the reaction table,
-// first to last or last to first. The whole runs above are made of these. The stochastic sweep answers
-// whether a count was held at kMaxCount.
+// first to last or last to first. The whole runs above are made of these. Each answers whether a count
+// was held at kMaxCount.
 bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *counts, std::uint64_t rng[2],
                           bool backward);
-void sim_sweep_deterministic(const EngineModel &model, double *amounts, bool backward);
+bool sim_sweep_deterministic(const EngineModel &model, double *amounts, bool backward);
 
 // A generator output as the engines draw it: rounded to single precision and scaled by 2^-64. The usual
 // unsigned conversion branches on the top bit, which is a coin toss here; both halves are converted and

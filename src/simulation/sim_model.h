@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "simulation/model_refusal.h"
+
 // Capacities that are part of the simulator's behaviour.
 constexpr std::uint32_t kSimMaxSpecies = 4096;
 constexpr std::uint32_t kSimMaxReactions = 2048;
@@ -75,15 +77,25 @@ struct SimModel {
   std::uint32_t sink() const { return static_cast<std::uint32_t>(species.size()); }
 };
 
-// Reads and compiles a model file for the simulator into model (which is emptied first). False when
-// the file cannot be opened (no message) or holds an error (its message has gone to status_message).
-bool sim_load_model(const std::string &path, SimModel &model);
+enum class ModelLoad {
+  loaded,
+  unreadable,  // the file cannot be opened or read; nothing is said
+  refused,     // the model holds an error or cannot be compiled; its message has gone to status_message
+};
+
+// Reads and compiles a model file for the simulator into model (which is emptied first).
+ModelLoad sim_load_model(const std::string &path, SimModel &model);
 
 // Reads and compiles a whole open model file (as text: a carriage return before a newline is
-// dropped), or a text already in memory, into model (which must be empty). A syntax error shows its
-// message with status_message and answers false; the model is then incomplete and must be cleared.
+// dropped), or a text already in memory, into model (which must be empty). A refused model shows its
+// message with status_message ("<line>: <reason>", the reaction between them where there is one) and
+// answers false; the model is then incomplete and must be cleared. A file that cannot be read answers
+// false without a message.
 bool sim_parse_file(std::FILE *file, SimModel &model);
 bool sim_parse_text(const std::string &text, SimModel &model);
+
+// The same as sim_parse_text, but a refusal is handed back whole instead of shown.
+bool sim_compile_text(const std::string &text, SimModel &model, ModelRefusal &refusal);
 
 // Writes one elementary reaction to out as "A + B -> P + Q [rate];".
 void sim_print_reaction(const SimModel &model, const SimReaction &reaction, std::FILE *out = stderr);

@@ -21,7 +21,8 @@ ReaderDialect sim_dialect() {
 
 class SimReader : public ReactionReader {
  public:
-  explicit SimReader(SimModel &model) : ReactionReader(sim_dialect()), model_(model) {}
+  SimReader(SimModel &model, ModelRefusal &refusal)
+      : ReactionReader(sim_dialect()), model_(model), refusal_(refusal) {}
 
  protected:
   int enter_species(const char *name, std::size_t length) override {
@@ -38,8 +39,8 @@ class SimReader : public ReactionReader {
     check(sim_add_mass_action(model_, id(a), id(b), id(p1), id(p2), rate, message_));
   }
 
-  void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<float> &km,
-                 const std::vector<int> &products, float kcat) override {
+  void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<Constant> &km,
+                 const std::vector<int> &products, const Constant &kcat) override {
     sim_next_statement();
     std::vector<std::uint16_t> s, p;
     for (int x : substrates) s.push_back(id(x));
@@ -47,16 +48,17 @@ class SimReader : public ReactionReader {
     check(sim_expand_enzymatic_reaction(model_, id(enzyme), s, km, p, kcat, message_));
   }
 
-  void inhibition(int enzyme, int inhibitor, float constant) override {
+  void inhibition(int enzyme, int inhibitor, const Constant &constant) override {
     sim_next_statement();
     check(sim_add_inhibition(model_, id(enzyme), id(inhibitor), constant, message_));
   }
 
-  void duration(double seconds) override {
+  void duration(double seconds, const std::string &text) override {
     // The step count is a 32-bit number of 1/10000 s steps.
-    constexpr std::uint32_t max_seconds = 0xFFFFFFFFu / kSimStepsPerSecond;
+    constexpr std::uint32_t max_seconds = kSimMaxSeconds;
     if (!(seconds < max_seconds + 1.0))
-      throw ReadAbandoned(read_message("duration too long: %g s (max = %u s)", seconds, max_seconds));
+      throw ReadAbandoned(read_message("duration too long: %s s (max = %u s)",
+                                       whole_seconds(seconds, text).c_str(), max_seconds));
     model_.steps = static_cast<std::uint32_t>(seconds) * kSimStepsPerSecond;
   }
 
@@ -71,23 +73,18 @@ class SimReader : public ReactionReader {
 
   void role(int, int) override {}
 
-  void values(int species, const std::vector<float> &millimolar) override {
+  void values(int species, const std::vector<Constant> &millimolar) override {
     SimSpecies &s = model_.species[species];
     for (std::size_t i = 0; i < millimolar.size(); ++i)
-      if (!sim_molecule_count(millimolar[i], s.copies[i]))
-        throw located_error(
-            read_message("initial concentration too large: %g mM", static_cast<double>(millimolar[i])));
+      if (!sim_molecule_count(millimolar[i].value, s.copies[i]))
+        throw ReadAbandoned(read_message("initial concentration too large: %s", millimolar[i].text.c_str()));
     s.count = static_cast<std::uint32_t>(millimolar.size());
   }
 
-  void show_error(const ReadAbandoned &error, int line) override {
-    // The simulator formats its messages into 1024 bytes.
-    std::string text(error.what());
-    if (text.size() > 1023) text.resize(1023);
-    if (error.located)
-      status_message("%d: %s", line, text.c_str());
-    else
-      status_message("%s", text.c_str());
+  void show_error(const ReadAbandoned &error, int line, const StatementSubject &subject) override {
+    refusal_.line = line;
+    refusal_.subject = subject;
+    refusal_.reason = error.what();
   }
 
  private:
@@ -99,38 +96,62 @@ class SimReader : public ReactionReader {
   }
 
   SimModel &model_;
+  ModelRefusal &refusal_;
   std::string message_;
 };
 
 }  // namespace
 
-bool sim_parse_text(const std::string &text, SimModel &model) {
-  SimReader reader(model);
+bool sim_compile_text(const std::string &text, SimModel &model, ModelRefusal &refusal) {
+  refusal = ModelRefusal();
+  SimReader reader(model, refusal);
   if (!reader.read(text.data(), text.size())) return false;
   sim_finish_model(model);
   return true;
 }
 
-bool sim_parse_file(std::FILE *file, SimModel &model) {
+bool sim_parse_text(const std::string &text, SimModel &model) {
+  ModelRefusal refusal;
+  if (sim_compile_text(text, model, refusal)) return true;
+  // The simulator formats its messages into 1024 bytes.
+  std::string message = refusal.message();
+  if (message.size() > 1023) message.resize(1023);
+  status_message("%s", message.c_str());
+  return false;
+}
+
+namespace {
+
+// The whole file as the model's text, or false when it cannot be read (a folder, an I/O error).
+bool read_model_text(std::FILE *file, std::string &lines) {
   std::string text;
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-  // A file that opens but cannot be read (a folder, an I/O error) is no model, not an empty one.
   if (std::ferror(file)) return false;
   // The model is read as text: a line may end with a carriage return before its newline.
-  std::string lines;
+  lines.clear();
   lines.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i)
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines.push_back(text[i]);
-  return sim_parse_text(lines, model);
+  return true;
 }
 
-bool sim_load_model(const std::string &path, SimModel &model) {
+}  // namespace
+
+bool sim_parse_file(std::FILE *file, SimModel &model) {
+  std::string lines;
+  return read_model_text(file, lines) && sim_parse_text(lines, model);
+}
+
+ModelLoad sim_load_model(const std::string &path, SimModel &model) {
   std::FILE *file = std::fopen(path.c_str(), "r");
-  if (!file) return false;
+  if (!file) return ModelLoad::unreadable;
   model.clear();
-  bool ok = sim_parse_file(file, model);
+  std::string lines;
+  const bool read = read_model_text(file, lines);
   std::fclose(file);
-  return ok;
+  // A file that opens but cannot be read is no model, not an empty one.
+  if (!read) return ModelLoad::unreadable;
+  return sim_parse_text(lines, model) ? ModelLoad::loaded : ModelLoad::refused;
 }

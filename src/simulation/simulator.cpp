@@ -21,7 +21,14 @@ SimulationOutcome simulate_model(const std::string &model_path, const std::strin
 SimulationOutcome simulate_model(const std::string &model_path, ResultsOutput &output, bool sequential,
                                  bool statistics, bool verbose, bool stochastic) {
   auto model = std::make_unique<SimModel>();
-  if (!sim_load_model(model_path, *model)) return SimulationOutcome::failed;
+  switch (sim_load_model(model_path, *model)) {
+    case ModelLoad::unreadable:
+      return SimulationOutcome::failed;
+    case ModelLoad::refused:
+      return SimulationOutcome::refused;
+    case ModelLoad::loaded:
+      break;
+  }
   // No whole second, no recorded point: the viewer would open on nothing and say nothing.
   if (model->steps / kSimStepsPerSecond == 0) {
     status_message("Simulation length is 0 s: the model needs a duration (\"duration = <seconds>;\")");
@@ -30,7 +37,7 @@ SimulationOutcome simulate_model(const std::string &model_path, ResultsOutput &o
   sim_assign_colours(*model);
   if (verbose) sim_dump_model(*model);
   SimRuns runs;
-  if (!sim_prepare_runs(*model, runs)) return SimulationOutcome::failed;
+  if (!sim_prepare_runs(*model, runs)) return SimulationOutcome::refused;
   if (verbose || statistics) {
     std::fprintf(stderr, "#simulations = %u, #species = %u, #reactions = %u\n", runs.run_count, model->sink(),
                  static_cast<unsigned>(model->reactions.size()));

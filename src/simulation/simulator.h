@@ -8,8 +8,9 @@ int simulator_main(int argc, char **argv);
 
 enum class SimulationOutcome {
   simulated,
-  failed,   // the model cannot be opened, holds an error or is too large to simulate
-  refused,  // the model simulates no time, or the results could not be written; the message says so
+  failed,   // the model file cannot be opened or read; nothing is said
+  refused,  // the model holds an error, is too large, simulates no time, or the results could not be
+            // written; its message says so
   stopped,  // a stop was asked for (sim_progress.h); no results are written
 };
 

@@ -235,7 +235,7 @@ TEST(ReactionModelRoundTrip, LongDurationsOpenAgain) {
   ImportedModel found;
   ImportOutcome out = import_text("E : A -> B;\nduration = 4294967296;\n", 1 << 22, found);
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.message, "2: duration too long: 4.29497e+09 s (max = 4294967295 s)");
+  EXPECT_EQ(out.message, "2: duration too long: 4294967296 s (max = 4294967295 s)");
   EXPECT_EQ(found.duration, 0u);
 }
 

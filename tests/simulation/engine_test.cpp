@@ -258,70 +258,75 @@ TEST(Engine, WholeRunsEqualTheirSteps) {
 }
 
 TEST(Engine, ExponentialGrowthIsHeldAtTheLargestCount) {
-  // A -> A + A at 0.001 per step from 1 uM: about 602 x e^10 after one second, past 2^32 in the next.
-  // Both engines hold the recorded count there and say so.
-  for (bool stochastic : {true, false}) {
-    SCOPED_TRACE(stochastic ? "stochastic" : "deterministic");
-    Builder b(1);
-    b.add(0, NO_SPECIES, {0, 0}, 0.001f);
-    b.model.point_count = 6;
-    std::vector<std::uint32_t> counts = {602, 0};
-    std::vector<std::uint32_t> results(6);
-    SimRun run;
-    run.counts = counts.data();
-    run.results = results.data();
-    run.rng[0] = 0x0044E2068BF01FB7ull;
-    run.rng[1] = 0x012BB113D13EAF7Full;
-    auto simulate = [&] {
-      return stochastic ? sim_run_stochastic(b.model, run, nullptr) : sim_run_deterministic(b.model, run, nullptr);
-    };
-    EXPECT_TRUE(simulate());
-    EXPECT_EQ(results[0], 602u);
-    EXPECT_GT(results[1], 10000000u);
-    EXPECT_LT(results[1], 20000000u);
-    for (int p = 1; p < 6; ++p) EXPECT_GE(results[p], results[p - 1]) << p;
-    for (int p = 2; p < 6; ++p) EXPECT_EQ(results[p], kMaxCount) << p;
+  // A -> A + A from 1 uM. At 0.001 per step: about 602 x e^10 after one second, past 2^32 in the
+  // next. At 0.01 per step the deterministic amount would pass every double within seconds (and then be
+  // no number at all). Both engines hold the count there and say so, for every second that follows.
+  const struct {
+    float rate;
+    std::uint32_t points;
+    std::uint32_t first_held;
+  } cases[] = {{0.001f, 6, 2}, {0.01f, 12, 1}};
+  for (const auto &c : cases) {
+    for (bool stochastic : {true, false}) {
+      SCOPED_TRACE(std::string(stochastic ? "stochastic" : "deterministic") + " at " + std::to_string(c.rate));
+      Builder b(1);
+      b.add(0, NO_SPECIES, {0, 0}, c.rate);
+      b.model.point_count = c.points;
+      std::vector<std::uint32_t> counts = {602, 0};
+      std::vector<std::uint32_t> results(c.points);
+      SimRun run;
+      run.counts = counts.data();
+      run.results = results.data();
+      run.rng[0] = 0x0044E2068BF01FB7ull;
+      run.rng[1] = 0x012BB113D13EAF7Full;
+      auto simulate = [&] {
+        return stochastic ? sim_run_stochastic(b.model, run, nullptr) : sim_run_deterministic(b.model, run, nullptr);
+      };
+      EXPECT_TRUE(simulate());
+      EXPECT_EQ(results[0], 602u);
+      if (c.first_held == 2) {
+        EXPECT_GT(results[1], 10000000u);
+        EXPECT_LT(results[1], 20000000u);
+      }
+      for (std::uint32_t p = c.first_held; p < c.points; ++p) EXPECT_EQ(results[p], kMaxCount) << p;
 
-    // One simulated second stays below the limit: nothing is held.
-    b.model.point_count = 1;
-    EXPECT_FALSE(simulate());
+      // One simulated second stays below the limit: nothing is held.
+      if (c.first_held == 2) {
+        b.model.point_count = 1;
+        EXPECT_FALSE(simulate());
+      }
+    }
   }
 }
 
-TEST(Engine, DeterministicAmountsAreHeldOnlyPastTheLargestCount) {
-  // A -> B at rate 0 keeps B's amount as it starts; one point records it.
-  const struct {
-    std::uint32_t start;
-    std::uint32_t recorded;
-    bool held;
-  } cases[] = {{kMaxCount - 1, kMaxCount - 1, false}, {kMaxCount, kMaxCount, false}};
-  for (const auto &c : cases) {
+TEST(Engine, DeterministicAmountsAreHeldAsCountsAre) {
+  // A -> B at rate 0 keeps B's amount as it starts, the largest count included: nothing is held.
+  for (std::uint32_t start : {kMaxCount - 1, kMaxCount}) {
     Builder b(2);
     b.add(0, NO_SPECIES, {1}, 0.0f);
     b.model.point_count = 1;
-    std::vector<std::uint32_t> counts = {0, c.start, 0};
+    std::vector<std::uint32_t> counts = {0, start, 0};
     std::vector<std::uint32_t> results(2);
     SimRun run;
     run.counts = counts.data();
     run.results = results.data();
-    EXPECT_EQ(sim_run_deterministic(b.model, run, nullptr), c.held) << c.start;
-    EXPECT_EQ(results[1], c.recorded) << c.start;
+    EXPECT_FALSE(sim_run_deterministic(b.model, run, nullptr)) << start;
+    EXPECT_EQ(results[1], start);
   }
-  // 2 molecules of A turned into B at 0.5 per step: B passes the largest count in the first second,
-  // but only point 1 records it.
+  // 2 molecules of A turned into B at 0.5 per step: B would pass the largest count in the first
+  // second, and is held there from then on, as the stochastic engine holds it.
   Builder b(2);
   b.add(0, NO_SPECIES, {1}, 0.5f);
-  std::vector<std::uint32_t> counts = {2, kMaxCount, 0};
+  std::vector<std::uint32_t> counts = {2, kMaxCount - 1, 0};
   std::vector<std::uint32_t> results(4);
   SimRun run;
   run.counts = counts.data();
   run.results = results.data();
-  b.model.point_count = 1;
-  EXPECT_FALSE(sim_run_deterministic(b.model, run, nullptr));
   b.model.point_count = 2;
   EXPECT_TRUE(sim_run_deterministic(b.model, run, nullptr));
-  EXPECT_EQ(results[2], kMaxCount);
+  EXPECT_EQ(results[2], kMaxCount - 1);
   EXPECT_EQ(results[3], kMaxCount);
+  EXPECT_EQ(results[1], 0u);
 }
 
 TEST(Engine, CountsAreHeldAtTheLimitButTheSinkIsNot) {
@@ -355,5 +360,9 @@ TEST(Engine, CountsAreHeldAtTheLimitButTheSinkIsNot) {
     std::uint64_t s[2] = {3, 7};
     EXPECT_EQ(sim_sweep_stochastic(b.model, x.data(), s, false), c.held) << c.what;
     EXPECT_EQ(x, c.end) << c.what;
+    // The deterministic engine holds its amounts the same way; its sink does not wrap.
+    std::vector<double> amounts(c.start.begin(), c.start.end());
+    EXPECT_EQ(sim_sweep_deterministic(b.model, amounts.data(), false), c.held) << c.what;
+    for (std::uint32_t i = 0; i < c.species; ++i) EXPECT_EQ(amounts[i], c.end[i]) << c.what << ", species " << i;
   }
 }

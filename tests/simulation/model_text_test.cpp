@@ -39,28 +39,33 @@ std::string sim_says(const std::string &text) {
 const char kBefore[] = "A -> B | 1;\n// the statement under test follows\n";
 
 TEST(ModelText, ANumberSinglePrecisionCannotHoldIsRefusedWithItsLineInEveryPlace) {
-  const char *statements[] = {
-      "C -> D | 1e300;",                            // mass-action rate
-      "E : S -> P | 1e300 mM - 100;",               // KM
-      "E : S1 + S2 -> P | 1 mM, 1e300 uM - 100;",  // the second KM, in uM
-      "E : S -> P | 1 mM - 1e300;",                 // Kcat
-      "E : I | 1e300 mM;",                          // inhibition constant
-      "[S] = 1e300 mM;",                            // initial value
-      "input [S] = 1 mM, 1e300 uM;",                // a further value
-      "[S] = 1 mM -> 1e300 mM : 1 mM;",             // a range's end
-      "[S] = 1 mM -> 3 mM : 1e300 mM;",             // a range's step
-      "duration = 1e300;",                          // duration
+  // The line, and the reaction once the statement has named it.
+  const struct {
+    const char *statement;
+    const char *said;
+  } cases[] = {
+      {"C -> D | 1e300;", "3: reaction \"C\" -> \"D\": number too large: 1e300"},  // mass-action rate
+      {"E : S -> P | 1e300 mM - 100;", "3: reaction \"E\" : \"S\" -> \"P\": number too large: 1e300"},  // KM
+      {"E : S1 + S2 -> P | 1 mM, 1e300 uM - 100;",  // the second KM, in uM
+       "3: reaction \"E\" : \"S1\" + \"S2\" -> \"P\": number too large: 1e300"},
+      {"E : S -> P | 1 mM - 1e300;", "3: reaction \"E\" : \"S\" -> \"P\": number too large: 1e300"},  // Kcat
+      {"E : I | 1e300 mM;", "3: inhibition \"E\" : \"I\": number too large: 1e300"},  // inhibition constant
+      {"[S] = 1e300 mM;", "3: number too large: 1e300"},                // initial value
+      {"input [S] = 1 mM, 1e300 uM;", "3: number too large: 1e300"},    // a further value
+      {"[S] = 1 mM -> 1e300 mM : 1 mM;", "3: number too large: 1e300"},  // a range's end
+      {"[S] = 1 mM -> 3 mM : 1e300 mM;", "3: number too large: 1e300"},  // a range's step
+      {"duration = 1e300;", "3: number too large: 1e300"},              // duration
   };
-  for (const char *statement : statements) {
-    SCOPED_TRACE(statement);
-    const std::string text = kBefore + std::string(statement) + "\n";
-    EXPECT_EQ(import_says(text), "3: number too large: 1e300");
-    EXPECT_EQ(sim_says(text), "3: number too large: 1e300");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::string text = kBefore + std::string(c.statement) + "\n";
+    EXPECT_EQ(import_says(text), c.said);
+    EXPECT_EQ(sim_says(text), c.said);
   }
   // Just beyond single precision, and a long number named by its start.
-  EXPECT_EQ(sim_says("A -> B | 3.5e38;"), "1: number too large: 3.5e38");
+  EXPECT_EQ(sim_says("A -> B | 3.5e38;"), "1: reaction \"A\" -> \"B\": number too large: 3.5e38");
   EXPECT_EQ(import_says("A -> B | 1" + std::string(60, '0') + ";"),
-            "1: number too large: 100000000000000000000000...");
+            "1: reaction \"A\" -> \"B\": number too large: 100000000000000000000000...");
   // The largest number it holds, and one so small it is zero, still read.
   EXPECT_EQ(sim_says("A -> B | 3.4e38;"), "ok");
   EXPECT_EQ(import_says("[S] = 1e-300 mM;"), "ok");
@@ -74,7 +79,7 @@ TEST(ModelText, AZeroByteBeforeTheEndIsAnErrorAtItsLine) {
       {"A -> B | 1;\n[A] = 1 mM;\0\nduration = 3;\n"s, "2: zero byte before the end of the text"},
       {"A -> B | 1;\n// a comment \0 goes on\nduration = 3;\n"s, "2: zero byte before the end of the text"},
       {"\"A\0B\" -> C | 1;\n"s, "1: zero byte before the end of the text"},
-      {"A -> B | 1\0;\n"s, "1: zero byte before the end of the text"},
+      {"A -> B | 1\0;\n"s, "1: reaction \"A\" -> \"B\": zero byte before the end of the text"},
       // The last byte of the text.
       {"A -> B | 1;\n\0"s, "2: zero byte before the end of the text"},
   };
@@ -92,7 +97,7 @@ TEST(ModelText, ByteOrderMarkAndZeroByteThroughEachReadersFileAndTheEditorsText)
   write_file(marked, "\xEF\xBB\xBF" + model);
   // The simulator's reader: the enzyme is E, with its copies.
   SimModel sim;
-  ASSERT_TRUE(sim_load_model(marked, sim));
+  ASSERT_EQ(sim_load_model(marked, sim), ModelLoad::loaded);
   EXPECT_EQ(sim.species[0].name, "E");
   EXPECT_EQ(sim.species[0].copies[0], 602u);
   // The import, from the file and from text in memory: the same network as without the mark.
@@ -117,7 +122,7 @@ TEST(ModelText, ByteOrderMarkAndZeroByteThroughEachReadersFileAndTheEditorsText)
   EXPECT_EQ(reason, "4: zero byte before the end of the text");
   EXPECT_EQ(status.message(), reason);
   SimModel again;
-  EXPECT_FALSE(sim_load_model(zero, again));
+  EXPECT_EQ(sim_load_model(zero, again), ModelLoad::refused);
   EXPECT_EQ(status.message(), "4: zero byte before the end of the text");
   // A file that cannot be opened has no reason.
   EXPECT_FALSE(import_reaction_file((folder.path() + "/none.ssa").c_str(), out.data(), 100, found, &reason));
@@ -143,14 +148,15 @@ TEST(ModelText, TheImportHandsItsReasonBackWhole) {
 TEST(ModelText, ControlCharactersFromTheTextShowAsBlanksInMessages) {
   const std::string colour = "display (A #12\nB);";
   EXPECT_EQ(import_says(colour), "1: bad colour specification: '#12 B);'");
-  EXPECT_EQ(sim_says(colour), "bad colour specification: '#12 B);'");
+  EXPECT_EQ(sim_says(colour), "1: bad colour specification: '#12 B);'");
   const std::string name = "duration = \"x\ty\";";
   EXPECT_EQ(import_says(name), "1: '<float>' expected, got: 'x y'");
-  EXPECT_EQ(sim_says(name), "'<float>' expected, got: 'x y'");
-  EXPECT_EQ(sim_says("\"a\tb\nc\" -> D | 1;"), "'\n' inside a name: '\" a b ...'");
+  EXPECT_EQ(sim_says(name), "1: '<float>' expected, got: 'x y'");
+  EXPECT_EQ(sim_says("\"a\tb\nc\" -> D | 1;"), "2: '\n' inside a name: '\" a b ...'");
 }
 
-// The simulator's command line: the marked model runs, the others fail with their line.
+// The simulator's command line: the marked model runs, the others fail with their line, and the
+// file that opened is not said to be one that did not.
 TEST(ModelText, SimulatorCommandLine) {
   ScratchFolder folder;
   auto run = [&](const std::string &model, std::string &said) {
@@ -178,11 +184,11 @@ TEST(ModelText, SimulatorCommandLine) {
   std::string zero = model;
   zero.insert(zero.find("duration"), 1, '\0');
   EXPECT_EQ(run(zero, said), 1);
-  EXPECT_EQ(said, "5: zero byte before the end of the text\nCannot open 'm.ssa'\n");
+  EXPECT_EQ(said, "5: zero byte before the end of the text\n");
   std::string big = model;
   big.replace(big.find("1 mM -"), 4, "1e300 mM");
   EXPECT_EQ(run(big, said), 1);
-  EXPECT_EQ(said, "1: number too large: 1e300\nCannot open 'm.ssa'\n");
+  EXPECT_EQ(said, "1: reaction \"E\" : \"S\" -> \"P\": number too large: 1e300\n");
 }
 
 }  // namespace

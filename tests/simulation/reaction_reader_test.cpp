@@ -120,90 +120,109 @@ struct StatementCase {
 };
 
 const StatementCase statement_cases[] = {
-    // Mass-action reactions.
+    // Mass-action reactions. Both readers name the line, and the reaction once it is read.
     {"A -> B | 0.5;", "R1 A -> B k=0.5", "A -> B [0.5]"},
-    {"A -> B | 0.5", "error: 1: ';' expected, got: 'EOF'", "error: ';' expected, got: 'EOF'"},
+    {"A -> B | 0.5", "error: 1: reaction \"A\" -> \"B\": ';' expected, got: 'EOF'",
+     "error: 1: reaction \"A\" -> \"B\": ';' expected, got: 'EOF'"},
     {"A + B -> C + D | 2; A -> C | 2.5;", "R1 A + B -> C + D k=2; R2 A -> C k=2.5",
      "A + B -> C + D [2]; A -> C [2.5]"},
     {"A -> AB | 1;", "R1 A -> AB k=1", "A -> AB [1]"},
-    {"A x;", "error: 1: '->' or '+' expected, got '<ident>'", "error: '->' or '+' expected, got '<ident>'"},
-    {"A + B + C -> D | 1;", "error: 1: '->' expected, got: '+'", "error: '->' expected, got: '+'"},
-    {"A -> B C;", "error: 1: '|' expected, got '<ident>'", "error: '|' expected, got '<ident>'"},
-    {"A -> B + C + D | 1;", "error: 1: '|' expected, got: '+'", "error: '|' expected, got: '+'"},
-    {"A -> B | x;", "error: 1: '<float>' expected, got: 'x'", "error: '<float>' expected, got: 'x'"},
-    {"A -> B | 1 mM;", "error: 1: ';' expected, got: 'mM'", "error: ';' expected, got: 'mM'"},
+    {"A x;", "error: 1: '->' or '+' expected, got '<ident>'", "error: 1: '->' or '+' expected, got '<ident>'"},
+    {"A + B + C -> D | 1;", "error: 1: '->' expected, got: '+'", "error: 1: '->' expected, got: '+'"},
+    {"A -> B C;", "error: 1: '|' expected, got '<ident>'", "error: 1: '|' expected, got '<ident>'"},
+    {"A -> B + C + D | 1;", "error: 1: '|' expected, got: '+'", "error: 1: '|' expected, got: '+'"},
+    {"A -> B | x;", "error: 1: reaction \"A\" -> \"B\": '<float>' expected, got: 'x'",
+     "error: 1: reaction \"A\" -> \"B\": '<float>' expected, got: 'x'"},
+    {"A + B -> C + D | 1 mM;", "error: 1: reaction \"A\" + \"B\" -> \"C\" + \"D\": ';' expected, got: 'mM'",
+     "error: 1: reaction \"A\" + \"B\" -> \"C\" + \"D\": ';' expected, got: 'mM'"},
     {"A -> input | 1;", "error: 1: '<ident>' expected, got: 'input'",
-     "error: '<ident>' expected, got: 'input'"},
+     "error: 1: '<ident>' expected, got: 'input'"},
     {"\"A[1]\" -> B | 1;", "R1 A\\[1\\] -> B k=1", "A[1] -> B [1]"},
     // Any other first token.
-    {"] ;", "error: 1: syntax error: enzyme name expected", "error: syntax error: enzyme name expected"},
-    {";", "error: 1: syntax error: enzyme name expected", "error: syntax error: enzyme name expected"},
-    {"5 ;", "error: 1: syntax error: enzyme name expected", "error: syntax error: enzyme name expected"},
+    {"] ;", "error: 1: syntax error: enzyme name expected", "error: 1: syntax error: enzyme name expected"},
+    {";", "error: 1: syntax error: enzyme name expected", "error: 1: syntax error: enzyme name expected"},
+    {"5 ;", "error: 1: syntax error: enzyme name expected", "error: 1: syntax error: enzyme name expected"},
     {"#fff -> A | 1;", "error: 1: syntax error: enzyme name expected",
-     "error: syntax error: enzyme name expected"},
+     "error: 1: syntax error: enzyme name expected"},
     {"", "", ""},
     {"// nothing but a comment\n", "", ""},
     {"A -> B | 1;\n\n// c\nC x;", "error: 4: '->' or '+' expected, got '<ident>'",
-     "error: '->' or '+' expected, got '<ident>'"},
+     "error: 4: '->' or '+' expected, got '<ident>'"},
     // Enzymatic reactions.
     {"E : S -> P | 1 mM - 100;", "R1 E: S -> P km=1 k=100",
      "E + S -> Fcplx_{1} [0.0245506]; Fcplx_{1} -> E + S [0.001]; Fcplx_{1} -> E + P [0.01]"},
     {"E : S1 + S2 -> P + Q | 1 mM, 2 uM - 100;", "R1 E: S1 + S2 -> P + Q km=1,0.002 k=100", nullptr},
-    {"E : A + B -> P | 1 mM - 5;", "error: 1: more substrates (2) than KM's (1)",
-     "error: more substates (2) than KM's (1)"},
-    {"E : S -> P | 1 mM, 2 mM - 5;", "error: 1: more KM's (2) than substrates (1)",
-     "error: more KM's (2) than substates (1)"},
-    {"E : S -> P | 1 mM 5;", "error: 1: Kcat missing", "error: Kcat missing"},
-    {"E : S -> P | 1 - 5;", "error: 1: uM or mM expected, got -", "error: uM or mM expected, got -"},
-    {"E : S -> P | - 5;", "error: 1: '<float>' expected, got: '-'", "error: '<float>' expected, got: '-'"},
-    {"E : S -> P | 1 mM - x;", "error: 1: '<float>' expected, got: 'x'",
-     "error: '<float>' expected, got: 'x'"},
-    {"E : S -> P;", "R1 E: S -> P km=0 k=0", "error: vertical bar expected, got ;"},
-    {"E : S -> P + Q x;", "error: 1: ';' expected, got: 'x'", "error: vertical bar expected, got <ident>"},
-    {"E : S x;", "error: 1: arrow expected, got <ident>", "error: arrow expected, got <ident>"},
+    {"E : A + B -> P | 1 mM - 5;", "error: 1: reaction \"E\" : \"A\" + \"B\" -> \"P\": more substrates (2) than KM's (1)",
+     "error: 1: reaction \"E\" : \"A\" + \"B\" -> \"P\": more substates (2) than KM's (1)"},
+    {"E : S -> P | 1 mM, 2 mM - 5;", "error: 1: reaction \"E\" : \"S\" -> \"P\": more KM's (2) than substrates (1)",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": more KM's (2) than substates (1)"},
+    {"E : S -> P | 1 mM 5;", "error: 1: reaction \"E\" : \"S\" -> \"P\": Kcat missing",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": Kcat missing"},
+    {"E : S -> P | 1 - 5;", "error: 1: reaction \"E\" : \"S\" -> \"P\": uM or mM expected, got -",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": uM or mM expected, got -"},
+    {"E : S -> P | - 5;", "error: 1: reaction \"E\" : \"S\" -> \"P\": '<float>' expected, got: '-'",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": '<float>' expected, got: '-'"},
+    {"E : S -> P | 1 mM - x;", "error: 1: reaction \"E\" : \"S\" -> \"P\": '<float>' expected, got: 'x'",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": '<float>' expected, got: 'x'"},
+    // A number in a message is the number as written.
+    {"E : S -> P | 1 mM 5.50;", "error: 1: reaction \"E\" : \"S\" -> \"P\": Kcat missing",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": Kcat missing"},
+    {"E : S -> P | 1 mM - 2 mM;", "error: 1: reaction \"E\" : \"S\" -> \"P\": ';' expected, got: 'mM'",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": ';' expected, got: 'mM'"},
+    {"duration = 1e1 2.50;", "error: 1: ';' expected, got: '2.50'", "error: 1: ';' expected, got: '2.50'"},
+    {"E : S -> P;", "R1 E: S -> P km=0 k=0", "error: 1: reaction \"E\" : \"S\" -> \"P\": vertical bar expected, got ;"},
+    {"E : S -> P + Q x;", "error: 1: reaction \"E\" : \"S\" -> \"P\" + \"Q\": ';' expected, got: 'x'",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\" + \"Q\": vertical bar expected, got <ident>"},
+    {"E : S x;", "error: 1: arrow expected, got <ident>", "error: 1: arrow expected, got <ident>"},
     {"E : a + b + c + d + e -> P | 1 mM, 1 mM, 1 mM, 1 mM, 1 mM - 1;",
      "R1 E: a + b + c + d + e -> P km=1,1,1,1,1 k=1",
-     "error: reactions with more than 4 substrates are not implemented"},
+     "error: 1: reaction \"E\" : \"a\" + \"b\" + \"c\" + \"d\" + \"e\" -> \"P\": reactions with more than 4 "
+     "substrates are not implemented"},
     // Inhibitions.
     {"E : I | 2 uM;", "I E : I 0.002", "E + I -> Icplx_{1} [1.11607]; Icplx_{1} -> E + I [0.001]"},
-    {"E : I;", "I E : I 0", "error: arrow expected, got ;"},
-    {"E : I | 1;", "error: 1: uM or mM expected, got ;", "error: uM or mM expected, got ;"},
+    {"E : I;", "I E : I 0", "error: 1: arrow expected, got ;"},
+    {"E : I | 1;", "error: 1: inhibition \"E\" : \"I\": uM or mM expected, got ;",
+     "error: 1: inhibition \"E\" : \"I\": uM or mM expected, got ;"},
     // Complexes are numbered by the statements that count, mass-action reactions included.
     {"A -> B | 1; C -> D | 1; duration = 1; E : I | 1 mM;",
      "R1 A -> B k=1; R2 C -> D k=1; I E : I 1; duration=1",
      "A -> B [1]; C -> D [1]; E + I -> Icplx_{3} [0.00223214]; Icplx_{3} -> E + I [0.001]; steps=10000"},
-    // Duration.
+    // Duration, written in messages as the whole seconds it stands for.
     {"duration = 30.9;", "duration=30", "steps=300000"},
-    {"duration 5;", "error: 1: '=' expected, got: '5'", "error: '=' expected, got: '5'"},
-    {"duration = x;", "error: 1: '<float>' expected, got: 'x'", "error: '<float>' expected, got: 'x'"},
+    {"duration 5;", "error: 1: '=' expected, got: '5'", "error: 1: '=' expected, got: '5'"},
+    {"duration = x;", "error: 1: '<float>' expected, got: 'x'", "error: 1: '<float>' expected, got: 'x'"},
     {"duration = 429496.9;", "duration=429496", "steps=4294960000"},
-    {"duration = 429497;", "duration=429497", "error: duration too long: 429497 s (max = 429496 s)"},
+    {"duration = 429497;", "duration=429497", "error: 1: duration too long: 429497 s (max = 429496 s)"},
     // The import takes every duration a document holds (32 bits), exactly.
-    {"duration = 3e9;", "duration=3000000000", "error: duration too long: 3e+09 s (max = 429496 s)"},
+    {"duration = 3e9;", "duration=3000000000", "error: 1: duration too long: 3000000000 s (max = 429496 s)"},
     {"duration = 2147483647;", "duration=2147483647",
-     "error: duration too long: 2.14748e+09 s (max = 429496 s)"},
+     "error: 1: duration too long: 2147483647 s (max = 429496 s)"},
     {"duration = 2147483648;", "duration=2147483648",
-     "error: duration too long: 2.14748e+09 s (max = 429496 s)"},
+     "error: 1: duration too long: 2147483648 s (max = 429496 s)"},
     {"duration = 4294967295.5;", "duration=4294967295",
-     "error: duration too long: 4.29497e+09 s (max = 429496 s)"},
-    {"duration = 4294967296;", "error: 1: duration too long: 4.29497e+09 s (max = 4294967295 s)",
-     "error: duration too long: 4.29497e+09 s (max = 429496 s)"},
+     "error: 1: duration too long: 4294967295 s (max = 429496 s)"},
+    {"duration = 4294967296;", "error: 1: duration too long: 4294967296 s (max = 4294967295 s)",
+     "error: 1: duration too long: 4294967296 s (max = 429496 s)"},
+    {"duration = 99999999999999999999;", "error: 1: duration too long: 99999999999999999999 s (max = 4294967295 s)",
+     "error: 1: duration too long: 99999999999999999999 s (max = 429496 s)"},
+    {"duration = 1e30;", "error: 1: duration too long: 1e30 s (max = 4294967295 s)",
+     "error: 1: duration too long: 1e30 s (max = 429496 s)"},
     // Display lists: the last colour counts, and only in the simulator.
     {"display (A #ff0000 #0f0, B);", "S A display; S B display", "S A display colour=00ff0000; S B display"},
     {"display (A #ff8000);", "S A display", "S A display colour=ff800000"},
     {"display (A 5 );", "error: 1: ',', ')', #rrggbb or #rgb expected, got '<float>'",
-     "error: ',', ')', #rrggbb or #rgb expected, got '<float>'"},
-    {"display ();", "error: 1: '<ident>' expected, got: ')'", "error: '<ident>' expected, got: ')'"},
-    {"display (A,);", "error: 1: '<ident>' expected, got: ')'", "error: '<ident>' expected, got: ')'"},
-    {"display A;", "error: 1: '(' expected, got: 'A'", "error: '(' expected, got: 'A'"},
+     "error: 1: ',', ')', #rrggbb or #rgb expected, got '<float>'"},
+    {"display ();", "error: 1: '<ident>' expected, got: ')'", "error: 1: '<ident>' expected, got: ')'"},
+    {"display (A,);", "error: 1: '<ident>' expected, got: ')'", "error: 1: '<ident>' expected, got: ')'"},
+    {"display A;", "error: 1: '(' expected, got: 'A'", "error: 1: '(' expected, got: 'A'"},
     // Linked lists.
     {"linked (A, B, C);", "S A next=B; S B next=C prev=A; S C prev=B",
      "S A next=B; S B next=C prev=A; S C prev=B"},
     {"linked (A, B, A);", "S B next=A prev=A", "S B next=A prev=A"},
     {"linked (A B);", "error: 1: ',' or ')' expected, got '<ident>'",
-     "error: ',' or ')' expected, got '<ident>'"},
-    {"linked A;", "error: 1: '(' expected, got: 'A'", "error: '(' expected, got: 'A'"},
-    {"linked (A, 1 mM);", "error: 1: '<ident>' expected, got: '1'", "error: '<ident>' expected, got: '1'"},
+     "error: 1: ',' or ')' expected, got '<ident>'"},
+    {"linked A;", "error: 1: '(' expected, got: 'A'", "error: 1: '(' expected, got: 'A'"},
+    {"linked (A, 1.0 mM);", "error: 1: '<ident>' expected, got: '1.0'", "error: 1: '<ident>' expected, got: '1.0'"},
     // Initial values, lists and ranges.
     {"[X] = 1 mM -> 3 mM : 1 mM;", "S X values=1,2,3", "S X values=602252,1204504,1806755"},
     {"[X] = 3 mM -> 1 mM : 1 mM;", "S X values=1,2,3", "S X values=602252,1204504,1806755"},
@@ -213,25 +232,39 @@ const StatementCase statement_cases[] = {
     {"[X] = 1 uM; [X] = 2 uM, 3 uM;", "S X values=0.002,0.003", "S X values=1204,1806"},
     {"[A] = (B, C) 1 mM;", "S A values=1 next=B; S B next=C prev=A; S C prev=B",
      "S A values=602252 next=B; S B next=C prev=A; S C prev=B"},
-    {"[A] = ;", "error: 1: '<float>' expected, got: ';'", "error: '<float>' expected, got: ';'"},
-    {"[A] = 1 mM, ;", "error: 1: '<float>' expected, got: ';'", "error: '<float>' expected, got: ';'"},
-    {"[A] = 1 mM -> 2 mM 1 mM;", "error: 1: ':' expected, got: '1'", "error: ':' expected, got: '1'"},
-    {"[A] = 1 mM x;", "error: 1: ';' expected, got: 'x'", "error: ';' expected, got: 'x'"},
-    {"[A] 1 mM;", "error: 1: '=' expected, got: '1'", "error: '=' expected, got: '1'"},
-    {"[A = 1 mM;", "error: 1: ']' expected, got: '='", "error: ']' expected, got: '='"},
+    {"[A] = ;", "error: 1: '<float>' expected, got: ';'", "error: 1: '<float>' expected, got: ';'"},
+    {"[A] = 1 mM, ;", "error: 1: '<float>' expected, got: ';'", "error: 1: '<float>' expected, got: ';'"},
+    {"[A] = 1 mM -> 2 mM 1 mM;", "error: 1: ':' expected, got: '1'", "error: 1: ':' expected, got: '1'"},
+    {"[A] = 1 mM x;", "error: 1: ';' expected, got: 'x'", "error: 1: ';' expected, got: 'x'"},
+    {"[A] 1 mM;", "error: 1: '=' expected, got: '1'", "error: 1: '=' expected, got: '1'"},
+    {"[A = 1 mM;", "error: 1: ']' expected, got: '='", "error: 1: ']' expected, got: '='"},
     {"[A] = 10000 mM;", "S A values=10000", "error: 1: initial concentration too large: 10000 mM"},
+    {"[A] = 1 uM, 1.0e7 uM;", "S A values=0.001,10000", "error: 1: initial concentration too large: 1.0e7 uM"},
+    {"[A] = 1 mM -> 9000 mM : 2000 mM;", "S A values=1,2001,4001,6001,8001",
+     "error: 1: initial concentration too large: 8001 mM"},
+    // A range whose step is nothing never ends.
+    {"[A] = 1 mM -> 2 mM : 0 mM;", "error: 1: range step must be above 0, got 0 mM",
+     "error: 1: range step must be above 0, got 0 mM"},
+    {"[A] = 2 mM -> 1 mM : 0.0 uM;", "error: 1: range step must be above 0, got 0.0 uM",
+     "error: 1: range step must be above 0, got 0.0 uM"},
     // Roles: the simulator reads and ignores them, and always wants "=".
-    {"input [A];", "S A role=0", "error: '=' expected, got: ';'"},
+    {"input [A];", "S A role=0", "error: 1: '=' expected, got: ';'"},
     {"input [A] = 1 mM; [A] = 2 mM;", "S A values=2", "S A values=1204504"},
     {"output [A] = 1 mM; excess [B] = 1 uM;", "S A role=1 values=1; S B role=2 values=0.001",
      "S A values=602252; S B values=602"},
-    {"excess A;", "error: 1: '[' expected, got: 'A'", "error: '[' expected, got: 'A'"},
-    {"input [A] x;", "error: 1: ';' expected, got: 'x'", "error: '=' expected, got: 'x'"},
-    // Rates the simulator cannot run with.
-    {"A -> B | 1e39;", "error: 1: number too large: 1e39", "error: 1: number too large: 1e39"},
-    {"E : I | 0 mM;", "I E : I 0", "error: rate must be finite and not negative, got inf"},
+    {"excess A;", "error: 1: '[' expected, got: 'A'", "error: 1: '[' expected, got: 'A'"},
+    {"input [A] x;", "error: 1: ';' expected, got: 'x'", "error: 1: '=' expected, got: 'x'"},
+    // Rates the simulator cannot run with: a zero binding constant gives an infinite rate (and with
+    // a zero Kcat none at all).
+    {"A -> B | 1e39;", "error: 1: reaction \"A\" -> \"B\": number too large: 1e39",
+     "error: 1: reaction \"A\" -> \"B\": number too large: 1e39"},
+    {"E : I | 0 mM;", "I E : I 0", "error: 1: inhibition \"E\" : \"I\": constant 0 mM gives no finite binding rate"},
     {"E : S -> P | 0 mM - 100;", "R1 E: S -> P km=0 k=100",
-     "error: rate must be finite and not negative, got inf"},
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0 mM of \"S\" gives no finite binding rate"},
+    {"E : S -> P | 0.0 uM - 0;", "R1 E: S -> P km=0 k=0",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0.0 uM of \"S\" gives no finite binding rate"},
+    {"E : S + T -> P | 1 mM, 0 mM - 100;", "R1 E: S + T -> P km=1,0 k=100",
+     "error: 1: reaction \"E\" : \"S\" + \"T\" -> \"P\": KM 0 mM of \"T\" gives no finite binding rate"},
 };
 
 TEST(ReactionReaders, StatementTable) {
@@ -291,7 +324,7 @@ TEST(ReactionReaders, TableLimits) {
   EXPECT_EQ(message, "Species hashtable full");
   EXPECT_TRUE(sim_ok(all, message));
   EXPECT_FALSE(sim_ok(one_more, message));
-  EXPECT_EQ(message, "too many species (max = 4096)");
+  EXPECT_EQ(message, "1: too many species (max = 4096)");
 
   // Reactions of the import: at most 4086, and the statement loop stops without a line number.
   EXPECT_TRUE(import_ok(repeated("A -> B | 1;\n", 4086), message));
@@ -301,15 +334,15 @@ TEST(ReactionReaders, TableLimits) {
   // Elementary reactions of the simulator: 2048, whatever statement crosses the limit.
   EXPECT_TRUE(sim_ok(repeated("A -> B | 1;", 2048), message));
   EXPECT_FALSE(sim_ok(repeated("A -> B | 1;", 2049), message));
-  EXPECT_EQ(message, "too many elementary reactions (max = 2048)");
+  EXPECT_EQ(message, "1: reaction \"A\" -> \"B\": too many elementary reactions (max = 2048)");
   EXPECT_FALSE(sim_ok(repeated("A -> B | 1;", 2046) + "E : S -> P | 1 mM - 1;", message));
-  EXPECT_EQ(message, "too many elementary reactions (max = 2048)");
+  EXPECT_EQ(message, "1: reaction \"E\" : \"S\" -> \"P\": too many elementary reactions (max = 2048)");
   EXPECT_TRUE(sim_ok(repeated("A -> B | 1;", 2045) + "E : S -> P | 1 mM - 1;", message));
 
   // Inhibitions of the import: 4096.
   EXPECT_TRUE(import_ok(repeated("E : I | 1 mM;", 4096), message));
   EXPECT_FALSE(import_ok(repeated("E : I | 1 mM;", 4097), message));
-  EXPECT_EQ(message, "1: too many inhibitions (max = 4096)");
+  EXPECT_EQ(message, "1: inhibition \"E\" : \"I\": too many inhibitions (max = 4096)");
 
   // Initial values: 32 in the import, 128 in the simulator, as a list or as a range.
   EXPECT_TRUE(import_ok("[X] = " + values(32) + ";", message));
@@ -322,13 +355,13 @@ TEST(ReactionReaders, TableLimits) {
   EXPECT_EQ(model.species[0].count, 128u);
   EXPECT_EQ(model.species[0].copies[127], 77088u);  // 128 uM
   EXPECT_FALSE(sim_ok("[X] = " + values(129) + ";", message));
-  EXPECT_EQ(message, "too much initial concentrations (max = 128)");
+  EXPECT_EQ(message, "1: too much initial concentrations (max = 128)");
   EXPECT_TRUE(sim_ok("[X] = 1 mM -> 128 mM : 1 mM;", message));
   EXPECT_FALSE(sim_ok("[X] = 1 mM -> 129 mM : 1 mM;", message));
-  EXPECT_EQ(message, "too much initial concentrations (max = 128)");
-  // A step that no longer moves the sum fills the list up to the limit.
-  EXPECT_FALSE(sim_ok("[X] = 1 mM -> 2 mM : 0 mM;", message));
-  EXPECT_EQ(message, "too much initial concentrations (max = 128)");
+  EXPECT_EQ(message, "1: too much initial concentrations (max = 128)");
+  // A step too small to move the sum fills the list up to the limit.
+  EXPECT_FALSE(sim_ok("[X] = 1 mM -> 2 mM : 1e-9 mM;", message));
+  EXPECT_EQ(message, "1: too much initial concentrations (max = 128)");
 
   // Substrates and products of the import: 8 each.
   std::string km8 = "1 mM, 1 mM, 1 mM, 1 mM, 1 mM, 1 mM, 1 mM, 1 mM";
@@ -423,12 +456,12 @@ TEST(ReactionReaders, SimulatorFileReadAsText) {
   std::fputs("display (A,\r\nB);\r\nduration = 2;\r\n", f);
   std::fclose(f);
   SimModel model;
-  ASSERT_TRUE(sim_load_model(path, model));
+  ASSERT_EQ(sim_load_model(path, model), ModelLoad::loaded);
   ASSERT_EQ(model.species.size(), 2u);
   EXPECT_EQ(model.species[1].name, "B");
   EXPECT_EQ(model.steps, 20000u);
   std::remove(path.c_str());
-  EXPECT_FALSE(sim_load_model(path, model));
+  EXPECT_EQ(sim_load_model(path, model), ModelLoad::unreadable);
 }
 
 }  // namespace

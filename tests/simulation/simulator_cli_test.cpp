@@ -113,12 +113,13 @@ TEST(SimulatorCommandLine, RefusalsGiveTheirMessageAndExitCodeOne) {
   EXPECT_FALSE(platform::file_status(dir.file("data.gz")).exists);
 }
 
-TEST(SimulatorCommandLine, SyntaxErrorShowsItsMessageThenCannotOpen) {
+// A model that opened is refused with its own message alone, its line first.
+TEST(SimulatorCommandLine, SyntaxErrorShowsItsMessageAlone) {
   ScratchFolder dir;
   write_file(dir.file("bad.ssa"), "A -> B | 0.5\n");
   const Outcome o = run_in(dir.path(), {"-a", "bad.ssa"});
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.err, "';' expected, got: 'EOF'\nCannot open 'bad.ssa'\n");
+  EXPECT_EQ(o.err, "2: reaction \"A\" -> \"B\": ';' expected, got: 'EOF'\n");
 }
 
 TEST(SimulatorCommandLine, DefaultRunWritesDataGz) {
@@ -386,21 +387,107 @@ TEST(SimulatorCommandLine, AModelThatSimulatesNoTimeIsRefused) {
   }
 }
 
-TEST(SimulatorCommandLine, HeldCountsAreSaidByBothEngines) {
-  // B gains A's 602252 molecules every step: past 2^32 within the first second.
+TEST(SimulatorCommandLine, HeldCountsAreSaidByBothEnginesAndStayHeld) {
+  // B gains A's 602252 molecules every step: past 2^32 within the first second. A doubling A passes
+  // 2^32 in the first second too, and would pass every double some seconds later: it stays held, as
+  // the message says, for every second that follows.
+  const struct {
+    const char *model;
+    unsigned curve;
+  } cases[] = {
+      {"A -> B + A | 1;\n[A] = 1 mM;\nduration = 3;\ndisplay (A, B);\n", 1},
+      {"A -> A + A | 0.01; [A] = 1 mM; display (A); duration = 12;", 0},
+  };
   ScratchFolder dir;
-  write_file(dir.file("m.ssa"), "A -> B + A | 1;\n[A] = 1 mM;\nduration = 3;\ndisplay (A, B);\n");
-  for (bool deterministic : {false, true}) {
-    SCOPED_TRACE(deterministic ? "deterministic" : "stochastic");
-    std::vector<std::string> args = {"-a", "m.ssa", "-o", "held.gz"};
-    if (deterministic) args.push_back("-d");
-    const Outcome o = run_in(dir.path(), args);
-    EXPECT_EQ(o.code, 0);
-    EXPECT_EQ(o.err, "Molecule counts reached 4294967295 in 1 of 1 runs and were held there\n");
-    const ResultsData r = parse_results(read_gz(dir.file("held.gz")));
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.at(0, 1, 0), 0u);
-    EXPECT_EQ(r.at(0, 1, 1), 4294967295ul);
-    EXPECT_EQ(r.at(0, 1, 2), 4294967295ul);
+  for (const auto &c : cases) {
+    write_file(dir.file("m.ssa"), c.model);
+    for (bool deterministic : {false, true}) {
+      SCOPED_TRACE(std::string(deterministic ? "deterministic: " : "stochastic: ") + c.model);
+      std::vector<std::string> args = {"-a", "m.ssa", "-o", "held.gz"};
+      if (deterministic) args.push_back("-d");
+      const Outcome o = run_in(dir.path(), args);
+      EXPECT_EQ(o.code, 0);
+      EXPECT_EQ(o.err, "Molecule counts reached 4294967295 in 1 of 1 runs and were held there\n");
+      const ResultsData r = parse_results(read_gz(dir.file("held.gz")));
+      ASSERT_TRUE(r.ok);
+      EXPECT_EQ(r.at(0, c.curve, 0), c.curve ? 0u : 602252u);
+      for (unsigned p = 1; p < r.points; ++p) EXPECT_EQ(r.at(0, c.curve, p), 4294967295ul) << "second " << p;
+    }
+  }
+}
+
+// Every refusal of a model names its line, and its reaction where it has one, with its numbers as they
+// are written; nothing says the file that opened could not be.
+TEST(SimulatorCommandLine, RefusalsNameTheirLineAndReactionAlone) {
+  const std::string many_runs = "[A] = 1 uM -> 128 uM : 1 uM;\n[B] = 1 uM -> 128 uM : 1 uM;\n"
+                                "[C] = 1 uM -> 128 uM : 1 uM;\n[D] = 1 uM -> 128 uM : 1 uM;\n"
+                                "[F] = 1 uM -> 128 uM : 1 uM;\nduration = 1;\n";
+  const struct {
+    std::string model;
+    std::string said;
+  } cases[] = {
+      {"duration = 5;\nE : S -> P | 0 mM - 10;\n",
+       "2: reaction \"E\" : \"S\" -> \"P\": KM 0 mM of \"S\" gives no finite binding rate\n"},
+      {"duration = 5;\nE : S + T -> P | 1 mM,\n0.0 uM - 10;\n",
+       "3: reaction \"E\" : \"S\" + \"T\" -> \"P\": KM 0.0 uM of \"T\" gives no finite binding rate\n"},
+      {"duration = 5;\nE : I | 0 uM;\n",
+       "2: inhibition \"E\" : \"I\": constant 0 uM gives no finite binding rate\n"},
+      {"duration = 5;\n[A] = 1 mM -> 2 mM : 0 mM;\n", "2: range step must be above 0, got 0 mM\n"},
+      {"A -> B | 1;\nduration = 2147483648;\n", "2: duration too long: 2147483648 s (max = 429496 s)\n"},
+      {"duration = 4294967296;\n", "1: duration too long: 4294967296 s (max = 429496 s)\n"},
+      {"duration = 5;\n[A] = 1 uM,\n7200 mM;\n", "3: initial concentration too large: 7200 mM\n"},
+      {"duration = 5;\nE : S -> P | 1 mM - abc;\n",
+       "2: reaction \"E\" : \"S\" -> \"P\": '<float>' expected, got: 'abc'\n"},
+      {many_runs, "Too many runs: the initial values make more than 4294967295 combinations\n"},
+  };
+  ScratchFolder dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.model);
+    write_file(dir.file("m.ssa"), c.model);
+    const Outcome o = run_in(dir.path(), {"-a", "m.ssa"});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, c.said);
+    EXPECT_FALSE(platform::file_status(dir.file("data.gz")).exists);
+  }
+}
+
+// An enzyme's complexes unbind at Kcat / 100000 per step. From a rate of 1 on, every complex unbinds in
+// the step it formed in, before its catalysis: the enzyme would make nothing, silently. Such an enzyme
+// is refused before the runs, in either engine, with the largest Kcat the step takes.
+TEST(SimulatorCommandLine, AnEnzymeTooFastForTheStepIsRefused) {
+  const struct {
+    const char *kcat;
+    bool simulated;
+  } cases[] = {{"50000", true}, {"99999.9922", true}, {"99999.997", false}, {"100000", false},
+               {"1e6", false},   {"1e9", false},       {"3e38", false}};
+  ScratchFolder dir;
+  for (const auto &c : cases) {
+    write_file(dir.file("m.ssa"), std::string("[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 0.5 mM - ") + c.kcat +
+                                      ";\ndisplay (S, P);\nduration = 2;\n");
+    for (bool deterministic : {false, true}) {
+      SCOPED_TRACE(std::string(c.kcat) + (deterministic ? ", deterministic" : ", stochastic"));
+      std::vector<std::string> args = {"-a", "m.ssa", "-o", "out.gz"};
+      if (deterministic) args.push_back("-d");
+      platform::remove_file(dir.file("out.gz"));
+      const Outcome o = run_in(dir.path(), args);
+      if (!c.simulated) {
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.err, std::string("3: reaction \"E\" : \"S\" -> \"P\": Kcat ") + c.kcat +
+                             " too large for the 1/10000 s step (max = 99999.9922)\n");
+        EXPECT_FALSE(platform::file_status(dir.file("out.gz")).exists);
+        continue;
+      }
+      EXPECT_EQ(o.code, 0);
+      EXPECT_EQ(o.err, "");
+      const ResultsData r = parse_results(read_gz(dir.file("out.gz")));
+      ASSERT_TRUE(r.ok);
+      ASSERT_EQ(r.points, 2u);
+      EXPECT_EQ(r.at(0, 0, 0), 602252u);
+      // At half the largest Kcat the substrate is converted within a second.
+      if (std::string(c.kcat) == "50000") {
+        EXPECT_LT(r.at(0, 0, 1), 602252u / 100);
+        EXPECT_GT(r.at(0, 1, 1), 602252u / 100 * 99);
+      }
+    }
   }
 }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "common/status_line.h"
+#include "common/text_input.h"
 #include "document/drawing.h"
 #include "document/network.h"
 #include "document/ssa_writer.h"
@@ -31,22 +33,61 @@ namespace {
 
 constexpr double kProgressPeriod = 0.01;
 
-// The integer value of a duration answer; text that is not a number, and a negative number, give 0, and
-// a number beyond 32 bits the largest duration (which Start refuses as too long).
-std::uint32_t duration_value(const char *text) {
-  if (!text) return 0;
-  const long long value = std::strtoll(text, nullptr, 10);
-  if (value <= 0) return 0;
-  return value > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(value);
+// A duration answer: a whole number of seconds that the document holds (32 bits), blanks around it
+// allowed; false for anything else, which must not become some other number.
+bool duration_value(const char *text, std::uint32_t &seconds) {
+  if (!text) return false;
+  const char *p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char *digits = p;
+  std::uint64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (value > UINT32_MAX) return false;
+  }
+  if (p == digits) return false;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p) return false;
+  seconds = static_cast<std::uint32_t>(value);
+  return true;
 }
 
-// The model as reaction-model text; false (and no file left) when it could not be written whole.
+// The answer becomes the canvas's duration, or is refused with the reason and the duration stays. An
+// empty form is no answer, as an empty dialog line is.
+void take_duration(MainWindow *r, BioNetwork *c, const char *answer) {
+  if (!answer || !*answer) return;
+  std::uint32_t seconds = 0;
+  if (!duration_value(answer, seconds)) {
+    report(r, "Duration must be a whole number of seconds from 0 to %u, got '%s'",
+           static_cast<unsigned>(UINT32_MAX), shown_text(answer).c_str());
+    return;
+  }
+  c->set_duration(seconds);
+}
+
+// Whether the simulator takes the model; its refusal names what the statement is about in the
+// network, never a line of the model file, which the user never sees.
+bool model_accepted(const std::string &text) {
+  auto model = std::make_unique<SimModel>();
+  ModelRefusal refusal;
+  if (sim_compile_text(text, *model, refusal)) return true;
+  if (refusal.subject.kind == StatementSubject::none)
+    status_message("Cannot simulate: %s", refusal.reason.c_str());
+  else
+    status_message("Cannot simulate: %s: %s", refusal.subject.text.c_str(), refusal.reason.c_str());
+  return false;
+}
+
+// The model as reaction-model text; false (and no file left) when the simulator would refuse it or it
+// could not be written whole.
 bool write_model(BioNetwork *c, const std::string &path) {
+  std::string text;
+  if (!ssa_text(*c->network, c->document().duration(), c->network->multi_conc_species().c_str(), true, text) ||
+      !model_accepted(text))
+    return false;
   std::FILE *file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  const bool refused =
-      !save_ssa(*c->network, file, c->document().duration(), c->network->multi_conc_species().c_str(), true);
-  const bool written = !refused && !std::ferror(file);
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && !std::ferror(file);
   if (std::fclose(file) != 0 || !written) {
     platform::remove_file(path);
     return false;
@@ -167,7 +208,7 @@ void simulation_length_cb(Fl_Widget *, void *data) {
     std::string answer;
     if (!ask_line_text(r, "Duration: ", nullptr, answer)) return;
     // The question ran an event loop: the answer is for the canvas current now.
-    if (BioNetwork *now = canvas_of(data)) now->set_duration(duration_value(answer.c_str()));
+    if (BioNetwork *now = canvas_of(data)) take_duration(r, now, answer.c_str());
     return;
   }
   Dialog::Use use;
@@ -180,5 +221,5 @@ void simulation_length_cb(Fl_Widget *, void *data) {
 void set_duration_value_cb(const char *const *values, int count) {
   BioNetwork *c = main_window ? main_window->current() : nullptr;
   if (!c || count < 1) return;
-  c->set_duration(duration_value(values[0]));
+  take_duration(command_record(c), c, values[0]);
 }

@@ -20,5 +20,6 @@ std::vector<platform::ProcessFileName> simulation_file_names();
 void simulation_done_cb(void *data);
 // The progress poll: the bar shows the simulation's progress, every 0.01 s while it is shown.
 void simulation_progress_timer(void *data);
-// The duration form's ok callback: the integer in its field becomes the current canvas's duration.
+// The duration form's ok callback: the whole number of seconds in its field becomes the current
+// canvas's duration; anything else but an empty field is refused with a report, and the duration stays.
 void set_duration_value_cb(const char *const *values, int count);

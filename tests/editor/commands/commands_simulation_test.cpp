@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "commands_support.h"
+#include "simulation_support.h"
 #include "common/status_line.h"
 #include "widgets/my_pack.h"
 #include "document/drawing.h"
@@ -43,70 +44,6 @@ using commands::read_file;
 
 // Long enough for the bar to be seen between its ends: one run of 20000 simulated seconds.
 const char kSlowModel[] = "duration = 20000;\n[A] = 100 uM;\nE1 : A -> B | 0.5 mM - 10;\ndisplay (A, B);\n";
-
-// A viewer that writes its arguments, one a line, and whether the results file holds data, into a
-// FIFO the test reads; it then removes the results as the real viewer does with "-d".
-class StandInViewer {
- public:
-  StandInViewer() {
-    fifo_ = folder_.path() + "/arguments";
-    EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
-    script_ = folder_.write(
-        "viewer.sh", "#!/bin/sh\n{ printf '%s\\n' \"$@\"; if [ -s \"$2\" ]; then echo data; fi; } > '" +
-                         fifo_ + "'\nrm -f \"$2\"\n");
-    chmod(script_.c_str(), 0755);
-    saved_ = program_path;
-    program_path = script_;
-  }
-  ~StandInViewer() { program_path = saved_; }
-
-  // The lines the viewer wrote, once it has closed the FIFO; empty after `seconds` without.
-  std::vector<std::string> arguments(int seconds) const {
-    std::vector<std::string> lines;
-    const int fd = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return lines;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    std::string text;
-    bool writer_seen = false;
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-      char buffer[512];
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n > 0) {
-        text.append(buffer, static_cast<std::size_t>(n));
-        writer_seen = true;
-      } else if (n == 0 && (writer_seen || (p.revents & POLLHUP))) {
-        break;
-      }
-    }
-    close(fd);
-    for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-      lines.push_back(text.substr(at, nl - at));
-    return lines;
-  }
-
- private:
-  gui::TempFolder folder_;
-  std::string fifo_, script_, saved_;
-};
-
-// Runs the progress poll on the manual clock until the simulation's end has reached the event loop;
-// answers the bar's values as the poll left them.
-std::vector<double> follow_progress(MainWindow *r, int seconds) {
-  std::vector<double> values;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!r->start_simulation_item->active() && std::chrono::steady_clock::now() < end) {
-    advance_clock(0.01);
-    values.push_back(r->progress_slider->value());
-    // Returns at once when the simulation's end is handed over.
-    Fl::wait(0.01);
-  }
-  return values;
-}
 
 TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
   gui::TempFolder files;
@@ -201,10 +138,11 @@ TEST(SimulationCommands, DurationOnTheDialogLineAndInTheForm) {
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
   r->smart_dialog = 1;
+  // What else the field refuses: duration_field_test.cpp.
   const struct {
     const char *typed;
     unsigned duration;
-  } answers[] = {{"42", 42}, {"abc", 0}, {"17s", 17}, {"-5", 0}, {"99999999999", 4294967295u}};
+  } answers[] = {{"42", 42}, {"17", 17}, {"4294967295", 4294967295u}};
   for (const auto &a : answers) {
     SCOPED_TRACE(a.typed);
     std::string prompt;
@@ -303,9 +241,6 @@ TEST(SimulationCommands, DurationsTooLongAreRefusedAtStartAndSavedAsTyped) {
       {"2147483647", 2147483647u},
       {"2147483648", 2147483648u},
       {"4294967295", 4294967295u},
-      // The field holds 32 bits: more is held at the largest duration, which is as much too long.
-      {"4294967296", 4294967295u},
-      {"99999999999999999999999", 4294967295u},
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.typed);
@@ -456,8 +391,9 @@ TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
   BioNetwork *c = editor.canvas();
   const std::string pid = std::to_string(platform::process_id());
   StandInViewer viewer;
-  // The duration form answered with its field left empty.
+  // The duration form answered with 0.
   pick(editor, commands::kDuration);
+  r->form->fields[0]->value("0");
   Dialog::ok_cb(r->form->ok_button, r->form);
   ASSERT_EQ(c->document().duration(), 0u);
   for (int engine : {commands::kStochastic, commands::kDeterministic}) {

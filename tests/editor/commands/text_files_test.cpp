@@ -49,7 +49,7 @@ TEST(TextFiles, AModelThatCannotBeReadWholeIsRefusedWithItsReasonAndLine) {
     const char *reason;
   } cases[] = {
       {"zero.ssa", zero, "5: zero byte before the end of the text"},
-      {"big.ssa", big, "1: number too large: 1e300"},
+      {"big.ssa", big, "1: reaction \"E\" : \"S\" -> \"P\": number too large: 1e300"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -505,7 +505,7 @@ TEST(NetworkDocument, AFailedOpenGivesTheReadersReason) {
     std::string reason;
   } cases[] = {
       {"broken.ssa", "2: '<ident>' expected, got: ';'"},
-      {"long.ssa", "1: '<float>' expected, got: '" + long_word + "'"},
+      {"long.ssa", "1: reaction \"E1\" : \"A\" -> \"B\": '<float>' expected, got: '" + long_word + "'"},
       {"foreign.xml", "only SBML written by this program can be opened (line 5: empty <species/>)"},
       // Not a network, or no file: in the words of the reader or of the system.
       {"junk.net", "not a network"},

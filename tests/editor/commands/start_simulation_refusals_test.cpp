@@ -1,0 +1,136 @@
+// Start simulation refuses a network the simulator cannot take before anything starts, naming what
+// the refused statement is about in the network (its reaction, or the species of an initial
+// concentration), never a line of the model file it writes, which the user never sees. An enzyme too
+// fast for the step is one of them; half as fast, it simulates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands_support.h"
+#include "common/status_line.h"
+#include "document/arque.h"
+#include "document/char.h"
+#include "document/graph_base.h"
+#include "document/network.h"
+#include "document/node.h"
+#include "editor/canvas/bio_network.h"
+#include "editor/shell/main_window.h"
+#include "network_files.h"
+#include "platform/platform.h"
+#include "simulation_support.h"
+
+namespace {
+
+using commands::pick;
+
+// An enzyme turning S into P, with its statement far from the first line of the model file.
+std::string enzyme_model(const std::string &kcat) {
+  return "// an enzyme\n\n\n[S] = 1 mM;\n[E] = 10 uM;\ndisplay (S, P);\nduration = 2;\nE : S -> P | 0.5 mM - " +
+         kcat + ";\n";
+}
+
+Arque *the_reaction(BioNetwork *c) {
+  for (Node *node : c->network->nodes())
+    for (Arque *arc : node->arcs())
+      if (arc_reaction_like(arc->type)) return arc;
+  return nullptr;
+}
+
+Node *the_species(BioNetwork *c, const std::string &name) {
+  for (Node *node : c->network->nodes())
+    if (node->label && plain_text(*node->label) == name) return node;
+  return nullptr;
+}
+
+// Nothing started: the item is there to choose, no bar, no file of a simulation.
+void expect_nothing_started(gui::EditorSession &editor) {
+  MainWindow *r = editor.record();
+  EXPECT_TRUE(r->start_simulation_item->active());
+  EXPECT_FALSE(r->progress_slider->visible());
+  EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
+}
+
+TEST(StartSimulationRefusals, AConstantTheSimulatorCannotReadNamesTheNetworksReaction) {
+  gui::TempFolder files;
+  const std::string refused = "Cannot simulate: reaction \"E\" : \"S\" -> \"P\": ";
+  const struct {
+    const char *what;
+    const char *kcat;  // the Kcat label; null: left as read
+    const char *km;    // the KM label
+    const char *concentration;  // S's initial concentration
+    std::string said;
+  } cases[] = {
+      {"Kcat abc", "abc", nullptr, nullptr, refused + "'<float>' expected, got: 'abc'"},
+      {"KM -5 uM", nullptr, "-5 uM", nullptr, refused + "'<float>' expected, got: '-'"},
+      {"Kcat 1e300", "1e300", nullptr, nullptr, refused + "number too large: 1e300"},
+      {"KM 0 mM", nullptr, "0 mM", nullptr, refused + "KM 0 mM of \"S\" gives no finite binding rate"},
+      {"Kcat 100000", "100000", nullptr, nullptr,
+       refused + "Kcat 100000 too large for the 1/10000 s step (max = 99999.9922)"},
+      {"concentration abc", nullptr, nullptr, "abc",
+       "Cannot simulate: initial concentration of \"S\": '<float>' expected, got: 'abc'"},
+      {"range of step 0", nullptr, nullptr, "1 mM -> 2 mM : 0 mM",
+       "Cannot simulate: initial concentration of \"S\": range step must be above 0, got 0 mM"},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.what);
+    gui::EditorSession editor({files.write("enzyme.ssa", enzyme_model("10"))});
+    BioNetwork *c = editor.canvas();
+    Arque *reaction = the_reaction(c);
+    ASSERT_NE(reaction, nullptr);
+    if (k.kcat) reaction->residue = make_plain_label(k.kcat, 66, 0, reaction);
+    if (k.km) reaction->label = make_plain_label(k.km, 66, 0, reaction);
+    if (k.concentration) {
+      Node *s = the_species(c, "S");
+      ASSERT_NE(s, nullptr);
+      s->user_data = k.concentration;
+    }
+    for (int engine : {commands::kStochastic, commands::kDeterministic}) {
+      pick(editor, engine);
+      status_message(nullptr);
+      pick(editor, commands::kStartSimulation);
+      EXPECT_EQ(status_text(), k.said);
+      expect_nothing_started(editor);
+    }
+  }
+}
+
+// The Kcat as a model gives it, through the import: from 100000 on, refused in either engine.
+TEST(StartSimulationRefusals, AnEnzymeTooFastForTheStepIsRefusedAndOneHalfAsFastSimulates) {
+  gui::TempFolder files;
+  const struct {
+    const char *kcat;
+    const char *said;  // null: simulated
+  } cases[] = {
+      {"50000", nullptr},
+      {"100000",
+       "Cannot simulate: reaction \"E\" : \"S\" -> \"P\": Kcat 100000 too large for the 1/10000 s step (max = "
+       "99999.9922)"},
+      {"1000000",
+       "Cannot simulate: reaction \"E\" : \"S\" -> \"P\": Kcat 1e+06 too large for the 1/10000 s step (max = "
+       "99999.9922)"},
+  };
+  for (const auto &k : cases) {
+    gui::EditorSession editor({files.write("enzyme.ssa", enzyme_model(k.kcat))});
+    MainWindow *r = editor.record();
+    for (int engine : {commands::kStochastic, commands::kDeterministic}) {
+      SCOPED_TRACE(std::string(k.kcat) + (engine == commands::kStochastic ? ", stochastic" : ", deterministic"));
+      StandInViewer viewer;
+      pick(editor, engine);
+      status_message(nullptr);
+      pick(editor, commands::kStartSimulation);
+      if (k.said) {
+        EXPECT_EQ(status_text(), k.said);
+        expect_nothing_started(editor);
+        continue;
+      }
+      follow_progress(r, 120);
+      ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
+      const std::vector<std::string> arguments = viewer.arguments(60);
+      ASSERT_EQ(arguments.size(), 4u);
+      EXPECT_EQ(arguments.back(), "data");
+    }
+  }
+}
+
+}  // namespace
