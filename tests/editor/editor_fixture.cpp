@@ -141,4 +141,10 @@ BioNetwork *EditorSession::canvas() const { return record_ ? record_->current() 
 
 int EditorSession::exit_code() { return last_exit_code; }
 
+void EditorSession::point_at_canvas() const {
+  BioNetwork *c = canvas();
+  move(window(), c->x() + c->w() - 40, c->y() + c->h() - 40);
+  pump();
+}
+
 }  // namespace gui

@@ -36,6 +36,9 @@ class EditorSession {
   const std::string &launch_directory() const { return launch_; }
   // The code quit_editor ended with, or -1 when it did not end the editor.
   static int exit_code();
+  // The pointer over the current canvas, near its lower right corner, as the user's hand is: the
+  // canvas takes the keyboard focus.
+  void point_at_canvas() const;
 
  private:
   struct SavedGlobals;

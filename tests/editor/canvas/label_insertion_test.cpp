@@ -72,8 +72,7 @@ TEST(LabelInsertion, KeysAfterInsertPictureActOnTheLabelAsShown) {
     MainWindow *r = editor.record();
     BioNetwork *c = editor.canvas();
     commands::ask_in(files);
-    gui::move(r->window, c->x() + c->w() - 40, c->y() + c->h() - 40);
-    gui::pump();
+    editor.point_at_canvas();
     const std::string before = canvas_test::content_text(*c);
     for (const Case &k : cases) {
       if (setting.emacs && !k.emacs) continue;

@@ -102,8 +102,7 @@ TEST(MergedNames, ANativeNetworkWhoseNamesWouldBecomeOneIsRefusedByEveryCommand)
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
   commands::ask_in(files);
-  gui::move(r->window, c->x() + c->w() - 40, c->y() + c->h() - 40);
-  gui::pump();
+  editor.point_at_canvas();
   const std::string before = canvas_test::content_text(*c);
   for (const Pair &pair : pairs) {
     SCOPED_TRACE(pair.second);

@@ -75,8 +75,7 @@ struct CompletedNameEditor {
   explicit CompletedNameEditor(bool emacs)
       : editor({folder.model}, completed_name_preferences(emacs)), r(editor.record()), c(editor.canvas()) {
     remember_directory((folder.files.path() + "/x").c_str());
-    gui::move(editor.window(), c->x() + c->w() - 40, c->y() + c->h() - 40);
-    gui::pump();
+    editor.point_at_canvas();
     place_cursor();
   }
   Node *xub() const { return keys_test::node_named(*c->network, "Xub"); }

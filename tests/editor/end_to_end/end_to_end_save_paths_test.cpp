@@ -152,19 +152,26 @@ std::unique_ptr<Editor> start_in(const std::string &folder, const std::vector<st
   return editor;
 }
 
+// A change saved with Ctrl+S goes to the file behind the link, and the file of the same name in the
+// folder the name was typed in keeps its bytes.
+void edit_and_save_the_linked_file(Editor &editor, const SymbolicLinkFolders &x) {
+  const std::string linked = x.path("sym/t.net");
+  editor.edit();
+  ASSERT_EQ(editor.title("t.net*"), "t.net*");
+  editor.keys("ctrl+s");
+  EXPECT_EQ(editor.title("t.net"), "t.net");
+  EXPECT_EQ(species_in(linked), 4);
+  EXPECT_NE(read_file(linked).find("{Linked}"), std::string::npos);
+  EXPECT_EQ(read_file(x.path("here/t.net")), x.here_bytes());
+  EXPECT_EQ(editor.quit(), 0);
+}
+
 TEST(EndToEndSavePaths, DotDotAfterALinkOnTheCommandLineOpensAndSavesTheFileTheSystemOpens) {
   SymbolicLinkFolders x;
   const std::string linked = x.path("sym/t.net");
   std::unique_ptr<Editor> editor = start_in(x.path("here"), {"dl/../t.net"}, linked);
   ASSERT_TRUE(editor->started()) << "no window titled " << linked;
-  editor->edit();
-  ASSERT_EQ(editor->title("t.net*"), "t.net*");
-  editor->keys("ctrl+s");
-  EXPECT_EQ(editor->title("t.net"), "t.net");
-  EXPECT_EQ(species_in(linked), 4);
-  EXPECT_NE(read_file(linked).find("{Linked}"), std::string::npos);
-  EXPECT_EQ(read_file(x.path("here/t.net")), x.here_bytes());
-  EXPECT_EQ(editor->quit(), 0);
+  edit_and_save_the_linked_file(*editor, x);
 }
 
 TEST(EndToEndSavePaths, DotDotAfterALinkOnTheDialogLineOpensAndSavesTheFileTheSystemOpens) {
@@ -178,14 +185,7 @@ TEST(EndToEndSavePaths, DotDotAfterALinkOnTheDialogLineOpensAndSavesTheFileTheSy
   editor->keys("Return");
   // Opened: the title shows the file's own name.
   ASSERT_EQ(editor->title("t.net"), "t.net");
-  editor->edit();
-  ASSERT_EQ(editor->title("t.net*"), "t.net*");
-  editor->keys("ctrl+s");
-  EXPECT_EQ(editor->title("t.net"), "t.net");
-  EXPECT_EQ(species_in(linked), 4);
-  EXPECT_NE(read_file(linked).find("{Linked}"), std::string::npos);
-  EXPECT_EQ(read_file(x.path("here/t.net")), x.here_bytes());
-  EXPECT_EQ(editor->quit(), 0);
+  edit_and_save_the_linked_file(*editor, x);
 }
 
 }  // namespace save_paths_end_to_end

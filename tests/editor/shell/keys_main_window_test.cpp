@@ -268,10 +268,8 @@ const char kNetwork[] = "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 60 60 0 7 9{AB}-]\n[S2
 
 // The pointer over the canvas, as the user's hand is: the canvas takes the keyboard focus.
 void point_at_canvas(gui::EditorSession &editor) {
-  BioNetwork *c = editor.canvas();
-  gui::move(editor.window(), c->x() + c->w() - 40, c->y() + c->h() - 40);
-  gui::pump();
-  ASSERT_EQ(Fl::focus(), c);
+  editor.point_at_canvas();
+  ASSERT_EQ(Fl::focus(), editor.canvas());
 }
 
 std::string label_of(BioNetwork *c, int index) {
