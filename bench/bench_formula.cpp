@@ -4,10 +4,15 @@
 // ANDs of 6 to 8 names over those of 60 reactions, and
 // the bound on equivalent forms: how soon a formula past it is refused, and the whole request for the
 // largest formula within it; long formulas, nested as deep as the formula field lets them be, and one
-// past the bound on depth.
+// past the bound on depth; long formulas with many negations that fold into ANDNOT and ORNOT (time and
+// the heap's peak during the request).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -20,6 +25,41 @@
 #include "formula/variants.h"
 #include "gates/gate_extractor.h"
 #include "platform/platform.h"
+
+namespace {
+
+// While a benchmark counts: the bytes operator new has handed out less those given back, and the most
+// that has been since counting began. Counting only during the requests that report it keeps the other
+// benchmarks' figures as they are.
+std::atomic<bool> counting{false};
+std::atomic<long long> heapInUse{0};
+std::atomic<long long> heapPeak{0};
+
+void *counted(std::size_t size) {
+  void *p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  if (counting.load(std::memory_order_relaxed)) {
+    const long long now = heapInUse += static_cast<long long>(malloc_usable_size(p));
+    for (long long peak = heapPeak; now > peak && !heapPeak.compare_exchange_weak(peak, now);) {
+    }
+  }
+  return p;
+}
+
+void uncounted(void *p) {
+  if (!p) return;
+  if (counting.load(std::memory_order_relaxed)) heapInUse -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
+}
+
+}  // namespace
+
+void *operator new(std::size_t size) { return counted(size); }
+void *operator new[](std::size_t size) { return counted(size); }
+void operator delete(void *p) noexcept { uncounted(p); }
+void operator delete[](void *p) noexcept { uncounted(p); }
+void operator delete(void *p, std::size_t) noexcept { uncounted(p); }
+void operator delete[](void *p, std::size_t) noexcept { uncounted(p); }
 
 namespace {
 
@@ -249,4 +289,55 @@ BENCHMARK(BM_LongFormula)
     ->Args({1, 29121})
     ->Args({1, 32767})
     ->Args({2, 70003})
+    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// a+(b.(a+(b.( ... c)))) of about `length` characters whose names at `folds` levels, evenly spaced, are
+// negated: each such level is an AND or OR of a negation and another operand, which folds into an
+// ANDNOT or ORNOT, so the formula has 2^folds equivalent forms.
+std::string foldableFormula(std::size_t length, int folds) {
+  const std::size_t levels = (length - 1 - static_cast<std::size_t>(folds)) / 4;
+  const std::size_t step = folds ? levels / static_cast<std::size_t>(folds) : 0;
+  std::string f;
+  for (std::size_t i = 0; i < levels; ++i) {
+    if (folds && i % step == step / 2 && i / step < static_cast<std::size_t>(folds)) f += '!';
+    f += i % 2 ? "b.(" : "a+(";
+  }
+  f += "c";
+  f.append(levels, ')');
+  return f;
+}
+
+// Long formulas of 15 and 30 kB with 4 to 16 foldable negations, asked for as the editor asks: those
+// whose variants would hold too many operators are refused before any is built. The heap's peak during
+// one request is counted beside the time.
+void BM_LongFormulaFolds(benchmark::State &state) {
+  const std::string formula =
+      foldableFormula(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
+  const std::string base = databases.base(NetworkShape::Chain, 10);
+  bool refused = false;
+  int count = 0;
+  long long peak = 0;
+  for (auto _ : state) {
+    heapInUse = 0;
+    heapPeak = 0;
+    counting = true;
+    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), "M001");
+    refused = *implementationRefusal(set) != 0;
+    count = implementationCount(set);
+    freeImplementations(set);
+    counting = false;
+    peak = heapPeak;
+  }
+  state.SetLabel(std::to_string(formula.size()) + " characters");
+  state.counters["refused"] = refused;
+  state.counters["implementations"] = count;
+  state.counters["peak MB"] = static_cast<double>(peak) / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LongFormulaFolds)
+    ->ArgsProduct({{15000, 30000}, {4, 8, 10, 12, 14, 16}})
     ->Unit(benchmark::kMillisecond);

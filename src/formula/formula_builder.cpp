@@ -27,14 +27,10 @@ void computeImplementations(ImplementationSet *set, const char *formula, const c
   set->refusal.clear();
   // A text without any name is no formula.
   if (tree->type == kGroup && tree->children.empty()) return;
-  if (formulaDepth(*tree) > kMaxFormulaDepth) {
-    set->refusal = kFormulaTooDeep;
-    return;
-  }
-  bool tooComplex = false;
-  VariantMap variants = formulaVariants(*tree, &tooComplex);
-  if (tooComplex) {
-    set->refusal = kFormulaTooComplex;
+  const char *refusal = nullptr;
+  VariantMap variants = formulaVariants(*tree, &refusal);
+  if (refusal) {
+    set->refusal = refusal;
     return;
   }
   Growner growner;

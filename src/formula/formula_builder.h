@@ -23,7 +23,9 @@ const char *implementationNetwork(ImplementationSet *set, int index);
 // Why the set holds no implementation when the formula was refused instead of searched, a message for
 // the status line: "formula too complex: more than 100000 equivalent forms" for a formula whose
 // equivalent forms would pass that bound (refused early, before the forms fill memory), "formula too
-// deep: more than 8192 nested operators" for one nested deeper than the builder's walks may recurse.
+// complex: its equivalent forms would hold more than 2000000 operators" for a long one whose forms
+// would together (each is searched as a whole tree), "formula too deep: more than 8192 nested
+// operators" for one nested deeper than the builder's walks may recurse.
 // Empty when the formula was searched, whatever the count, and for a null set. The text stays valid
 // until the set is released.
 const char *implementationRefusal(const ImplementationSet *set);

@@ -112,6 +112,11 @@ class Operator {
   static void foldNotRule(const Operator *node, const Operator *root, const VariantMap &out,
                           VariantMap &work);
   static void splitRule(const Operator *node, const Operator *root, const VariantMap &out, VariantMap &work);
+  // An AND or OR of two operands, exactly one of them the negation of one operand.
+  bool foldable() const;
+  // Folds a foldable node in place into ANDNOT or ORNOT: the negated operand goes last, unnegated. A
+  // fold changes nothing outside its node, so folds at different nodes may be made in any order.
+  void foldNot();
 
  private:
   friend class KeyTable;

@@ -143,17 +143,10 @@ void factorAt(const Operator *node, const Operator *root, const VariantMap &out,
 }
 
 void foldNotAt(const Operator *node, const Operator *root, const VariantMap &out, VariantMap &work) {
-  if (node->children.size() != 2 || (node->type != kAnd && node->type != kOr)) return;
-  const bool firstNot = node->children[0]->type == kNot;
-  const bool secondNot = node->children[1]->type == kNot;
-  if (firstNot == secondNot) return;
-  const std::size_t negated = firstNot ? 0 : 1;
-  if (node->children[negated]->children.size() != 1) return;
+  if (!node->foldable()) return;
   Operator *nc = nullptr;
   std::unique_ptr<Operator> copy = copyTree(node, root, &nc);
-  std::unique_ptr<Operator> neg = nc->takeChild(negated);
-  nc->addChild(neg->takeChild(0));
-  nc->type = node->type == kAnd ? kAndNot : kOrNot;
+  nc->foldNot();
   addUnsimplified(std::move(copy), out, work);
 }
 
@@ -209,6 +202,18 @@ void Operator::distributeRule(const Operator *node, const Operator *root, const 
 void Operator::factorRule(const Operator *node, const Operator *root, const VariantMap &out,
                           VariantMap &work) {
   preorder(node, [&](const Operator *at) { factorAt(at, root, out, work); });
+}
+
+bool Operator::foldable() const {
+  if (children.size() != 2 || (type != kAnd && type != kOr)) return false;
+  const bool firstNot = children[0]->type == kNot, secondNot = children[1]->type == kNot;
+  return firstNot != secondNot && children[firstNot ? 0 : 1]->children.size() == 1;
+}
+
+void Operator::foldNot() {
+  std::unique_ptr<Operator> neg = takeChild(children[0]->type == kNot ? 0 : 1);
+  addChild(neg->takeChild(0));
+  type = type == kAnd ? kAndNot : kOrNot;
 }
 
 void Operator::foldNotRule(const Operator *node, const Operator *root, const VariantMap &out,

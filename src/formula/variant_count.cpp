@@ -100,11 +100,7 @@ class SplitCounter {
 };
 
 int foldableNodes(const Operator &x) {
-  int n = 0;
-  if ((x.type == kAnd || x.type == kOr) && x.children.size() == 2) {
-    const bool first = x.children[0]->type == kNot, second = x.children[1]->type == kNot;
-    if (first != second && x.children[first ? 0 : 1]->children.size() == 1) n = 1;
-  }
+  int n = x.foldable() ? 1 : 0;
   for (const auto &c : x.children) n += foldableNodes(*c);
   return n;
 }

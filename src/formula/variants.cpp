@@ -1,7 +1,9 @@
 #include "formula/variants.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "formula/form_creator.h"
 #include "formula/variant_count.h"
@@ -50,10 +52,41 @@ void dropStartAndWide(const std::string &startText, VariantMap &out) {
   }
 }
 
-// Whether the closures of the expansion trees would stay within the limit, judged from the trees'
-// shapes before any of them is built.
-bool closuresFit(const VariantMap &expanded, std::size_t limit) {
+// The foldable nodes of the tree in preorder, walked on a stack of our own (a tree may be deep).
+void collectFoldable(Operator &tree, std::vector<Operator *> &at) {
+  std::vector<Operator *> pending{&tree};
+  while (!pending.empty()) {
+    Operator *node = pending.back();
+    pending.pop_back();
+    if (node->foldable()) at.push_back(node);
+    for (std::size_t i = node->children.size(); i-- > 0;) pending.push_back(node->children[i].get());
+  }
+}
+
+// Operators in the tree once its wide nodes are split into chains of two-operand nodes.
+std::uint64_t narrowOperators(const Operator &t) {
+  std::uint64_t n = 1;
+  if (t.children.size() > 2) n += t.children.size() - 2;
+  for (const auto &c : t.children) n += narrowOperators(*c);
+  return n;
+}
+
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b, std::uint64_t cap) {
+  return a >= cap || b >= cap - a ? cap : a + b;
+}
+
+// What the closures of the expansion trees would make, judged from the trees' shapes before any of
+// them is built.
+struct Outlook {
+  bool formsFit = true;  // every closure, and the split trees together, within the limit on forms
+  // The operators of every tree handed out, which are built and searched side by side; an upper
+  // bound, which stops at operatorCap.
+  std::uint64_t operators = 0;
+};
+
+Outlook closuresOutlook(const VariantMap &expanded, std::size_t limit, std::uint64_t operatorCap) {
   const std::uint64_t cap = static_cast<std::uint64_t>(limit) + 1;
+  Outlook outlook;
   // Split trees, once flattened, give back the tree they were split from, so the splits of two
   // expansion trees never share a text and their numbers add up; groups are never flattened.
   std::uint64_t splitTrees = expanded.size();
@@ -63,15 +96,26 @@ bool closuresFit(const VariantMap &expanded, std::size_t limit) {
     groups = groups || holdsGroup(t);
     const bool wide = t.hasWideNode();
     const ClosureSize size = wide ? splitClosureSize(t, cap) : foldClosureSize(t, cap);
-    if (size.forms > limit) return false;
+    if (size.forms > limit) {
+      outlook.formsFit = false;
+      return outlook;
+    }
     if (wide) splitTrees += size.kept;
+    // The tree itself and what its closure hands out; each fold or split is at most as large as the
+    // tree split into two-operand nodes.
+    const std::uint64_t trees = 1 + size.kept, each = narrowOperators(t);
+    outlook.operators = saturatingAdd(outlook.operators,
+                                      each > operatorCap / trees ? operatorCap : trees * each, operatorCap);
   }
-  return groups || splitTrees <= limit;
+  outlook.formsFit = groups || splitTrees <= limit;
+  return outlook;
 }
 
 }  // namespace
 
 const char *const kFormulaTooComplex = "formula too complex: more than 100000 equivalent forms";
+const char *const kFormulaTooLarge =
+    "formula too complex: its equivalent forms would hold more than 2000000 operators";
 
 bool expandVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit) {
   static const Rule rules[] = {&Operator::distributeRule, &Operator::factorRule, &Operator::deMorganRule};
@@ -88,32 +132,51 @@ bool splitVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t 
 }
 
 bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit) {
-  static const Rule rules[] = {&Operator::foldNotRule};
   tree->simplify();
   // Folding never narrows a node, so a wide tree yields only wide folds, which are all dropped.
   if (tree->hasWideNode()) return true;
-  const std::string start = tree->canonicalText();
-  if (!closure(std::move(tree), out, rules, 1, 0, Keep::Narrow, limit)) return false;
-  dropStartAndWide(start, out);
+  // The closure of the fold rule holds one tree per subset of the foldable nodes, the tree itself
+  // included. Folds at different nodes are independent, so each subset's tree is made directly, once,
+  // rather than reached again from every tree one fold short of it.
+  std::vector<Operator *> at;
+  collectFoldable(*tree, at);
+  const std::size_t foldable = at.size();
+  if (foldable >= 63 || (std::uint64_t{1} << foldable) > limit) {
+    out.clear();
+    return false;
+  }
+  for (std::uint64_t subset = 1; subset < (std::uint64_t{1} << foldable); ++subset) {
+    std::unique_ptr<Operator> copy = tree->clone();
+    at.clear();
+    collectFoldable(*copy, at);
+    for (std::size_t i = 0; i < at.size(); ++i)
+      if (subset >> i & 1) at[i]->foldNot();
+    std::string text = copy->canonicalText();
+    out.emplace(std::move(text), std::move(copy));
+  }
   return true;
 }
 
-VariantMap formulaVariants(Operator &root, bool *tooComplex, std::size_t limit) {
-  if (tooComplex) *tooComplex = false;
-  auto refuse = [tooComplex]() {
-    if (tooComplex) *tooComplex = true;
+VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t limit,
+                           std::uint64_t operatorLimit) {
+  if (refusal) *refusal = nullptr;
+  auto refuse = [refusal](const char *why) {
+    if (refusal) *refusal = why;
     return VariantMap();
   };
   // The walks below recurse once per level.
-  if (formulaDepth(root) > kMaxFormulaDepth) return refuse();
+  if (formulaDepth(root) > kMaxFormulaDepth) return refuse(kFormulaTooDeep);
   root.simplify();
   operatorsCreated = 0;
   operatorsDestroyed = 0;
 
   VariantMap expanded;
-  if (!expandVariants(root.clone(), expanded, limit)) return refuse();
+  if (!expandVariants(root.clone(), expanded, limit)) return refuse(kFormulaTooComplex);
   expanded[root.canonicalText()] = root.clone();
-  if (expanded.size() > limit || !closuresFit(expanded, limit)) return refuse();
+  if (expanded.size() > limit) return refuse(kFormulaTooComplex);
+  const Outlook outlook = closuresOutlook(expanded, limit, std::max(operatorLimit, operatorLimit + 1));
+  if (!outlook.formsFit) return refuse(kFormulaTooComplex);
+  if (outlook.operators > operatorLimit) return refuse(kFormulaTooLarge);
 
   // A split tree simplifies back into the wide tree it was split from, and folding never narrows a
   // node, so its folds would all be dropped: only the expansion trees are folded.
@@ -126,10 +189,10 @@ VariantMap formulaVariants(Operator &root, bool *tooComplex, std::size_t limit) 
     fromSplits.erase(e.first);
     if (!wide) continue;
     VariantMap splits;
-    if (!splitVariants(std::move(copy), splits, limit)) return refuse();
+    if (!splitVariants(std::move(copy), splits, limit)) return refuse(kFormulaTooComplex);
     for (auto &s : splits)
       if (split.emplace(s.first, std::move(s.second)).second) fromSplits.insert(s.first);
-    if (split.size() > limit) return refuse();
+    if (split.size() > limit) return refuse(kFormulaTooComplex);
   }
   expanded.clear();
 
@@ -137,11 +200,11 @@ VariantMap formulaVariants(Operator &root, bool *tooComplex, std::size_t limit) 
   for (auto &e : split) {
     if (!fromSplits.count(e.first)) {
       VariantMap folds;
-      if (!foldVariants(e.second->clone(), folds, limit)) return refuse();
+      if (!foldVariants(e.second->clone(), folds, limit)) return refuse(kFormulaTooComplex);
       for (auto &f : folds) result.emplace(f.first, std::move(f.second));
     }
     result[e.first] = std::move(e.second);
-    if (result.size() > limit) return refuse();
+    if (result.size() > limit) return refuse(kFormulaTooComplex);
   }
   return result;
 }

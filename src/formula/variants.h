@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "formula/operator.h"
@@ -11,8 +12,13 @@
 // built. The forms grow factorially with the width of an AND or OR node, and the editor waits for the
 // answer, so a formula past this is refused rather than worked out.
 constexpr std::size_t kMaxEquivalentForms = 100000;
-// What a refused formula reports.
-extern const char *const kFormulaTooComplex;
+// The most operators the variants may hold together. Every variant is a whole tree, built and then
+// searched, so a long formula with a few foldable negations costs its length times its forms: this keeps
+// the answer within a second or two and the variants within a few hundred megabytes.
+constexpr std::uint64_t kMaxVariantOperators = 2000000;
+// What a formula refused by these bounds reports.
+extern const char *const kFormulaTooComplex;  // past kMaxEquivalentForms
+extern const char *const kFormulaTooLarge;    // past kMaxVariantOperators
 
 // Each closure answers false, and leaves `out` empty, when it would hold more than `limit` forms.
 // De Morgan, distribution and factoring, applied to trees of fewer than 12 nodes.
@@ -23,12 +29,15 @@ bool splitVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t 
 bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit = kMaxEquivalentForms);
 
 // Every variant of the formula, in ascending canonical text. Simplifies `root` in place; the caller
-// keeps `root` and owns the returned trees. A formula whose variants would pass `limit`, or one of
-// whose closures would grow past that many forms, gets no variant and sets *tooComplex (when given);
-// the closures that would be too large are recognised by their size before they are built. So does a
-// formula deeper than kMaxFormulaDepth, before anything recurses into it.
-VariantMap formulaVariants(Operator &root, bool *tooComplex = nullptr,
-                           std::size_t limit = kMaxEquivalentForms);
+// keeps `root` and owns the returned trees. A refused formula gets no variant, and *refusal (when
+// given) says why; otherwise it is set to null. Refused: a formula whose variants would pass `limit`,
+// or one of whose closures would grow past that many forms (kFormulaTooComplex); one whose variants
+// would hold more than `operatorLimit` operators together (kFormulaTooLarge); one deeper than
+// kMaxFormulaDepth (kFormulaTooDeep), before anything recurses into it. Closures too large, and the
+// variants' operators, are judged from the trees' shapes before they are built.
+VariantMap formulaVariants(Operator &root, const char **refusal = nullptr,
+                           std::size_t limit = kMaxEquivalentForms,
+                           std::uint64_t operatorLimit = kMaxVariantOperators);
 
 void deleteVariants(VariantMap &map);
 

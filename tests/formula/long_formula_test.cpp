@@ -80,9 +80,9 @@ TEST(LongFormulas, TheBuilderAnswersUpToTheBoundOnDepthAndRefusesPastIt) {
     EXPECT_EQ(refusal(c.past), kFormulaTooDeep);
     // The variants refuse it too, for the library's callers that do not ask the builder.
     std::unique_ptr<Operator> tree = creator.parse(c.past);
-    bool tooComplex = false;
-    EXPECT_TRUE(formulaVariants(*tree, &tooComplex).empty());
-    EXPECT_TRUE(tooComplex);
+    const char *why = nullptr;
+    EXPECT_TRUE(formulaVariants(*tree, &why).empty());
+    EXPECT_EQ(why, kFormulaTooDeep);
   }
   // Gates that feed each other in a cycle (p = a+Y, Y = b.X, X = a+Y, and c gives X and Y): the search
   // asks whether every level of the terms can be made, down to the bottom.

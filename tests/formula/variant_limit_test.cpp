@@ -138,9 +138,9 @@ TEST(FormulaVariants, RefusedExactlyPastTheLimit) {
   for (const std::string &formula : sampleFormulas()) {
     FormCreator creator;
     std::unique_ptr<Operator> tree = creator.parse(formula);
-    bool tooComplex = true;
-    const VariantMap all = formulaVariants(*tree, &tooComplex, kUnbounded);
-    EXPECT_FALSE(tooComplex);
+    const char *why = "";
+    const VariantMap all = formulaVariants(*tree, &why, kUnbounded);
+    EXPECT_EQ(why, nullptr);
     if (all.size() > 5000) continue;
 
     VariantMap expanded;
@@ -150,15 +150,15 @@ TEST(FormulaVariants, RefusedExactlyPastTheLimit) {
       needed = std::max(needed, splitClosureSize(*e.second, kUnbounded).forms);
       needed = std::max(needed, foldClosureSize(*e.second, kUnbounded).forms);
     }
-    const VariantMap bounded = formulaVariants(*tree, &tooComplex, needed);
-    EXPECT_FALSE(tooComplex) << formula << " " << needed;
+    const VariantMap bounded = formulaVariants(*tree, &why, needed);
+    EXPECT_EQ(why, nullptr) << formula << " " << needed;
     ASSERT_EQ(bounded.size(), all.size()) << formula;
     EXPECT_TRUE(std::equal(bounded.begin(), bounded.end(), all.begin(), [](const auto &x, const auto &y) {
       return x.first == y.first;
     })) << formula;
 
-    const VariantMap refused = formulaVariants(*tree, &tooComplex, needed - 1);
-    EXPECT_TRUE(tooComplex) << formula << " " << needed;
+    const VariantMap refused = formulaVariants(*tree, &why, needed - 1);
+    EXPECT_EQ(why, kFormulaTooComplex) << formula << " " << needed;
     EXPECT_TRUE(refused.empty()) << formula;
     ++checked;
   }
@@ -166,12 +166,48 @@ TEST(FormulaVariants, RefusedExactlyPastTheLimit) {
 
   FormCreator creator;
   std::unique_ptr<Operator> abc = creator.parse("a.b.c");
-  bool tooComplex = true;
-  EXPECT_EQ(formulaVariants(*abc, &tooComplex, 17).size(), 17u);
-  EXPECT_FALSE(tooComplex);
-  EXPECT_TRUE(formulaVariants(*abc, &tooComplex, 16).empty());
-  EXPECT_TRUE(tooComplex);
+  const char *why = "";
+  EXPECT_EQ(formulaVariants(*abc, &why, 17).size(), 17u);
+  EXPECT_EQ(why, nullptr);
+  EXPECT_TRUE(formulaVariants(*abc, &why, 16).empty());
+  EXPECT_EQ(why, kFormulaTooComplex);
   EXPECT_STREQ(kFormulaTooComplex, "formula too complex: more than 100000 equivalent forms");
+}
+
+// The operators of the variants are judged before any is built, never below what they hold: a formula
+// whose variants would hold more than the bound is refused, whatever their number.
+TEST(FormulaVariants, RefusedWhenItsVariantsWouldHoldMoreOperatorsThanTheBound) {
+  ASSERT_STREQ(kFormulaTooLarge,
+               "formula too complex: its equivalent forms would hold more than 2000000 "
+               "operators");
+  int checked = 0;
+  double widest = 0;
+  for (const std::string &formula : sampleFormulas()) {
+    FormCreator creator;
+    std::unique_ptr<Operator> tree = creator.parse(formula);
+    const char *why = "";
+    const VariantMap all = formulaVariants(*tree, &why, kUnbounded, kUnbounded);
+    ASSERT_EQ(why, nullptr) << formula;
+    if (all.empty() || all.size() > 5000) continue;
+    std::uint64_t held = 0;
+    for (const auto &v : all) held += static_cast<std::uint64_t>(v.second->nodeCount());
+
+    std::unique_ptr<Operator> again = creator.parse(formula);
+    EXPECT_TRUE(formulaVariants(*again, &why, kUnbounded, held - 1).empty()) << formula;
+    EXPECT_EQ(why, kFormulaTooLarge) << formula << " " << held;
+    // Nor far above it: the bound refuses what would hold too much, not much less.
+    std::uint64_t judged = held;
+    while (judged < 4 * held) {
+      std::unique_ptr<Operator> t = creator.parse(formula);
+      if (formulaVariants(*t, &why, kUnbounded, judged).size() == all.size()) break;
+      judged += held / 8 + 1;
+    }
+    EXPECT_LT(judged, 4 * held) << formula;
+    widest = std::max(widest, static_cast<double>(judged) / static_cast<double>(held));
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+  std::printf("the bound judges the variants' operators at most %.2f times what they hold\n", widest);
 }
 
 namespace {
@@ -266,11 +302,12 @@ ChildOutcome runInChild(const std::string &formula, int wideNames, char wideOp) 
     }
     FormCreator creator;
     std::unique_ptr<Operator> tree = creator.parse(formula);
-    bool tooComplex = false;
+    const char *why = nullptr;
     // What the editor waits for: the variants, or the refusal.
     timespec t0, t1;
     clock_gettime(CLOCK_MONOTONIC, &t0);
-    VariantMap variants = formulaVariants(*tree, &tooComplex);
+    VariantMap variants = formulaVariants(*tree, &why);
+    const bool tooComplex = why != nullptr;
     clock_gettime(CLOCK_MONOTONIC, &t1);
     const bool written = wideNames > 0 && writtenVariantsOfWideNode(variants, wideNames, wideOp);
     const std::size_t count = variants.size();
@@ -316,6 +353,19 @@ std::string wide(int n, const char *op) {
   return text;
 }
 
+// a+(b.(a+(b.( ... c)))) of about `length` characters, with `folds` of its levels, evenly spaced, an OR
+// or AND of a negated name: 2^folds variants, each as long as the formula.
+std::string foldable(std::size_t length, int folds) {
+  const std::size_t levels = (length - 1 - static_cast<std::size_t>(folds)) / 4;
+  const std::size_t step = levels / static_cast<std::size_t>(folds);
+  std::string f;
+  for (std::size_t i = 0; i < levels; ++i) {
+    if (i % step == step / 2 && i / step < static_cast<std::size_t>(folds)) f += '!';
+    f += i % 2 ? "b.(" : "a+(";
+  }
+  return f + "c" + std::string(levels, ')');
+}
+
 std::string alternating(int n, bool negated, bool grouped) {
   std::string text;
   for (int i = 0; i < n; ++i) {
@@ -338,6 +388,7 @@ TEST(FormulaVariants, WideFormulasUnderAMemoryLimit) {
     int wideNames;  // an AND or OR of this many names, whose variants are known; 0 otherwise
     char op;
     std::size_t variants;  // 0: refused
+    const char *refusal = kFormulaTooComplex;
   };
   const Case cases[] = {
       {wide(8, "."), 8, '.', 90749},
@@ -352,13 +403,17 @@ TEST(FormulaVariants, WideFormulasUnderAMemoryLimit) {
       {alternating(20, false, false), 0, 0, 1},
       {alternating(20, true, false), 0, 0, 1024},  // every second name negated: ten folds
       {alternating(20, false, true), 0, 0, 0},     // an OR of ten products
+      // Long formulas whose negations fold: each variant is as long as the formula.
+      {foldable(15000, 4), 0, 0, 16},
+      {foldable(15000, 10), 0, 0, 0, kFormulaTooLarge},
+      {foldable(32767, 16), 0, 0, 0, kFormulaTooLarge},  // the formula field's longest
   };
   for (const Case &c : cases) {
     const ChildOutcome out = runInChild(c.formula, c.wideNames, c.op);
     ASSERT_TRUE(out.ran) << c.formula << ": the child failed";
     EXPECT_EQ(out.variants, c.variants) << c.formula;
     EXPECT_EQ(out.tooComplex, c.variants == 0) << c.formula;
-    EXPECT_EQ(out.refusal, c.variants == 0 ? kFormulaTooComplex : "") << c.formula;
+    EXPECT_EQ(out.refusal, c.variants == 0 ? c.refusal : "") << c.formula;
     if (c.wideNames) {
       EXPECT_TRUE(out.written) << c.formula;
     }

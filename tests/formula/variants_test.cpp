@@ -231,6 +231,36 @@ TEST(FormulaVariants, RandomFormulasKeepTheirTruthTable) {
   EXPECT_GT(checked, 2000);
 }
 
+// The folds are made subset by subset of the foldable nodes: they are the very trees, operands in the
+// same order, that the fold rule reaches one fold at a time.
+TEST(FormulaVariants, FoldsAreTheTreesTheFoldRuleReaches) {
+  std::mt19937 rng(51);
+  int checked = 0;
+  for (int k = 0; k < 1000; ++k) {
+    const std::string text = randomFormula(rng, 2 + static_cast<int>(rng() % 9));
+    FormCreator creator;
+    std::unique_ptr<Operator> t = creator.parse(text);
+    t->simplify();
+    if (t->hasWideNode()) continue;
+    const std::string start = t->canonicalText();
+    VariantMap reached, work;
+    work.emplace(start, t->clone());
+    while (!work.empty()) {
+      auto it = work.begin();
+      Operator::foldNotRule(it->second.get(), it->second.get(), reached, work);
+      reached.insert(work.extract(it));
+    }
+    reached.erase(start);
+
+    VariantMap folds;
+    ASSERT_TRUE(foldVariants(t->clone(), folds)) << text;
+    ASSERT_EQ(keys(folds), keys(reached)) << text;
+    for (const auto &f : folds) EXPECT_EQ(dump(*f.second), dump(*reached.at(f.first))) << text;
+    checked += !folds.empty();
+  }
+  EXPECT_GT(checked, 200);
+}
+
 TEST(FormulaVariants, SelfTestPrintsItsSteps) {
   testing::internal::CaptureStdout();
   formulaSelfTest();

@@ -518,18 +518,26 @@ TEST(FormulaMenu, FormulasWithoutImplementation) {
   for (int i = 0; i < 20; ++i)
     and_or += std::string(i ? (i % 2 ? "+" : ".") : "") + (i % 2 ? "!x" : "x") + std::to_string(i);
   const std::string too_complex = "formula too complex: more than 100000 equivalent forms";
+  // As long as the formula field lets it be, with sixteen negations that fold into ANDNOT or ORNOT:
+  // 65536 variants within the bound on forms, each as long as the formula.
+  std::string folding;
+  for (int i = 0; i < 8187; ++i) folding += std::string(i % 512 == 256 ? "!" : "") + (i % 2 ? "b.(" : "a+(");
+  folding += "c" + std::string(8187, ')');
+  ASSERT_LE(folding.size(), 32767u);
+  const std::string too_large = "formula too complex: its equivalent forms would hold more than 2000000 operators";
   const Case cases[] = {
       {"", false, "A boolean formula must be entered.", ""},
       // Refused within a second, before any search: the editor stays responsive.
       {logic::alternating_formula(20), true, too_complex, ""},
       {logic::alternating_formula(20), false, too_complex, ""},
+      {folding, true, too_large, ""},
       {and_or, false, "", "No implementation found for P = " + and_or},
       {"A+B", true, "No implementation found for P = A+B", ""},
       {"A+B", false, "", "No implementation found for P = A+B"},
   };
   for (const Case &c : cases) {
     const std::string &formula = c.formula;
-    SCOPED_TRACE(formula + (c.smart_dialog ? " line" : " box"));
+    SCOPED_TRACE(formula.substr(0, 60) + (c.smart_dialog ? " line" : " box"));
     r->smart_dialog = c.smart_dialog;
     status_message(nullptr);
     CloseBoxes answers;
