@@ -12,10 +12,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -195,6 +195,17 @@ std::string sumOfProducts(int n) {
   return f;
 }
 
+// One request as the editor makes it, released once answered: whether the formula was refused, and
+// how many implementations were found.
+bool refusedRequest(const std::string &base, const std::string &formula, const char *output,
+                    int *implementations = nullptr) {
+  ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), output);
+  const bool refused = *implementationRefusal(set) != 0;
+  if (implementations) *implementations = implementationCount(set);
+  freeImplementations(set);
+  return refused;
+}
+
 // Formulas past the bound, as the editor asks for them: the set comes back refused. Kind 0 is an AND
 // of n names, 1 an OR, 2 a sum of products.
 void BM_FormulaRefusal(benchmark::State &state) {
@@ -204,9 +215,7 @@ void BM_FormulaRefusal(benchmark::State &state) {
   const std::string base = databases.base(NetworkShape::Chain, 10);
   bool refused = false;
   for (auto _ : state) {
-    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), "M001");
-    refused = *implementationRefusal(set) != 0;
-    freeImplementations(set);
+    refused = refusedRequest(base, formula, "M001");
   }
   state.SetLabel(formula.size() > 40 ? formula.substr(0, 37) + "..." : formula);
   state.counters["refused"] = refused;
@@ -225,9 +234,7 @@ void BM_LargestFormulaWithinTheBound(benchmark::State &state) {
   }
   bool refused = true;
   for (auto _ : state) {
-    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), "none");
-    refused = *implementationRefusal(set) != 0;
-    freeImplementations(set);
+    refused = refusedRequest(base, formula, "none");
   }
   state.SetLabel(formula);
   state.counters["variants"] = static_cast<double>(variants);
@@ -274,9 +281,7 @@ void BM_LongFormula(benchmark::State &state) {
   const std::string base = databases.base(NetworkShape::Chain, 10);
   bool refused = false;
   for (auto _ : state) {
-    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), "M001");
-    refused = *implementationRefusal(set) != 0;
-    freeImplementations(set);
+    refused = refusedRequest(base, formula, "M001");
   }
   state.SetLabel(std::to_string(formula.size()) + " characters");
   state.counters["refused"] = refused;
@@ -323,10 +328,7 @@ void BM_LongFormulaFolds(benchmark::State &state) {
     heapInUse = 0;
     heapPeak = 0;
     counting = true;
-    ImplementationSet *set = buildImplementations(base.c_str(), formula.c_str(), "M001");
-    refused = *implementationRefusal(set) != 0;
-    count = implementationCount(set);
-    freeImplementations(set);
+    refused = refusedRequest(base, formula, "M001", &count);
     counting = false;
     peak = heapPeak;
   }
