@@ -74,7 +74,7 @@ int request_implementations(GateSession *session, const char *formula, const cha
     status_message("Cannot start the formula search");
     return kNotAnswered;
   }
-  auto *wait = make_window<PleaseWait>(300);
+  auto *wait = make_window<PleaseWait>(400);
   wait->message->label("Searching implementations, please wait...");
   wait->offer_cancel(give_up_cb, &request);
   wait->hotspot(wait->message);
