@@ -1,7 +1,9 @@
 // The formula builder: variant generation of formulas with 2 to 8 variables (time and number of
 // variants), whole requests (buildImplementations: library, variants, search, texts) for formulas of
 // 2 to 5 variables over the gate databases of the generated networks of the gate engine benchmark and
-// ANDs of 6 to 8 names over those of 60 reactions, and
+// ANDs of 6 to 8 names over those of 60 reactions; a user's requests on the hubs networks (sums and
+// products of their shared metabolites, whose pass-through chains the search once walked for minutes),
+// and ANDs and ORs of 2 to 8 names over every generated database (target: each within 2 s); and
 // the bound on equivalent forms: how soon a formula past it is refused, and the whole request for the
 // largest formula within it; long formulas, nested as deep as the formula field lets them be, and one
 // past the bound on depth; long formulas with many negations that fold into ANDNOT and ORNOT (time and
@@ -177,10 +179,7 @@ BENCHMARK(BM_BuildImplementations)
 // ANDs of 6 to 8 names along a network of 60 reactions (chain or promiscuous): thousands to tens of
 // thousands of equivalent trees, each searched.
 BENCHMARK(BM_BuildImplementations)->ArgsProduct({{0, 2}, {60}, {6, 7}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildImplementations)
-    ->ArgsProduct({{0}, {60}, {8}})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildImplementations)->ArgsProduct({{0}, {60}, {8}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 namespace {
 

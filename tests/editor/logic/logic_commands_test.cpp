@@ -250,16 +250,21 @@ void enter_over_three_enzymes(LogicEditor &e, const logic::ScratchFolder &folder
   enter_formula(e, "A.B", "P");
 }
 
-// The gates of the generated hubs network of 30 reactions (4448 gates), extracted by Extract Gates from
-// its model in folder.
-void extract_hubs(LogicEditor &e, const logic::ScratchFolder &folder) {
-  const std::string model = folder.write("hubs30.xml", editorSbml(generateNetwork(NetworkShape::Hubs, 30)));
-  testing::internal::CaptureStdout();
-  const bool ready = extract_gates_from(e.record(), model.c_str());
-  testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(ready);
-  EXPECT_EQ(e.record()->gate_session->gate_count(), 4448u);
-}
+// The editor asking its questions on the dialog line, with the gates of the generated hubs network of 30
+// reactions extracted by Extract Gates.
+class HubsEditor : public LogicEditor {
+ public:
+  // Answers whether the network's 4448 gates are ready.
+  bool extract() {
+    record()->smart_dialog = 1;
+    const std::string model = folder.write("hubs30.xml", editorSbml(generateNetwork(NetworkShape::Hubs, 30)));
+    testing::internal::CaptureStdout();
+    const bool ready = extract_gates_from(record(), model.c_str());
+    testing::internal::GetCapturedStdout();
+    return ready && record()->gate_session->gate_count() == 4448u;
+  }
+  logic::ScratchFolder folder;
+};
 
 // What the canvas's network says as SBML, read back by libSBML.
 std::string canvas_summary(BioNetwork *c, const logic::ScratchFolder &folder) {
@@ -825,11 +830,9 @@ TEST(FormulaMenu, QuitDuringAnExtractionEndsItAndLeavesNoWorkingFile) {
 }
 
 TEST(FormulaMenu, TheWindowIsServedWhileARequestRunsUntilTheUserGivesItUp) {
-  LogicEditor e;
+  HubsEditor e;
+  ASSERT_TRUE(e.extract());
   MainWindow *r = e.record();
-  r->smart_dialog = 1;
-  logic::ScratchFolder folder;
-  ASSERT_NO_FATAL_FAILURE(extract_hubs(e, folder));
   // The implementations of an earlier request, which a request given up leaves as they were.
   enter_formula(e, "ATP", "ADP");
   ASSERT_EQ(implementation_count(r), 15);
@@ -871,11 +874,9 @@ TEST(FormulaMenu, TheWindowIsServedWhileARequestRunsUntilTheUserGivesItUp) {
 // implementation does (the load journalled), or with nothing; the requests of a sum of the network's two
 // shared metabolites are answered at once.
 TEST(FormulaMenu, ARequestPastItsBoundIsStoppedWithWhatItFound) {
-  LogicEditor e;
+  HubsEditor e;
+  ASSERT_TRUE(e.extract());
   MainWindow *r = e.record();
-  r->smart_dialog = 1;
-  logic::ScratchFolder folder;
-  ASSERT_NO_FATAL_FAILURE(extract_hubs(e, folder));
   struct Case {
     const char *formula, *output;
     std::uint64_t bound;  // 0: the builder's own
@@ -903,7 +904,7 @@ TEST(FormulaMenu, ARequestPastItsBoundIsStoppedWithWhatItFound) {
     EXPECT_EQ(r->tab_bar->tab_count(), tabs + (c.found ? 1 : 0));
     if (!c.found) continue;
     BioNetwork *c_canvas = e.canvas();
-    EXPECT_EQ(canvas_summary(c_canvas, folder), sbml_summary(r->gate_session->implementation_text(0)));
+    EXPECT_EQ(canvas_summary(c_canvas, e.folder), sbml_summary(r->gate_session->implementation_text(0)));
     const std::string loaded = settled_native_text(c_canvas);
     c_canvas->undo();
     EXPECT_EQ(settled_native_text(c_canvas), empty_network);
@@ -913,11 +914,9 @@ TEST(FormulaMenu, ARequestPastItsBoundIsStoppedWithWhatItFound) {
 }
 
 TEST(FormulaMenu, QuitDuringARequestGivesItUp) {
-  LogicEditor e;
+  HubsEditor e;
+  ASSERT_TRUE(e.extract());
   MainWindow *r = e.record();
-  r->smart_dialog = 1;
-  logic::ScratchFolder folder;
-  ASSERT_NO_FATAL_FAILURE(extract_hubs(e, folder));
   r->gate_session->request.max_choices = std::numeric_limits<std::uint64_t>::max();
   void *data = e.data();
   RequestWatch watch(e.canvas(), [data](PleaseWait *) { quit_cb(nullptr, data); });

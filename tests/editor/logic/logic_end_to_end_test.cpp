@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,25 +55,36 @@ bool wait_window_shown(const std::string &display) {
   return false;
 }
 
+// The program on a display of its own, asking its questions on the dialog line, with a model opened on
+// the command line: the model's folder is where those questions start.
+struct ModelSession {
+  // Writes the model as name in a folder of its own and starts the program on it; answers whether its
+  // window came up, drawn, and took the focus.
+  bool start(const std::string &name, const std::string &text) {
+    profile.write(".plexa_rc", e2e::kSmartDialog);
+    model = models.write(name, text);
+    program = std::make_unique<e2e::Program>(display.name(), profile.path(), std::vector<std::string>{model});
+    window = e2e::wait_for_window(display.name(), model);
+    if (window.empty() || !e2e::wait_until_idle(display, *program)) return false;
+    e2e::xdotool(display.name(), "windowfocus --sync " + window);
+    return true;
+  }
+  e2e::PrivateDisplay display;
+  gui::TempFolder profile, models;
+  std::string model, window;
+  std::unique_ptr<e2e::Program> program;
+};
+
 }  // namespace
 
 TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
-  e2e::PrivateDisplay display;
-  ASSERT_FALSE(display.name().empty());
-  const std::string d = display.name();
-  gui::TempFolder profile;
-  // Questions on the dialog line.
-  profile.write(".plexa_rc",
-                "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\" lastupdate=\"0\">\n"
-                "<pref smart_dialog=\"true\">\n</plexaprefs>\n");
-  gui::TempFolder models;
-  const std::string model = models.write("and.xml", logic::read_file(logic::gates_data("and_model.xml")));
-  // Opened on the command line, the model's folder is where the dialog line's questions start.
-  e2e::Program viridane(d, profile.path(), {model});
-  const std::string window = e2e::wait_for_window(d, model);
-  ASSERT_FALSE(window.empty()) << "no window titled " << model;
-  ASSERT_TRUE(e2e::wait_until_idle(display, viridane)) << "the window was not drawn";
-  e2e::xdotool(d, "windowfocus --sync " + window);
+  ModelSession s;
+  ASSERT_FALSE(s.display.name().empty());
+  ASSERT_TRUE(s.start("and.xml", logic::read_file(logic::gates_data("and_model.xml")))) << "no window drawn";
+  const e2e::PrivateDisplay &display = s.display;
+  const std::string &d = display.name(), &window = s.window;
+  const gui::TempFolder &profile = s.profile, &models = s.models;
+  e2e::Program &viridane = *s.program;
 
   // "Extract Gates: " on the dialog line; "a" completes to the one model, which answers it. The "."
   // typed on comes after the question, whenever the program reads it.
@@ -99,20 +111,14 @@ TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
 // worker behind the wait window while the program goes on serving the display, and ends at the search's
 // bound with what it found; the sums of the two shared metabolites into ADP and into NAD are answered.
 TEST(FormulaEndToEnd, HubsNetworkRequestsLeaveTheProgramServingTheDisplay) {
-  e2e::PrivateDisplay display;
-  ASSERT_FALSE(display.name().empty());
-  const std::string d = display.name();
-  gui::TempFolder profile;
-  profile.write(".plexa_rc",
-                "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\" lastupdate=\"0\">\n"
-                "<pref smart_dialog=\"true\">\n</plexaprefs>\n");
-  gui::TempFolder models;
-  const std::string model = models.write("hubs30.xml", editorSbml(generateNetwork(NetworkShape::Hubs, 30)));
-  e2e::Program viridane(d, profile.path(), {model});
-  const std::string window = e2e::wait_for_window(d, model);
-  ASSERT_FALSE(window.empty()) << "no window titled " << model;
-  ASSERT_TRUE(e2e::wait_until_idle(display, viridane)) << "the window was not drawn";
-  e2e::xdotool(d, "windowfocus --sync " + window);
+  ModelSession s;
+  ASSERT_FALSE(s.display.name().empty());
+  ASSERT_TRUE(s.start("hubs30.xml", editorSbml(generateNetwork(NetworkShape::Hubs, 30))))
+      << "no window drawn";
+  const e2e::PrivateDisplay &display = s.display;
+  const std::string &d = display.name(), &window = s.window;
+  const gui::TempFolder &models = s.models;
+  e2e::Program &viridane = *s.program;
   ASSERT_TRUE(formula_item(display, viridane, "e")) << "the Formula menu did not open";
   e2e::xdotool(d, "type --delay 50 h.");
   ASSERT_TRUE(e2e::poll_until([&] {
