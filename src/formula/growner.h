@@ -52,13 +52,13 @@ class Growner {
   bool idle() const;
 
  private:
-  // A gate as the search reads it: its species as ids, the refusals that do not depend on the path
-  // already made.
   // The species of a gate's five sets as ids; the gates made from one database line share them.
   struct RoleSpecies {
     std::vector<int> necessary, absent, internal, boundary, enzymes;
     std::vector<int> reactions;  // the names of its reactions, as ids
   };
+  // A gate as the search reads it: its species as ids, the refusals that do not depend on the path
+  // already made.
   struct Gate {
     const LibraryGate *gate = nullptr;
     int output = -1;
@@ -206,7 +206,7 @@ class Growner {
   std::unordered_map<SpeciesSet, int, KeyHash> setIds_;
   // What a type of gate could produce from what its operands could: the type and the operands' sets.
   std::unordered_map<std::vector<int>, int, KeyHash> made_;
-  std::unordered_map<std::uint64_t, int> madePairs_;  // the same for two operands, in one word
+  std::vector<int> madeKey_;
   std::vector<std::pair<const std::string *, int>> variableIds_;
   std::vector<int> variableSets_;  // by species id: the set of a variable, -1 until known
   std::vector<int> quickSets_, quickKey_;

@@ -26,13 +26,11 @@ namespace {
 // recursion below: one frame per level would not fit a deep tree in the stack.
 constexpr int kRecursionDepth = 64;
 
-}  // namespace
-
-namespace {
 // The operands still to be destroyed by the outermost destructor running on this thread, and whether
 // one runs. The list keeps its room from one tree to the next.
 thread_local std::vector<std::unique_ptr<Operator>> doomed;
 thread_local bool destroying = false;
+
 }  // namespace
 
 Operator::~Operator() {
