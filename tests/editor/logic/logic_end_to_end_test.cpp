@@ -45,14 +45,19 @@ bool formula_item(const e2e::PrivateDisplay &display, e2e::Program &program, con
   return e2e::wait_until_idle(display, program);
 }
 
-// Whether the wait window of a formula request (untitled, 400 by 75) is shown.
-bool wait_window_shown(const std::string &display) {
+// Whether an untitled window of that size ("300x40") is shown: the extraction's wait window (300 by 40)
+// or a formula request's (400 by 75).
+bool untitled_window_of_size(const std::string &display, const std::string &size) {
   std::istringstream ids(untitled_windows(display));
   for (std::string id; std::getline(ids, id);)
     if (!id.empty() &&
-        e2e::xdotool(display, "getwindowgeometry " + id).find("Geometry: 400x75") != std::string::npos)
+        e2e::xdotool(display, "getwindowgeometry " + id).find("Geometry: " + size) != std::string::npos)
       return true;
   return false;
+}
+
+bool request_wait_window_shown(const std::string &display) {
+  return untitled_window_of_size(display, "400x75");
 }
 
 // The program on a display of its own, asking its questions on the dialog line, with a model opened on
@@ -124,6 +129,9 @@ TEST(FormulaEndToEnd, HubsNetworkRequestsLeaveTheProgramServingTheDisplay) {
   ASSERT_TRUE(e2e::poll_until([&] {
     return platform::file_status(models.path() + "/hubs30_gates.csv").exists;
   })) << "no gate database";
+  // The extraction's worker ends after its database is written.
+  ASSERT_TRUE(e2e::poll_until([&] { return !untitled_window_of_size(d, "300x40"); }))
+      << "the extraction goes on";
   ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
 
   // Output ADP, the dialog's first; NAD, its last, chosen from the output list with the keyboard.
@@ -152,12 +160,12 @@ TEST(FormulaEndToEnd, HubsNetworkRequestsLeaveTheProgramServingTheDisplay) {
     if (r.long_search) {
       // The wait window is up, and the program is idle behind it: its event loop waits for the display
       // while the worker searches.
-      ASSERT_TRUE(e2e::poll_until([&] { return wait_window_shown(d); })) << "no wait window";
+      ASSERT_TRUE(e2e::poll_until([&] { return request_wait_window_shown(d); })) << "no wait window";
       EXPECT_TRUE(e2e::wait_until_idle(display, viridane)) << "the event loop is not served";
-      EXPECT_TRUE(wait_window_shown(d)) << "the search ended before the program was seen idle";
+      EXPECT_TRUE(request_wait_window_shown(d)) << "the search ended before the program was seen idle";
       EXPECT_EQ(e2e::wait_for_title(d, window, "implementation.ssa*"), "implementation.ssa*");
     }
-    EXPECT_TRUE(e2e::poll_until([&] { return !wait_window_shown(d); })) << "the wait window stays up";
+    EXPECT_TRUE(e2e::poll_until([&] { return !request_wait_window_shown(d); })) << "the wait window stays up";
     ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
   }
   EXPECT_TRUE(viridane.running());
