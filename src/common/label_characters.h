@@ -29,7 +29,7 @@ LabelCharacter label_character(const char *text);
 
 // Why a read refuses two names that differ in its text but become one label text once the characters
 // no label holds are left out: "species 'Дx' and 'Жx' would be one, 'x': a label holds only Latin-1
-// and Greek". The names, as the text has them, and the label text are UTF-8; each is shown on one
-// line and cut short past 40 bytes.
+// and Greek". The names, as the text has them, and the label text are UTF-8, each on one line and
+// marked as a message's name (message_names.h).
 std::string merged_names_reason(const std::string &first, const std::string &second,
                                 const std::string &label);

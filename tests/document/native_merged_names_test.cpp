@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/message_names.h"
 #include "document/native_text.h"
 #include "document/native_xml.h"
 #include "document/network.h"
@@ -130,7 +131,7 @@ TEST(NativeMergedNames, NamesThatWouldBecomeOneAreRefusedByEveryReader) {
       if (!refusal.empty()) {
         EXPECT_EQ(net, nullptr);
         EXPECT_FALSE(whole);
-        EXPECT_EQ(reason, refusal);
+        EXPECT_EQ(plain_message(reason), refusal);
         ASSERT_FALSE(log.shown().empty());
         EXPECT_EQ(log.shown().back(), refusal);
       } else {
@@ -153,7 +154,7 @@ TEST(NativeMergedNames, NamesThatWouldBecomeOneAreRefusedByEveryReader) {
       const MergedElements merged = merge_network(*into, r.text.c_str(), r.xml);
       EXPECT_EQ(merged.parsed, refusal.empty());
       if (!refusal.empty()) {
-        EXPECT_EQ(merged.reason, refusal);
+        EXPECT_EQ(plain_message(merged.reason), refusal);
         ASSERT_FALSE(log.shown().empty());
         EXPECT_EQ(log.shown().back(), refusal);
         EXPECT_EQ(format_test::native_text(*into), before);
@@ -192,7 +193,7 @@ TEST(NativeMergedNames, NamesInANetworkInALabelAreNamesOfTheRead) {
     std::string reason;
     EXPECT_EQ(read_network_text(c.text.c_str(), &whole, &reason, &refused), nullptr);
     EXPECT_TRUE(refused);
-    EXPECT_EQ(reason, c.refusal);
+    EXPECT_EQ(plain_message(reason), c.refusal);
   }
 }
 

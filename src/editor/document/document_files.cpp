@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/message_names.h"
 #include "common/text_input.h"
 #include "document/native_read.h"
 #include "document/native_text.h"
@@ -24,13 +25,15 @@
 
 namespace {
 
-// Capacity of the conversion buffers for documents held in memory.
-constexpr std::uint32_t kMemoryDocumentCapacity = 0x80000;
-// Capacity of the import of a reaction model: bytes per line of the model.
+// The first room given to the import of a converted document held in memory.
+constexpr std::uint64_t kMemoryDocumentCapacity = 0x80000;
+// The first room given to the import of a reaction model: bytes per line of the model.
 constexpr std::uint64_t kImportBytesPerLine = 800;
-// Room added to the file size for the conversion of an SBML file: the import keeps 2,048 bytes in
-// reserve before each reaction, which a small document's own size would not leave.
+// Room added to the size of an SBML file for its import: the import keeps 2,048 bytes in reserve
+// before each reaction, which a small document's own size would not leave.
 constexpr std::uint64_t kConversionRoom = 8000;
+// The status line's room.
+constexpr std::size_t kStatusRoom = 127;
 
 bool ends_with(const std::string &path, const char *extension) {
   const std::size_t n = std::strlen(extension);
@@ -85,26 +88,54 @@ bool find_annotation(const std::string &document, std::string &element) {
   return false;
 }
 
-std::uint32_t conversion_capacity(const std::string &document) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(document.size() + kConversionRoom, INT_MAX));
+// An import into native text whose room starts at first and doubles, up to what the import can be
+// given, while the import finds it too small: how much a model's text makes is known only once it
+// is laid out, and long names make much of little.
+template <typename Import>
+bool import_into(std::uint64_t first, std::string &native, std::string &reason, Import import) {
+  for (std::uint64_t room = std::max<std::uint64_t>(first, 1);; room = std::min<std::uint64_t>(room * 2, INT_MAX)) {
+    std::vector<char> text(room);
+    if (import(text.data(), static_cast<int>(room))) {
+      native.assign(text.data());
+      return true;
+    }
+    if (reason != kImportOutputFull || room >= INT_MAX) return false;
+  }
 }
 
-// SBML to laid-out native text through the reaction-model language, each step with the given capacity;
-// false with the reason of the step that failed, when it gave one.
-bool convert_sbml(const char *document, std::uint32_t capacity, std::string &native, ImportedModel &imported,
-                  std::string &reason) {
+// The import's reason for a model converted from a document: the line it names ("N: ") becomes the
+// document's line that the model's line N comes from, or goes where there is none.
+std::string on_document_lines(const std::string &reason, const std::vector<int> &lines) {
+  std::size_t digits = 0;
+  while (digits < reason.size() && digits < 9 && reason[digits] >= '0' && reason[digits] <= '9') ++digits;
+  if (digits == 0 || reason.compare(digits, 2, ": ") != 0) return reason;
+  const std::size_t line = std::stoul(reason.substr(0, digits));
+  const std::string rest = reason.substr(digits + 2);
+  if (line == 0 || line > lines.size() || lines[line - 1] <= 0) return rest;
+  return std::to_string(lines[line - 1]) + ": " + rest;
+}
+
+// SBML to laid-out native text through the reaction-model language, the import's room starting at
+// the one given; false with the reason of the step that failed, when it gave one. A file opens only
+// when the text holds all of it: a species or reaction the conversion leaves out refuses it, as a
+// construct it cannot take does.
+bool convert_sbml(const char *document, std::uint64_t room, bool whole_file, std::string &native,
+                  ImportedModel &imported, std::string &reason) {
   reason.clear();
-  if (capacity == 0) return false;
-  std::vector<char> model(capacity), text(capacity);
+  ReactionModelText model;
   std::string refusal;
-  if (!sbml_to_reaction_text(model.data(), capacity, document, &refusal)) {
+  if (!sbml_to_reaction_text(document, model, &refusal) || (whole_file && !model.left_out.empty())) {
+    if (refusal.empty()) refusal = model.left_out;
     if (!refusal.empty()) reason = "only SBML written by this program can be opened (" + refusal + ")";
     return false;
   }
-  const int size = static_cast<int>(std::min<std::uint32_t>(capacity, INT_MAX));
-  if (!import_reaction_text(text.data(), size, model.data(), imported, &reason)) return false;
-  native.assign(text.data());
-  return true;
+  const bool imported_whole =
+      import_into(std::max<std::uint64_t>(room, model.text.size() + kConversionRoom), native, reason,
+                  [&](char *out, int size) {
+                    return import_reaction_text(out, size, model.text.c_str(), imported, &reason);
+                  });
+  if (!imported_whole) reason = on_document_lines(reason, model.lines);
+  return imported_whole;
 }
 
 // The network of a native (or, with xml, native XML) text; refused, when given, tells a read that
@@ -181,11 +212,10 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
       for (std::size_t i = 0; i < got; ++i) lines += chunk[i] == '\n';
     read_file = platform::file_identity(file);
     std::fclose(file);
-    const std::uint64_t capacity = std::min<std::uint64_t>(kImportBytesPerLine * (lines + 10), INT_MAX);
-    std::vector<char> model(capacity);
-    if (!import_reaction_file(name.c_str(), model.data(), static_cast<int>(capacity), found, &read_reason_))
+    if (!import_into(kImportBytesPerLine * (lines + 10), text, read_reason_, [&](char *out, int size) {
+          return import_reaction_file(name.c_str(), out, size, found, &read_reason_);
+        }))
       return false;
-    text.assign(model.data());
     imported = true;
   } else if (ends_with(name, ".xml")) {
     const std::string document = read_rest(file);
@@ -194,7 +224,8 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     if (use_annotation && find_annotation(document, text)) {
       xml = true;
     } else {
-      if (!convert_sbml(document.c_str(), conversion_capacity(document), text, found, read_reason_)) return false;
+      if (!convert_sbml(document.c_str(), document.size() + kConversionRoom, true, text, found, read_reason_))
+        return false;
       imported = true;
     }
   } else {
@@ -244,7 +275,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     // What was read stays on screen, but a plain save must not replace the file with it unasked.
     incomplete_files_.insert(name);
     read_in_part_ = true;
-    read_reason_ = read == TextRead::no_network ? "No network in '" + name + "'" : reason;
+    read_reason_ = read == TextRead::no_network ? "No network in '" + message_name(name) + "'" : reason;
     // The reader said it as it read; said last, it is what the status line keeps.
     status_message("%s", read_reason_.c_str());
   }
@@ -261,13 +292,17 @@ std::string file_part(const std::string &path) {
 }  // namespace
 
 std::string NetworkDocument::load_failure(const char *verb, const std::string &path) const {
-  if (read_reason_.empty()) return std::string(verb) + " " + path;
-  return std::string(verb) + " '" + file_part(path) + "': " + read_reason_;
+  if (read_reason_.empty()) return fitted_message(std::string(verb) + " " + message_name(path), kStatusRoom);
+  return fitted_message(std::string(verb) + " '" + message_name(file_part(path)) + "': " + read_reason_,
+                        kStatusRoom);
 }
 
 std::string NetworkDocument::partial_insert(const std::string &path) const {
-  return "Inserted what was read of damaged '" + file_part(path) + "': " + read_reason_;
+  return fitted_message("Inserted what was read of damaged '" + message_name(file_part(path)) + "': " + read_reason_,
+                        kStatusRoom);
 }
+
+std::string NetworkDocument::read_reason() const { return plain_message(read_reason_); }
 
 bool NetworkDocument::read_incompletely() const { return incomplete_files_.count(file_name_) != 0; }
 
@@ -301,7 +336,8 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
     } else {
       std::string native;
       ImportedModel inserted = imported_model_;
-      if (!convert_sbml(text.c_str(), conversion_capacity(text), native, inserted, read_reason_)) return false;
+      if (!convert_sbml(text.c_str(), text.size() + kConversionRoom, true, native, inserted, read_reason_))
+        return false;
       merged = merge_network(*network_, native.c_str(), false);
     }
   } else {
@@ -421,7 +457,7 @@ bool NetworkDocument::load_sbml_text(const char *sbml, const std::string &shown_
   // The document's duration stays that of its own last import.
   ImportedModel imported = imported_model_;
   std::string native;
-  if (!convert_sbml(sbml, kMemoryDocumentCapacity, native, imported, read_reason_)) return false;
+  if (!convert_sbml(sbml, kMemoryDocumentCapacity, false, native, imported, read_reason_)) return false;
   Kept previous = keep_for_load();
   load_text(native.c_str(), false);
   network_->set_multi_conc_species(imported.multi_conc_species);

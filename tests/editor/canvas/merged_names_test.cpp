@@ -47,9 +47,9 @@ TEST(MergedNames, AModelWhoseNamesWouldBecomeOneIsRefusedNamingBoth) {
     const std::string &path;
     const char *reason;
   } cases[] = {
-      // The model file's own line; the SBML file's conversion has none of its lines.
+      // The model file's own line; the SBML file's line of the reaction that names the second.
       {model, "1: "},
-      {sbml, ""},
+      {sbml, "13: "},
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.path);
