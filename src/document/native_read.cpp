@@ -65,7 +65,9 @@ thread_local NodeNames *node_names = nullptr;
 }  // namespace
 
 // The names of the nodes read so far. Names that leave characters out are rare: until one comes, the
-// labels are only listed, and their texts are made and looked up only from then on.
+// labels are only listed, and their texts are made and looked up only from then on. A label listed
+// belongs to a record still being read until its network takes the node; a record is dropped only
+// when the read stops, and a stopped read looks at no name again.
 class NodeNames {
  public:
   // False, with the reason, when the label is written otherwise than an earlier one of the same text.
@@ -101,7 +103,8 @@ bool NodeNames::add(Char &label, const WrittenName &written, std::string &reason
 }
 
 bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &written, const char *at) {
-  if (session.refused) return false;
+  // A read that stopped may have dropped nodes whose labels are listed: nothing looks at them again.
+  if (session.stopped || session.refused) return false;
   if (!label || label->kind() != kind_line || !node_names) return true;
   std::string reason;
   if (node_names->add(*label, written, reason)) return true;
@@ -148,6 +151,8 @@ ReadSessionScope::~ReadSessionScope() {
     // A character left out again is damage without words of its own: the words said before stand.
     if (!session_.reason.empty()) previous_->reason = session_.reason;
     previous_->refused = session_.refused;
+    // What holds this text stops where it stopped, as one text read whole would.
+    previous_->stopped = previous_->stopped || session_.stopped;
   }
   if (names_) node_names = nullptr;
   active_session = previous_;

@@ -62,7 +62,7 @@ void report_damage(ReadSession *session, const char *format, ...) __attribute__(
 class NodeNames;
 
 // Installs a fresh session for the text at start and restores the previous one when it goes, passing
-// on to it that the text was damaged or refused and why. The characters that the labels of the text
+// on to it that the text was damaged, stopped or refused and why. The characters that the labels of the text
 // leave out, and the names of its nodes, are gathered while the outermost one lasts.
 class ReadSessionScope {
  public:
@@ -84,8 +84,8 @@ class ReadSessionScope {
 // text is not the session's). False when a node read before has a name that the text writes otherwise
 // but that reads as the same label text, as "Дx" and "Жx" both read "x": the nodes would be clones of
 // one species. The read is then refused, with a message that names both as the text has them and,
-// where the text's lines are known, the line of this one. False as well in a session refused already
-// (by the nodes of a network in the label).
+// where the text's lines are known, the line of this one. False as well in a session stopped or
+// refused already (by the nodes of a network in the label).
 bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &written, const char *at);
 
 // The line of at in the session's text when that text is a whole file's, as it holds it; 0 otherwise.

@@ -111,8 +111,9 @@ class XmlReader {
   int arcs_read = 0;
 
  private:
-  void compartment(const char *&cursor);
-  // False when the read is refused.
+  // Each false when the read stops: a network in a label stopped, as it stops a native text, or the
+  // names of the read are refused.
+  bool compartment(const char *&cursor);
   bool node(const char *&cursor);
   bool arc(const char *&cursor);
 
@@ -135,7 +136,7 @@ bool XmlReader::read(const char *&cursor) {
         return true;
       }
       if (starts_with(cursor, "<plexa:comp ")) {
-        compartment(cursor);
+        if (!compartment(cursor)) return false;
       } else if (starts_with(cursor, "<plexa:node ")) {
         if (!node(cursor)) return false;
       } else if (starts_with(cursor, "<plexa:arc ")) {
@@ -150,7 +151,7 @@ bool XmlReader::read(const char *&cursor) {
   }
 }
 
-void XmlReader::compartment(const char *&cursor) {
+bool XmlReader::compartment(const char *&cursor) {
   int id = 0, type = kCompartRectangle, height = 0;
   float x = 0, y = 0, width = 0;
   std::string colour;
@@ -171,6 +172,7 @@ void XmlReader::compartment(const char *&cursor) {
     std::uint32_t font = default_font_attribute, text_colour = default_colour;
     compartment->label = line_label("Comp" + std::to_string(id), font, text_colour);
   }
+  if (s_.stopped) return false;
   compartment->label->parent = compartment.get();
   int g[5] = {80, 40, 0, 0, 0};
   scan_fields(&cursor, " user_data=\"{%d:%d+%d+%d+%d}\"", &g[0], &g[1], &g[2], &g[3], &g[4]);
@@ -183,6 +185,7 @@ void XmlReader::compartment(const char *&cursor) {
   Compart *added = compartment.release();
   net_.append_compartment(added);
   s_.add(added);
+  return true;
 }
 
 bool XmlReader::node(const char *&cursor) {
@@ -216,6 +219,7 @@ bool XmlReader::node(const char *&cursor) {
   if (!names_kept_apart(s_, record.label.get(), name, nullptr)) return false;
   if (try_attribute(cursor, "residu", value) && !value.empty())
     record.residue = line_label(value, font_, colour_);
+  if (s_.stopped) return false;
   if (try_attribute(cursor, "foggy", value)) record.foggy = !value.empty() && value[0] == 't';
   if (try_attribute(cursor, "selectable", value)) record.selectable = !value.empty() && value[0] == 't';
   if (try_attribute(cursor, "quennel_display", value)) record.display = !value.empty() && value[0] == 't';
@@ -278,6 +282,7 @@ bool XmlReader::arc(const char *&cursor) {
       ReadSessionScope scope(value.c_str());
       label.reset(parse_label(value.c_str(), colour_, font_, convert_));
     }
+    if (s_.stopped) return false;
     label->parent = arc;
     if (arc->foggy) label->set_foggy(true);
     float x = 0, y = 0;
