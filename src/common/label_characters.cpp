@@ -52,8 +52,7 @@ LabelCharacter label_character(const char *text) {
   return read;
 }
 
-std::string merged_names_reason(const std::string &first, const std::string &second,
-                                const std::string &label) {
-  return "species '" + message_name(first) + "' and '" + message_name(second) + "' would be one, '" +
-         message_name(label) + "': a label holds only Latin-1 and Greek";
+std::string merged_names_reason(const std::string &first, const std::string &second) {
+  return "species '" + message_name(first) + "' and '" + message_name(second) +
+         "' would be one: a label holds only Latin-1 and Greek";
 }

@@ -62,18 +62,26 @@ void report_damage(ReadSession *session, const char *format, ...) {
 namespace {
 thread_local int lines_unknown = 0;
 thread_local NodeNames *node_names = nullptr;
+thread_local const Network *names_before = nullptr;
 }  // namespace
 
 // The names of the nodes read so far. Names that leave characters out are rare: until one comes, the
 // labels are only listed, and their texts are made and looked up only from then on. A label listed
-// belongs to a record still being read until its network takes the node; a record is dropped only
-// when the read stops, and a stopped read looks at no name again.
+// belongs to a record still being read until its network takes the node (or to the network the text
+// is read beside, which the read leaves alone); a record is dropped only when the read stops, and a
+// stopped read looks at no name again.
 class NodeNames {
  public:
   // False, with the reason, when the label is written otherwise than an earlier one of the same text.
   bool add(Char &label, const WrittenName &written, std::string &reason);
+  // The names of the nodes of a network, at any depth, as read before any of the text, each written
+  // as its label holds it.
+  void add_network(const Network &net);
 
  private:
+  // The nodes of the networks that stand in a label, at any depth.
+  void add_networks_in(const Char *item);
+
   struct First {
     Char *label;
     std::vector<WrittenName::LeftOut> left_out;
@@ -98,8 +106,37 @@ bool NodeNames::add(Char &label, const WrittenName &written, std::string &reason
   const First &first = entry.first->second;
   if (entry.second || first.left_out == written.left_out()) return true;
   reason = merged_names_reason(written_name_text(*first.label, first.left_out),
-                               written_name_text(label, written.left_out()), text);
+                               written_name_text(label, written.left_out()));
   return false;
+}
+
+void NodeNames::add_network(const Network &net) {
+  for (const Node *node : net.nodes()) {
+    if (node->label && node->label->kind() == kind_line) listed_.push_back(node->label.get());
+    add_networks_in(node->label.get());
+  }
+}
+
+void NodeNames::add_networks_in(const Char *item) {
+  if (!item) return;
+  switch (item->kind()) {
+    case kind_network:
+      add_network(*static_cast<const Network *>(item));
+      break;
+    case kind_line: {
+      const Line *line = static_cast<const Line *>(item);
+      for (int i = 0; i + 1 < line->count(); ++i) add_networks_in(line->child(i));
+      break;
+    }
+    case kind_std_char: {
+      const StdChar *c = static_cast<const StdChar *>(item);
+      add_networks_in(c->subscript.get());
+      add_networks_in(c->superscript.get());
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &written, const char *at) {
@@ -142,8 +179,13 @@ ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session
   if (session_.outermost) {
     names_ = std::make_unique<NodeNames>();
     node_names = names_.get();
+    if (names_before) names_->add_network(*names_before);
   }
 }
+
+NamesReadBefore::NamesReadBefore(const Network &net) : previous_(names_before) { names_before = &net; }
+
+NamesReadBefore::~NamesReadBefore() { names_before = previous_; }
 
 ReadSessionScope::~ReadSessionScope() {
   if (previous_ && session_.damaged && !previous_->refused) {

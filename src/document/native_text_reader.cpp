@@ -437,8 +437,12 @@ std::unique_ptr<Network> read_network_text(const char *text, bool *whole, std::s
 
 MergedElements merge_network(Network &into, const char *text, bool xml) {
   MergedElements merged;
-  std::unique_ptr<Network> parsed =
-      xml ? load_xml(text, &merged.whole, &merged.reason) : read_network_text(text, &merged.whole, &merged.reason);
+  std::unique_ptr<Network> parsed;
+  {
+    const NamesReadBefore beside(into);
+    parsed = xml ? load_xml(text, &merged.whole, &merged.reason)
+                 : read_network_text(text, &merged.whole, &merged.reason);
+  }
   if (!parsed) return merged;
   merged.parsed = true;
   parsed->set_layout_dirty();

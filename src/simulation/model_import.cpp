@@ -69,7 +69,7 @@ bool names_kept_apart(const std::string &text) {
     if (!loses_characters(first->name) && !loses_characters(species->name)) continue;
     const int line = first_line_naming(text, species->name);
     import_fail((line > 0 ? std::to_string(line) + ": " : std::string()) +
-                merged_names_reason(utf8_name(first->name), utf8_name(species->name), label));
+                merged_names_reason(utf8_name(first->name), utf8_name(species->name)));
     return false;
   }
   return true;

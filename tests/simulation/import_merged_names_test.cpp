@@ -25,14 +25,14 @@ TEST(ImportMergedNames, NamesThatWouldBecomeOneAreRefusedNamingBoth) {
       {"the Cyrillic pair",
        "E : \xD0\x94x -> \xD0\x96x | 1 mM - 10; [\xD0\x94x] = 1 mM; [E] = 0.01 mM; display (\xD0\x94x, "
        "\xD0\x96x); duration = 3;",
-       "1: ", "species '\xD0\x94x' and '\xD0\x96x' would be one, 'x': a label holds only Latin-1 and Greek"},
+       "1: ", "species '\xD0\x94x' and '\xD0\x96x' would be one: a label holds only Latin-1 and Greek"},
       {"a name that is the other without its left-out character",
        "E : x -> y;\n[y] = 1 mM;\nF : \"x\xE2\x80\x94\" -> y;",
-       "3: ", "species 'x' and 'x\xE2\x80\x94' would be one, 'x': a label holds only Latin-1 and Greek"},
+       "3: ", "species 'x' and 'x\xE2\x80\x94' would be one: a label holds only Latin-1 and Greek"},
       {"the second name first met in a later line",
        "E : A -> B;\n\nE : \"B\xE2\x9C\x93\" -> \"\xE2\x9C\x93"
        "B\";",
-       "3: ", "species 'B' and 'B\xE2\x9C\x93' would be one, 'B': a label holds only Latin-1 and Greek"},
+       "3: ", "species 'B' and 'B\xE2\x9C\x93' would be one: a label holds only Latin-1 and Greek"},
       // Names that keep apart, or are the same characters written two ways, import.
       {"left-out characters in names that stay apart", "E : \xD0\x94x -> \xD0\x96y;", "", ""},
       {"Greek letters, which labels hold", "E : \xCE\xB1x -> \xCE\xB2x;", "", ""},
