@@ -61,6 +61,7 @@ void report_damage(ReadSession *session, const char *format, ...) {
 
 namespace {
 thread_local int lines_unknown = 0;
+thread_local int cut_from_line = 1;
 thread_local NodeNames *node_names = nullptr;
 thread_local const Network *names_before = nullptr;
 }  // namespace
@@ -157,7 +158,7 @@ bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &writ
 
 int file_line(const ReadSession *session, const char *at) {
   if (!session || !session->outermost || !session->text_start || !at || TextLinesUnknown::active()) return 0;
-  int line = 1;
+  int line = cut_from_line;
   for (const char *p = session->text_start; p; ++p) {
     if (p == at) return line;
     if (!*p) break;
@@ -171,6 +172,10 @@ TextLinesUnknown::TextLinesUnknown(bool applies) : applies_(applies) { lines_unk
 TextLinesUnknown::~TextLinesUnknown() { lines_unknown -= applies_; }
 
 bool TextLinesUnknown::active() { return lines_unknown > 0; }
+
+TextCutFromLine::TextCutFromLine(int line) : previous_(cut_from_line) { cut_from_line = line; }
+
+TextCutFromLine::~TextCutFromLine() { cut_from_line = previous_; }
 
 ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session) {
   session_.text_start = start;

@@ -119,9 +119,9 @@ TEST(NativeMergedNames, NamesThatWouldBecomeOneAreRefusedByEveryReader) {
       const char *reader;
       const std::string &text;
       bool xml;
-      std::string line;  // in the refusal: the native text's lines are the file's
+      std::string line;  // in the refusal: the second's, of its record or its element
     } readers[] = {{"native text", text, false, second_line(text_form) + ": "},
-                   {"native XML", xml, true, ""}};
+                   {"native XML", xml, true, second_line(xml_form) + ": "}};
     for (const auto &r : readers) {
       SCOPED_TRACE(r.reader);
       const std::string refusal = c.refusal.empty() ? "" : r.line + c.refusal;
@@ -199,7 +199,8 @@ TEST(NativeMergedNames, ANameMergedIntoANetworkStaysApartFromItsNames) {
         std::string text, line;
         bool xml;
       } readers[] = {{"native text", text, std::to_string(line_of_placeholder(text_form, "Q1Q")) + ": ", false},
-                     {"native XML", with_names(xml_form, names), "", true}};
+                     {"native XML", with_names(xml_form, names),
+                      std::to_string(line_of_placeholder(xml_form, "Q1Q")) + ": ", true}};
       for (const auto &r : readers) {
         SCOPED_TRACE(r.reader);
         const std::unique_ptr<Network> into = read_network_text(into_text.text.c_str());

@@ -68,8 +68,9 @@ std::string read_rest(std::FILE *file) {
 }
 
 // The native network inside an SBML file: from the first line (not the file's first) that begins with
-// the opening tag to the end of a later line's closing tag and the one character after it.
-bool find_annotation(const std::string &document, std::string &element) {
+// the opening tag to the end of a later line's closing tag and the one character after it; line
+// receives the line where it begins.
+bool find_annotation(const std::string &document, std::string &element, int &line) {
   static const char kOpen[] = "<plexa:network";
   static const char kClose[] = "</plexa:network";
   std::size_t open = std::string::npos;
@@ -83,6 +84,7 @@ bool find_annotation(const std::string &document, std::string &element) {
     if (document.compare(nl + 1, sizeof kClose - 1, kClose) == 0) {
       const std::size_t end = std::min(document.size(), nl + 1 + (sizeof kClose - 1) + 1);
       element = document.substr(open, end - open);
+      line = 1 + static_cast<int>(std::count(document.begin(), document.begin() + static_cast<std::ptrdiff_t>(open), '\n'));
       return true;
     }
   return false;
@@ -202,6 +204,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   ImportedModel found = imported_model_;
   std::string text;
   bool xml = false, imported = false;
+  int first_line = 1;
   // The file as read: what a plain save checks is still there.
   platform::FileIdentity read_file;
   if (ends_with(name, ".ssa")) {
@@ -221,7 +224,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     const std::string document = read_rest(file);
     read_file = platform::file_identity(file);
     std::fclose(file);
-    if (use_annotation && find_annotation(document, text)) {
+    if (use_annotation && find_annotation(document, text, first_line)) {
       xml = true;
     } else {
       if (!convert_sbml(document.c_str(), document.size() + kConversionRoom, true, text, found, read_reason_))
@@ -245,8 +248,10 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   bool whole = false, refused = false;
   std::unique_ptr<Network> loaded;
   {
-    // An import's text, or the network cut out of an SBML file: its lines are not the file's.
-    const TextLinesUnknown lines(imported || xml);
+    // An import's text has no line of the file; the network cut out of an SBML file has the file's
+    // lines from its first.
+    const TextLinesUnknown lines(imported);
+    const TextCutFromLine cut(first_line);
     loaded = read_text(text.c_str(), xml, whole, &reason, &refused);
   }
   if (refused) {
@@ -328,12 +333,14 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   std::fclose(file);
   MergedElements merged;
   if (ends_with(path, ".xml")) {
-    // The network cut out of the file, or the import's text: their lines are not the file's.
-    const TextLinesUnknown lines(true);
     std::string element;
-    if (find_annotation(text, element)) {
+    int first_line = 1;
+    if (find_annotation(text, element, first_line)) {
+      const TextCutFromLine cut(first_line);
       merged = merge_network(*network_, element.c_str(), true);
     } else {
+      // The import's text: its lines are not the file's.
+      const TextLinesUnknown lines(true);
       std::string native;
       ImportedModel inserted = imported_model_;
       if (!convert_sbml(text.c_str(), text.size() + kConversionRoom, true, native, inserted, read_reason_))

@@ -106,12 +106,13 @@ TEST(MergedNames, ANativeNetworkWhoseNamesWouldBecomeOneIsRefusedByEveryCommand)
   const std::string before = canvas_test::content_text(*c);
   for (const Pair &pair : pairs) {
     SCOPED_TRACE(pair.second);
-    // The second species stands on the file's fourth line, and on the pasted text's third.
+    // The second species stands on the native file's fourth line, on the SBML file's seventh, and on
+    // the pasted text's third.
     const std::string network = "# Plexa: 1.2\n" + native_pair(pair.first, pair.second);
     const struct File {
       const char *name;
       std::string text, line;
-    } kinds[] = {{"pair.net", network, "4: "}, {"pair.xml", annotated_pair(pair.first, pair.second), ""}};
+    } kinds[] = {{"pair.net", network, "4: "}, {"pair.xml", annotated_pair(pair.first, pair.second), "7: "}};
     for (const File &file : kinds) {
       SCOPED_TRACE(file.name);
       files.write(file.name, file.text);

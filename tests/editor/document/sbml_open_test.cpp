@@ -188,6 +188,30 @@ TEST(SbmlOpen, ALargeNetworkFromASmallFileOpensWhole) {
   EXPECT_GT(content(d).size(), 4 * sbml.size());
 }
 
+// The network in an SBML file's annotation is read from the file's lines: what stops it names the
+// line of the file, whether opened or inserted.
+TEST(SbmlOpen, TheNetworkInAnAnnotationNamesTheFilesLines) {
+  WorkFolder folder;
+  const std::string sbml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"d\">\n"
+      "<annotation>\n"
+      "<plexa:network nb_nodes=\"1\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
+      "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"A\" />\n\tdamaged\n</plexa:network>\n</annotation>\n</model>\n</sbml>\n";
+  write_file(folder.file("damaged.xml"), sbml);
+  write_file(folder.file("base.net"), native_file("Base"));
+  const std::string reason = std::to_string(line_of(sbml, "damaged")) + ": Format error: s = 'damaged </'.";
+  NetworkDocument d;
+  ASSERT_TRUE(d.open(folder.file("damaged.xml"), true));
+  EXPECT_TRUE(d.read_in_part());
+  EXPECT_EQ(d.read_reason(), reason);
+  ASSERT_TRUE(d.open(folder.file("base.net"), true));
+  JournalView view;
+  ASSERT_TRUE(d.insert(folder.file("damaged.xml"), view));
+  EXPECT_TRUE(d.read_in_part());
+  EXPECT_EQ(d.read_reason(), reason);
+}
+
 // The formula builder's implementations are no files: a mass-action reaction of one, which no
 // statement says, stays out as it always did, and the rest loads.
 TEST(SbmlOpen, AnImplementationLoadsWhatItsStatementsSay) {
