@@ -733,6 +733,17 @@ class SbmlConverter {
   std::vector<bool> kept_ = std::vector<bool>(kIdSlots, false);
 };
 
+// The whole document; false with the refusal.
+bool convert(SbmlConverter &converter, std::string &refusal) {
+  try {
+    converter.convert();
+    return true;
+  } catch (const ConversionFailed &failed) {
+    refusal = failed.why;
+    return false;
+  }
+}
+
 }  // namespace
 
 bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, std::string *refusal) {
@@ -744,12 +755,7 @@ bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, 
     return false;
   }
   SbmlConverter converter(sbml, out_size);
-  try {
-    converter.convert();
-  } catch (const ConversionFailed &failed) {
-    *refusal = failed.why;
-    return false;
-  }
+  if (!convert(converter, *refusal)) return false;
   const std::string &text = converter.output();
   if (text.size() + 1 > out_size) {
     *refusal = "model too large";
@@ -792,12 +798,7 @@ bool sbml_to_reaction_text(const char *sbml, ReactionModelText &out, std::string
     return false;
   }
   SbmlConverter converter(sbml, kNoLimit);
-  try {
-    converter.convert();
-  } catch (const ConversionFailed &failed) {
-    *refusal = failed.why;
-    return false;
-  }
+  if (!convert(converter, *refusal)) return false;
   out.text = converter.output();
   out.lines = converter.output_lines();
   out.left_out = converter.left_out();

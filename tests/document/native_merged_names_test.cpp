@@ -66,6 +66,23 @@ std::string second_line(const std::string &text) { return std::to_string(line_of
 
 constexpr char kHolds[] = "' would be one: a label holds only Latin-1 and Greek";
 
+// Merges the text, native or XML, of the two species into the network: refused with the words given
+// (shown and told), the network as it was, or the species added.
+void expect_merge(Network &into, const std::string &text, bool xml, const std::string &refusal) {
+  const std::string before = format_test::native_text(into);
+  StatusLog log;
+  const MergedElements merged = merge_network(into, text.c_str(), xml);
+  EXPECT_EQ(merged.parsed, refusal.empty());
+  if (refusal.empty()) {
+    EXPECT_EQ(merged.nodes.size(), 2u);
+    return;
+  }
+  EXPECT_EQ(plain_message(merged.reason), refusal);
+  ASSERT_FALSE(log.shown().empty());
+  EXPECT_EQ(log.shown().back(), refusal);
+  EXPECT_EQ(format_test::native_text(into), before);
+}
+
 TEST(NativeMergedNames, NamesThatWouldBecomeOneAreRefusedByEveryReader) {
   const std::unique_ptr<Network> placeholders = placeholder_network();
   const std::string text_form = format_test::native_text(*placeholders);
@@ -151,19 +168,7 @@ TEST(NativeMergedNames, NamesThatWouldBecomeOneAreRefusedByEveryReader) {
       }
 
       // Merged into a network (Insert File, Paste): refused alike, the network untouched.
-      const std::unique_ptr<Network> into = placeholder_network();
-      const std::string before = format_test::native_text(*into);
-      log.clear();
-      const MergedElements merged = merge_network(*into, r.text.c_str(), r.xml);
-      EXPECT_EQ(merged.parsed, refusal.empty());
-      if (!refusal.empty()) {
-        EXPECT_EQ(plain_message(merged.reason), refusal);
-        ASSERT_FALSE(log.shown().empty());
-        EXPECT_EQ(log.shown().back(), refusal);
-        EXPECT_EQ(format_test::native_text(*into), before);
-      } else {
-        EXPECT_EQ(merged.nodes.size(), 2u);
-      }
+      expect_merge(*placeholder_network(), r.text, r.xml, refusal);
     }
   }
 }
@@ -205,19 +210,7 @@ TEST(NativeMergedNames, ANameMergedIntoANetworkStaysApartFromItsNames) {
         SCOPED_TRACE(r.reader);
         const std::unique_ptr<Network> into = read_network_text(into_text.text.c_str());
         ASSERT_NE(into, nullptr);
-        const std::string before = format_test::native_text(*into);
-        StatusLog log;
-        const MergedElements merged = merge_network(*into, r.text.c_str(), r.xml);
-        EXPECT_EQ(merged.parsed, !c.refused);
-        if (c.refused) {
-          const std::string refusal = r.line + "species 'x' and '" + c.name + kHolds;
-          EXPECT_EQ(plain_message(merged.reason), refusal);
-          ASSERT_FALSE(log.shown().empty());
-          EXPECT_EQ(log.shown().back(), refusal);
-          EXPECT_EQ(format_test::native_text(*into), before);
-        } else {
-          EXPECT_EQ(merged.nodes.size(), 2u);
-        }
+        expect_merge(*into, r.text, r.xml, c.refused ? r.line + "species 'x' and '" + c.name + kHolds : "");
       }
     }
   }

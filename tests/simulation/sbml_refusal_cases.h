@@ -118,6 +118,26 @@ inline std::vector<NotesText> notes_with_text() {
   };
 }
 
+// Sixteen enzymes of a reaction with eight substrates, all of names of 2,000 characters: the model
+// written is many times larger than the document (a room of the document's size refuses it; the
+// editor's room grows).
+inline std::string wide_model() {
+  std::string wide = "<model id=\"m\">\n<listOfSpecies>\n";
+  std::string substrates, enzymes;
+  for (int i = 0; i < 17; ++i) {
+    const std::string id = "w" + std::to_string(i);
+    wide += "<species id=\"" + id + "\" name=\"" + std::string(2000, static_cast<char>('a' + i)) +
+            "\">\n</species>\n";
+    if (i == 16) continue;
+    if (i < 8) substrates += "<speciesReference species=\"" + id + "\"/>\n";
+    enzymes += "<speciesReference species=\"" + id + "\"/>\n";
+  }
+  return wide + "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n" + substrates +
+         "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"w16\"/>\n</listOfProducts>\n"
+         "<listOfModifiers>\n" +
+         enzymes + "</listOfModifiers>\n</reaction>\n</listOfReactions>\n</model>\n";
+}
+
 inline std::vector<Refusal> every_refusal() {
   const std::string a_to_b = ref("s1");
   const std::string b_made = ref("s2");
@@ -220,22 +240,7 @@ inline std::vector<Refusal> every_refusal() {
   const std::string no_name_in_list = "<model id=\"m\">\n<listOfSpecies>\n<=\"s\">\n";
   const std::string no_name_after_products = document(reaction(a_to_b, b_made, "<=>\n"));
   const std::string no_name_in_references = document(reaction("<\"s1\">\n", b_made, ""));
-  // Sixteen enzymes of a reaction with eight substrates, all of long names: the model written is
-  // larger than the document (a room of its own size refuses it; the editor's room grows).
-  std::string wide = "<model id=\"m\">\n<listOfSpecies>\n";
-  std::string substrates, enzymes;
-  for (int i = 0; i < 17; ++i) {
-    const std::string id = "w" + std::to_string(i);
-    wide += "<species id=\"" + id + "\" name=\"" + std::string(2000, static_cast<char>('a' + i)) +
-            "\">\n</species>\n";
-    if (i == 16) continue;
-    if (i < 8) substrates += "<speciesReference species=\"" + id + "\"/>\n";
-    enzymes += "<speciesReference species=\"" + id + "\"/>\n";
-  }
-  wide += "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n" + substrates +
-          "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"w16\"/>\n</listOfProducts>\n"
-          "<listOfModifiers>\n" +
-          enzymes + "</listOfModifiers>\n</reaction>\n</listOfReactions>\n</model>\n";
+  const std::string wide = wide_model();
   // Names that a quoted name cannot carry, once their references are resolved.
   auto named_s1 = [&](const char *name) {
     std::string head = kHead;

@@ -166,20 +166,7 @@ TEST(SbmlOpen, AFileThatOpensHoldsWhatItHolds) {
 // it opens whole, however small the file.
 TEST(SbmlOpen, ALargeNetworkFromASmallFileOpensWhole) {
   WorkFolder folder;
-  std::string sbml = "<model id=\"m\">\n<listOfSpecies>\n";
-  std::string substrates, enzymes;
-  for (int i = 0; i < 17; ++i) {
-    const std::string id = "w" + std::to_string(i);
-    sbml += "<species id=\"" + id + "\" name=\"" + std::string(2000, static_cast<char>('a' + i)) +
-            "\">\n</species>\n";
-    if (i == 16) continue;
-    if (i < 8) substrates += "<speciesReference species=\"" + id + "\"/>\n";
-    enzymes += "<speciesReference species=\"" + id + "\"/>\n";
-  }
-  sbml += "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n" + substrates +
-          "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"w16\"/>\n</listOfProducts>\n"
-          "<listOfModifiers>\n" +
-          enzymes + "</listOfModifiers>\n</reaction>\n</listOfReactions>\n</model>\n";
+  const std::string sbml = sbml_cases::wide_model();
   write_file(folder.file("wide.xml"), sbml);
   NetworkDocument d;
   ASSERT_TRUE(d.open(folder.file("wide.xml"), true)) << d.read_reason();
