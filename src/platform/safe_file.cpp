@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/destination.h"
 #include "platform/file_lock.h"
 #include "platform/platform.h"
 #include "platform/save_seam.h"
@@ -57,43 +58,6 @@ int fault(SaveStep step, const std::string &path) {
 }
 
 thread_local std::string last_failure;
-
-// As many links as the system itself follows in one name.
-constexpr int kMaxLinks = 40;
-
-// Where a name leads once its symbolic links are followed.
-struct Destination {
-  std::string path;
-  bool exists = false;  // something other than a link is there
-  struct stat status {};
-  int error = 0;  // a loop of links, or a link that cannot be read
-};
-
-Destination follow_links(const std::string &name) {
-  Destination d;
-  d.path = name;
-  for (int links = 0;; ++links) {
-    // Nothing there, or a folder on the way that cannot be searched: making the file says which.
-    if (::lstat(d.path.c_str(), &d.status) != 0) return d;
-    if (!S_ISLNK(d.status.st_mode)) {
-      d.exists = true;
-      return d;
-    }
-    if (links == kMaxLinks) {
-      d.error = ELOOP;
-      return d;
-    }
-    std::vector<char> text(4096);
-    const ssize_t n = ::readlink(d.path.c_str(), text.data(), text.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) {
-      d.error = n < 0 ? errno : ENAMETOOLONG;
-      return d;
-    }
-    const std::string target(text.data(), static_cast<std::size_t>(n));
-    // A relative link is read from the folder that holds it.
-    d.path = target[0] == '/' ? target : folder_of(d.path) + target;
-  }
-}
 
 // A temporary name beside a file: "." + the file's name + a suffix + kRandom characters.
 constexpr char kTemporary[] = ".tmp";  // the content being written: removed when found left behind
@@ -301,26 +265,31 @@ struct SafeFile::ContentStream {
 
 SafeFile::SafeFile(const std::string &target) : target_(target) {
   last_failure.clear();
-  const Destination d = follow_links(target);
-  destination_ = d.path;
-  if (d.error || (d.exists && S_ISDIR(d.status.st_mode))) {
-    fail(d.error ? d.error : EISDIR);
+  const Destination d(target);
+  destination_ = d.path();
+  if (d.error()) {
+    fail_with(d.error(), d.reason());
     return;
   }
-  if (d.exists) {
-    owner_ = d.status.st_uid;
-    group_ = d.status.st_gid;
-    mode_ = d.status.st_mode & 07777;
-    size_ = static_cast<long long>(d.status.st_size);
+  if (d.is_directory()) {
+    fail(EISDIR);
+    return;
   }
-  if (d.exists && !S_ISREG(d.status.st_mode)) {
-    // A FIFO or a device: a rename would put a plain file in its place. Opened now, without waiting,
-    // so that a FIFO nobody reads is refused before anything is written.
+  if (d.exists()) {
+    const struct stat &status = d.status();
+    owner_ = status.st_uid;
+    group_ = status.st_gid;
+    mode_ = status.st_mode & 07777;
+    size_ = static_cast<long long>(status.st_size);
+  }
+  if (d.exists() && !d.is_regular()) {
+    // A FIFO, a device, or the pipe behind a descriptor: a rename would put a plain file in its place.
+    // Opened now, without waiting, so that a FIFO nobody reads is refused before anything is written.
     kind_ = Kind::stream;
-    stream_ = ::open(destination_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    stream_ = d.open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (stream_ < 0) {
       const int error = errno;
-      if (S_ISFIFO(d.status.st_mode) && error == ENXIO)
+      if (S_ISFIFO(d.status().st_mode) && error == ENXIO)
         fail_with(error, "no program reads from it");
       else
         fail(error);
@@ -328,13 +297,22 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
     }
     fd_ = unnamed_temporary();
     if (fd_ < 0) {
-      fail(errno);
+      const int error = errno;
+      // The folder at fault is the temporary one, not the one of the name.
+      std::string folder = temp_folder();
+      if (folder.size() > 1) folder.pop_back();
+      fail_with(error, "the temporary folder '" + folder + "' cannot hold it (" + std::strerror(error) + ")");
       return;
     }
     open_content();
     return;
   }
-  kind_ = !d.exists ? Kind::new_file : d.status.st_nlink > 1 ? Kind::linked : Kind::regular;
+  if (!d.named()) {
+    // Reached through a descriptor, a file whose name was removed since: nothing to put in its place.
+    fail(ENOENT);
+    return;
+  }
+  kind_ = !d.exists() ? Kind::new_file : d.status().st_nlink > 1 ? Kind::linked : Kind::regular;
   const std::string folder = folder_of(destination_);
   const std::string prefix = temporary_prefix(folder, destination_.substr(folder.size()), kTemporary);
   remove_left_behind(folder, prefix);
@@ -345,7 +323,7 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
   }
   if (error) {
     temp_.clear();
-    if (d.exists && (error == EACCES || error == EPERM))
+    if (d.exists() && (error == EACCES || error == EPERM))
       fail_with(error, std::string("its folder does not allow the temporary file (") + std::strerror(error) + ")");
     else
       fail(error);
@@ -598,22 +576,11 @@ void SafeFile::abandon() {
   failed_ = true;
 }
 
-int save_obstacle(const std::string &path) {
-  const Destination d = follow_links(path);
-  if (d.error) return d.error;
-  if (d.exists) return S_ISDIR(d.status.st_mode) ? EISDIR : 0;
-  // The file is to be made: its folder must be there.
-  const std::string folder = folder_of(d.path);
-  struct stat status;
-  if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return errno;
-  return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
-}
-
 bool read_only_file(const std::string &path) {
-  struct stat status;
-  if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (::geteuid() == 0) return (status.st_mode & 0222) == 0;
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+  const Destination d(path);
+  if (!d.is_regular()) return false;
+  if (::geteuid() == 0) return (d.status().st_mode & 0222) == 0;
+  return d.access(W_OK) == EACCES;
 }
 
 }  // namespace platform

@@ -11,17 +11,19 @@ namespace platform {
 // goes to a temporary file, every write and the close are checked, and commit() puts it in place.
 // Destroying an uncommitted SafeFile removes the temporary file.
 //
-// - The name keeps what it points to: a symbolic link (or a chain of them) stays, and the file it
-//   leads to takes the content; a link to a file not made yet makes it. A folder is never replaced.
+// - The file written is the one the name opens (Destination): a symbolic link (or a chain of them)
+//   stays, and the file it leads to takes the content; a link to a file not made yet makes it; a link
+//   another user made in a shared folder is refused. A folder is never replaced.
 // - A regular file is replaced by renaming a temporary file beside it over it; the new file gets the
 //   old one's owner and group where this process may give them, its mode (without setuid and setgid
 //   when the owner or group could not be kept) and its extended attributes where the system allows.
 //   A temporary file left beside it by a save that never finished is removed.
 // - A regular file with more than one hard link keeps them: the new bytes are written into the file
 //   itself, the old bytes kept in a copy beside it until that write has completed.
-// - A FIFO or a device is opened without waiting (a FIFO nobody reads is refused) and written in
-//   place at commit(), without waiting on a reader that takes nothing; a failed write there cannot
-//   be taken back. A broken pipe fails the save without a signal.
+// - A FIFO, a device, or the pipe or terminal behind a descriptor's name (/dev/stdout) is opened
+//   without waiting (a FIFO nobody reads is refused) and written in place at commit(), without
+//   waiting on a reader that takes nothing; a failed write there cannot be taken back. A broken pipe
+//   fails the save without a signal.
 class SafeFile {
  public:
   explicit SafeFile(const std::string &target);
@@ -70,7 +72,7 @@ class SafeFile {
   void fail_with(int error, const std::string &words);
 
   std::string target_;
-  std::string destination_;  // the file the name leads to, links followed
+  std::string destination_;  // the file the name leads to, without links
   std::string temp_;
   std::FILE *file_ = nullptr;
   int fd_ = -1;      // the content: the temporary file
@@ -91,11 +93,6 @@ class SafeFile {
 std::string last_save_failure();
 // Forgets it, before work that may fail before any SafeFile is made.
 void forget_save_failure();
-
-// Why a save to path could not succeed, found without opening anything: the error number of a
-// folder (EISDIR), a missing folder (ENOENT) or a loop of links (ELOOP) in its way; 0 when nothing
-// stands in the way so far (the save may still fail).
-int save_obstacle(const std::string &path);
 
 // The file path leads to exists and its protection does not let this process write it: for the
 // superuser, whom no mode stops, a file without any write permission. A save asks before replacing it.

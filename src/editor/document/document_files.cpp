@@ -1,6 +1,5 @@
 // Reading by extension, inserting, saving, and the network from text.
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "document/ssa_writer.h"
 #include "document/status.h"
 #include "editor/document/network_document.h"
+#include "platform/destination.h"
 #include "platform/platform.h"
 #include "platform/safe_file.h"
 #include "platform/save_message.h"
@@ -35,22 +35,6 @@ constexpr std::uint64_t kConversionRoom = 8000;
 bool ends_with(const std::string &path, const char *extension) {
   const std::size_t n = std::strlen(extension);
   return path.size() > n && path.compare(path.size() - n, n, extension) == 0;
-}
-
-// A file opened to be read as a network, or null with the system's reason why it cannot be (a folder
-// opens, but reads as nothing).
-std::FILE *open_to_read(const std::string &path, std::string &reason) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    reason = std::strerror(errno);
-    return nullptr;
-  }
-  if (platform::file_status(path).is_directory) {
-    std::fclose(file);
-    reason = std::strerror(EISDIR);
-    return nullptr;
-  }
-  return file;
 }
 
 constexpr char kNotANetwork[] = "not a network";
@@ -165,7 +149,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = open_to_read(name, read_reason_);
+  std::FILE *file = platform::open_to_read(name, read_reason_);
   if (!file) return false;
   // What an import finds counts for the document only once the file is loaded.
   ImportedModel found = imported_model_;
@@ -287,7 +271,7 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = open_to_read(path, read_reason_);
+  std::FILE *file = platform::open_to_read(path, read_reason_);
   if (!file) return false;
   const std::string text = read_rest(file);
   std::fclose(file);
