@@ -50,7 +50,7 @@ mode_t read_start_umask() {
 const mode_t start_umask = read_start_umask();
 
 std::atomic<SaveFault> save_fault{nullptr};
-std::atomic<int> stall_limit{10000};
+std::atomic<int> time_limit{10000};
 
 int fault(SaveStep step, const std::string &path) {
   const SaveFault f = save_fault.load();
@@ -164,9 +164,17 @@ bool copy_over(int from, int to) {
   }
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The limit's seconds, for the words that say it was reached.
+std::string limit_words(int milliseconds) {
+  const int seconds = (milliseconds + 999) / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
 // Writes into a FIFO or a device opened without waiting: when it takes nothing, waits for room, but
-// never longer than the stall limit at a time. False with errno on failure (ETIMEDOUT: the limit).
-bool write_without_waiting(int fd, const char *data, std::size_t size) {
+// not past the deadline. False with errno on failure (ETIMEDOUT: the deadline).
+bool write_without_waiting(int fd, const char *data, std::size_t size, Clock::time_point deadline) {
   while (size) {
     const ssize_t n = ::write(fd, data, size);
     if (n > 0) {
@@ -176,8 +184,9 @@ bool write_without_waiting(int fd, const char *data, std::size_t size) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd room{fd, POLLOUT, 0};
-    const int ready = ::poll(&room, 1, stall_limit.load());
+    const int ready = left > 0 ? ::poll(&room, 1, static_cast<int>(left)) : 0;
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return false;
     if (ready == 0) {
@@ -218,19 +227,13 @@ class BrokenPipeHeld {
   bool was_pending_ = false;
 };
 
-std::string stall_words() {
-  const int seconds = (stall_limit.load() + 999) / 1000;
-  return "the program reading it took nothing for " + std::to_string(seconds) +
-         (seconds == 1 ? " second" : " seconds");
-}
-
 }  // namespace
 
 void set_save_fault(SaveFault f) { save_fault.store(f); }
 
-void set_save_stall_limit(int milliseconds) { stall_limit.store(milliseconds > 0 ? milliseconds : 1); }
+void set_save_time_limit(int milliseconds) { time_limit.store(milliseconds > 0 ? milliseconds : 1); }
 
-int save_stall_limit() { return stall_limit.load(); }
+int save_time_limit() { return time_limit.load(); }
 
 std::string last_save_failure() { return last_failure; }
 
@@ -505,13 +508,16 @@ bool SafeFile::write_into_linked() {
 
 bool SafeFile::write_into_stream() {
   const BrokenPipeHeld held;
+  // One limit for the whole save, however little the reader takes at a time.
+  const int limit = time_limit.load();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit);
   std::vector<char> buffer(1 << 16);
   for (off_t offset = 0;;) {
     const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n > 0 && !write_without_waiting(stream_, buffer.data(), static_cast<std::size_t>(n)))) {
+    if (n < 0 || (n > 0 && !write_without_waiting(stream_, buffer.data(), static_cast<std::size_t>(n), deadline))) {
       if (errno == ETIMEDOUT)
-        fail_with(errno, stall_words());
+        fail_with(errno, "the program reading it did not take it all within " + limit_words(limit));
       else
         fail(errno);
       return false;

@@ -21,9 +21,9 @@ namespace platform {
 // - A regular file with more than one hard link keeps them: the new bytes are written into the file
 //   itself, the old bytes kept in a copy beside it until that write has completed.
 // - A FIFO, a device, or the pipe or terminal behind a descriptor's name (/dev/stdout) is opened
-//   without waiting (a FIFO nobody reads is refused) and written in place at commit(), without
-//   waiting on a reader that takes nothing; a failed write there cannot be taken back. A broken pipe
-//   fails the save without a signal.
+//   without waiting (a FIFO nobody reads is refused) and written in place at commit(), within one
+//   time limit for the whole write however little its reader takes at a time; a failed write there
+//   cannot be taken back. A broken pipe fails the save without a signal.
 class SafeFile {
  public:
   explicit SafeFile(const std::string &target);

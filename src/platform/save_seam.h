@@ -1,6 +1,6 @@
 // For tests: the failures of a save that a test cannot bring about on the machine it runs on (a
 // superuser meets no protection; not every machine lets a test mount a small file system), and how
-// long a save waits on a reader that takes nothing.
+// long a save may wait on another program.
 #pragma once
 
 #include <string>
@@ -17,9 +17,9 @@ using SaveFault = int (*)(SaveStep step, const std::string &path);
 // Null takes the fault away. Set it while no save runs.
 void set_save_fault(SaveFault fault);
 
-// How long a write into a FIFO or a device waits for its reader to take something before it fails
-// (10 seconds unless set).
-void set_save_stall_limit(int milliseconds);
-int save_stall_limit();
+// How long the whole write into a FIFO or a device may take, however little its reader takes at a
+// time (10 seconds unless set).
+void set_save_time_limit(int milliseconds);
+int save_time_limit();
 
 }  // namespace platform

@@ -246,7 +246,7 @@ TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
   } cases[] = {
       {"nobody reads", -1, false, "no program reads from it"},
       {"the reader leaves early", 10, true, "Broken pipe"},
-      {"the reader takes nothing", 0, true, "the program reading it took nothing for 1 second"},
+      {"the reader takes nothing", 0, true, "the program reading it did not take it all within 1 second"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,7 +258,7 @@ TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
       reader = std::make_unique<test_support::FifoReader>(
           fifo, c.reader == 0 ? test_support::FifoReader::kIdle : static_cast<std::size_t>(c.reader));
     const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
-      platform::set_save_stall_limit(1000);
+      platform::set_save_time_limit(1000);
       SafeFile file(fifo);
       const bool opened = file.ok();
       const std::string block(65536, 'x');
@@ -275,6 +275,31 @@ TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
   }
+}
+
+// A reader that takes a little at a time holds a save no longer than its one limit, counted over the
+// whole save and not from its last bit of progress: the save then fails with that reason, the reader
+// having had only part of it.
+TEST(SafeFileNames, AReaderThatTakesALittleAtATimeMeetsOneLimitForTheWholeSave) {
+  test_support::ScratchFolder folder("/tmp/viridane_safe_");
+  const std::string fifo = folder.file("pipe.gz");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // 40 kB a second: a megabyte would take 25 seconds.
+  test_support::FifoReader reader(fifo, test_support::FifoReader::kEverything,
+                                  {4096, std::chrono::milliseconds(100)});
+  ASSERT_TRUE(reader.open_now());
+  const std::string content(1 << 20, 'x');
+  const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
+    platform::set_save_time_limit(1000);
+    SafeFile file(fifo);
+    const bool saved = file.write(content) && file.commit();
+    words = file.reason();
+    return saved ? 1 : 0;
+  });
+  ASSERT_TRUE(run.finished) << "the save waited";
+  EXPECT_EQ(run.code, 0) << "saved";
+  EXPECT_EQ(run.said, "the program reading it did not take it all within 1 second");
+  EXPECT_LT(reader.received().size(), content.size());
 }
 
 // The content for a FIFO waits in the temporary folder: one that cannot hold it is named as the
