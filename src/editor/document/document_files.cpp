@@ -39,6 +39,18 @@ bool ends_with(const std::string &path, const char *extension) {
 
 constexpr char kNotANetwork[] = "not a network";
 
+// The file's own name, so that a reason after it fits on the status line.
+std::string file_part(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// A file that does not read whole may be one whose rewrite never finished: where its old bytes are.
+std::string old_bytes_words(const std::string &path) {
+  const std::string copy = platform::kept_old_bytes(path);
+  return copy.empty() ? "" : "; its old bytes are in '" + file_part(copy) + "'";
+}
+
 // The rest of an open file, whatever its size on disk says.
 std::string read_rest(std::FILE *file) {
   std::string text;
@@ -228,7 +240,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     // What was read stays on screen, but a plain save must not replace the file with it unasked.
     incomplete_files_.insert(name);
     read_in_part_ = true;
-    read_reason_ = read == TextRead::no_network ? "No network in '" + name + "'" : reason;
+    read_reason_ = (read == TextRead::no_network ? "No network in '" + name + "'" : reason) + old_bytes_words(name);
     // The reader said it as it read; said last, it is what the status line keeps.
     status_message("%s", read_reason_.c_str());
   }
@@ -236,17 +248,9 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   return true;
 }
 
-namespace {
-// The file's own name, so that a reason after it fits on the status line.
-std::string file_part(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
-}
-}  // namespace
-
 std::string NetworkDocument::load_failure(const char *verb, const std::string &path) const {
   if (read_reason_.empty()) return std::string(verb) + " " + path;
-  return std::string(verb) + " '" + file_part(path) + "': " + read_reason_;
+  return std::string(verb) + " '" + file_part(path) + "': " + read_reason_ + old_bytes_words(path);
 }
 
 std::string NetworkDocument::partial_insert(const std::string &path) const {
@@ -355,6 +359,9 @@ bool NetworkDocument::save(const std::string &target, JournalView &view) {
                    platform::failure_message("Cannot save", target, platform::last_save_failure()).c_str());
     return false;
   }
+  // What could not be given back to the file it replaced.
+  const std::string note = platform::last_save_note();
+  if (!note.empty()) status_message("%s", platform::failure_message("Saved", target, note).c_str());
   set_file_name(target);
   // The file now holds what was written, all that is to be read from it.
   files_[target] = platform::file_identity(target);
