@@ -56,8 +56,9 @@ std::string described(int fd) {
 // Whether the path names that file now (not a file removed since, nor one that took its place).
 bool names(const std::string &path, const struct stat &file) {
   struct stat named;
-  return !path.empty() && path[0] == '/' && ::fstatat(AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         named.st_dev == file.st_dev && named.st_ino == file.st_ino;
+  return !path.empty() && path[0] == '/' &&
+         ::fstatat(AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
+         named.st_ino == file.st_ino;
 }
 
 // A link the system does not follow for this process where it protects shared folders: the folder is
@@ -85,22 +86,14 @@ void put_steps(const std::string &name, std::deque<std::string> &steps) {
 
 Destination::Destination(const std::string &name) {
   walk(name);
-  if (error_) return;
   if (file_ >= 0) {
     path_ = described(file_);
     named_ = names(path_, status_);
-    return;
   }
-  const std::string name_in_folder = path_;
-  struct stat folder;
-  path_ = described(folder_);
-  named_ = ::fstat(folder_, &folder) == 0 && names(path_, folder);
-  path_ += (path_ == "/" ? "" : "/") + name_in_folder;
 }
 
 Destination::~Destination() {
   if (file_ >= 0) ::close(file_);
-  if (folder_ >= 0) ::close(folder_);
 }
 
 void Destination::walk(const std::string &name) {
@@ -120,8 +113,10 @@ void Destination::walk(const std::string &name) {
     if (next.get() < 0) {
       if (errno != ENOENT || !last) return refuse(errno);
       // Nothing there yet: a new file would be made in this folder under this name.
-      folder_ = at.release();
-      path_ = step;
+      struct stat folder;
+      path_ = described(at.get());
+      named_ = ::fstat(at.get(), &folder) == 0 && names(path_, folder);
+      path_ += (path_ == "/" ? "" : "/") + step;
       return;
     }
     struct stat status;
@@ -131,7 +126,8 @@ void Destination::walk(const std::string &name) {
       struct stat folder;
       struct statfs system;
       if (::fstat(at.get(), &folder) != 0) return refuse(errno);
-      if (planted(folder, status)) return refuse(EACCES, "it leads through a link another user made in a shared folder");
+      if (planted(folder, status))
+        return refuse(EACCES, "it leads through a link another user made in a shared folder");
       if (++links > kMostLinks) return refuse(ELOOP);
       if (::fstatfs(at.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
         // The system's own links (a descriptor, a process's folder) lead where only it knows.

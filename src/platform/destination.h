@@ -56,8 +56,7 @@ class Destination {
 
   int error_ = 0;
   std::string words_;
-  int file_ = -1;    // the file reached, opened as a path only
-  int folder_ = -1;  // the folder a file to make would go in
+  int file_ = -1;  // the file reached, opened as a path only
   struct stat status_ {};
   std::string path_;
   bool named_ = false;

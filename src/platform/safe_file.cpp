@@ -426,8 +426,8 @@ void SafeFile::give_back_metadata() {
     if (const int error = give_owner(owner_, group_)) {
       if (made.st_gid != group_ && give_owner(static_cast<uid_t>(-1), group_) == 0) made.st_gid = group_;
       add_note(made.st_uid != owner_ && made.st_gid != group_ ? "its owner and group"
-               : made.st_uid != owner_                          ? "its owner"
-                                                                : "its group",
+               : made.st_uid != owner_                        ? "its owner"
+                                                              : "its group",
                error);
     } else {
       made.st_uid = owner_;
@@ -453,7 +453,8 @@ void SafeFile::give_back_metadata() {
       const ssize_t read = ::lgetxattr(destination_.c_str(), name, value.data(), value.size());
       if (read < 0) continue;
       int error = fault(SaveStep::give_attribute, destination_);
-      if (!error && ::fsetxattr(fd_, name, value.data(), static_cast<std::size_t>(read), 0) != 0) error = errno;
+      if (!error && ::fsetxattr(fd_, name, value.data(), static_cast<std::size_t>(read), 0) != 0)
+        error = errno;
       if (error) add_note(std::string("its attribute '") + name + "'", error);
     }
   }
@@ -568,7 +569,8 @@ bool SafeFile::write_into_linked() {
     if (error) fail(error);
   }
   if (done) {
-    done = copy_over(fd_, into, &destination_) && ::ftruncate(into, content.st_size) == 0 && ::fsync(into) == 0;
+    done =
+        copy_over(fd_, into, &destination_) && ::ftruncate(into, content.st_size) == 0 && ::fsync(into) == 0;
     if (!done) {
       const int error = errno;
       // The old bytes back in place (they fitted there before, in blocks the file still holds), and
@@ -607,7 +609,8 @@ bool SafeFile::write_into_stream() {
   for (off_t offset = 0;;) {
     const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n > 0 && !write_without_waiting(stream_, buffer.data(), static_cast<std::size_t>(n), deadline))) {
+    if (n < 0 ||
+        (n > 0 && !write_without_waiting(stream_, buffer.data(), static_cast<std::size_t>(n), deadline))) {
       if (errno == ETIMEDOUT)
         fail_with(errno, "the program reading it did not take it all within " + limit_words(limit));
       else

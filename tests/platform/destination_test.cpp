@@ -104,10 +104,11 @@ TEST(Destination, OpenToReadSaysWhyNot) {
   ScratchFolder folder("/tmp/viridane_destination_");
   test_support::write_file(folder.file("a.net"), "a");
   ASSERT_EQ(symlink("a.net", folder.file("link.net").c_str()), 0);
-  const bool planted = geteuid() == 0 && mkdir(folder.file("shared").c_str(), 01777) == 0 &&
-                       chmod(folder.file("shared").c_str(), 01777) == 0 &&
-                       symlink(folder.file("a.net").c_str(), folder.file("shared/a.net").c_str()) == 0 &&
-                       lchown(folder.file("shared/a.net").c_str(), test_support::kNobody, test_support::kNoGroup) == 0;
+  const bool planted =
+      geteuid() == 0 && mkdir(folder.file("shared").c_str(), 01777) == 0 &&
+      chmod(folder.file("shared").c_str(), 01777) == 0 &&
+      symlink(folder.file("a.net").c_str(), folder.file("shared/a.net").c_str()) == 0 &&
+      lchown(folder.file("shared/a.net").c_str(), test_support::kNobody, test_support::kNoGroup) == 0;
   struct Case {
     const char *name;
     const char *reason;  // empty: read

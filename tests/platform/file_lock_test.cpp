@@ -71,8 +71,8 @@ TEST(FileLock, OnlyRegularFilesOfOursThatNobodyHoldsAreRemoved) {
     const char *name;
     bool removed;
   };
-  for (const Case &c : {Case{"link", false}, Case{"folder", false}, Case{"fifo", false}, Case{"missing", false},
-                        Case{"others", !given}, Case{"left", true}}) {
+  for (const Case &c : {Case{"link", false}, Case{"folder", false}, Case{"fifo", false},
+                        Case{"missing", false}, Case{"others", !given}, Case{"left", true}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::remove_if_unlocked(folder.file(c.name)), c.removed);
     EXPECT_EQ(exists(folder.file(c.name)), !c.removed && std::string(c.name) != "missing");

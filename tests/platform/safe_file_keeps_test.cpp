@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "platform/file_identity.h"
-
 #include "platform/platform.h"
 #include "platform/save_seam.h"
 #include "support/save_support.h"
@@ -412,16 +411,19 @@ TEST(SafeFileKeeps, ANewFileTakesTheFoldersDefaultAccessListAsTouchWould) {
   const int touched = open((folder + "/touched").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   ASSERT_GE(touched, 0);
   close(touched);
-  for (const char *name : {"new.net", "plain.net", "own.net"}) ASSERT_TRUE(save(folder + "/" + name, "new")) << name;
+  for (const char *name : {"new.net", "plain.net", "own.net"})
+    ASSERT_TRUE(save(folder + "/" + name, "new")) << name;
   const std::string made = folder + "/new.net";
   EXPECT_EQ(status_of(made).st_mode & 07777, status_of(folder + "/touched").st_mode & 07777);
-  EXPECT_EQ(attribute(made, "system.posix_acl_access"), attribute(folder + "/touched", "system.posix_acl_access"));
+  EXPECT_EQ(attribute(made, "system.posix_acl_access"),
+            attribute(folder + "/touched", "system.posix_acl_access"));
   EXPECT_NE(attribute(made, "system.posix_acl_access"), "(none)");
   EXPECT_EQ(status_of(plain).st_mode & 07777, 0640u);
   EXPECT_EQ(attribute(plain, "system.posix_acl_access"), "(none)");
   EXPECT_EQ(std::to_string(status_of(own).st_mode & 07777), own_mode_before);
   EXPECT_EQ(attribute(own, "system.posix_acl_access"), own_list);
-  for (const char *name : {"new.net", "plain.net", "own.net"}) EXPECT_EQ(read_file(folder + "/" + name), "new");
+  for (const char *name : {"new.net", "plain.net", "own.net"})
+    EXPECT_EQ(read_file(folder + "/" + name), "new");
 }
 
 // Without a default access list, a new file takes the umask the process has when it saves.
@@ -478,7 +480,8 @@ TEST(SafeFileKeeps, OverlappingRewritesOfALinkedFileTakeTurns) {
   EXPECT_EQ(answer_of(a), 0);
   EXPECT_EQ(answer_of(b), 0);
   for (int fd : {held[0], go[1], waiting[0]}) close(fd);
-  EXPECT_TRUE(read_file(one) == second) << read_file(one).substr(0, 2) << " ... " << read_file(one).size() << " bytes";
+  EXPECT_TRUE(read_file(one) == second)
+      << read_file(one).substr(0, 2) << " ... " << read_file(one).size() << " bytes";
   EXPECT_EQ(status_of(two).st_ino, status_of(one).st_ino);
   EXPECT_EQ(hidden(folder), std::vector<std::string>{});
 }
@@ -580,7 +583,8 @@ TEST(SafeFileKeeps, WhatCannotBeGivenBackIsSaid) {
     int error;
     const char *note;
   } cases[] = {
-      {platform::SaveStep::give_owner, EPERM, "its owner and group could not be given back (Operation not permitted)"},
+      {platform::SaveStep::give_owner, EPERM,
+       "its owner and group could not be given back (Operation not permitted)"},
       {platform::SaveStep::give_mode, EPERM, "its mode could not be given back (Operation not permitted)"},
       {platform::SaveStep::give_attribute, ENOTSUP,
        "its attribute 'user.note' could not be given back (Operation not supported)"},
@@ -591,7 +595,8 @@ TEST(SafeFileKeeps, WhatCannotBeGivenBackIsSaid) {
     write_file(path, "old");
     ASSERT_EQ(chown(path.c_str(), test_support::kNobody, test_support::kNoGroup), 0);
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    if (setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0 && c.step == platform::SaveStep::give_attribute)
+    if (setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0 &&
+        c.step == platform::SaveStep::give_attribute)
       continue;  // no user attributes on this file system
     const test_support::SaveFaultScope fails(c.step, c.error);
     std::string reason, note;

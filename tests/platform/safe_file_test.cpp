@@ -334,7 +334,8 @@ TEST(SafeFileNames, NamesOfOpenDescriptorsAreWrittenAsTheStreamsTheyAre) {
     std::thread reader([&] {
       char buffer[65536];
       ssize_t n;
-      while ((n = read(channel[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(n));
+      while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
+        received.append(buffer, static_cast<std::size_t>(n));
     });
     const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
       if (dup2(channel[1], 1) < 0) return 2;
@@ -387,8 +388,8 @@ TEST(SafeFileNames, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
     const std::string shared = folder.file("shared");
     ASSERT_EQ(chmod(shared.c_str(), c.mode), 0);
     ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
-    for (const auto &[link, target] : {std::pair<std::string, std::string>{"out.gz", folder.file("real/secret")},
-                                       {"up", folder.path()}}) {
+    for (const auto &[link, target] :
+         {std::pair<std::string, std::string>{"out.gz", folder.file("real/secret")}, {"up", folder.path()}}) {
       ASSERT_EQ(symlink(target.c_str(), (shared + "/" + link).c_str()), 0);
       ASSERT_EQ(lchown((shared + "/" + link).c_str(), c.link_owner, c.link_owner), 0);
     }

@@ -345,7 +345,8 @@ TEST(SimulatorCommandLine, TheOutputIsTheFileTheSystemOpensForItsName) {
     platform::remove_file(dir.file("out"));
     test_support::FifoReader reader(dir.file("pipe.gz"));
     ASSERT_TRUE(reader.open_now());
-    EXPECT_EQ(platform::spawn_and_wait({"/bin/bash", "-c", "set -o pipefail; cd '" + dir.path() + "' && " + c.script}),
+    EXPECT_EQ(platform::spawn_and_wait(
+                  {"/bin/bash", "-c", "set -o pipefail; cd '" + dir.path() + "' && " + c.script}),
               c.code);
     EXPECT_EQ(read_file(dir.file("err")), c.err);
     if (c.code == 0) {
@@ -365,7 +366,8 @@ TEST(SimulatorCommandLine, TheOutputIsTheFileTheSystemOpensForItsName) {
   ASSERT_EQ(lchown(dir.file("shared/out.gz").c_str(), test_support::kNobody, test_support::kNoGroup), 0);
   const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", "shared/out.gz"});
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.err, "Cannot save 'shared/out.gz': it leads through a link another user made in a shared folder\n");
+  EXPECT_EQ(o.err,
+            "Cannot save 'shared/out.gz': it leads through a link another user made in a shared folder\n");
   EXPECT_EQ(read_file(dir.file("secret")), "secret");
 }
 

@@ -240,7 +240,8 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     // What was read stays on screen, but a plain save must not replace the file with it unasked.
     incomplete_files_.insert(name);
     read_in_part_ = true;
-    read_reason_ = (read == TextRead::no_network ? "No network in '" + name + "'" : reason) + old_bytes_words(name);
+    read_reason_ =
+        (read == TextRead::no_network ? "No network in '" + name + "'" : reason) + old_bytes_words(name);
     // The reader said it as it read; said last, it is what the status line keeps.
     status_message("%s", read_reason_.c_str());
   }

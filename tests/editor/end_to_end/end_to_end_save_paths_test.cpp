@@ -129,7 +129,8 @@ std::string large_network(const gui::TempFolder &files, const std::string &name)
   std::string text = "# Plexa: 1.2\n[N" + std::to_string(species) + " 0 2 0 0\n";
   for (int i = 1; i <= species; ++i)
     text += "[S" + std::to_string(i) + " 0 " + std::to_string(20 + 100 * (i % 40)) + " " +
-            std::to_string(20 + 40 * (i / 40)) + " 0 7 9{Species_" + std::to_string(i) + "_of_a_large_net}-]\n";
+            std::to_string(20 + 40 * (i / 40)) + " 0 7 9{Species_" + std::to_string(i) +
+            "_of_a_large_net}-]\n";
   return files.write(name, text + "]\n");
 }
 
