@@ -151,6 +151,8 @@ int simulator_main(int argc, char **argv) {
   }
   switch (simulate_model(model, results, sequential, false, verbose, stochastic)) {
     case SimulationOutcome::simulated:
+      if (!results.note().empty())
+        std::fprintf(stderr, "Saved '%s': %s\n", output.c_str(), results.note().c_str());
       return 0;
     case SimulationOutcome::failed:
       std::fprintf(stderr, "Cannot open '%s'\n", model);

@@ -318,6 +318,77 @@ TEST(SimulatorCommandLine, AReaderThatLeavesFailsTheRunWithItsReason) {
   EXPECT_EQ(read_file(err_path), "Cannot save '-': Broken pipe\n");
 }
 
+// The output's name leads where the system opens it: the names of the program's own descriptors
+// (standard output, /dev/fd/N, /proc/self/fd/N, a shell's ">(command)") are the pipes they hold; a
+// link another user made in a shared folder is refused with that reason; a FIFO whose temporary
+// content has no folder names that folder.
+TEST(SimulatorCommandLine, TheOutputIsTheFileTheSystemOpensForItsName) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), kModel);
+  const std::string run = std::string("'") + VIRIDANE_BINARY + "' -a m.ssa -o ";
+  struct Case {
+    const char *what;
+    std::string script;  // run in the folder by bash; "out" receives the results as text
+    int code;
+    std::string err;
+  } cases[] = {
+      {"standard output", run + "/dev/stdout 2>err | gzip -dc >out", 0, ""},
+      {"a descriptor", run + "/dev/fd/3 3>&1 2>err | gzip -dc >out", 0, ""},
+      {"this process's descriptor", run + "/proc/self/fd/1 2>err | gzip -dc >out", 0, ""},
+      {"a shell's process substitution", run + ">(gzip -dc >out) 2>err; code=$?; wait $!; exit $code", 0, ""},
+      {"a FIFO without a temporary folder", "TMPDIR=/nonexistent " + run + "pipe.gz 2>err", 1,
+       "Cannot save 'pipe.gz': the temporary folder '/nonexistent' cannot hold it (No such file or directory)\n"},
+  };
+  ASSERT_EQ(mkfifo(dir.file("pipe.gz").c_str(), 0600), 0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::remove_file(dir.file("out"));
+    test_support::FifoReader reader(dir.file("pipe.gz"));
+    ASSERT_TRUE(reader.open_now());
+    EXPECT_EQ(platform::spawn_and_wait(
+                  {"/bin/bash", "-c", "set -o pipefail; cd '" + dir.path() + "' && " + c.script}),
+              c.code);
+    EXPECT_EQ(read_file(dir.file("err")), c.err);
+    if (c.code == 0) {
+      const ResultsData r = parse_results(read_file(dir.file("out")));
+      EXPECT_TRUE(r.ok);
+      EXPECT_EQ(r.runs, 6u);
+    }
+  }
+  // Nothing was made under the names.
+  EXPECT_EQ(platform::list_folder(dir.path(), "*"), (std::vector<std::string>{"err", "m.ssa", "pipe.gz"}));
+
+  if (geteuid() != 0) GTEST_SKIP() << "the rest makes a link of another user's";
+  ASSERT_EQ(mkdir(dir.file("shared").c_str(), 01777), 0);
+  ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
+  write_file(dir.file("secret"), "secret");
+  ASSERT_EQ(symlink(dir.file("secret").c_str(), dir.file("shared/out.gz").c_str()), 0);
+  ASSERT_EQ(lchown(dir.file("shared/out.gz").c_str(), test_support::kNobody, test_support::kNoGroup), 0);
+  const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", "shared/out.gz"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err,
+            "Cannot save 'shared/out.gz': it leads through a link another user made in a shared folder\n");
+  EXPECT_EQ(read_file(dir.file("secret")), "secret");
+}
+
+// A FIFO whose reader takes a little at a time holds the run no longer than the save's one limit of
+// 10 seconds: the run then fails with that reason, the reader having had only part of the results.
+TEST(SimulatorCommandLine, AReaderThatTakesALittleAtATimeFailsTheRunAtTheLimit) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), model_of_long_names());
+  ASSERT_EQ(mkfifo(dir.file("drip.gz").c_str(), 0600), 0);
+  // 800 bytes a second: the results (some 18 kB) would take more than 20 seconds.
+  test_support::FifoReader reader(dir.file("drip.gz"), test_support::FifoReader::kEverything,
+                                  {200, std::chrono::milliseconds(250)});
+  ASSERT_TRUE(reader.open_now());
+  const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", "drip.gz"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "Cannot save 'drip.gz': the program reading it did not take it all within 10 seconds\n");
+  write_file(dir.file("whole.gz"), "");
+  EXPECT_EQ(run_in(dir.path(), {"-a", "m.ssa", "-o", "whole.gz"}).code, 0);
+  EXPECT_LT(reader.received().size(), read_file(dir.file("whole.gz")).size());
+}
+
 TEST(SimulatorCommandLine, VerboseDumpsTheModelAndTimesTheRuns) {
   ScratchFolder dir;
   write_file(dir.file("m.ssa"), kModel);

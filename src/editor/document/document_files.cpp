@@ -1,6 +1,5 @@
 // Reading by extension, inserting, saving, and the network from text.
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "document/ssa_writer.h"
 #include "document/status.h"
 #include "editor/document/network_document.h"
+#include "platform/destination.h"
 #include "platform/platform.h"
 #include "platform/safe_file.h"
 #include "platform/save_message.h"
@@ -32,31 +32,25 @@ constexpr std::uint64_t kImportBytesPerLine = 800;
 // Room added to the size of an SBML file for its import: the import keeps 2,048 bytes in reserve
 // before each reaction, which a small document's own size would not leave.
 constexpr std::uint64_t kConversionRoom = 8000;
-// The status line's room.
-constexpr std::size_t kStatusRoom = 127;
 
 bool ends_with(const std::string &path, const char *extension) {
   const std::size_t n = std::strlen(extension);
   return path.size() > n && path.compare(path.size() - n, n, extension) == 0;
 }
 
-// A file opened to be read as a network, or null with the system's reason why it cannot be (a folder
-// opens, but reads as nothing).
-std::FILE *open_to_read(const std::string &path, std::string &reason) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    reason = std::strerror(errno);
-    return nullptr;
-  }
-  if (platform::file_status(path).is_directory) {
-    std::fclose(file);
-    reason = std::strerror(EISDIR);
-    return nullptr;
-  }
-  return file;
+constexpr char kNotANetwork[] = "not a network";
+
+// The file's own name, so that a reason after it fits on the status line.
+std::string file_part(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
-constexpr char kNotANetwork[] = "not a network";
+// A file that does not read whole may be one whose rewrite never finished: where its old bytes are.
+std::string old_bytes_words(const std::string &path) {
+  const std::string copy = platform::kept_old_bytes(path);
+  return copy.empty() ? "" : "; its old bytes are in '" + message_name(file_part(copy)) + "'";
+}
 
 // The rest of an open file, whatever its size on disk says.
 std::string read_rest(std::FILE *file) {
@@ -198,7 +192,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = open_to_read(name, read_reason_);
+  std::FILE *file = platform::open_to_read(name, read_reason_);
   if (!file) return false;
   // What an import finds counts for the document only once the file is loaded.
   ImportedModel found = imported_model_;
@@ -280,7 +274,8 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     // What was read stays on screen, but a plain save must not replace the file with it unasked.
     incomplete_files_.insert(name);
     read_in_part_ = true;
-    read_reason_ = read == TextRead::no_network ? "No network in '" + message_name(name) + "'" : reason;
+    read_reason_ = (read == TextRead::no_network ? "No network in '" + message_name(name) + "'" : reason) +
+                   old_bytes_words(name);
     // The reader said it as it read; said last, it is what the status line keeps.
     status_message("%s", read_reason_.c_str());
   }
@@ -288,23 +283,16 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   return true;
 }
 
-namespace {
-// The file's own name, so that a reason after it fits on the status line.
-std::string file_part(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
-}
-}  // namespace
-
 std::string NetworkDocument::load_failure(const char *verb, const std::string &path) const {
-  if (read_reason_.empty()) return fitted_message(std::string(verb) + " " + message_name(path), kStatusRoom);
-  return fitted_message(std::string(verb) + " '" + message_name(file_part(path)) + "': " + read_reason_,
-                        kStatusRoom);
+  if (read_reason_.empty()) return fitted_message(std::string(verb) + " " + message_name(path), platform::kStatusRoom);
+  return fitted_message(
+      std::string(verb) + " '" + message_name(file_part(path)) + "': " + read_reason_ + old_bytes_words(path),
+      platform::kStatusRoom);
 }
 
 std::string NetworkDocument::partial_insert(const std::string &path) const {
   return fitted_message("Inserted what was read of damaged '" + message_name(file_part(path)) + "': " + read_reason_,
-                        kStatusRoom);
+                        platform::kStatusRoom);
 }
 
 std::string NetworkDocument::read_reason() const { return plain_message(read_reason_); }
@@ -327,7 +315,7 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = open_to_read(path, read_reason_);
+  std::FILE *file = platform::open_to_read(path, read_reason_);
   if (!file) return false;
   const std::string text = read_rest(file);
   std::fclose(file);
@@ -414,6 +402,9 @@ bool NetworkDocument::save(const std::string &target, JournalView &view) {
                    platform::failure_message("Cannot save", target, platform::last_save_failure()).c_str());
     return false;
   }
+  // What could not be given back to the file it replaced.
+  const std::string note = platform::last_save_note();
+  if (!note.empty()) status_message("%s", platform::failure_message("Saved", target, note).c_str());
   set_file_name(target);
   // The file now holds what was written, all that is to be read from it.
   files_[target] = platform::file_identity(target);

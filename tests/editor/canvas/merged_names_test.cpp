@@ -80,11 +80,6 @@ std::string annotated_pair(const std::string &first, const std::string &second) 
          second + "\" />\n</plexa:network>\n</annotation>\n</model>\n</sbml>\n";
 }
 
-std::string preferences() {
-  return "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\">\n"
-         "<pref smart_dialog=\"true\">\n<pref emacs_keys=\"true\">\n</plexaprefs>\n";
-}
-
 // Load, Open and Insert File of a native network file, and a paste of a network's text, refuse names
 // that would become one: the status line names both, the tab and the file stay as they were.
 TEST(MergedNames, ANativeNetworkWhoseNamesWouldBecomeOneIsRefusedByEveryCommand) {
@@ -98,7 +93,7 @@ TEST(MergedNames, ANativeNetworkWhoseNamesWouldBecomeOneIsRefusedByEveryCommand)
   };
   gui::TempFolder files;
   const std::string base = files.network("base.net", "A");
-  gui::EditorSession editor({base}, preferences());
+  gui::EditorSession editor({base}, commands::emacs_line_preferences());
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
   commands::ask_in(files);
@@ -170,7 +165,7 @@ TEST(MergedNames, ANameInsertedOrPastedNeverBecomesOneOnTheCanvas) {
   const std::string holds = "' would be one: a label holds only Latin-1 and Greek";
   gui::TempFolder files;
   const std::string model = files.write("fx.ssa", "E : x -> y | 1 mM - 10;\n[x] = 1 mM;\n");
-  gui::EditorSession editor({model}, preferences());
+  gui::EditorSession editor({model}, commands::emacs_line_preferences());
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
   commands::ask_in(files);

@@ -51,11 +51,6 @@ bool matches(const std::string &shown, std::size_t at, const std::vector<Part> &
   return false;
 }
 
-std::string preferences() {
-  return "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\">\n"
-         "<pref smart_dialog=\"true\">\n<pref emacs_keys=\"true\">\n</plexaprefs>\n";
-}
-
 // A species name of n bytes that leaves out the character given (of two bytes) near its end.
 std::string species_name(std::size_t n, const char *left_out, const std::string &start = "Start") {
   const std::string end = "xend";
@@ -72,7 +67,7 @@ enum class Way { open, insert, paste };
 TEST(StatusLineNames, EveryRefusalThatNamesNamesStaysWholeLongestNamesFirst) {
   gui::TempFolder files;
   const std::string base = files.write("base.net", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 9{Base}-]\n]\n");
-  gui::EditorSession editor({base}, preferences());
+  gui::EditorSession editor({base}, commands::emacs_line_preferences());
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
   commands::ask_in(files);
