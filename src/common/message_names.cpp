@@ -43,7 +43,8 @@ std::vector<Piece> pieces(const std::string &message) {
     if (!words.empty()) out.push_back({words, false});
     if (start == std::string::npos) break;
     const std::size_t end = message.find(kNameEnd, start + 1);
-    out.push_back({message.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1), true});
+    out.push_back(
+        {message.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1), true});
     if (end == std::string::npos) break;
     at = end + 1;
   }

@@ -50,7 +50,8 @@ class SbmlConverter {
       sbml_read_model();
     } catch (ConversionFailed &failed) {
       // The first construct it cannot take, in the order of the document.
-      if (definition && definition < failed.line) failed = {at_line("model definition", definition), definition};
+      if (definition && definition < failed.line)
+        failed = {at_line("model definition", definition), definition};
       throw;
     }
     // What the definitions hold stays out of the text whatever the model itself holds.

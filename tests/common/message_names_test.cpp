@@ -22,20 +22,26 @@ TEST(MessageNames, WordsStayWholeAndNamesGiveUpTheirMiddle) {
   } cases[] = {
       {"a message that fits as it is", "Cannot load '" + name("a.net") + "': not a network", 127,
        "Cannot load 'a.net': not a network"},
-      {"one long name, two thirds of what stays from its end", "x '" + name(std::string(20, 'a') + "bcdefghij") + "' y",
-       16, "x 'aa\xe2\x80\xa6" "fghij' y"},
+      {"one long name, two thirds of what stays from its end",
+       "x '" + name(std::string(20, 'a') + "bcdefghij") + "' y", 16,
+       "x 'aa\xe2\x80\xa6"
+       "fghij' y"},
       {"the longest name gives up bytes before the shorter",
        "'" + name(std::string(30, 'l')) + "' '" + name("short") + "'", 24,
        "'lll\xe2\x80\xa6llllllll' 'short'"},
       {"names of the same length share the room",
-       name(std::string(10, 'a')) + ":" + name(std::string(10, 'b')), 15, "a\xe2\x80\xa6" "aaa:b\xe2\x80\xa6" "bbb"},
-      {"a UTF-8 character is never split", "[" + name(greek) + "]", 11, "[\xce\xb1\xe2\x80\xa6\xce\xb7\xce\xb8]"},
+       name(std::string(10, 'a')) + ":" + name(std::string(10, 'b')), 15,
+       "a\xe2\x80\xa6"
+       "aaa:b\xe2\x80\xa6"
+       "bbb"},
+      {"a UTF-8 character is never split", "[" + name(greek) + "]", 11,
+       "[\xce\xb1\xe2\x80\xa6\xce\xb7\xce\xb8]"},
       {"a control character of a name shows as a blank", name("two\nlines"), 127, "two lines"},
       {"words that pass the room keep the names before them whole",
        "Cannot load '" + name("model.ssa") + "': " + std::string(130, 'w'), 127,
        "Cannot load 'model.ssa': " + std::string(130, 'w')},
-      {"a name without its end mark runs to the end", "at '" + std::string(1, '\x0E') + std::string(40, 'n'), 16,
-       "at '" + std::string(3, 'n') + "\xe2\x80\xa6" + std::string(6, 'n')},
+      {"a name without its end mark runs to the end", "at '" + std::string(1, '\x0E') + std::string(40, 'n'),
+       16, "at '" + std::string(3, 'n') + "\xe2\x80\xa6" + std::string(6, 'n')},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -186,8 +186,10 @@ TEST(NativeMergedNames, ANameMergedIntoANetworkStaysApartFromItsNames) {
     std::string text;
   } intos[] = {
       {"x in the network", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 9{x}-]\n]\n"},
-      {"x in a network that is a label", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 9" + x_inside + "-]\n]\n"},
-      {"x in a network in a label line", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 9{y" + x_inside + "}-]\n]\n"},
+      {"x in a network that is a label",
+       "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 9" + x_inside + "-]\n]\n"},
+      {"x in a network in a label line",
+       "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 9{y" + x_inside + "}-]\n]\n"},
   };
   const struct Case {
     const char *name;
@@ -203,9 +205,10 @@ TEST(NativeMergedNames, ANameMergedIntoANetworkStaysApartFromItsNames) {
         const char *reader;
         std::string text, line;
         bool xml;
-      } readers[] = {{"native text", text, std::to_string(line_of_placeholder(text_form, "Q1Q")) + ": ", false},
-                     {"native XML", with_names(xml_form, names),
-                      std::to_string(line_of_placeholder(xml_form, "Q1Q")) + ": ", true}};
+      } readers[] = {
+          {"native text", text, std::to_string(line_of_placeholder(text_form, "Q1Q")) + ": ", false},
+          {"native XML", with_names(xml_form, names),
+           std::to_string(line_of_placeholder(xml_form, "Q1Q")) + ": ", true}};
       for (const auto &r : readers) {
         SCOPED_TRACE(r.reader);
         const std::unique_ptr<Network> into = read_network_text(into_text.text.c_str());

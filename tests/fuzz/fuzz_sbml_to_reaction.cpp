@@ -48,15 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const bool converted = sbml_to_reaction_text(sbml.c_str(), whole, &refusal);
   if (ok && (!converted || whole.text != out.data())) std::abort();
   if (converted) {
-    const int document_lines = 1 + static_cast<int>(std::count(sbml.c_str(), sbml.c_str() + std::strlen(sbml.c_str()), '\n'));
-    if (whole.lines.size() != static_cast<std::size_t>(std::count(whole.text.begin(), whole.text.end(), '\n')))
+    const int document_lines =
+        1 + static_cast<int>(std::count(sbml.c_str(), sbml.c_str() + std::strlen(sbml.c_str()), '\n'));
+    if (whole.lines.size() !=
+        static_cast<std::size_t>(std::count(whole.text.begin(), whole.text.end(), '\n')))
       std::abort();
     for (int line : whole.lines)
       if (line < 1 || line > document_lines) std::abort();
     std::vector<char> network(1 << 22);
     ImportedModel model;
     std::string reason;
-    if (!import_reaction_text(network.data(), static_cast<int>(network.size()), whole.text.c_str(), model, &reason) &&
+    if (!import_reaction_text(network.data(), static_cast<int>(network.size()), whole.text.c_str(), model,
+                              &reason) &&
         !import_may_refuse(reason))
       std::abort();
   } else if (refusal.empty()) {

@@ -67,7 +67,6 @@ inline int line_of(const std::string &text, const std::string &marker, int nth) 
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
-
 // A refusal: what it names, the document that gives it, the line it names (0 for none), the words
 // after the line, and the room given for the reaction model.
 struct Refusal {
@@ -212,8 +211,10 @@ inline std::vector<Refusal> every_refusal() {
   for (int i = 0; i < 4087; ++i) reactions += reaction(a_to_b, b_made, "");
   const std::string too_many_reactions = document(reactions);
   // A catalyst and fifteen inhibitors make fifteen inhibitions of a reaction.
-  std::string fifteen_inhibitors = "<listOfModifiers>\n<speciesReference species=\"s3\" sboTerm=\"SBO:0000460\"/>\n";
-  for (int i = 0; i < 15; ++i) fifteen_inhibitors += "<speciesReference species=\"s4\" sboTerm=\"SBO:0000020\"/>\n";
+  std::string fifteen_inhibitors =
+      "<listOfModifiers>\n<speciesReference species=\"s3\" sboTerm=\"SBO:0000460\"/>\n";
+  for (int i = 0; i < 15; ++i)
+    fifteen_inhibitors += "<speciesReference species=\"s4\" sboTerm=\"SBO:0000020\"/>\n";
   fifteen_inhibitors += "</listOfModifiers>\n";
   std::string inhibitions;
   for (int i = 0; i < 4096 / 15 + 1; ++i) inhibitions += reaction(a_to_b, b_made, fifteen_inhibitors);
@@ -258,8 +259,10 @@ inline std::vector<Refusal> every_refusal() {
   const std::string composed = fixture("sbml_composed_model.xml");
   const std::string definitions =
       "<comp:listOfModelDefinitions>\n<comp:modelDefinition id=\"inner\">\n<listOfReactions>\n" +
-      reaction(a_to_b, b_made, "") + "</listOfReactions>\n</comp:modelDefinition>\n</comp:listOfModelDefinitions>\n";
-  const std::string definitions_first = "<sbml>\n" + definitions + document(reaction(a_to_b, b_made, "<kineticLaw/>\n"));
+      reaction(a_to_b, b_made, "") +
+      "</listOfReactions>\n</comp:modelDefinition>\n</comp:listOfModelDefinitions>\n";
+  const std::string definitions_first =
+      "<sbml>\n" + definitions + document(reaction(a_to_b, b_made, "<kineticLaw/>\n"));
   const std::string definitions_last = document(reaction(a_to_b, b_made, "<kineticLaw/>\n")) + definitions;
   const std::string external_definition =
       document(reaction(a_to_b, b_made, "")) +
@@ -269,10 +272,10 @@ inline std::vector<Refusal> every_refusal() {
   // Models from which no reaction reaches the text.
   const std::string species_only = fixture("sbml_species_only.xml");
   const std::string empty_model = "<sbml>\n<model id=\"m\">\n</model>\n</sbml>\n";
-  const std::string inhibitor_only = document(reaction(a_to_b, b_made, "<listOfModifiers>\n" +
-                                                                           std::string(kInhibitorOfS4) +
-                                                                           "</listOfModifiers>\n"));
-  const std::string empty_modifiers = document(reaction(a_to_b, b_made, "<listOfModifiers>\n</listOfModifiers>\n"));
+  const std::string inhibitor_only = document(
+      reaction(a_to_b, b_made, "<listOfModifiers>\n" + std::string(kInhibitorOfS4) + "</listOfModifiers>\n"));
+  const std::string empty_modifiers =
+      document(reaction(a_to_b, b_made, "<listOfModifiers>\n</listOfModifiers>\n"));
   const std::string no_products =
       document("<reaction id=\"r0\">\n<listOfReactants>\n" + a_to_b + "</listOfReactants>\n</reaction>\n");
   const std::string no_reactants = document("<reaction id=\"r0\">\n<listOfProducts>\n" + b_made +
@@ -357,27 +360,31 @@ inline std::vector<Refusal> every_refusal() {
       {"species name with a line feed", line_feed_in_name, line_of(line_feed_in_name, "<species id=\"s1\""),
        "newline in name", kRoom},
       {"no model element, where the document ends", "<sbml>\n</sbml>\n", 3, "no <model>", kRoom},
-      {"no model element, the last line without a line feed", "<sbml>\n<notes/>\n</sbml>", 3, "no <model>", kRoom},
+      {"no model element, the last line without a line feed", "<sbml>\n<notes/>\n</sbml>", 3, "no <model>",
+       kRoom},
       {"empty species name", empty_name, line_of(empty_name, "<species id=\"s1\""), "empty name", kRoom},
-      {"species name the import cannot take whole", too_long_name, line_of(too_long_name, "<species id=\"s1\""),
-       "name too long", kRoom},
+      {"species name the import cannot take whole", too_long_name,
+       line_of(too_long_name, "<species id=\"s1\""), "name too long", kRoom},
       {"reactions in a model definition", composed, line_of(composed, "<comp:modelDefinition"),
        "model definition", kRoom},
       {"model definitions before a model that fails later", definitions_first,
        line_of(definitions_first, "<comp:modelDefinition"), "model definition", kRoom},
-      {"a model that fails before its definitions", definitions_last, line_of(definitions_last, "<kineticLaw"),
-       "<kineticLaw>", kRoom},
+      {"a model that fails before its definitions", definitions_last,
+       line_of(definitions_last, "<kineticLaw"), "<kineticLaw>", kRoom},
       {"an external model definition after a whole model", external_definition,
        line_of(external_definition, "<comp:externalModelDefinition"), "model definition", kRoom},
-      {"species that no reaction names", species_only, line_of(species_only, "<species "), "unused species", kRoom},
+      {"species that no reaction names", species_only, line_of(species_only, "<species "), "unused species",
+       kRoom},
       {"a model without species or reactions", empty_model, 2, "empty model", kRoom},
       {"the only reaction has only an inhibitor", inhibitor_only, line_of(inhibitor_only, "<reaction "),
        "inhibitor only", kRoom},
-      {"the only reaction has an empty modifier list", empty_modifiers, line_of(empty_modifiers, "<reaction "),
-       "empty modifiers", kRoom},
-      {"the only reaction has no products", no_products, line_of(no_products, "<reaction "), "no products", kRoom},
+      {"the only reaction has an empty modifier list", empty_modifiers,
+       line_of(empty_modifiers, "<reaction "), "empty modifiers", kRoom},
+      {"the only reaction has no products", no_products, line_of(no_products, "<reaction "), "no products",
+       kRoom},
       {"no reaction has reactants", no_reactants, line_of(no_reactants, "<reaction "), "no reactants", kRoom},
-      {"an empty reaction element", empty_reaction, line_of(empty_reaction, "<reaction "), "no reactants", kRoom},
+      {"an empty reaction element", empty_reaction, line_of(empty_reaction, "<reaction "), "no reactants",
+       kRoom},
       {"self-closing species, the last of the list", last_species_empty,
        line_of(last_species_empty, "<species id=\"s5\""), "empty <species/>", kRoom},
       {"self-closing species before a species with a role", role_after_empty,

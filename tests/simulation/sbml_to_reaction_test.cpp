@@ -179,8 +179,9 @@ TEST(SbmlToReaction, RolesAndOtherElements) {
       "</species>\n</listOfSpecies>\n<listOfReactions>\n" +
       reaction(ref("s1"), ref("s2"), "<listOfModifiers>\n" + ref("s3") + "</listOfModifiers>\n") +
       "</listOfReactions>\n</model>\n</sbml>\n";
-  EXPECT_EQ(convert(sbml),
-            "input [\"In[1]\"] ;\nexcess [\"In[1]\"] ;\noutput [\"Out\"] ;\n\"No\" : \"In[1]\" -> \"Out\" ;\n");
+  EXPECT_EQ(
+      convert(sbml),
+      "input [\"In[1]\"] ;\nexcess [\"In[1]\"] ;\noutput [\"Out\"] ;\n\"No\" : \"In[1]\" -> \"Out\" ;\n");
 }
 
 TEST(SbmlToReaction, OutputRoomAndTableLimits) {
@@ -234,8 +235,8 @@ TEST(SbmlToReaction, OutputRoomAndTableLimits) {
   for (const std::string &name : {std::string(2048, 'n'), "[" + std::string(2044, 'n') + "]"}) {
     std::string head = kHead;
     head.replace(head.find("name=\"A\""), 8, "name=\"" + name + "\"");
-    EXPECT_NE(convert(head + "<listOfReactions>\n" + reaction(ref("s1"), ref("s2"), "") + "</listOfReactions>\n" +
-                      kTail),
+    EXPECT_NE(convert(head + "<listOfReactions>\n" + reaction(ref("s1"), ref("s2"), "") +
+                      "</listOfReactions>\n" + kTail),
               "");
   }
 }
@@ -336,12 +337,13 @@ TEST(SbmlToReaction, CellDesignerAndFormulaBuilderDocuments) {
 // else the first species that none draws.
 TEST(SbmlToReaction, TheTextNamesWhereEachLineComesFromAndWhatItLeavesOut) {
   const std::string implementation = read_fixture("sbml_formula_implementation.xml");
-  const std::string two_reactions = document(reaction(ref("s1"), ref("s2"), "") +
-                                             reaction(ref("s2"), ref("s5"), "<listOfModifiers>\n" + kCatalyst +
-                                                                                "</listOfModifiers>\n"));
-  const std::string all_drawn = document(
-      reaction(ref("s1"), ref("s2"), "<listOfModifiers>\n" + kCatalyst + kInhibitor + "</listOfModifiers>\n") +
-      reaction(ref("s5"), ref("s1"), ""));
+  const std::string two_reactions =
+      document(reaction(ref("s1"), ref("s2"), "") +
+               reaction(ref("s2"), ref("s5"), "<listOfModifiers>\n" + kCatalyst + "</listOfModifiers>\n"));
+  const std::string all_drawn =
+      document(reaction(ref("s1"), ref("s2"),
+                        "<listOfModifiers>\n" + kCatalyst + kInhibitor + "</listOfModifiers>\n") +
+               reaction(ref("s5"), ref("s1"), ""));
   const std::string inhibitor_first =
       document(reaction(ref("s1"), ref("s2"), "<listOfModifiers>\n" + kInhibitor + "</listOfModifiers>\n") +
                "<reaction id=\"r2\">\n<listOfReactants>\n" + ref("s2") + "</listOfReactants>\n</reaction>\n" +
@@ -368,7 +370,8 @@ TEST(SbmlToReaction, TheTextNamesWhereEachLineComesFromAndWhatItLeavesOut) {
        "line " + std::to_string(line_of(inhibitor_first, "<reaction ")) + ": inhibitor only"},
       {"everything drawn",
        all_drawn,
-       {line_of(all_drawn, "<reaction "), line_of(all_drawn, "<reaction "), line_of(all_drawn, "<reaction ", 2)},
+       {line_of(all_drawn, "<reaction "), line_of(all_drawn, "<reaction "),
+        line_of(all_drawn, "<reaction ", 2)},
        ""},
   };
   for (const Case &c : cases) {
@@ -379,7 +382,8 @@ TEST(SbmlToReaction, TheTextNamesWhereEachLineComesFromAndWhatItLeavesOut) {
     EXPECT_EQ(refusal, "");
     EXPECT_EQ(model.text, convert(c.sbml));
     EXPECT_EQ(model.lines, c.lines);
-    EXPECT_EQ(static_cast<std::size_t>(std::count(model.text.begin(), model.text.end(), '\n')), model.lines.size());
+    EXPECT_EQ(static_cast<std::size_t>(std::count(model.text.begin(), model.text.end(), '\n')),
+              model.lines.size());
     EXPECT_EQ(model.left_out, c.left_out);
   }
   // The refusals are those of the conversion into a buffer, but for the room, which is never short.

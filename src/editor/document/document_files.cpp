@@ -284,15 +284,17 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
 }
 
 std::string NetworkDocument::load_failure(const char *verb, const std::string &path) const {
-  if (read_reason_.empty()) return fitted_message(std::string(verb) + " " + message_name(path), platform::kStatusRoom);
+  if (read_reason_.empty())
+    return fitted_message(std::string(verb) + " " + message_name(path), platform::kStatusRoom);
   return fitted_message(
       std::string(verb) + " '" + message_name(file_part(path)) + "': " + read_reason_ + old_bytes_words(path),
       platform::kStatusRoom);
 }
 
 std::string NetworkDocument::partial_insert(const std::string &path) const {
-  return fitted_message("Inserted what was read of damaged '" + message_name(file_part(path)) + "': " + read_reason_,
-                        platform::kStatusRoom);
+  return fitted_message(
+      "Inserted what was read of damaged '" + message_name(file_part(path)) + "': " + read_reason_,
+      platform::kStatusRoom);
 }
 
 std::string NetworkDocument::read_reason() const { return plain_message(read_reason_); }

@@ -173,11 +173,16 @@ TEST(MergedNames, ANameInsertedOrPastedNeverBecomesOneOnTheCanvas) {
   const std::string before = canvas_test::content_text(*c);
   const std::string saved_before = canvas_test::read_file(model);
   // A network naming one species; its record stands on the text's second line, the file's third.
-  auto network = [](const std::string &name) { return "[N1 0 2 0 0\n[S1 0 20 20 0 7 9{" + name + "}-]\n]\n"; };
+  auto network = [](const std::string &name) {
+    return "[N1 0 2 0 0\n[S1 0 20 20 0 7 9{" + name + "}-]\n]\n";
+  };
   auto sbml = [](const std::string &name) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"d\">\n"
-           "<listOfSpecies>\n<species id=\"s1\" name=\"" + name + "\">\n</species>\n"
-           "<species id=\"s2\" name=\"z\">\n</species>\n</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n"
+           "<listOfSpecies>\n<species id=\"s1\" name=\"" +
+           name +
+           "\">\n</species>\n"
+           "<species id=\"s2\" name=\"z\">\n</species>\n</listOfSpecies>\n<listOfReactions>\n<reaction "
+           "id=\"r\">\n"
            "<listOfReactants>\n<speciesReference species=\"s1\"/>\n</listOfReactants>\n"
            "<listOfProducts>\n<speciesReference species=\"s2\"/>\n</listOfProducts>\n</reaction>\n"
            "</listOfReactions>\n</model>\n</sbml>\n";

@@ -567,7 +567,8 @@ TEST(NetworkDocument, AFileReadInPartSaysWhyWhetherOpenedOrInserted) {
       {"damaged.xml", "arc(6): unknown source node id: 66.", 4},
       {"comment.net", "No network in '" + folder.file("comment.net") + "'", -1},
       {"whole.net", "", 1},
-      {"foreign.net", "Label text left out (not Latin-1 or Greek), line " + foreign_line + ": '\xE8\x91\xA1' U+8461", 1},
+      {"foreign.net",
+       "Label text left out (not Latin-1 or Greek), line " + foreign_line + ": '\xE8\x91\xA1' U+8461", 1},
       {"foreign.ssa", "Label text left out (not Latin-1 or Greek): '\xE8\x91\xA1' U+8461", -1},
   };
   for (const auto &k : cases) {

@@ -19,7 +19,8 @@ std::vector<std::string> sbml_fixtures() {
   for (const auto &entry : std::filesystem::recursive_directory_iterator(TESTS_DIR)) {
     const std::filesystem::path &path = entry.path();
     const std::string folder = path.parent_path().string();
-    const bool fixture = folder.find("/data") != std::string::npos || folder.find("/fuzz/corpus/") != std::string::npos;
+    const bool fixture =
+        folder.find("/data") != std::string::npos || folder.find("/fuzz/corpus/") != std::string::npos;
     if (entry.is_regular_file() && path.extension() == ".xml" && fixture) files.push_back(path.string());
   }
   std::sort(files.begin(), files.end());

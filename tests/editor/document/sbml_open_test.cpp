@@ -77,7 +77,8 @@ TEST(SbmlOpen, AFileTheEditorCannotTakeIsRefusedAtItsLineNeverOpenedEmpty) {
   const std::string duration = named_species("duration");
   const std::string unnamed = named_species("");
   const std::string long_name = named_species(std::string(3000, 'n'));
-  const std::string not_sbml = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n</svg>\n";
+  const std::string not_sbml =
+      "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n</svg>\n";
   const struct Case {
     const char *file;
     std::string text;
@@ -107,13 +108,14 @@ TEST(SbmlOpen, AFileTheEditorCannotTakeIsRefusedAtItsLineNeverOpenedEmpty) {
     SCOPED_TRACE(k.file);
     const std::string path = folder.file(k.file);
     write_file(path, k.text);
-    const std::string reason = "only SBML written by this program can be opened (line " + std::to_string(k.line) +
-                               ": " + k.construct + ")";
+    const std::string reason = "only SBML written by this program can be opened (line " +
+                               std::to_string(k.line) + ": " + k.construct + ")";
     EXPECT_FALSE(d.open(path, true));
     EXPECT_EQ(d.load_failure("Cannot load", path), "Cannot load '" + std::string(k.file) + "': " + reason);
     JournalView view;
     EXPECT_FALSE(d.insert(path, view));
-    EXPECT_EQ(d.load_failure("Cannot insert", path), "Cannot insert '" + std::string(k.file) + "': " + reason);
+    EXPECT_EQ(d.load_failure("Cannot insert", path),
+              "Cannot insert '" + std::string(k.file) + "': " + reason);
     EXPECT_EQ(d.file_name(), folder.file("base.net"));
     EXPECT_EQ(content(d), before);
     EXPECT_EQ(d.journal().position(), position);

@@ -36,15 +36,20 @@ Part name(const std::string &text) { return {text, true}; }
 bool matches(const std::string &shown, std::size_t at, const std::vector<Part> &parts, std::size_t part) {
   if (part == parts.size()) return at == shown.size();
   const Part &p = parts[part];
-  if (!p.name) return shown.compare(at, p.text.size(), p.text) == 0 && matches(shown, at + p.text.size(), parts, part + 1);
-  if (shown.compare(at, p.text.size(), p.text) == 0 && matches(shown, at + p.text.size(), parts, part + 1)) return true;
-  for (std::size_t dots = shown.find(kEllipsis, at + 1); dots != std::string::npos; dots = shown.find(kEllipsis, dots + 1)) {
+  if (!p.name)
+    return shown.compare(at, p.text.size(), p.text) == 0 &&
+           matches(shown, at + p.text.size(), parts, part + 1);
+  if (shown.compare(at, p.text.size(), p.text) == 0 && matches(shown, at + p.text.size(), parts, part + 1))
+    return true;
+  for (std::size_t dots = shown.find(kEllipsis, at + 1); dots != std::string::npos;
+       dots = shown.find(kEllipsis, dots + 1)) {
     const std::string head = shown.substr(at, dots - at);
     if (p.text.compare(0, head.size(), head) != 0) break;
     const std::size_t from = dots + sizeof kEllipsis - 1;
     for (std::size_t end = from + 1; end <= shown.size() && end - from < p.text.size(); ++end) {
       const std::string tail = shown.substr(from, end - from);
-      if (p.text.compare(p.text.size() - tail.size(), tail.size(), tail) == 0 && matches(shown, end, parts, part + 1))
+      if (p.text.compare(p.text.size() - tail.size(), tail.size(), tail) == 0 &&
+          matches(shown, end, parts, part + 1))
         return true;
     }
   }
@@ -66,7 +71,8 @@ enum class Way { open, insert, paste };
 
 TEST(StatusLineNames, EveryRefusalThatNamesNamesStaysWholeLongestNamesFirst) {
   gui::TempFolder files;
-  const std::string base = files.write("base.net", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 9{Base}-]\n]\n");
+  const std::string base =
+      files.write("base.net", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 20 20 0 7 9{Base}-]\n]\n");
   gui::EditorSession editor({base}, commands::emacs_line_preferences());
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
@@ -81,15 +87,15 @@ TEST(StatusLineNames, EveryRefusalThatNamesNamesStaysWholeLongestNamesFirst) {
   for (const std::size_t file_length : {std::size_t{255}, std::size_t{12}}) {
     // The longest names each reader takes first: a quoted name of a reaction model or an SBML name
     // holds at most 2048 bytes; a label, any number.
-    for (const std::size_t length : {std::size_t{4096}, std::size_t{2048}, std::size_t{200}, std::size_t{24}}) {
+    for (const std::size_t length :
+         {std::size_t{4096}, std::size_t{2048}, std::size_t{200}, std::size_t{24}}) {
       const std::string first = species_name(length, dje), second = species_name(length, zhe);
-      auto file_name = [&](const char *extension) {
-        return std::string(file_length - 4, 'f') + extension;
-      };
+      auto file_name = [&](const char *extension) { return std::string(file_length - 4, 'f') + extension; };
       // A network record, blank lines before its species when asked: a pasted text begins with the
       // record.
       auto native_pair = [&](const std::string &a, const std::string &b, const std::string &blanks = "") {
-        return "[N2 0 2 0 0" + blanks + "\n[S1 0 20 20 0 7 9{" + a + "}-]\n[S2 0 120 20 0 7 9{" + b + "}-]\n]\n";
+        return "[N2 0 2 0 0" + blanks + "\n[S1 0 20 20 0 7 9{" + a + "}-]\n[S2 0 120 20 0 7 9{" + b +
+               "}-]\n]\n";
       };
       const std::string sbml_pair =
           blank_lines + "<sbml level=\"2\" version=\"4\">\n<model id=\"pair\">\n<listOfSpecies>\n" +
@@ -103,9 +109,11 @@ TEST(StatusLineNames, EveryRefusalThatNamesNamesStaysWholeLongestNamesFirst) {
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + blank_lines +
           "<sbml level=\"2\" version=\"4\">\n<model id=\"pair\">\n<annotation>\n"
           "<plexa:network nb_nodes=\"2\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
-          "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"" +
+          "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+          "label=\"" +
           first +
-          "\" />\n\t<plexa:node id=\"2\" nb_arcs=\"0\" x=\"120\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+          "\" />\n\t<plexa:node id=\"2\" nb_arcs=\"0\" x=\"120\" y=\"20\" color=\"0\" bg_color=\"7\" "
+          "type=\"9\" "
           "label=\"" +
           second + "\" />\n</plexa:network>\n</annotation>\n</model>\n</sbml>\n";
       // On the canvas: a species the name of an inserted or pasted text merges with.
@@ -117,75 +125,129 @@ TEST(StatusLineNames, EveryRefusalThatNamesNamesStaysWholeLongestNamesFirst) {
       const std::string inserted = comment_lines + native_pair(to_canvas, "other");
       const std::string pasted_one = native_pair(to_canvas, "other", blank_lines);
       const std::string element_name =
-          blank_lines + "<model id=\"m\">\n<listOfSpecies>\n<species id=\"a\">\n</species>\n</listOfSpecies>\n"
-                        "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n"
-                        "<speciesReference species=\"a\"/>\n</listOfReactants>\n<listOfProducts>\n"
-                        "<speciesReference species=\"a\"/>\n</listOfProducts>\n<" +
+          blank_lines +
+          "<model id=\"m\">\n<listOfSpecies>\n<species id=\"a\">\n</species>\n</listOfSpecies>\n"
+          "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n"
+          "<speciesReference species=\"a\"/>\n</listOfReactants>\n<listOfProducts>\n"
+          "<speciesReference species=\"a\"/>\n</listOfProducts>\n<" +
           std::string(length, 'e') + ">\n</reaction>\n</listOfReactions>\n</model>\n";
       const std::string keyword =
-          blank_lines + "<model id=\"m\">\n<listOfSpecies>\n<species id=\"a\" name=\"duration\">\n</species>\n"
-                        "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n"
-                        "<speciesReference species=\"a\"/>\n</listOfReactants>\n<listOfProducts>\n"
-                        "<speciesReference species=\"a\"/>\n</listOfProducts>\n</reaction>\n</listOfReactions>\n"
-                        "</model>\n";
+          blank_lines +
+          "<model id=\"m\">\n<listOfSpecies>\n<species id=\"a\" name=\"duration\">\n</species>\n"
+          "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n"
+          "<speciesReference species=\"a\"/>\n</listOfReactants>\n<listOfProducts>\n"
+          "<speciesReference species=\"a\"/>\n</listOfProducts>\n</reaction>\n</listOfReactions>\n"
+          "</model>\n";
       const std::string only_sbml = "only SBML written by this program can be opened (line ";
-      const std::string cut_short = comment_lines + "[N2 0 2 0 0\n[S1 0 20 20 0 7 9{Base}-]\n[S2 0 120 20 0 7";
+      const std::string cut_short =
+          comment_lines + "[N2 0 2 0 0\n[S1 0 20 20 0 7 9{Base}-]\n[S2 0 120 20 0 7";
       const struct Case {
         const char *what;
         Way way;
-        std::string file, text;  // no file: pasted
-        std::vector<Part> parts;  // after "Cannot ... '<file>': ", or the whole pasted refusal
-        std::size_t most;         // the longest name the reader takes
+        std::string file, text;      // no file: pasted
+        std::vector<Part> parts;     // after "Cannot ... '<file>': ", or the whole pasted refusal
+        std::size_t most;            // the longest name the reader takes
         const char *verb = nullptr;  // when the file is read in part: the words before its name
       } cases[] = {
-          {"a reaction model's names that would be one", Way::open, file_name(".ssa"), ssa,
-           {words(at_line(ssa, "E : ") + "species '"), name(first), words("' and '"), name(second), words(holds)},
+          {"a reaction model's names that would be one",
+           Way::open,
+           file_name(".ssa"),
+           ssa,
+           {words(at_line(ssa, "E : ") + "species '"), name(first), words("' and '"), name(second),
+            words(holds)},
            2048},
           // The line of the reaction that names the second.
-          {"an SBML model's names that would be one", Way::insert, file_name(".xml"), sbml_pair,
-           {words(at_line(sbml_pair, "<reaction ") + "species '"), name(first), words("' and '"), name(second),
-            words(holds)},
+          {"an SBML model's names that would be one",
+           Way::insert,
+           file_name(".xml"),
+           sbml_pair,
+           {words(at_line(sbml_pair, "<reaction ") + "species '"), name(first), words("' and '"),
+            name(second), words(holds)},
            2048},
-          {"a native file's names that would be one", Way::insert, file_name(".net"), native,
-           {words(at_line(native, "[S2 ") + "species '"), name(first), words("' and '"), name(second), words(holds)},
+          {"a native file's names that would be one",
+           Way::insert,
+           file_name(".net"),
+           native,
+           {words(at_line(native, "[S2 ") + "species '"), name(first), words("' and '"), name(second),
+            words(holds)},
            8192},
-          {"a native network in an SBML file whose names would be one", Way::open, file_name(".xml"),
+          {"a native network in an SBML file whose names would be one",
+           Way::open,
+           file_name(".xml"),
            annotated_pair,
-           {words(at_line(annotated_pair, "id=\"2\"") + "species '"), name(first), words("' and '"), name(second),
+           {words(at_line(annotated_pair, "id=\"2\"") + "species '"), name(first), words("' and '"),
+            name(second), words(holds)},
+           8192},
+          {"a pasted network's names that would be one",
+           Way::paste,
+           "",
+           pasted,
+           {words(at_line(pasted, "[S2 ") + "species '"), name(first), words("' and '"), name(second),
             words(holds)},
            8192},
-          {"a pasted network's names that would be one", Way::paste, "", pasted,
-           {words(at_line(pasted, "[S2 ") + "species '"), name(first), words("' and '"), name(second), words(holds)},
+          {"an inserted name that would be one with the canvas's",
+           Way::insert,
+           file_name(".net"),
+           inserted,
+           {words(at_line(inserted, "[S1 ") + "species '"), name(on_canvas), words("' and '"),
+            name(to_canvas), words(holds)},
            8192},
-          {"an inserted name that would be one with the canvas's", Way::insert, file_name(".net"), inserted,
-           {words(at_line(inserted, "[S1 ") + "species '"), name(on_canvas), words("' and '"), name(to_canvas),
-            words(holds)},
+          {"a pasted name that would be one with the canvas's",
+           Way::paste,
+           "",
+           pasted_one,
+           {words(at_line(pasted_one, "[S1 ") + "species '"), name(on_canvas), words("' and '"),
+            name(to_canvas), words(holds)},
            8192},
-          {"a pasted name that would be one with the canvas's", Way::paste, "", pasted_one,
-           {words(at_line(pasted_one, "[S1 ") + "species '"), name(on_canvas), words("' and '"), name(to_canvas),
-            words(holds)},
+          {"an SBML element name where the modifier list must stand",
+           Way::insert,
+           file_name(".xml"),
+           element_name,
+           {words(only_sbml + at_line(element_name, "<eee") + "<eeeeeeeeeee...>)")},
            8192},
-          {"an SBML element name where the modifier list must stand", Way::insert, file_name(".xml"), element_name,
-           {words(only_sbml + at_line(element_name, "<eee") + "<eeeeeeeeeee...>)")}, 8192},
-          {"an SBML species named as a keyword", Way::open, file_name(".xml"), keyword,
-           {words(only_sbml + at_line(keyword, "<species ") + "name 'duration')")}, 8192},
-          {"a file that is no network", Way::insert, file_name(".net"), "junk\n", {words("not a network")}, 8192},
-          {"a file that is not there", Way::open, std::string(file_length - 4, 'g') + ".net", "",
-           {words("No such file or directory")}, 8192},
+          {"an SBML species named as a keyword",
+           Way::open,
+           file_name(".xml"),
+           keyword,
+           {words(only_sbml + at_line(keyword, "<species ") + "name 'duration')")},
+           8192},
+          {"a file that is no network",
+           Way::insert,
+           file_name(".net"),
+           "junk\n",
+           {words("not a network")},
+           8192},
+          {"a file that is not there",
+           Way::open,
+           std::string(file_length - 4, 'g') + ".net",
+           "",
+           {words("No such file or directory")},
+           8192},
           // Read in part: what was read is shown or added, and the words say so.
-          {"a native file cut short, inserted", Way::insert, file_name(".net"), cut_short,
+          {"a native file cut short, inserted",
+           Way::insert,
+           file_name(".net"),
+           cut_short,
            // The ten characters before the text's end, as "%30.30s" pads them.
-           {words(at_line(cut_short, "[S2") + "Format error: s-10 = '" + std::string(20, ' ') + "120 20 0 7'")}, 8192,
+           {words(at_line(cut_short, "[S2") + "Format error: s-10 = '" + std::string(20, ' ') +
+                  "120 20 0 7'")},
+           8192,
            "Inserted what was read of damaged '"},
-          {"a file without a network, opened", Way::open, file_name(".net"), "# Plexa: 1.2\n# nothing else\n",
-           {words("No network in '"), name(files.path() + "/" + file_name(".net")), words("'")}, 8192, ""},
+          {"a file without a network, opened",
+           Way::open,
+           file_name(".net"),
+           "# Plexa: 1.2\n# nothing else\n",
+           {words("No network in '"), name(files.path() + "/" + file_name(".net")), words("'")},
+           8192,
+           ""},
       };
       for (const Case &k : cases) {
         if (length > k.most) continue;
         SCOPED_TRACE(std::string(k.what) + ", names of " + std::to_string(length) + " bytes, file name of " +
                      std::to_string(file_length));
         // The canvas holds one species the inserted and pasted names merge with.
-        ASSERT_TRUE(c->open_file(files.write("canvas.net", "# Plexa: 1.2\n" + native_pair(on_canvas, "Base")).c_str()));
+        ASSERT_TRUE(c->open_file(
+            files.write("canvas.net", "# Plexa: 1.2\n" + native_pair(on_canvas, "Base")).c_str()));
         // As the repaint settles it.
         c->redraw();
         gui::pump();
