@@ -78,7 +78,8 @@ bool find_annotation(const std::string &document, std::string &element, int &lin
     if (document.compare(nl + 1, sizeof kClose - 1, kClose) == 0) {
       const std::size_t end = std::min(document.size(), nl + 1 + (sizeof kClose - 1) + 1);
       element = document.substr(open, end - open);
-      line = 1 + static_cast<int>(std::count(document.begin(), document.begin() + static_cast<std::ptrdiff_t>(open), '\n'));
+      line = 1 + static_cast<int>(std::count(document.begin(),
+                                             document.begin() + static_cast<std::ptrdiff_t>(open), '\n'));
       return true;
     }
   return false;
@@ -89,7 +90,8 @@ bool find_annotation(const std::string &document, std::string &element, int &lin
 // is laid out, and long names make much of little.
 template <typename Import>
 bool import_into(std::uint64_t first, std::string &native, std::string &reason, Import import) {
-  for (std::uint64_t room = std::max<std::uint64_t>(first, 1);; room = std::min<std::uint64_t>(room * 2, INT_MAX)) {
+  for (std::uint64_t room = std::max<std::uint64_t>(first, 1);;
+       room = std::min<std::uint64_t>(room * 2, INT_MAX)) {
     std::vector<char> text(room);
     if (import(text.data(), static_cast<int>(room))) {
       native.assign(text.data());
