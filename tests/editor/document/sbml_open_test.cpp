@@ -165,16 +165,32 @@ TEST(SbmlOpen, AFileThatOpensHoldsWhatItHolds) {
 }
 
 // Names of 2,000 characters, each drawn many times, make a network many times larger than the file:
-// it opens whole, however small the file.
+// it opens whole, however small the file, from SBML as from a reaction model of few lines.
 TEST(SbmlOpen, ALargeNetworkFromASmallFileOpensWhole) {
   WorkFolder folder;
   const std::string sbml = sbml_cases::wide_model();
-  write_file(folder.file("wide.xml"), sbml);
-  NetworkDocument d;
-  ASSERT_TRUE(d.open(folder.file("wide.xml"), true)) << d.read_reason();
-  EXPECT_FALSE(d.read_in_part());
-  EXPECT_EQ(species(*d.network()).size(), 17u);
-  EXPECT_GT(content(d).size(), 4 * sbml.size());
+  std::string model;
+  for (char enzyme = 'a'; enzyme < 'e'; ++enzyme) {
+    model += "\"" + std::string(2000, enzyme) + "\" : ";
+    for (char substrate = 'e'; substrate < 'm'; ++substrate)
+      model += (substrate > 'e' ? " + \"" : "\"") + std::string(2000, substrate) + "\"";
+    model += " -> \"" + std::string(2000, 'z') + "\" ;\n";
+  }
+  // What each opens passes the room the file's size, or its lines at 800 bytes each, would give.
+  const struct {
+    const char *file;
+    const std::string &text;
+    std::size_t species, larger_than;
+  } cases[] = {{"wide.xml", sbml, 17, 4 * sbml.size()}, {"wide.ssa", model, 13, 800 * (4 + 10)}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.file);
+    write_file(folder.file(k.file), k.text);
+    NetworkDocument d;
+    ASSERT_TRUE(d.open(folder.file(k.file), true)) << d.read_reason();
+    EXPECT_FALSE(d.read_in_part());
+    EXPECT_EQ(species(*d.network()).size(), k.species);
+    EXPECT_GT(content(d).size(), k.larger_than);
+  }
 }
 
 // The network in an SBML file's annotation is read from the file's lines: what stops it names the
