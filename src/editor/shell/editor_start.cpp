@@ -21,6 +21,7 @@
 #include "editor/logic/formula_commands.h"
 #include "editor/logic/gate_session.h"
 #include "editor/shell/main_window.h"
+#include "editor/shell/menu_keys.h"
 #include "editor/commands/menu_callbacks.h"
 #include "editor/commands/menu_table.h"
 #include "editor/shell/mouse_help.h"
@@ -236,6 +237,7 @@ MainWindow *start_editor(int argc, char **argv) {
   r->window->resizable(r->outer_pack);
   r->window->end();
   register_picture_reader();
+  install_menu_key_filter();
 
   open_file_arguments(r, argc, argv);
 
