@@ -1,8 +1,9 @@
 // Picture files in labels: damaged or oversized files never hang or crash a read, they show the
 // placeholder at the size the label asks for and the read says which picture and why; PNG, JPEG and
 // GIF pictures decode to their own pixels.
-#include <gtest/gtest.h>
+#include "document/picture_file.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,7 +18,6 @@
 #include "document/native_text.h"
 #include "document/network.h"
 #include "document/node.h"
-#include "document/picture_file.h"
 #include "label_support.h"
 #include "output_checks.h"
 #include "support/scratch_folder.h"
@@ -108,22 +108,26 @@ TEST(PictureFile, DamagedPicturesShowThePlaceholderAndSayWhy) {
       // The toolkit's GIF reader looped for ever on these.
       {"a GIF of its signature alone", "GIF89a", "damaged GIF ("},
       {"a GIF cut in its pixels", gif.substr(0, gif.size() - 6), "damaged GIF ("},
-      {"a GIF of 20000 x 10 pixels", bytes("GIF89a\x20\x4e\x0a\x00\x00\x00\x00,\x00\x00\x00\x00\x20\x4e\x0a\x00\x00\x02", 24),
+      {"a GIF of 20000 x 10 pixels",
+       bytes("GIF89a\x20\x4e\x0a\x00\x00\x00\x00,\x00\x00\x00\x00\x20\x4e\x0a\x00\x00\x02", 24),
        "20000 x 10 pixels, more than 16384 a side"},
       // The toolkit's PNM and BMP readers aborted or crashed on sizes their headers lie about.
       {"a PNM of 46341 x 46341 pixels", bytes("P5\n46341 46341\n255\n\0\0\0\0", 24), not_ours},
       {"a BMP with a negative size",
        bytes("BM\x1b\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\xff\xff\x01\0\x01\0\x18\0\0", 27), not_ours},
       {"a BMP of 48 bytes",
-       bytes("BM0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
-             "\xff\xff\xff\x7f",
-             48),
+       bytes(
+           "BM0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+           "\xff\xff\xff\x7f",
+           48),
        not_ours},
       // The toolkit's PNG reader leaked on each of these.
       {"a PNG cut in its pixels", png.substr(0, png.size() / 2), "damaged PNG ("},
       {"a PNG with a damaged chunk", png.substr(0, 30) + "\xff" + png.substr(31), "damaged PNG ("},
-      {"a PNG of 100000 x 100000 pixels", png_header(100000, 100000), "100000 x 100000 pixels, more than 16384 a side"},
-      {"a PNG of 9000 x 9000 pixels", png_header(9000, 9000), "9000 x 9000 pixels, more than 67108864 in all"},
+      {"a PNG of 100000 x 100000 pixels", png_header(100000, 100000),
+       "100000 x 100000 pixels, more than 16384 a side"},
+      {"a PNG of 9000 x 9000 pixels", png_header(9000, 9000),
+       "9000 x 9000 pixels, more than 67108864 in all"},
       {"a PNG of no pixels", png_header(0, 5), "its size is 0 x 5 pixels"},
       {"a JPEG cut in its header", jpeg.substr(0, 40), "damaged JPEG ("},
       {"a JPEG cut in its pixels", jpeg.substr(0, jpeg.size() - 30), "damaged JPEG ("},
@@ -208,8 +212,9 @@ TEST(PictureFile, PicturesDecodeToTheirPixels) {
     const char *file;
     int width, height, channels;
   };
-  for (const Expected &e : {Expected{"label_picture.png", 20, 10, 0}, Expected{"label_picture.jpg", 16, 8, 3},
-                            Expected{"label_picture.gif", 12, 6, 4}, Expected{"label_picture_interlaced.gif", 4, 16, 3}}) {
+  for (const Expected &e :
+       {Expected{"label_picture.png", 20, 10, 0}, Expected{"label_picture.jpg", 16, 8, 3},
+        Expected{"label_picture.gif", 12, 6, 4}, Expected{"label_picture_interlaced.gif", 4, 16, 3}}) {
     SCOPED_TRACE(e.file);
     PicturePixels pixels;
     std::string reason;
@@ -225,12 +230,15 @@ TEST(PictureFile, PicturesDecodeToTheirPixels) {
   PicturePixels gif;
   std::string reason;
   ASSERT_EQ(read_picture_file(test_data("label_picture.gif"), gif, reason), PictureRead::read);
-  const auto at = [&gif](int x, int y) { return &gif.samples[(static_cast<std::size_t>(y) * gif.width + x) * 4]; };
+  const auto at = [&gif](int x, int y) {
+    return &gif.samples[(static_cast<std::size_t>(y) * gif.width + x) * 4];
+  };
   EXPECT_EQ(std::vector<int>(at(1, 1), at(1, 1) + 4), (std::vector<int>{255, 0, 0, 255}));
   EXPECT_EQ(at(10, 4)[3], 0);
   // An interlaced GIF's rows come in four passes: a gradient from black at the top to white.
   PicturePixels interlaced;
-  ASSERT_EQ(read_picture_file(test_data("label_picture_interlaced.gif"), interlaced, reason), PictureRead::read);
+  ASSERT_EQ(read_picture_file(test_data("label_picture_interlaced.gif"), interlaced, reason),
+            PictureRead::read);
   for (int y = 1; y < interlaced.height; ++y)
     EXPECT_GE(interlaced.samples[static_cast<std::size_t>(y) * interlaced.width * 3],
               interlaced.samples[static_cast<std::size_t>(y - 1) * interlaced.width * 3])

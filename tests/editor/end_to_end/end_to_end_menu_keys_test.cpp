@@ -67,8 +67,8 @@ Places places(const std::string &file) {
 TEST(EndToEndMenuKeys, KeysThatStepBackWithThePointerOffAMenuLeaveTheEditorAlive) {
   ASSERT_TRUE(gui::open_display());  // for measuring where the menus are
   gui::TempFolder files;
-  const std::string net =
-      files.write("menus.net", "# Plexa: 1.2\n[N2 0 2 0 0\n[S1 1 80 80 0 7 9{Alpha}-%]\n[S2 1 260 80 0 7 9{Beta}-%]]\n");
+  const std::string net = files.write(
+      "menus.net", "# Plexa: 1.2\n[N2 0 2 0 0\n[S1 1 80 80 0 7 9{Alpha}-%]\n[S2 1 260 80 0 7 9{Beta}-%]]\n");
   const Places at = places(net);
   ASSERT_GT(at.file_menu.y, 0);
   PrivateDisplay display;

@@ -455,7 +455,9 @@ void RandomUser::in_menu(Fl_Window *menu) {
       const char *name;
       int keysym, state;
       const char *text;
-    } keys[] = {{"BackSpace", FL_BackSpace, 0, "\b"}, {"Tab", FL_Tab, 0, "\t"}, {"Shift+Tab", FL_Tab, FL_SHIFT, "\t"}};
+    } keys[] = {{"BackSpace", FL_BackSpace, 0, "\b"},
+                {"Tab", FL_Tab, 0, "\t"},
+                {"Shift+Tab", FL_Tab, FL_SHIFT, "\t"}};
     const auto &k = keys[below(3)];
     const Fl_Window *w = r_->window;
     const int x = w->x_root() + w->w() - 30 - menu->x_root(), y = w->y_root() + w->h() - 40 - menu->y_root();
