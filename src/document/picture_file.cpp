@@ -75,8 +75,8 @@ void picture_png_take(png_structp png, png_bytep data, png_size_t length) {
 
 void read_png_pixels(png_structp png, png_infop info, PngInput &input, PicturePixels &out) {
   png_read_info(png, info);
-  // As the toolkit's reader took them: palettes and grey below 8 bits expanded, a key colour made
-  // alpha, gamma as written; 16-bit samples rounded to 8.
+  // Palettes and grey below 8 bits expanded, a key colour made alpha, gamma as written, 16-bit
+  // samples rounded to 8 bits.
   png_set_expand(png);
   png_set_scale_16(png);
   png_set_interlace_handling(png);
@@ -128,7 +128,7 @@ void picture_jpeg_progress(j_common_ptr cinfo) {
   auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
   if (d->input_scan_number <= kJpegScanLimit) return;
   auto *failure = reinterpret_cast<JpegFailure *>(cinfo->err);
-  failure->final = "more than " + std::to_string(kJpegScanLimit) + " scans";
+  failure->final = "a JPEG of more than " + std::to_string(kJpegScanLimit) + " scans";
   std::longjmp(failure->jump, 1);
 }
 
@@ -298,7 +298,7 @@ bool decode_gif(const unsigned char *bytes, std::size_t size, PicturePixels &out
   return true;
 }
 
-bool starts_with(const unsigned char *bytes, std::size_t size, const char *prefix, std::size_t length) {
+bool begins_with(const unsigned char *bytes, std::size_t size, const char *prefix, std::size_t length) {
   return size >= length && std::memcmp(bytes, prefix, length) == 0;
 }
 
@@ -340,11 +340,11 @@ bool decode_png(const unsigned char *bytes, std::size_t size, PicturePixels &out
 bool decode_picture(const unsigned char *bytes, std::size_t size, PicturePixels &out, std::string &reason) {
   out = PicturePixels();
   bool decoded = false;
-  if (starts_with(bytes, size, "\x89PNG\r\n\x1a\n", 8))
+  if (begins_with(bytes, size, "\x89PNG\r\n\x1a\n", 8))
     decoded = decode_png(bytes, size, out, reason);
-  else if (starts_with(bytes, size, "\xff\xd8\xff", 3))
+  else if (begins_with(bytes, size, "\xff\xd8\xff", 3))
     decoded = decode_jpeg(bytes, size, out, reason);
-  else if (starts_with(bytes, size, "GIF87a", 6) || starts_with(bytes, size, "GIF89a", 6))
+  else if (begins_with(bytes, size, "GIF87a", 6) || begins_with(bytes, size, "GIF89a", 6))
     decoded = decode_gif(bytes, size, out, reason);
   else
     reason = "not a PNG, JPEG or GIF picture";
