@@ -103,6 +103,24 @@ void read_png_pixels(png_structp png, png_infop info, PngInput &input, PicturePi
   png_read_end(png, nullptr);
 }
 
+// The frame of the setjmp: it makes no object, and its caller says why a read failed.
+bool read_png(PngInput &input, PicturePixels &out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, picture_png_fail, picture_png_warn);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
+  }
+  // Chunks that are not pixels stay small.
+  png_set_user_limits(png, kPictureSideLimit, kPictureSideLimit);
+  png_set_chunk_malloc_max(png, 8u << 20);
+  png_set_read_fn(png, &input, picture_png_take);
+  read_png_pixels(png, info, input, out);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
 // JPEG. libjpeg's errors and warnings (damaged data it would paper over) both end the read.
 struct JpegFailure {
   jpeg_error_mgr manager;
@@ -139,33 +157,34 @@ struct JpegRead {
   jpeg_progress_mgr progress;
 };
 
-bool decode_jpeg(const unsigned char *bytes, std::size_t size, PicturePixels &out, std::string &reason) {
-  auto read = std::make_unique<JpegRead>();
-  jpeg_decompress_struct &cinfo = read->cinfo;
-  cinfo.err = jpeg_std_error(&read->failure.manager);
-  read->failure.manager.error_exit = picture_jpeg_fail;
-  read->failure.manager.emit_message = picture_jpeg_message;
-  read->failure.message[0] = 0;
-  if (setjmp(read->failure.jump)) {
+[[noreturn]] void give_up_jpeg(JpegFailure &failure, const char *why) {
+  failure.final = why;
+  std::longjmp(failure.jump, 1);
+}
+
+// The frame of the setjmp: it makes no object, and its caller says why a read failed.
+bool read_jpeg(JpegRead &read, const unsigned char *bytes, std::size_t size, PicturePixels &out) {
+  jpeg_decompress_struct &cinfo = read.cinfo;
+  cinfo.err = jpeg_std_error(&read.failure.manager);
+  read.failure.manager.error_exit = picture_jpeg_fail;
+  read.failure.manager.emit_message = picture_jpeg_message;
+  read.failure.message[0] = 0;
+  if (setjmp(read.failure.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    reason = read->failure.final.empty() ? "damaged JPEG (" + std::string(read->failure.message) + ")"
-                                         : read->failure.final;
     return false;
   }
   jpeg_create_decompress(&cinfo);
-  read->progress.progress_monitor = picture_jpeg_progress;
-  cinfo.progress = &read->progress;
+  read.progress.progress_monitor = picture_jpeg_progress;
+  cinfo.progress = &read.progress;
   jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (!size_allowed(cinfo.image_width, cinfo.image_height, read->failure.final))
-    std::longjmp(read->failure.jump, 1);
+  if (!size_allowed(cinfo.image_width, cinfo.image_height, read.failure.final))
+    std::longjmp(read.failure.jump, 1);
   cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&cinfo);
   if (!make_room(out, static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-                 cinfo.output_components)) {
-    read->failure.final = "out of memory";
-    std::longjmp(read->failure.jump, 1);
-  }
+                 cinfo.output_components))
+    give_up_jpeg(read.failure, "out of memory");
   const std::size_t stride = static_cast<std::size_t>(out.width) * out.channels;
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = out.samples.data() + cinfo.output_scanline * stride;
@@ -174,6 +193,14 @@ bool decode_jpeg(const unsigned char *bytes, std::size_t size, PicturePixels &ou
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return true;
+}
+
+bool decode_jpeg(const unsigned char *bytes, std::size_t size, PicturePixels &out, std::string &reason) {
+  const auto read = std::make_unique<JpegRead>();
+  if (read_jpeg(*read, bytes, size, out)) return true;
+  reason = read->failure.final.empty() ? "damaged JPEG (" + std::string(read->failure.message) + ")"
+                                       : read->failure.final;
+  return false;
 }
 
 // GIF: the first picture of the file, with the transparency its graphic control extension gives.
@@ -316,25 +343,10 @@ bool decode_png(const unsigned char *bytes, std::size_t size, PicturePixels &out
   input->bytes = bytes;
   input->size = size;
   input->at = 0;
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, input.get(), picture_png_fail, picture_png_warn);
-  if (!png) {
-    reason = "out of memory";
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    reason = "damaged PNG (" + input->message + ")";
-    return false;
-  }
-  // Chunks that are not pixels stay small.
-  png_set_user_limits(png, kPictureSideLimit, kPictureSideLimit);
-  png_set_chunk_malloc_max(png, 8u << 20);
-  png_set_read_fn(png, input.get(), picture_png_take);
-  read_png_pixels(png, info, *input, out);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  input->message = "out of memory";  // unless libpng says otherwise
+  if (read_png(*input, out)) return true;
+  reason = "damaged PNG (" + input->message + ")";
+  return false;
 }
 
 bool decode_picture(const unsigned char *bytes, std::size_t size, PicturePixels &out, std::string &reason) {
