@@ -3,6 +3,7 @@
 // GIF pictures decode to their own pixels.
 #include "document/picture_file.h"
 
+#include <FL/x.H>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,6 +45,8 @@ ChildRun run_in_child(const std::function<std::string()> &work) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
+    // Nothing the child does may reach the parent's connection to the display.
+    if (fl_display) close(ConnectionNumber(fl_display));
     const std::string text = work();
     const bool wrote = write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     _exit(wrote ? 0 : 1);
@@ -135,12 +138,18 @@ TEST(PictureFile, DamagedPicturesShowThePlaceholderAndSayWhy) {
       {"a text", "hello", not_ours},
   };
   test_output::ScratchFolder folder;
+  const auto network_text = [](const std::string &path) {
+    return "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 1 50 50 0 7 11{A[P0 10 12 " + path + "]}-%]]\n";
+  };
+  // The label's font measured here: with a display open, the child must not measure on the parent's
+  // connection to it.
+  read_network_text(network_text(folder.file("none")).c_str());
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = folder.file("picture");
     test_support::write_file(path, c.bytes);
     // The file opened as a network whose node's label holds the picture.
-    const std::string text = "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 1 50 50 0 7 11{A[P0 10 12 " + path + "]}-%]]\n";
+    const std::string text = network_text(path);
     const ChildRun run = run_in_child([&text] {
       StatusLog log;
       bool whole = false;
