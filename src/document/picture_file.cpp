@@ -112,7 +112,7 @@ bool read_png(PngInput &input, PicturePixels &out) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return false;
   }
-  // Chunks that are not pixels stay small.
+  // libpng's own bounds too: the same sides, and chunks that are not pixels kept small.
   png_set_user_limits(png, kPictureSideLimit, kPictureSideLimit);
   png_set_chunk_malloc_max(png, 8u << 20);
   png_set_read_fn(png, &input, picture_png_take);
