@@ -91,8 +91,10 @@ TEST(EndToEndMenuKeys, KeysThatStepBackWithThePointerOffAMenuLeaveTheEditorAlive
                {"the font list", at.face_list, 1},
                {"the size list", at.size_list, 1},
                {"a node's pop-up menu", at.node, 3}};
+  // The button stays down while the menu is open: however slowly the machine takes the events, the
+  // press is no click that a late release would turn into a choice.
   const auto open = [&](const Menu &menu) {
-    xdotool(d, move + menu.spot.str() + " click " + std::to_string(menu.button));
+    xdotool(d, move + menu.spot.str() + " mousedown " + std::to_string(menu.button));
     return e2e::poll_until([&] { return e2e::shown_windows(d).size() > closed.size(); });
   };
   for (const Menu &menu : menus)
@@ -103,6 +105,7 @@ TEST(EndToEndMenuKeys, KeysThatStepBackWithThePointerOffAMenuLeaveTheEditorAlive
       xdotool(d, std::string("key ") + key);
       // Escape still closes the menu, and the editor is there to take it.
       xdotool(d, "key Escape");
+      xdotool(d, "mouseup " + std::to_string(menu.button));
       EXPECT_TRUE(e2e::poll_until([&] { return e2e::shown_windows(d) == closed || !viridane.running(); }));
       ASSERT_TRUE(viridane.running());
       ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
@@ -112,6 +115,7 @@ TEST(EndToEndMenuKeys, KeysThatStepBackWithThePointerOffAMenuLeaveTheEditorAlive
   xdotool(d, move + at.off.str());
   xdotool(d, "key BackSpace");
   xdotool(d, "key q");
+  xdotool(d, "mouseup 1");
   EXPECT_EQ(viridane.exit_code(120s), 0);
 }
 
