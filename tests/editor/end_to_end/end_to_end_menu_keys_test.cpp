@@ -108,6 +108,9 @@ TEST(EndToEndMenuKeys, KeysThatStepBackWithThePointerOffAMenuLeaveTheEditorAlive
       xdotool(d, "mouseup " + std::to_string(menu.button));
       EXPECT_TRUE(e2e::poll_until([&] { return e2e::shown_windows(d) == closed || !viridane.running(); }));
       ASSERT_TRUE(viridane.running());
+      // The canvas takes a press of the same button soon after the last one for its second click: one
+      // of another button on the empty canvas keeps the next pop-up press a press of its own.
+      xdotool(d, "click 1");
       ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
     }
   // Letters still choose in an open menu: "q" is the File menu's Quit.
