@@ -372,7 +372,8 @@ TEST(NativeXml, NetworksInLabelValuesReportWithinTheirValue) {
 // character out, which made the reader look again at the names of the dropped nodes.
 TEST(NativeXml, ANetworkInALabelThatStopsStopsTheRead) {
   const std::string stopping = "[N1 0 0 0 0[S5 1 5 5 0 7 0[N1 0 0 0 0[S7 1 5 5 0 7 5{d1}-]]X]]";
-  const std::string node_head = "\n<plexa:node nb_arcs=\"0\" x=\"50\" y=\"50\" color=\"0\" bg_color=\"7\" type=\"9\" ";
+  const std::string node_head =
+      "\n<plexa:node nb_arcs=\"0\" x=\"50\" y=\"50\" color=\"0\" bg_color=\"7\" type=\"9\" ";
   const auto node = [&node_head](int id, const std::string &attributes) {
     std::string text = node_head + attributes + " />";
     return text.insert(text.find("nb_arcs"), "id=\"" + std::to_string(id) + "\" ");
@@ -389,12 +390,14 @@ TEST(NativeXml, ANetworkInALabelThatStopsStopsTheRead) {
       {"a node's label", head + node(1, "label=\"" + stopping + "\"") + left_out, 0, true},
       {"a node's residue", head + node(1, "label=\"a\" residu=\"" + stopping + "\"") + left_out, 0, true},
       {"a compartment's label",
-       head + "\n<plexa:comp id=\"1\" type=\"8\" x=\"0\" y=\"0\" width=\"9\" height=\"9\" color=\"0\" label=\"" +
+       head +
+           "\n<plexa:comp id=\"1\" type=\"8\" x=\"0\" y=\"0\" width=\"9\" height=\"9\" color=\"0\" label=\"" +
            stopping + "\" />" + left_out,
        0, true},
       {"an arc's label",
        head + node(1, "label=\"a\"") + node(2, "label=\"b\"") +
-           "\n<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" label=\"" +
+           "\n<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" "
+           "label=\"" +
            stopping + "\" />" + left_out,
        2, true},
       {"the native text of a node's label",
