@@ -88,11 +88,38 @@ class ReadSessionScope {
 // refused already (by the nodes of a network in the label).
 bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &written, const char *at);
 
+// While one lives, the nodes of the network given, at any depth, count as read before the first node
+// of each text read on this thread: a name of the text that would become one of theirs is refused as
+// two names of the text are. Insert File and Paste read their text beside the network they add to.
+class NamesReadBefore {
+ public:
+  explicit NamesReadBefore(const Network &net);
+  ~NamesReadBefore();
+  NamesReadBefore(const NamesReadBefore &) = delete;
+  NamesReadBefore &operator=(const NamesReadBefore &) = delete;
+
+ private:
+  const Network *previous_;
+};
+
 // The line of at in the session's text when that text is a whole file's, as it holds it; 0 otherwise.
 int file_line(const ReadSession *session, const char *at);
 
+// While one lives, the text read on this thread was cut out of a file from the start of the line
+// given (the native network in an SBML file's annotation): messages name the file's lines.
+class TextCutFromLine {
+ public:
+  explicit TextCutFromLine(int line);
+  ~TextCutFromLine();
+  TextCutFromLine(const TextCutFromLine &) = delete;
+  TextCutFromLine &operator=(const TextCutFromLine &) = delete;
+
+ private:
+  int previous_;
+};
+
 // While one that applies lives, the texts read on this thread are not as a file holds them (made by an
-// import, or cut out of a larger file): messages name no line of theirs.
+// import): messages name no line of theirs.
 class TextLinesUnknown {
  public:
   explicit TextLinesUnknown(bool applies);

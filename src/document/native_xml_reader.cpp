@@ -145,7 +145,11 @@ bool XmlReader::read(const char *&cursor) {
         skip_markup(cursor);
       }
     } else {
-      report_damage(&s_, "Format error: s = '%10.10s'.", shown_excerpt(cursor, 10).c_str());
+      const int line = file_line(&s_, cursor);
+      if (line > 0)
+        report_damage(&s_, "%d: Format error: s = '%10.10s'.", line, shown_excerpt(cursor, 10).c_str());
+      else
+        report_damage(&s_, "Format error: s = '%10.10s'.", shown_excerpt(cursor, 10).c_str());
       return false;
     }
   }
@@ -189,6 +193,7 @@ bool XmlReader::compartment(const char *&cursor) {
 }
 
 bool XmlReader::node(const char *&cursor) {
+  const char *element = cursor;
   NodeRecord record;
   int id = 0, arcs = 0, type = 0;
   std::string colour, bg_color;
@@ -215,8 +220,8 @@ bool XmlReader::node(const char *&cursor) {
       record.label = line_label(value, font_, colour_);
     }
   }
-  // An attribute's text is no text of the file's: the refusal names no line.
-  if (!names_kept_apart(s_, record.label.get(), name, nullptr)) return false;
+  // An attribute's text is no text of the file's: a refusal names the line of its element.
+  if (!names_kept_apart(s_, record.label.get(), name, element)) return false;
   if (try_attribute(cursor, "residu", value) && !value.empty())
     record.residue = line_label(value, font_, colour_);
   if (s_.stopped) return false;

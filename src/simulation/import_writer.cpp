@@ -9,6 +9,7 @@
 #include "common/label_characters.h"
 #include "common/text_input.h"
 #include "simulation/layout_placement.h"
+#include "simulation/model_import.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ bool write_native_network(ModelLayout &layout, char *out, char *end) {
     if (i == 0 || r.component != list[i - 1]->component) writer.clear_written();
     if (ModelLayout::added_by_layout(r)) continue;
     if (capacity - static_cast<std::ptrdiff_t>(body.size()) <= kReactionReserve) {
-      import_fail("Internal buffer overload");
+      import_fail(kImportOutputFull);
       return false;
     }
     writer.write_reaction_nodes(r);
@@ -343,7 +344,7 @@ bool write_native_network(ModelLayout &layout, char *out, char *end) {
   // The reserve before each reaction does not bound one reaction's records (long names, many
   // inhibitors), so the whole text is measured before anything reaches the caller's buffer.
   if (static_cast<std::ptrdiff_t>(header.size() + body.size()) >= capacity) {
-    import_fail("Internal buffer overload");
+    import_fail(kImportOutputFull);
     return false;
   }
   std::memcpy(out, header.data(), header.size());

@@ -318,10 +318,10 @@ TEST(NativeXml, MalformedInputMessages) {
       {std::string(kHead) +
            "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
            "type=\"9\" />\n",
-       {"Format error: s = '          '."},
+       {"3: Format error: s = '          '."},
        1,
        0},
-      {std::string(kHead) + "\n\tjunk\n</plexa:network>", {"Format error: s = 'junk </ple'."}, 0, 0},
+      {std::string(kHead) + "\n\tjunk\n</plexa:network>", {"2: Format error: s = 'junk </ple'."}, 0, 0},
       {"<plexa:network nb_nodes=\"0\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\">\n</plexa:network>",
        {"Old file version (1), you are advised to save this network."},
        0,
@@ -330,11 +330,11 @@ TEST(NativeXml, MalformedInputMessages) {
       {std::string(kHead) +
            "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
            "type=\"9\" label=\"abc",
-       {"Format error: s = '          '."},
+       {"2: Format error: s = '          '."},
        1,
        0},
       {"not xml",
-       {"Old file version (1), you are advised to save this network.", "Format error: s = '   not xml'."},
+       {"Old file version (1), you are advised to save this network.", "1: Format error: s = '   not xml'."},
        0,
        0},
   };
@@ -386,24 +386,25 @@ TEST(NativeXml, ANetworkInALabelThatStopsStopsTheRead) {
     std::string text;
     int nodes;  // read before the stop
     bool xml;
+    const char *line;  // a label's own text names no line of the file
   } cases[] = {
-      {"a node's label", head + node(1, "label=\"" + stopping + "\"") + left_out, 0, true},
-      {"a node's residue", head + node(1, "label=\"a\" residu=\"" + stopping + "\"") + left_out, 0, true},
+      {"a node's label", head + node(1, "label=\"" + stopping + "\"") + left_out, 0, true, ""},
+      {"a node's residue", head + node(1, "label=\"a\" residu=\"" + stopping + "\"") + left_out, 0, true, ""},
       {"a compartment's label",
        head +
            "\n<plexa:comp id=\"1\" type=\"8\" x=\"0\" y=\"0\" width=\"9\" height=\"9\" color=\"0\" label=\"" +
            stopping + "\" />" + left_out,
-       0, true},
+       0, true, ""},
       {"an arc's label",
        head + node(1, "label=\"a\"") + node(2, "label=\"b\"") +
            "\n<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" "
            "label=\"" +
            stopping + "\" />" + left_out,
-       2, true},
+       2, true, ""},
       {"the native text of a node's label",
        "# Plexa: 1.2\n[N3 0 2 0 0\n[S1 0 50 50 0 7 9" + stopping +
            "-]\n[S9 0 90 50 0 7 9{\xCA\xA2}-]\n[S10 0 90 50 0 7 9{\xCA\xA3}-]\n]\n",
-       0, false},
+       0, false, "3: "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.where);
@@ -415,7 +416,7 @@ TEST(NativeXml, ANetworkInALabelThatStopsStopsTheRead) {
     ASSERT_TRUE(net);
     EXPECT_FALSE(whole);
     EXPECT_FALSE(refused);
-    EXPECT_EQ(reason.rfind("Format error: s-10 = '", 0), 0u) << reason;
+    EXPECT_EQ(reason.rfind(c.line + std::string("Format error: s-10 = '"), 0), 0u) << reason;
     EXPECT_EQ(shown, std::vector<std::string>{reason});
     EXPECT_EQ(net->node_count(), c.nodes);
     EXPECT_EQ(net->comp_count(), 0);
