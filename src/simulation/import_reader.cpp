@@ -36,14 +36,14 @@ class ImportReader : public ReactionReader {
 
   std::string species_name(int slot) override { return species(slot)->name; }
 
-  void mass_action(int a, int b, int p1, int p2, float rate) override {
+  void mass_action(int a, int b, int p1, int p2, const Constant &rate) override {
     ModelReaction &r = new_reaction();
     r.substrates.push_back(species(a));
     if (b >= 0) r.substrates.push_back(species(b));
     r.products.push_back(species(p1));
     if (p2 >= 0) r.products.push_back(species(p2));
     r.michaelis.assign(r.substrates.size(), 0.0f);
-    r.turnover = rate;
+    r.turnover = rate.value;
   }
 
   void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<Constant> &km,

@@ -2,6 +2,7 @@
 // the constants it gives as they are written.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // A constant as the statement gives it: its value (in mM for a concentration) and its text as written,
@@ -31,3 +32,12 @@ struct ModelRefusal {
     return text + reason;
   }
 };
+
+// The status line's room.
+constexpr std::size_t kStatusLineRoom = 127;
+
+// "<before><subject>: <reason>" ("<before><reason>" without a subject) in at most room bytes: the
+// subject, whose names may be as long as the model makes them, loses bytes from its middle, shown as
+// "…", never splitting a UTF-8 character; the reason stays whole.
+std::string statement_message(const std::string &before, const std::string &subject,
+                              const std::string &reason, std::size_t room = kStatusLineRoom);
