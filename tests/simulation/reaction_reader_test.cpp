@@ -262,15 +262,20 @@ const StatementCase statement_cases[] = {
     {"excess A;", "error: 1: '[' expected, got: 'A'", "error: 1: '[' expected, got: 'A'"},
     {"input [A] x;", "error: 1: ';' expected, got: 'x'", "error: 1: '=' expected, got: 'x'"},
     // Rates the simulator cannot run with: a zero binding constant gives an infinite rate (and with
-    // a zero Kcat none at all).
+    // a zero Kcat none at all). The import refuses it in the same words: read as no constant, it would
+    // be dropped from the network without a word.
     {"A -> B | 1e39;", "error: 1: reaction \"A\" -> \"B\": number too large: 1e39",
      "error: 1: reaction \"A\" -> \"B\": number too large: 1e39"},
-    {"E : I | 0 mM;", "I E : I 0", "error: 1: inhibition \"E\" : \"I\": constant 0 mM gives no finite binding rate"},
-    {"E : S -> P | 0 mM - 100;", "R1 E: S -> P km=0 k=100",
+    {"E : I | 0 mM;", "error: 1: inhibition \"E\" : \"I\": constant 0 mM gives no finite binding rate",
+     "error: 1: inhibition \"E\" : \"I\": constant 0 mM gives no finite binding rate"},
+    {"E : S -> P | 0 mM - 100;",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0 mM of \"S\" gives no finite binding rate",
      "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0 mM of \"S\" gives no finite binding rate"},
-    {"E : S -> P | 0.0 uM - 0;", "R1 E: S -> P km=0 k=0",
+    {"E : S -> P | 0.0 uM - 0;",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0.0 uM of \"S\" gives no finite binding rate",
      "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0.0 uM of \"S\" gives no finite binding rate"},
-    {"E : S + T -> P | 1 mM, 0 mM - 100;", "R1 E: S + T -> P km=1,0 k=100",
+    {"E : S + T -> P | 1 mM, 0 mM - 100;",
+     "error: 1: reaction \"E\" : \"S\" + \"T\" -> \"P\": KM 0 mM of \"T\" gives no finite binding rate",
      "error: 1: reaction \"E\" : \"S\" + \"T\" -> \"P\": KM 0 mM of \"T\" gives no finite binding rate"},
 };
 
