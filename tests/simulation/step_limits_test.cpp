@@ -44,6 +44,21 @@ Simulated simulate(const std::string &text, bool stochastic, ModelFile file = Mo
 
 const char *engine_name(bool stochastic) { return stochastic ? "stochastic" : "deterministic"; }
 
+// Simulates the text in each engine, expects what it said and whether it was refused, and hands every
+// simulation that was not to check.
+template <class Check>
+void in_both_engines(const std::string &text, const std::vector<std::string> &said, bool refused, Check check) {
+  for (bool stochastic : {true, false}) {
+    SCOPED_TRACE(engine_name(stochastic));
+    const Simulated s = simulate(text, stochastic);
+    EXPECT_EQ(s.said, said);
+    EXPECT_EQ(s.outcome, refused ? SimulationOutcome::refused : SimulationOutcome::simulated);
+    if (refused) continue;
+    ASSERT_TRUE(s.results.ok);
+    check(s);
+  }
+}
+
 // What is said of the statement on `line` that the step made inexact in every run of `runs`.
 std::string inexact(const std::string &line_and_reaction, unsigned runs = 1) {
   return line_and_reaction + ": over 0.1 of a reactant reacted per 1/10000 s step in " +
@@ -115,18 +130,10 @@ TEST(StepLimits, TwoWayReactionSettlesAtItsEquilibrium) {
       {"0.002", "0.0005", {}, false},
   };
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.forward);
     const std::string text = std::string("A -> B | ") + c.forward + ";\nB -> A | " + c.backward +
                              ";\n[A] = 1 mM;\ndisplay (A, B);\nduration = 3;\n";
-    for (bool stochastic : {true, false}) {
-      SCOPED_TRACE(std::string(c.forward) + ", " + engine_name(stochastic));
-      const Simulated s = simulate(text, stochastic);
-      EXPECT_EQ(s.said, c.said);
-      if (c.refused) {
-        EXPECT_EQ(s.outcome, SimulationOutcome::refused);
-        continue;
-      }
-      ASSERT_EQ(s.outcome, SimulationOutcome::simulated);
-      ASSERT_TRUE(s.results.ok);
+    in_both_engines(text, c.said, c.refused, [&](const Simulated &s) {
       const double a = static_cast<double>(s.at(0, 2)), b = static_cast<double>(s.at(1, 2));
       EXPECT_NEAR(a + b, kMolecules, 2);
       if (c.said.empty()) {
@@ -135,7 +142,7 @@ TEST(StepLimits, TwoWayReactionSettlesAtItsEquilibrium) {
       } else {
         EXPECT_GT(std::fabs(a - 120450), 0.05 * 120450) << a;  // what was said holds
       }
-    }
+    });
   }
 }
 
@@ -153,17 +160,10 @@ TEST(StepLimits, TwoWaysOutOfOneSpeciesTakeEqualHalves) {
       {"0.002", {}, false},
   };
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.rate);
     const std::string text = std::string("A -> B | ") + c.rate + ";\nA -> C | " + c.rate +
                              ";\n[A] = 1 mM;\ndisplay (B, C);\nduration = 2;\n";
-    for (bool stochastic : {true, false}) {
-      SCOPED_TRACE(std::string(c.rate) + ", " + engine_name(stochastic));
-      const Simulated s = simulate(text, stochastic);
-      EXPECT_EQ(s.said, c.said);
-      if (c.refused) {
-        EXPECT_EQ(s.outcome, SimulationOutcome::refused);
-        continue;
-      }
-      ASSERT_TRUE(s.results.ok);
+    in_both_engines(text, c.said, c.refused, [&](const Simulated &s) {
       const double b = static_cast<double>(s.at(0, 1)), c_ = static_cast<double>(s.at(1, 1));
       if (c.said.empty()) {
         EXPECT_NEAR(b, kMolecules / 2, 0.0005 * kMolecules / 2);
@@ -171,7 +171,7 @@ TEST(StepLimits, TwoWaysOutOfOneSpeciesTakeEqualHalves) {
       } else {
         EXPECT_GT(b - c_, 0.1 * kMolecules) << b << " " << c_;
       }
-    }
+    });
   }
 }
 
@@ -187,24 +187,19 @@ TEST(StepLimits, TheCatalyticStepFallsShortOfMichaelisMentenAsKcatRises) {
   } cases[] = {{"99999.9922", 0}, {"10000", 0},     {"9999.99902", 0.4504}, {"5000", 0.7132},
                {"2000", 0.8829},  {"1000", 0.9414}, {"500", 0.9710},        {"100", 0.9949}};
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.kcat);
     const std::string text = std::string("E : S -> P | 1 mM - ") + c.kcat +
                              ";\n[S] = 1000 mM;\n[E] = 1 uM;\ndisplay (P);\nduration = 2;\n";
-    for (bool stochastic : {true, false}) {
-      SCOPED_TRACE(std::string(c.kcat) + ", " + engine_name(stochastic));
-      const Simulated s = simulate(text, stochastic);
-      if (c.ratio == 0) {
-        EXPECT_EQ(s.outcome, SimulationOutcome::refused);
-        ASSERT_EQ(s.said.size(), 1u);
-        EXPECT_EQ(s.said[0], "1: reaction \"E\" : \"S\" -> \"P\": Kcat " + std::string(c.kcat) +
-                                 " too large for the 1/10000 s step (max = 9999.99902)");
-        continue;
-      }
-      EXPECT_EQ(s.said, std::vector<std::string>{took_all("1: reaction \"E\" : \"S\" -> \"P\"")});
-      ASSERT_TRUE(s.results.ok);
+    const std::string reaction = "1: reaction \"E\" : \"S\" -> \"P\"";
+    const bool refused = c.ratio == 0;
+    const std::string said = refused ? reaction + ": Kcat " + c.kcat +
+                                           " too large for the 1/10000 s step (max = 9999.99902)"
+                                     : took_all(reaction);
+    in_both_engines(text, {said}, refused, [&](const Simulated &s) {
       const double e = 602, substrate = 1000 * kMolecules, km = kMolecules;
       const double analytic = std::stod(c.kcat) * e * substrate / (km + substrate);
       EXPECT_NEAR(s.at(0, 1) / analytic, c.ratio, 0.002);
-    }
+    });
   }
 }
 
@@ -218,17 +213,13 @@ TEST(StepLimits, AnEnzymeTheStepTakesFollowsMichaelisMenten) {
   std::vector<double> michaelis_menten = {0};
   for (double s = 1; michaelis_menten.size() < 4; michaelis_menten.push_back((1 - s) * kMolecules))
     for (int i = 0; i < 1000000; ++i) s -= 100 * 602 / kMolecules * s / (1 + s) * 1e-6;
-  for (bool stochastic : {true, false}) {
-    SCOPED_TRACE(engine_name(stochastic));
-    const Simulated s = simulate(text, stochastic);
-    EXPECT_EQ(s.said, std::vector<std::string>{});
-    ASSERT_TRUE(s.results.ok);
+  in_both_engines(text, {}, false, [&](const Simulated &s) {
     for (unsigned p = 1; p < 4; ++p) {
       const double product = static_cast<double>(s.at(1, p));
       EXPECT_NEAR(product / exact_amounts(text, p)[2], 1.0, 0.01) << p << " s";  // P, the third species
       EXPECT_NEAR(product / michaelis_menten[p], 1.0, 0.015) << p << " s";
     }
-  }
+  });
 }
 
 // A + B -> C and A + D -> E at the same rate, B and D alike, share A in equal halves. At a rate of 10
@@ -242,13 +233,10 @@ TEST(StepLimits, BindingsThatShareASpeciesTakeEqualHalves) {
       {"0.01", {}},
   };
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.rate);
     const std::string text = std::string("A + B -> C | ") + c.rate + ";\nA + D -> E | " + c.rate +
                              ";\n[A] = 0.5 mM;\n[B] = 1 mM;\n[D] = 1 mM;\ndisplay (C, E);\nduration = 2;\n";
-    for (bool stochastic : {true, false}) {
-      SCOPED_TRACE(std::string(c.rate) + ", " + engine_name(stochastic));
-      const Simulated s = simulate(text, stochastic);
-      EXPECT_EQ(s.said, c.said);
-      ASSERT_TRUE(s.results.ok);
+    in_both_engines(text, c.said, false, [&](const Simulated &s) {
       const double half = 301126 / 2.0;
       if (c.said.empty()) {
         EXPECT_NEAR(static_cast<double>(s.at(0, 1)), half, 0.001 * half);
@@ -257,7 +245,7 @@ TEST(StepLimits, BindingsThatShareASpeciesTakeEqualHalves) {
         EXPECT_EQ(s.at(0, 1), 301126u);
         EXPECT_EQ(s.at(1, 1), 0u);
       }
-    }
+    });
   }
 }
 
@@ -307,12 +295,8 @@ TEST(StepLimits, AModelTheStepTakesSaysNothing) {
        {inexact("3: reaction \"E\" : \"S\" -> \"P\"")}},
   };
   for (const auto &c : cases) {
-    for (bool stochastic : {true, false}) {
-      SCOPED_TRACE(c.text + engine_name(stochastic));
-      const Simulated s = simulate(c.text, stochastic);
-      EXPECT_EQ(s.outcome, SimulationOutcome::simulated);
-      EXPECT_EQ(s.said, c.said);
-    }
+    SCOPED_TRACE(c.text);
+    in_both_engines(c.text, c.said, false, [](const Simulated &) {});
   }
 }
 

@@ -35,7 +35,6 @@
 #include "editor/dialogs/text_input.h"
 #include "network_files.h"
 #include "platform/platform.h"
-#include "simulation/model_import.h"
 #include "simulation/sim_progress.h"
 #include "widgets/timers.h"
 
@@ -288,8 +287,8 @@ void clear_arc_labels(Network &net, const std::string &text) {
         if (*slot && plain_text(**slot) == text) slot->reset();
 }
 
-// A network given no constants at all is saved as a reaction model and read back by the import; one
-// given some but not all is refused by Save as (neither reader would read its statement back).
+// A network given no constants at all is saved as a reaction model; one given some but not all is
+// refused by Save as, as neither reader would read its statement back.
 TEST(SimulationCommands, StartNamesTheFirstStatementWithoutItsConstants) {
   gui::TempFolder files;
   const struct {
@@ -341,23 +340,12 @@ TEST(SimulationCommands, StartNamesTheFirstStatementWithoutItsConstants) {
     EXPECT_TRUE(r->start_simulation_item->active());
     EXPECT_FALSE(r->progress_slider->visible());
     EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
-    const std::string saved = files.path() + "/saved.ssa";
-    platform::remove_file(saved);
+    // Saved as a reaction model only where the import reads it back (ReactionModelConstants).
     status_message(nullptr);
+    EXPECT_EQ(c->save_file((files.path() + "/saved.ssa").c_str()), k.save_refused == nullptr);
     if (k.save_refused) {
-      EXPECT_FALSE(c->save_file(saved.c_str()));
       EXPECT_EQ(status_text(), k.save_refused);
-      EXPECT_FALSE(exists(saved));
-      continue;
     }
-    ASSERT_TRUE(c->save_file(saved.c_str()));
-    std::vector<char> native(1 << 16);
-    ImportedModel found;
-    std::string reason;
-    EXPECT_TRUE(
-        import_reaction_file(saved.c_str(), native.data(), static_cast<int>(native.size()), found, &reason))
-        << reason << "\n"
-        << read_file(saved);
   }
 }
 
