@@ -47,7 +47,8 @@ const char *engine_name(bool stochastic) { return stochastic ? "stochastic" : "d
 // Simulates the text in each engine, expects what it said and whether it was refused, and hands every
 // simulation that was not to check.
 template <class Check>
-void in_both_engines(const std::string &text, const std::vector<std::string> &said, bool refused, Check check) {
+void in_both_engines(const std::string &text, const std::vector<std::string> &said, bool refused,
+                     Check check) {
   for (bool stochastic : {true, false}) {
     SCOPED_TRACE(engine_name(stochastic));
     const Simulated s = simulate(text, stochastic);
@@ -255,9 +256,8 @@ TEST(StepLimits, BindingsThatShareASpeciesTakeEqualHalves) {
 // the engines follow the model's reactions within 0.5%.
 TEST(StepLimits, AnInhibitorThatBindsMostOfTheEnzymeInOneStepIsSaid) {
   const std::string fast =
-      "E : S -> P | 1 mM - 100;\nE : I | 0.01 mM;\n[S] = 10 mM;\n[E] = 0.001 mM;\n[I] = 10 mM;\ndisplay "
-      "(P);\n"
-      "duration = 2;\n";
+      "E : S -> P | 1 mM - 100;\nE : I | 0.01 mM;\n[S] = 10 mM;\n[E] = 0.001 mM;\n[I] = 10 mM;\n"
+      "display (P);\nduration = 2;\n";
   const std::string slow =
       "E : S -> P | 1 mM - 100;\nE : I | 1 mM;\n[S] = 1 mM;\n[E] = 0.01 mM;\n[I] = 1 mM;\ndisplay (P);\n"
       "duration = 2;\n";
@@ -306,14 +306,12 @@ TEST(StepLimits, AModelTheStepTakesSaysNothing) {
 // lines.
 TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
   const std::string text =
-      "A -> B | 0.05;\nX -> Y | 0.5;\nC + D -> E | 10;\n[X] = 0 uM, 1 uM;\n[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 "
-      "mM;\n"
-      "[A] = 1 mM;\nduration = 1;\n";
+      "A -> B | 0.05;\nX -> Y | 0.5;\nC + D -> E | 10;\n[X] = 0 uM, 1 uM;\n[C] = 0 mM, 1 mM, 2 mM;\n"
+      "[D] = 1 mM;\n[A] = 1 mM;\nduration = 1;\n";
   const std::string fast =
       "reaction \"X\" -> \"Y\": over 0.1 of a reactant reacted per 1/10000 s step in 3 of 6 runs: inexact";
   const std::string all =
-      "reaction \"C\" + \"D\" -> \"E\": took all of a reactant in one 1/10000 s step in 4 of 6 "
-      "runs: inexact";
+      "reaction \"C\" + \"D\" -> \"E\": took all of a reactant in one 1/10000 s step in 4 of 6 runs: inexact";
   for (bool stochastic : {true, false}) {
     SCOPED_TRACE(engine_name(stochastic));
     EXPECT_EQ(simulate(text, stochastic).said, (std::vector<std::string>{"2: " + fast, "3: " + all}));
@@ -348,14 +346,14 @@ TEST(StepLimits, WordsAboutAStatementKeepTheirReasonWhole) {
   for (const auto &c : cases) {
     const std::string said = statement_message(c.before, c.subject, reason);
     SCOPED_TRACE(said);
-    EXPECT_LE(said.size(), kStatusLineRoom);
+    EXPECT_LE(said.size(), platform::kStatusRoom);
     EXPECT_EQ(said.substr(0, c.before.size()), c.before);
     ASSERT_GE(said.size(), reason.size());
     EXPECT_EQ(said.substr(said.size() - reason.size()), reason);
     if (!c.said.empty()) {
       EXPECT_EQ(said, c.said);
     }
-    if (c.subject.size() + c.before.size() + 2 + reason.size() > kStatusLineRoom) {
+    if (c.subject.size() + c.before.size() + 2 + reason.size() > platform::kStatusRoom) {
       EXPECT_NE(said.find("\xe2\x80\xa6"), std::string::npos);
       EXPECT_EQ(said.substr(c.before.size(), 10), c.subject.substr(0, 10));
       EXPECT_EQ(shown_utf8(said), said);  // no character cut in two
