@@ -13,13 +13,14 @@
 #include "simulation/sim_runs.h"
 
 SimulationOutcome simulate_model(const std::string &model_path, const std::string &output_path,
-                                 bool sequential, bool statistics, bool verbose, bool stochastic) {
+                                 bool sequential, bool statistics, bool verbose, bool stochastic,
+                                 ModelFile file) {
   ResultsOutput output(output_path);
-  return simulate_model(model_path, output, sequential, statistics, verbose, stochastic);
+  return simulate_model(model_path, output, sequential, statistics, verbose, stochastic, file);
 }
 
 SimulationOutcome simulate_model(const std::string &model_path, ResultsOutput &output, bool sequential,
-                                 bool statistics, bool verbose, bool stochastic) {
+                                 bool statistics, bool verbose, bool stochastic, ModelFile file) {
   auto model = std::make_unique<SimModel>();
   switch (sim_load_model(model_path, *model)) {
     case ModelLoad::unreadable:
@@ -29,6 +30,7 @@ SimulationOutcome simulate_model(const std::string &model_path, ResultsOutput &o
     case ModelLoad::loaded:
       break;
   }
+  model->lines_shown = file == ModelFile::users;
   // No whole second, no recorded point: the viewer would open on nothing and say nothing.
   if (model->steps / kSimStepsPerSecond == 0) {
     status_message("Simulation length is 0 s: the model needs a duration (\"duration = <seconds>;\")");
