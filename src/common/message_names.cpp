@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text_input.h"
+#include "platform/save_message.h"
 
 namespace {
 
@@ -11,21 +12,7 @@ namespace {
 // them blanks).
 constexpr char kNameStart = '\x0E';
 constexpr char kNameEnd = '\x0F';
-constexpr char kEllipsis[] = "\xe2\x80\xa6";  // "…"
-constexpr std::size_t kEllipsisSize = sizeof kEllipsis - 1;
-
-bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The name in at most room bytes (room at least the ellipsis), bytes from its middle taken out.
-std::string shortened_name(const std::string &name, std::size_t room) {
-  if (name.size() <= room) return name;
-  const std::size_t keep = room - kEllipsisSize;
-  std::size_t head = keep / 3;
-  while (head > 0 && continues_character(name[head])) --head;
-  std::size_t from = name.size() - (keep - keep / 3);
-  while (from < name.size() && continues_character(name[from])) ++from;
-  return name.substr(0, head) + kEllipsis + name.substr(from);
-}
+constexpr std::size_t kEllipsisSize = sizeof "\xe2\x80\xa6" - 1;  // "…"
 
 struct Piece {
   std::string text;
@@ -84,7 +71,7 @@ std::string fitted_message(const std::string &message, std::size_t room) {
       left -= names[i];
     }
     for (Piece &p : parts)
-      if (p.name) p.text = shortened_name(p.text, share);
+      if (p.name) p.text = platform::shortened_in_middle(p.text, share);
   }
   std::string out;
   for (const Piece &p : parts) out += p.text;
