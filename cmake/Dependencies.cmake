@@ -5,6 +5,8 @@ find_package(X11 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+# Picture files are decoded by libpng, libjpeg and giflib, never by the toolkit's own readers.
+find_package(GIF REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config
-  libfltk1.3-dev libhpdf-dev zlib1g-dev libpng-dev libjpeg-dev
+  libfltk1.3-dev libhpdf-dev zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick poppler-utils qpdf librsvg2-bin libxml2-utils
   fonts-dejavu-core fonts-liberation fonts-comic-neue xfonts-base xfonts-75dpi xfonts-100dpi

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/message_names.h"
 #include "common/text_input.h"
 
 unsigned symbol_code_point(int code) {
@@ -51,24 +52,7 @@ LabelCharacter label_character(const char *text) {
   return read;
 }
 
-namespace {
-
-// A name in a message: on one line, short.
-std::string message_name(const std::string &name) {
-  constexpr std::size_t kMost = 40;
-  std::string shown = shown_text(name);
-  if (shown.size() > kMost) {
-    std::size_t cut = kMost - 3;
-    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-    shown = shown.substr(0, cut) + "...";
-  }
-  return shown;
-}
-
-}  // namespace
-
-std::string merged_names_reason(const std::string &first, const std::string &second,
-                                const std::string &label) {
-  return "species '" + message_name(first) + "' and '" + message_name(second) + "' would be one, '" +
-         message_name(label) + "': a label holds only Latin-1 and Greek";
+std::string merged_names_reason(const std::string &first, const std::string &second) {
+  return "species '" + message_name(first) + "' and '" + message_name(second) +
+         "' would be one: a label holds only Latin-1 and Greek";
 }

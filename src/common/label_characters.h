@@ -27,9 +27,8 @@ struct LabelCharacter {
 // The character at the zero-terminated text, not at its end.
 LabelCharacter label_character(const char *text);
 
-// Why a read refuses two names that differ in its text but become one label text once the characters
-// no label holds are left out: "species 'Дx' and 'Жx' would be one, 'x': a label holds only Latin-1
-// and Greek". The names, as the text has them, and the label text are UTF-8; each is shown on one
-// line and cut short past 40 bytes.
-std::string merged_names_reason(const std::string &first, const std::string &second,
-                                const std::string &label);
+// Why a read refuses two names that differ in its text, or a name it reads and one already in the
+// network, that become one label text once the characters no label holds are left out: "species 'Дx'
+// and 'Жx' would be one: a label holds only Latin-1 and Greek". The names are UTF-8, as the text (or
+// the network) has them, each on one line and marked as a message's name (message_names.h).
+std::string merged_names_reason(const std::string &first, const std::string &second);

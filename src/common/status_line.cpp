@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "common/message_names.h"
 
 namespace {
 
@@ -81,13 +84,25 @@ void deliver_status() {
 }
 
 void status_message(const char *format, ...) {
-  char text[kStandardErrorSize];
+  // Formatted whole first: the names it holds are shortened to fit, never the words around them.
+  std::string message;
   if (format) {
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(text, sizeof text, format, ap);
+    va_list again;
+    va_copy(again, ap);
+    const int n = std::vsnprintf(nullptr, 0, format, ap);
     va_end(ap);
+    if (n > 0) {
+      std::vector<char> whole(static_cast<std::size_t>(n) + 1);
+      std::vsnprintf(whole.data(), whole.size(), format, again);
+      message.assign(whole.data(), static_cast<std::size_t>(n));
+    }
+    va_end(again);
   }
+  // The status line holds less than standard error does: each gets the message fitted to its room.
+  const std::string line = fitted_message(message, kStatusSize - 1);
+  const std::string error_line = fitted_message(message, kStandardErrorSize - 1);
   StatusState &s = state();
   enum { kStandardError, kWaits, kNow } route = kStandardError;
   StatusWake wake = nullptr;
@@ -95,8 +110,8 @@ void status_message(const char *format, ...) {
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.sink) {
       s.cleared = format == nullptr;
-      // The status line holds less than standard error does: longer texts are cut on purpose.
-      std::snprintf(s.text, sizeof s.text, "%.*s", static_cast<int>(sizeof s.text - 1), format ? text : "");
+      // Longer texts are cut on purpose.
+      std::snprintf(s.text, sizeof s.text, "%s", line.c_str());
       route = kNow;
       // A worker thread leaves the text for the event-loop thread without waiting on the sink.
       if (s.wake && std::this_thread::get_id() != s.loop_thread) {
@@ -112,6 +127,6 @@ void status_message(const char *format, ...) {
     if (wake) wake();
   } else if (format) {
     // One call per line: lines from several threads do not mix.
-    std::fprintf(stderr, "%s\n", text);
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(kStandardErrorSize - 1), error_line.c_str());
   }
 }

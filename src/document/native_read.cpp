@@ -61,17 +61,28 @@ void report_damage(ReadSession *session, const char *format, ...) {
 
 namespace {
 thread_local int lines_unknown = 0;
+thread_local int cut_from_line = 1;
 thread_local NodeNames *node_names = nullptr;
+thread_local const Network *names_before = nullptr;
 }  // namespace
 
 // The names of the nodes read so far. Names that leave characters out are rare: until one comes, the
-// labels are only listed, and their texts are made and looked up only from then on.
+// labels are only listed, and their texts are made and looked up only from then on. A label listed
+// belongs to a record still being read until its network takes the node (or to the network the text
+// is read beside, which the read leaves alone); a record is dropped only when the read stops, and a
+// stopped read looks at no name again.
 class NodeNames {
  public:
   // False, with the reason, when the label is written otherwise than an earlier one of the same text.
   bool add(Char &label, const WrittenName &written, std::string &reason);
+  // The names of the nodes of a network, at any depth, as read before any of the text, each written
+  // as its label holds it.
+  void add_network(const Network &net);
 
  private:
+  // The nodes of the networks that stand in a label, at any depth.
+  void add_networks_in(const Char *item);
+
   struct First {
     Char *label;
     std::vector<WrittenName::LeftOut> left_out;
@@ -96,12 +107,42 @@ bool NodeNames::add(Char &label, const WrittenName &written, std::string &reason
   const First &first = entry.first->second;
   if (entry.second || first.left_out == written.left_out()) return true;
   reason = merged_names_reason(written_name_text(*first.label, first.left_out),
-                               written_name_text(label, written.left_out()), text);
+                               written_name_text(label, written.left_out()));
   return false;
 }
 
+void NodeNames::add_network(const Network &net) {
+  for (const Node *node : net.nodes()) {
+    if (node->label && node->label->kind() == kind_line) listed_.push_back(node->label.get());
+    add_networks_in(node->label.get());
+  }
+}
+
+void NodeNames::add_networks_in(const Char *item) {
+  if (!item) return;
+  switch (item->kind()) {
+    case kind_network:
+      add_network(*static_cast<const Network *>(item));
+      break;
+    case kind_line: {
+      const Line *line = static_cast<const Line *>(item);
+      for (int i = 0; i + 1 < line->count(); ++i) add_networks_in(line->child(i));
+      break;
+    }
+    case kind_std_char: {
+      const StdChar *c = static_cast<const StdChar *>(item);
+      add_networks_in(c->subscript.get());
+      add_networks_in(c->superscript.get());
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &written, const char *at) {
-  if (session.refused) return false;
+  // A read that stopped may have dropped nodes whose labels are listed: nothing looks at them again.
+  if (session.stopped || session.refused) return false;
   if (!label || label->kind() != kind_line || !node_names) return true;
   std::string reason;
   if (node_names->add(*label, written, reason)) return true;
@@ -117,7 +158,7 @@ bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &writ
 
 int file_line(const ReadSession *session, const char *at) {
   if (!session || !session->outermost || !session->text_start || !at || TextLinesUnknown::active()) return 0;
-  int line = 1;
+  int line = cut_from_line;
   for (const char *p = session->text_start; p; ++p) {
     if (p == at) return line;
     if (!*p) break;
@@ -132,6 +173,10 @@ TextLinesUnknown::~TextLinesUnknown() { lines_unknown -= applies_; }
 
 bool TextLinesUnknown::active() { return lines_unknown > 0; }
 
+TextCutFromLine::TextCutFromLine(int line) : previous_(cut_from_line) { cut_from_line = line; }
+
+TextCutFromLine::~TextCutFromLine() { cut_from_line = previous_; }
+
 ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session) {
   session_.text_start = start;
   session_.outermost = !previous_;
@@ -139,8 +184,13 @@ ReadSessionScope::ReadSessionScope(const char *start) : previous_(active_session
   if (session_.outermost) {
     names_ = std::make_unique<NodeNames>();
     node_names = names_.get();
+    if (names_before) names_->add_network(*names_before);
   }
 }
+
+NamesReadBefore::NamesReadBefore(const Network &net) : previous_(names_before) { names_before = &net; }
+
+NamesReadBefore::~NamesReadBefore() { names_before = previous_; }
 
 ReadSessionScope::~ReadSessionScope() {
   if (previous_ && session_.damaged && !previous_->refused) {
@@ -148,6 +198,8 @@ ReadSessionScope::~ReadSessionScope() {
     // A character left out again is damage without words of its own: the words said before stand.
     if (!session_.reason.empty()) previous_->reason = session_.reason;
     previous_->refused = session_.refused;
+    // What holds this text stops where it stopped, as one text read whole would.
+    previous_->stopped = previous_->stopped || session_.stopped;
   }
   if (names_) node_names = nullptr;
   active_session = previous_;

@@ -62,7 +62,7 @@ void report_damage(ReadSession *session, const char *format, ...) __attribute__(
 class NodeNames;
 
 // Installs a fresh session for the text at start and restores the previous one when it goes, passing
-// on to it that the text was damaged or refused and why. The characters that the labels of the text
+// on to it that the text was damaged, stopped or refused and why. The characters that the labels of the text
 // leave out, and the names of its nodes, are gathered while the outermost one lasts.
 class ReadSessionScope {
  public:
@@ -84,15 +84,42 @@ class ReadSessionScope {
 // text is not the session's). False when a node read before has a name that the text writes otherwise
 // but that reads as the same label text, as "Дx" and "Жx" both read "x": the nodes would be clones of
 // one species. The read is then refused, with a message that names both as the text has them and,
-// where the text's lines are known, the line of this one. False as well in a session refused already
-// (by the nodes of a network in the label).
+// where the text's lines are known, the line of this one. False as well in a session stopped or
+// refused already (by the nodes of a network in the label).
 bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &written, const char *at);
+
+// While one lives, the nodes of the network given, at any depth, count as read before the first node
+// of each text read on this thread: a name of the text that would become one of theirs is refused as
+// two names of the text are. Insert File and Paste read their text beside the network they add to.
+class NamesReadBefore {
+ public:
+  explicit NamesReadBefore(const Network &net);
+  ~NamesReadBefore();
+  NamesReadBefore(const NamesReadBefore &) = delete;
+  NamesReadBefore &operator=(const NamesReadBefore &) = delete;
+
+ private:
+  const Network *previous_;
+};
 
 // The line of at in the session's text when that text is a whole file's, as it holds it; 0 otherwise.
 int file_line(const ReadSession *session, const char *at);
 
+// While one lives, the text read on this thread was cut out of a file from the start of the line
+// given (the native network in an SBML file's annotation): messages name the file's lines.
+class TextCutFromLine {
+ public:
+  explicit TextCutFromLine(int line);
+  ~TextCutFromLine();
+  TextCutFromLine(const TextCutFromLine &) = delete;
+  TextCutFromLine &operator=(const TextCutFromLine &) = delete;
+
+ private:
+  int previous_;
+};
+
 // While one that applies lives, the texts read on this thread are not as a file holds them (made by an
-// import, or cut out of a larger file): messages name no line of theirs.
+// import): messages name no line of theirs.
 class TextLinesUnknown {
  public:
   explicit TextLinesUnknown(bool applies);

@@ -94,7 +94,12 @@ void RecordReader::format_error(const char *at) {
   std::size_t before = 10;
   if (s_.text_start && at >= s_.text_start && static_cast<std::size_t>(at - s_.text_start) < before)
     before = static_cast<std::size_t>(at - s_.text_start);
-  report_damage(&s_, "Format error: s-10 = '%30.30s'", shown_excerpt(at - before, 30).c_str());
+  const std::string excerpt = shown_excerpt(at - before, 30);
+  const int line = file_line(&s_, at);
+  if (line > 0)
+    report_damage(&s_, "%d: Format error: s-10 = '%30.30s'", line, excerpt.c_str());
+  else
+    report_damage(&s_, "Format error: s-10 = '%30.30s'", excerpt.c_str());
   s_.stopped = true;
 }
 
@@ -437,8 +442,12 @@ std::unique_ptr<Network> read_network_text(const char *text, bool *whole, std::s
 
 MergedElements merge_network(Network &into, const char *text, bool xml) {
   MergedElements merged;
-  std::unique_ptr<Network> parsed =
-      xml ? load_xml(text, &merged.whole, &merged.reason) : read_network_text(text, &merged.whole, &merged.reason);
+  std::unique_ptr<Network> parsed;
+  {
+    const NamesReadBefore beside(into);
+    parsed = xml ? load_xml(text, &merged.whole, &merged.reason)
+                 : read_network_text(text, &merged.whole, &merged.reason);
+  }
   if (!parsed) return merged;
   merged.parsed = true;
   parsed->set_layout_dirty();

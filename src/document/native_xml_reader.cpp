@@ -111,8 +111,9 @@ class XmlReader {
   int arcs_read = 0;
 
  private:
-  void compartment(const char *&cursor);
-  // False when the read is refused.
+  // Each false when the read stops: a network in a label stopped, as it stops a native text, or the
+  // names of the read are refused.
+  bool compartment(const char *&cursor);
   bool node(const char *&cursor);
   bool arc(const char *&cursor);
 
@@ -135,7 +136,7 @@ bool XmlReader::read(const char *&cursor) {
         return true;
       }
       if (starts_with(cursor, "<plexa:comp ")) {
-        compartment(cursor);
+        if (!compartment(cursor)) return false;
       } else if (starts_with(cursor, "<plexa:node ")) {
         if (!node(cursor)) return false;
       } else if (starts_with(cursor, "<plexa:arc ")) {
@@ -144,13 +145,17 @@ bool XmlReader::read(const char *&cursor) {
         skip_markup(cursor);
       }
     } else {
-      report_damage(&s_, "Format error: s = '%10.10s'.", shown_excerpt(cursor, 10).c_str());
+      const int line = file_line(&s_, cursor);
+      if (line > 0)
+        report_damage(&s_, "%d: Format error: s = '%10.10s'.", line, shown_excerpt(cursor, 10).c_str());
+      else
+        report_damage(&s_, "Format error: s = '%10.10s'.", shown_excerpt(cursor, 10).c_str());
       return false;
     }
   }
 }
 
-void XmlReader::compartment(const char *&cursor) {
+bool XmlReader::compartment(const char *&cursor) {
   int id = 0, type = kCompartRectangle, height = 0;
   float x = 0, y = 0, width = 0;
   std::string colour;
@@ -171,6 +176,7 @@ void XmlReader::compartment(const char *&cursor) {
     std::uint32_t font = default_font_attribute, text_colour = default_colour;
     compartment->label = line_label("Comp" + std::to_string(id), font, text_colour);
   }
+  if (s_.stopped) return false;
   compartment->label->parent = compartment.get();
   int g[5] = {80, 40, 0, 0, 0};
   scan_fields(&cursor, " user_data=\"{%d:%d+%d+%d+%d}\"", &g[0], &g[1], &g[2], &g[3], &g[4]);
@@ -183,9 +189,11 @@ void XmlReader::compartment(const char *&cursor) {
   Compart *added = compartment.release();
   net_.append_compartment(added);
   s_.add(added);
+  return true;
 }
 
 bool XmlReader::node(const char *&cursor) {
+  const char *element = cursor;
   NodeRecord record;
   int id = 0, arcs = 0, type = 0;
   std::string colour, bg_color;
@@ -212,10 +220,11 @@ bool XmlReader::node(const char *&cursor) {
       record.label = line_label(value, font_, colour_);
     }
   }
-  // An attribute's text is no text of the file's: the refusal names no line.
-  if (!names_kept_apart(s_, record.label.get(), name, nullptr)) return false;
+  // An attribute's text is no text of the file's: a refusal names the line of its element.
+  if (!names_kept_apart(s_, record.label.get(), name, element)) return false;
   if (try_attribute(cursor, "residu", value) && !value.empty())
     record.residue = line_label(value, font_, colour_);
+  if (s_.stopped) return false;
   if (try_attribute(cursor, "foggy", value)) record.foggy = !value.empty() && value[0] == 't';
   if (try_attribute(cursor, "selectable", value)) record.selectable = !value.empty() && value[0] == 't';
   if (try_attribute(cursor, "quennel_display", value)) record.display = !value.empty() && value[0] == 't';
@@ -278,6 +287,7 @@ bool XmlReader::arc(const char *&cursor) {
       ReadSessionScope scope(value.c_str());
       label.reset(parse_label(value.c_str(), colour_, font_, convert_));
     }
+    if (s_.stopped) return false;
     label->parent = arc;
     if (arc->foggy) label->set_foggy(true);
     float x = 0, y = 0;

@@ -1,14 +1,12 @@
 #include "document/pdf_device.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
+#include "document/picture_file.h"
 #include "document/resources.h"
 #include "platform/platform.h"
 #include "platform/temp_folder.h"
@@ -294,77 +292,21 @@ void PdfDevice::image(const char *path, float x, float y, int width) {
   HPDF_Page_DrawImage(page, img, x, -y - height, static_cast<float>(width), static_cast<float>(height));
 }
 
-namespace {
-
-// A PNG picture as 8-bit samples, rows from the top: grey, grey and alpha, RGB or RGBA.
-struct PngPixels {
-  std::uint32_t width = 0, height = 0;
-  int channels = 0;
-  std::vector<unsigned char> samples;
-};
-
-[[noreturn]] void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void png_warned(png_structp, png_const_charp) {}
-
-// Reads the whole picture from the open file the way the canvas's image reader does (palettes and
-// grey below 8 bits expanded, a key colour made alpha, gamma left as written), but with 16-bit samples
-// rounded rather than cut to 8 bits. libpng leaves through longjmp on an error: this frame makes no
-// object with a destructor after setjmp, and the vectors it fills are the caller's.
-bool read_png(std::FILE *file, PngPixels &out, std::vector<png_bytep> &rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_scale_16(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  out.width = png_get_image_width(png, info);
-  out.height = png_get_image_height(png, info);
-  out.channels = png_get_channels(png, info);
-  const std::size_t row_bytes = png_get_rowbytes(png, info);
-  if (png_get_bit_depth(png, info) != 8 || row_bytes != std::size_t{out.width} * out.channels)
-    png_error(png, "");
-  bool allocated = true;
-  try {
-    out.samples.resize(row_bytes * out.height);
-    rows.resize(out.height);
-  } catch (const std::bad_alloc &) {
-    allocated = false;
-  }
-  if (!allocated) png_error(png, "");
-  for (std::uint32_t y = 0; y < out.height; y++) rows[y] = out.samples.data() + y * row_bytes;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-}  // namespace
-
 // The library's own PNG loader writes 16-bit samples under a header that promises half as many bytes,
 // drops or garbles transparency given by a key colour (and crashes on one in an RGB picture), refuses
 // interlaced files and aborts the program on damaged image data. PNG pictures are therefore decoded
-// here and embedded as 8-bit samples, their alpha as a soft mask.
+// as the canvas decodes them and embedded as 8-bit samples, their alpha as a soft mask.
 HPDF_Image PdfDevice::load_png(const char *path) {
-  PngPixels png;
-  std::vector<png_bytep> rows;
-  std::FILE *file = std::fopen(path, "rb");
-  const bool read = file && read_png(file, png, rows);
-  if (file) std::fclose(file);
-  if (!read || png.width == 0 || png.height == 0 || png.channels < 1 || png.channels > 4) {
+  PicturePixels png;
+  std::string reason;
+  if (read_picture_file(path, png, reason) != PictureRead::read) {
     error_handler(HPDF_INVALID_PNG_IMAGE, 0, this);
     return nullptr;
   }
   const int d = png.channels;
   const int colours = d >= 3 ? 3 : 1;
   const bool alpha = d == 2 || d == 4;
-  const std::size_t pixels = std::size_t{png.width} * png.height;
+  const std::size_t pixels = static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height);
   std::vector<HPDF_BYTE> samples(pixels * static_cast<std::size_t>(colours));
   std::vector<HPDF_BYTE> mask(alpha ? pixels : 0);
   const unsigned char *p = png.samples.data();
@@ -374,12 +316,13 @@ HPDF_Image PdfDevice::load_png(const char *path) {
     for (int c = 0; c < colours; c++) *colour_out++ = p[c];
     if (alpha) *mask_out++ = p[d - 1];
   }
-  HPDF_Image image = HPDF_LoadRawImageFromMem(doc, samples.data(), png.width, png.height,
+  HPDF_Image image = HPDF_LoadRawImageFromMem(doc, samples.data(), static_cast<HPDF_UINT>(png.width),
+                                              static_cast<HPDF_UINT>(png.height),
                                               colours == 3 ? HPDF_CS_DEVICE_RGB : HPDF_CS_DEVICE_GRAY, 8);
   if (failed || !image) return nullptr;
   if (alpha) {
-    HPDF_Image soft =
-        HPDF_LoadRawImageFromMem(doc, mask.data(), png.width, png.height, HPDF_CS_DEVICE_GRAY, 8);
+    HPDF_Image soft = HPDF_LoadRawImageFromMem(doc, mask.data(), static_cast<HPDF_UINT>(png.width),
+                                               static_cast<HPDF_UINT>(png.height), HPDF_CS_DEVICE_GRAY, 8);
     if (failed || !soft) return nullptr;
     HPDF_Image_AddSMask(image, soft);
     if (failed) return nullptr;

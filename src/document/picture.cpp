@@ -1,19 +1,20 @@
 #include "document/picture.h"
 
 #include <FL/Fl_PNG_Image.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Shared_Image.H>
 #include <FL/gl.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "document/drawing.h"
 #include "document/font_metrics.h"
 #include "document/pdf_device.h"
+#include "document/picture_file.h"
 #include "document/resources.h"
 #include "document/screen_batch.h"
+#include "document/status.h"
 
 VIRIDANE_RESOURCE(res_no_image_png)
 
@@ -27,22 +28,48 @@ const Fl_PNG_Image *no_image_picture() {
 
 namespace {
 
-// Only regular files are handed to the image readers: a device or a pipe named in a label must not
-// block or flood the reader.
-Fl_Shared_Image *read_image(const std::string &path) {
-  static bool registered = false;
-  if (!registered) {
-    fl_register_images();
-    registered = true;
+// A decoded picture in the toolkit's cache of shared images under its file's path, so that the
+// pictures of one file share one image.
+class DecodedImage : public Fl_Shared_Image {
+ public:
+  DecodedImage(const char *file, Fl_RGB_Image *pixels) : Fl_Shared_Image(file, pixels) {
+    alloc_image_ = 1;
+    add();
   }
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return nullptr;
-  Fl_Shared_Image *image = Fl_Shared_Image::get(path.c_str());
-  if (image && (image->w() <= 0 || image->h() <= 0)) {
-    image->release();
-    image = nullptr;
-  }
+};
+
+Fl_RGB_Image *rgb_image(const PicturePixels &pixels) {
+  auto *data = new uchar[pixels.samples.size()];
+  std::copy(pixels.samples.begin(), pixels.samples.end(), data);
+  auto *image = new Fl_RGB_Image(data, pixels.width, pixels.height, pixels.channels);
+  image->alloc_array = 1;
   return image;
+}
+
+// What the toolkit's own users of shared images (a file chooser's preview) read files with.
+Fl_Image *read_shared_picture(const char *file, uchar *, int) {
+  PicturePixels pixels;
+  std::string reason;
+  return read_picture_file(file, pixels, reason) == PictureRead::read ? rgb_image(pixels) : nullptr;
+}
+
+// No file reaches the toolkit's own image readers, which hang or crash on damaged files.
+Fl_Shared_Image *read_image(const std::string &path) {
+  register_picture_reader();
+  if (path.empty()) return nullptr;
+  if (Fl_Shared_Image *shared = Fl_Shared_Image::find(path.c_str())) return shared;
+  PicturePixels pixels;
+  std::string reason;
+  switch (read_picture_file(path, pixels, reason)) {
+    case PictureRead::read:
+      return new DecodedImage(path.c_str(), rgb_image(pixels));
+    case PictureRead::missing:
+      return nullptr;
+    case PictureRead::failed:
+      break;
+  }
+  status_message("%s", picture_failure(path, reason).c_str());
+  return nullptr;
 }
 
 // Sizes read from text are kept within what the layout can add up without overflow.
@@ -81,6 +108,30 @@ std::unique_ptr<unsigned char[]> rgba_pixels(const Fl_Image *image) {
 }
 
 }  // namespace
+
+void register_picture_reader() {
+  static const bool registered = [] {
+    Fl_Shared_Image::add_handler(read_shared_picture);
+    return true;
+  }();
+  (void)registered;
+}
+
+std::string picture_failure(const std::string &path, const std::string &reason) {
+  // The reason is said whole; a long path gives up its middle, the file's own name last.
+  const std::string before = "Picture '", after = "' cannot be loaded: " + reason;
+  constexpr std::size_t kStatusLine = 127, kShortestPath = 24;
+  const std::size_t used = before.size() + after.size();
+  const std::size_t room = used + kShortestPath < kStatusLine ? kStatusLine - used : kShortestPath;
+  if (path.size() <= room) return before + path + after;
+  const auto continuation = [&path](std::size_t at) {
+    return at < path.size() && (static_cast<unsigned char>(path[at]) & 0xC0) == 0x80;
+  };
+  std::size_t head = (room - 3) / 3, tail = path.size() - (room - 3 - head);
+  while (head > 0 && continuation(head)) --head;
+  while (continuation(tail)) ++tail;
+  return before + path.substr(0, head) + "..." + path.substr(tail) + after;
+}
 
 Picture::Picture(const std::string &file_path, std::uint32_t font_attribute, std::uint32_t picture_colour,
                  float w, float h)

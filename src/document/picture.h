@@ -57,3 +57,10 @@ class Picture : public Char {
 
 // The built-in picture shown for a picture whose file cannot be read, decoded once for the run.
 const Fl_PNG_Image *no_image_picture();
+
+// Makes the toolkit's shared images read picture files as pictures in labels are read (see
+// picture_file.h), in place of the toolkit's own readers; once for the run.
+void register_picture_reader();
+
+// The message that says why the picture of that file shows the placeholder, within the status line.
+std::string picture_failure(const std::string &path, const std::string &reason);

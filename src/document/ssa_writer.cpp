@@ -169,12 +169,13 @@ bool unwritable(const std::string &name) {
 }
 
 // The statements being written, the first species name among them that cannot be, the first
-// statement that lacks a constant the simulator needs, the names they hold and the reactions that
-// wrote no statement.
+// statement that lacks a constant the simulator needs, the first whose constants the readers would
+// refuse, the names they hold and the reactions that wrote no statement.
 struct SsaText {
   std::string out;
   std::string refused;
   std::string unsimulable;
+  std::string unreadable;
   std::unordered_set<std::string> named;
   int reactions_left_out = 0;
 
@@ -224,7 +225,34 @@ struct ReactionParts {
   std::string second_constant;
   // The substrates whose Michaelis constant is not given.
   std::vector<std::string> without_km;
+  // The first substrate whose Michaelis constant reads as 0, and that constant.
+  std::string zero_km_substrate, zero_km;
 };
+
+// Whether a constant reads as a concentration of 0, as the readers read it: a number, then a unit (uM
+// divides it by 1000 in single precision).
+bool zero_concentration(const std::string &text) {
+  const char *start = text.c_str();
+  char *end = nullptr;
+  float value = static_cast<float>(platform::c_strtod(start, &end));
+  if (end == start) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end == 'u' || *end == '\xb5') value /= 1000.0f;
+  return value == 0.0f;
+}
+
+// A Michaelis constant given for a substrate, or its absence.
+void add_km(ReactionParts &parts, const std::string &substrate, const std::string &constant) {
+  if (constant.empty()) {
+    parts.without_km.push_back(substrate);
+    return;
+  }
+  parts.constants.push_back(constant);
+  if (parts.zero_km.empty() && zero_concentration(constant)) {
+    parts.zero_km_substrate = substrate;
+    parts.zero_km = constant;
+  }
+}
 
 // Species names of one write, each label read once.
 class Names {
@@ -251,11 +279,7 @@ bool gather(Arque &reaction, Names &names, ReactionParts &parts) {
   const std::string &source_name = names.of(*source);
   if (!source_name.empty()) {
     parts.substrates.push_back(source_name);
-    const std::string first = constant_text(reaction.label);
-    if (!first.empty())
-      parts.constants.push_back(first);
-    else
-      parts.without_km.push_back(source_name);
+    add_km(parts, source_name, constant_text(reaction.label));
     parts.second_constant = constant_text(reaction.residue);
   }
   if (reaction.destination() && reaction.destination()->kind() == kind_node) {
@@ -272,11 +296,7 @@ bool gather(Arque &reaction, Names &names, ReactionParts &parts) {
       last_substrate = node;
       if (parts.substrates.size() < kMostPerPart) {
         parts.substrates.push_back(name);
-        const std::string constant = constant_text(arc->label);
-        if (!constant.empty())
-          parts.constants.push_back(constant);
-        else
-          parts.without_km.push_back(name);
+        add_km(parts, name, constant_text(arc->label));
       }
     } else if (arc_product_like(arc->type) && node != last_product) {
       last_product = node;
@@ -311,13 +331,19 @@ void write_reaction(SsaText &t, Arque &reaction, Names &names) {
   }
   const std::string sides =
       quoted_list(t, parts.substrates, " + ") + " -> " + quoted_list(t, parts.products, " + ");
-  // The simulator reads an enzymatic reaction only with a KM per substrate and a Kcat.
-  if (t.unsimulable.empty() && (!parts.without_km.empty() || parts.second_constant.empty())) {
-    std::string lacking;
-    if (!parts.without_km.empty()) lacking = "no KM for " + quoted_list(t, parts.without_km, ", ");
-    if (parts.second_constant.empty()) lacking += lacking.empty() ? "no Kcat" : " and no Kcat";
-    t.unsimulable = "reaction \"" + parts.enzymes.front() + "\" : " + sides + " has " + lacking;
-  }
+  const std::string reaction_words = "reaction \"" + parts.enzymes.front() + "\" : " + sides;
+  // The simulator reads an enzymatic reaction only with a KM per substrate and a Kcat; both readers
+  // read one with all of them or none, and no KM of 0.
+  std::string lacking;
+  if (!parts.without_km.empty()) lacking = "no KM for " + quoted_list(t, parts.without_km, ", ");
+  if (parts.second_constant.empty()) lacking += lacking.empty() ? "no Kcat" : " and no Kcat";
+  if (t.unsimulable.empty() && !lacking.empty()) t.unsimulable = reaction_words + " has " + lacking;
+  if (t.unreadable.empty() && !lacking.empty() &&
+      (!parts.constants.empty() || !parts.second_constant.empty()))
+    t.unreadable = reaction_words + ": it has " + lacking;
+  if (t.unreadable.empty() && !parts.zero_km.empty())
+    t.unreadable = reaction_words + ": KM " + parts.zero_km + " of \"" + parts.zero_km_substrate +
+                   "\" gives no finite binding rate";
   for (const std::string &enzyme : parts.enzymes) {
     std::string statement = "\"" + t.name(enzyme) + "\" : " + sides;
     if (!parts.constants.empty()) {
@@ -341,6 +367,9 @@ void write_reaction(SsaText &t, Arque &reaction, Names &names) {
       append_format(t.out, "\"%s\" : \"%s\" ;\n", first.c_str(), inhibitor.c_str());
     if (t.unsimulable.empty() && parts.inhibitor_constants[i].empty())
       t.unsimulable = "inhibition \"" + first + "\" : \"" + inhibitor + "\" has no constant";
+    if (t.unreadable.empty() && zero_concentration(parts.inhibitor_constants[i]))
+      t.unreadable = "inhibition \"" + first + "\" : \"" + inhibitor + "\": constant " +
+                     parts.inhibitor_constants[i] + " gives no finite binding rate";
   }
 }
 
@@ -388,6 +417,11 @@ bool refuse(const SsaText &t, bool simulated) {
   }
   if (simulated && !t.unsimulable.empty()) {
     status_message("Cannot simulate: %s", t.unsimulable.c_str());
+    return true;
+  }
+  // The simulator's own refusal of a constant of 0 says more than this one.
+  if (!simulated && !t.unreadable.empty()) {
+    status_message("A reaction model cannot hold %s", t.unreadable.c_str());
     return true;
   }
   return false;

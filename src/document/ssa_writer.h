@@ -20,7 +20,9 @@ class Node;
 // writes nothing: false, with "Species name '<name>' cannot be written in a reaction model" on the
 // status line. A model to be simulated (`simulated`) is also refused, naming it, at the first enzymatic
 // reaction without a KM for every substrate and a Kcat, or inhibition without its constant: the
-// simulator reads no such statement (the import does, with zero constants).
+// simulator reads no such statement (the import does, with zero constants). Any other model is refused,
+// with "A reaction model cannot hold <reaction>: <why>", at the first reaction given some of its
+// constants but not all, or a KM or inhibition constant of 0: neither reader reads those back.
 bool save_ssa(Network &net, std::FILE *file, std::uint32_t duration, const char *multi_conc_name,
               bool simulated = false);
 // The same statements as text, in out; false with the same refusals.

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/destination.h"
+
 namespace platform {
 
 namespace {
@@ -19,9 +21,8 @@ FileIdentity identity_of(const struct stat &s) {
 }  // namespace
 
 FileIdentity file_identity(const std::string &path) {
-  struct stat s;
-  if (path.empty() || stat(path.c_str(), &s) != 0) return FileIdentity();
-  return identity_of(s);
+  const Destination d(path);
+  return d.exists() ? identity_of(d.status()) : FileIdentity();
 }
 
 FileIdentity file_identity(std::FILE *file) {

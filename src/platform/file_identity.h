@@ -1,5 +1,5 @@
 // What tells one file on disk from another, and one state of a file from the next: the device and
-// inode that a path leads to (through symbolic links), the size and the modification time.
+// inode of the file a path leads to (Destination), the size and the modification time.
 #pragma once
 
 #include <cstdint>

@@ -21,8 +21,8 @@ bool names_file(int fd, const std::string &path) {
 
 }  // namespace
 
-int create_locked_descriptor(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+int create_locked_descriptor(const std::string &path, unsigned mode) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return -1;
   // flock, not fcntl: its lock belongs to this open file, so another descriptor of the same process
   // (a cleaner's) is refused too, and closing some other descriptor of the file does not drop it.
@@ -57,8 +57,8 @@ bool remove_if_unlocked(const std::string &path) {
   if (fd < 0) return false;
   struct stat status;
   bool removed = false;
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      names_file(fd, path))
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+      flock(fd, LOCK_EX | LOCK_NB) == 0 && names_file(fd, path))
     removed = ::unlink(path.c_str()) == 0;
   ::close(fd);
   return removed;

@@ -13,11 +13,13 @@ namespace platform {
 // the file cannot be made (errno tells which: EEXIST for the first). On a file system without locks
 // the file is made unlocked.
 std::FILE *create_locked(const std::string &path);
-// The same, answering the descriptor (-1 on failure).
-int create_locked_descriptor(const std::string &path);
+// The same, answering the descriptor (-1 on failure), made with the mode given (which the umask and
+// the folder's default access list then shape).
+int create_locked_descriptor(const std::string &path, unsigned mode = 0600);
 
-// Deletes the regular file at path when no process holds its lock; true when it deleted it. A file
-// held, not regular, a symbolic link, or on a file system without locks stays.
+// Deletes the regular file at path when no process holds its lock and this process's user owns it;
+// true when it deleted it. A file held, another user's, not regular, a symbolic link, or on a file
+// system without locks stays.
 bool remove_if_unlocked(const std::string &path);
 
 // Deletes a locked file of ours (when the path still names it), then closes it: the name is never free

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdio_ext.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -16,8 +17,10 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "platform/destination.h"
 #include "platform/file_lock.h"
 #include "platform/platform.h"
 #include "platform/save_seam.h"
@@ -27,73 +30,18 @@ namespace platform {
 
 namespace {
 
-// The process's file mode mask, as the kernel reports it; setting the mask to read it back would race
-// with files another thread creates meanwhile.
-mode_t read_start_umask() {
-  if (std::FILE *status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned mask = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, status))
-      found = std::sscanf(line, "Umask: %o", &mask) == 1;
-    std::fclose(status);
-    if (found) return static_cast<mode_t>(mask);
-  }
-  // Before main, while no other thread runs.
-  const mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
-// Read once, at start-up.
-const mode_t start_umask = read_start_umask();
-
 std::atomic<SaveFault> save_fault{nullptr};
-std::atomic<int> stall_limit{10000};
+std::atomic<int> time_limit{10000};
 
 int fault(SaveStep step, const std::string &path) {
   const SaveFault f = save_fault.load();
   return f ? f(step, path) : 0;
 }
 
-thread_local std::string last_failure;
+thread_local std::string last_failure, last_note;
 
-// As many links as the system itself follows in one name.
-constexpr int kMaxLinks = 40;
-
-// Where a name leads once its symbolic links are followed.
-struct Destination {
-  std::string path;
-  bool exists = false;  // something other than a link is there
-  struct stat status {};
-  int error = 0;  // a loop of links, or a link that cannot be read
-};
-
-Destination follow_links(const std::string &name) {
-  Destination d;
-  d.path = name;
-  for (int links = 0;; ++links) {
-    // Nothing there, or a folder on the way that cannot be searched: making the file says which.
-    if (::lstat(d.path.c_str(), &d.status) != 0) return d;
-    if (!S_ISLNK(d.status.st_mode)) {
-      d.exists = true;
-      return d;
-    }
-    if (links == kMaxLinks) {
-      d.error = ELOOP;
-      return d;
-    }
-    std::vector<char> text(4096);
-    const ssize_t n = ::readlink(d.path.c_str(), text.data(), text.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) {
-      d.error = n < 0 ? errno : ENAMETOOLONG;
-      return d;
-    }
-    const std::string target(text.data(), static_cast<std::size_t>(n));
-    // A relative link is read from the folder that holds it.
-    d.path = target[0] == '/' ? target : folder_of(d.path) + target;
-  }
-}
+// The access list of a file, as an extended attribute.
+constexpr char kAccessList[] = "system.posix_acl_access";
 
 // A temporary name beside a file: "." + the file's name + a suffix + kRandom characters.
 constexpr char kTemporary[] = ".tmp";  // the content being written: removed when found left behind
@@ -131,12 +79,14 @@ std::string random_letters() {
   return letters;
 }
 
-// A new temporary file of that prefix in the folder, locked while it is open (a locked one is
-// never taken for one left behind); -1 with errno on failure.
-int create_temporary(const std::string &folder, const std::string &prefix, std::string &path) {
+// A new temporary file of that prefix in the folder, made with that mode (which the umask and the
+// folder's default access list then shape), locked while it is open (a locked one is never taken for
+// one left behind); -1 with errno on failure.
+int create_temporary(const std::string &folder, const std::string &prefix, std::string &path,
+                     mode_t mode = 0600) {
   for (int tries = 0; tries < 100; ++tries) {
     path = folder + prefix + random_letters();
-    const int fd = create_locked_descriptor(path);
+    const int fd = create_locked_descriptor(path, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   path.clear();
@@ -144,18 +94,24 @@ int create_temporary(const std::string &folder, const std::string &prefix, std::
   return -1;
 }
 
-// The temporary files of saves into this name that never finished: nobody holds their lock.
-void remove_left_behind(const std::string &folder, const std::string &prefix) {
-  DIR *d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return;
+// The temporary names of that prefix in the folder, in the system's order.
+std::vector<std::string> temporary_names(const std::string &folder, const std::string &prefix) {
   std::vector<std::string> found;
+  DIR *d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return found;
   while (dirent *e = ::readdir(d)) {
     const std::size_t n = std::strlen(e->d_name);
     if (n == prefix.size() + kRandom && prefix.compare(0, prefix.size(), e->d_name, prefix.size()) == 0)
       found.emplace_back(e->d_name);
   }
   ::closedir(d);
-  for (const std::string &name : found) remove_if_unlocked(folder + name);
+  return found;
+}
+
+// The temporary files of saves into this name that never finished: nobody holds their lock, and this
+// user made them (remove_if_unlocked keeps another user's).
+void remove_left_behind(const std::string &folder, const std::string &prefix) {
+  for (const std::string &name : temporary_names(folder, prefix)) remove_if_unlocked(folder + name);
 }
 
 // An unnamed file for content that goes elsewhere once complete; -1 with errno on failure.
@@ -185,8 +141,9 @@ bool write_at(int fd, const char *data, std::size_t size, off_t offset) {
   return true;
 }
 
-// Copies the whole of from, from its start, over the start of to; false with errno on failure.
-bool copy_over(int from, int to) {
+// Copies the whole of from, from its start, over the start of to; false with errno on failure. With a
+// seam path, the seam may fail the copy at a rewrite once the first block is in place.
+bool copy_over(int from, int to, const std::string *seam_path = nullptr) {
   std::vector<char> buffer(1 << 16);
   for (off_t offset = 0;;) {
     const ssize_t n = ::pread(from, buffer.data(), buffer.size(), offset);
@@ -196,13 +153,39 @@ bool copy_over(int from, int to) {
     }
     if (n == 0) return true;
     if (!write_at(to, buffer.data(), static_cast<std::size_t>(n), offset)) return false;
+    if (seam_path && offset == 0) {
+      if (const int error = fault(SaveStep::rewrite, *seam_path)) {
+        errno = error;
+        return false;
+      }
+    }
     offset += n;
   }
 }
 
+// Makes the names in a folder last: a rename or a new name there survives a power cut once done.
+// Answers the error number of the failure, or 0.
+int sync_folder(const std::string &folder) {
+  if (const int error = fault(SaveStep::sync_folder, folder)) return error;
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  // A file system that cannot sync a folder keeps its names by its own means.
+  return error == EINVAL ? 0 : error;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The limit's seconds, for the words that say it was reached.
+std::string limit_words(int milliseconds) {
+  const int seconds = (milliseconds + 999) / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
 // Writes into a FIFO or a device opened without waiting: when it takes nothing, waits for room, but
-// never longer than the stall limit at a time. False with errno on failure (ETIMEDOUT: the limit).
-bool write_without_waiting(int fd, const char *data, std::size_t size) {
+// not past the deadline. False with errno on failure (ETIMEDOUT: the deadline).
+bool write_without_waiting(int fd, const char *data, std::size_t size, Clock::time_point deadline) {
   while (size) {
     const ssize_t n = ::write(fd, data, size);
     if (n > 0) {
@@ -212,8 +195,9 @@ bool write_without_waiting(int fd, const char *data, std::size_t size) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd room{fd, POLLOUT, 0};
-    const int ready = ::poll(&room, 1, stall_limit.load());
+    const int ready = left > 0 ? ::poll(&room, 1, static_cast<int>(left)) : 0;
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return false;
     if (ready == 0) {
@@ -254,23 +238,22 @@ class BrokenPipeHeld {
   bool was_pending_ = false;
 };
 
-std::string stall_words() {
-  const int seconds = (stall_limit.load() + 999) / 1000;
-  return "the program reading it took nothing for " + std::to_string(seconds) +
-         (seconds == 1 ? " second" : " seconds");
-}
-
 }  // namespace
 
 void set_save_fault(SaveFault f) { save_fault.store(f); }
 
-void set_save_stall_limit(int milliseconds) { stall_limit.store(milliseconds > 0 ? milliseconds : 1); }
+void set_save_time_limit(int milliseconds) { time_limit.store(milliseconds > 0 ? milliseconds : 1); }
 
-int save_stall_limit() { return stall_limit.load(); }
+int save_time_limit() { return time_limit.load(); }
 
 std::string last_save_failure() { return last_failure; }
 
-void forget_save_failure() { last_failure.clear(); }
+std::string last_save_note() { return last_note; }
+
+void forget_save_failure() {
+  last_failure.clear();
+  last_note.clear();
+}
 
 // The content's stream: every write goes to the temporary file and a failure is recorded with its
 // reason, whoever wrote through the stream.
@@ -301,26 +284,34 @@ struct SafeFile::ContentStream {
 
 SafeFile::SafeFile(const std::string &target) : target_(target) {
   last_failure.clear();
-  const Destination d = follow_links(target);
-  destination_ = d.path;
-  if (d.error || (d.exists && S_ISDIR(d.status.st_mode))) {
-    fail(d.error ? d.error : EISDIR);
+  last_note.clear();
+  const Destination d(target);
+  destination_ = d.path();
+  if (d.error()) {
+    fail_with(d.error(), d.reason());
     return;
   }
-  if (d.exists) {
-    owner_ = d.status.st_uid;
-    group_ = d.status.st_gid;
-    mode_ = d.status.st_mode & 07777;
-    size_ = static_cast<long long>(d.status.st_size);
+  if (d.is_directory()) {
+    fail(EISDIR);
+    return;
   }
-  if (d.exists && !S_ISREG(d.status.st_mode)) {
-    // A FIFO or a device: a rename would put a plain file in its place. Opened now, without waiting,
-    // so that a FIFO nobody reads is refused before anything is written.
+  if (d.exists()) {
+    const struct stat &status = d.status();
+    owner_ = status.st_uid;
+    group_ = status.st_gid;
+    mode_ = status.st_mode & 07777;
+    size_ = static_cast<long long>(status.st_size);
+    times_[0] = status.st_atim;
+    times_[1] = status.st_mtim;
+  }
+  if (d.exists() && !d.is_regular()) {
+    // A FIFO, a device, or the pipe behind a descriptor: a rename would put a plain file in its place.
+    // Opened now, without waiting, so that a FIFO nobody reads is refused before anything is written.
     kind_ = Kind::stream;
-    stream_ = ::open(destination_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    stream_ = d.open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (stream_ < 0) {
       const int error = errno;
-      if (S_ISFIFO(d.status.st_mode) && error == ENXIO)
+      if (S_ISFIFO(d.status().st_mode) && error == ENXIO)
         fail_with(error, "no program reads from it");
       else
         fail(error);
@@ -328,24 +319,35 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
     }
     fd_ = unnamed_temporary();
     if (fd_ < 0) {
-      fail(errno);
+      const int error = errno;
+      // The folder at fault is the temporary one, not the one of the name.
+      std::string folder = temp_folder();
+      if (folder.size() > 1) folder.pop_back();
+      fail_with(error, "the temporary folder '" + folder + "' cannot hold it (" + std::strerror(error) + ")");
       return;
     }
     open_content();
     return;
   }
-  kind_ = !d.exists ? Kind::new_file : d.status.st_nlink > 1 ? Kind::linked : Kind::regular;
+  if (!d.named()) {
+    // Reached through a descriptor, a file whose name was removed since: nothing to put in its place.
+    fail(ENOENT);
+    return;
+  }
+  kind_ = !d.exists() ? Kind::new_file : d.status().st_nlink > 1 ? Kind::linked : Kind::regular;
   const std::string folder = folder_of(destination_);
   const std::string prefix = temporary_prefix(folder, destination_.substr(folder.size()), kTemporary);
   remove_left_behind(folder, prefix);
   int error = fault(SaveStep::create_temporary, folder);
   if (!error) {
-    fd_ = create_temporary(folder, prefix, temp_);
+    // A new file is made as any program makes one: the umask or the folder's default access list
+    // decides its protection. Another keeps its own, given back before the rename.
+    fd_ = create_temporary(folder, prefix, temp_, kind_ == Kind::new_file ? 0666 : 0600);
     if (fd_ < 0) error = errno;
   }
   if (error) {
     temp_.clear();
-    if (d.exists && (error == EACCES || error == EPERM))
+    if (d.exists() && (error == EACCES || error == EPERM))
       fail_with(error, std::string("its folder does not allow the temporary file (") + std::strerror(error) + ")");
     else
       fail(error);
@@ -409,20 +411,33 @@ bool SafeFile::close_content() {
 }
 
 void SafeFile::give_back_metadata() {
+  struct stat made;
+  if (::fstat(fd_, &made) != 0) {
+    add_note("its owner, mode and attributes", errno);
+    return;
+  }
   // Owner and group as they were, where this process may give them (a superuser may; a member of the
   // file's group may give the group alone).
-  if (owner_ != ::geteuid() || group_ != ::getegid()) {
-    if (::fchown(fd_, owner_, group_) != 0) {
-      if (::fchown(fd_, static_cast<uid_t>(-1), group_) != 0) {
-        // The new file stays this process's, with its group.
-      }
+  const auto give_owner = [this](uid_t owner, gid_t group) {
+    const int error = fault(SaveStep::give_owner, destination_);
+    return error ? error : ::fchown(fd_, owner, group) == 0 ? 0 : errno;
+  };
+  if (made.st_uid != owner_ || made.st_gid != group_) {
+    if (const int error = give_owner(owner_, group_)) {
+      if (made.st_gid != group_ && give_owner(static_cast<uid_t>(-1), group_) == 0) made.st_gid = group_;
+      add_note(made.st_uid != owner_ && made.st_gid != group_ ? "its owner and group"
+               : made.st_uid != owner_                        ? "its owner"
+                                                              : "its group",
+               error);
+    } else {
+      made.st_uid = owner_;
+      made.st_gid = group_;
     }
   }
-  struct stat now;
-  const bool known = ::fstat(fd_, &now) == 0;
-  const bool same_owner = known && now.st_uid == owner_, same_group = known && now.st_gid == group_;
+  const bool same_owner = made.st_uid == owner_, same_group = made.st_gid == group_;
   // The extended attributes (an access list among them), except a file capability that would give
   // its powers to another owner.
+  bool listed = false;
   const ssize_t length = ::llistxattr(destination_.c_str(), nullptr, 0);
   if (length > 0) {
     std::vector<char> names(static_cast<std::size_t>(length));
@@ -430,22 +445,35 @@ void SafeFile::give_back_metadata() {
     for (ssize_t at = 0; got > 0 && at < got;) {
       const char *name = names.data() + at;
       at += static_cast<ssize_t>(std::strlen(name)) + 1;
+      if (std::strcmp(name, kAccessList) == 0) listed = true;
       if (!same_owner && std::strcmp(name, "security.capability") == 0) continue;
       const ssize_t size = ::lgetxattr(destination_.c_str(), name, nullptr, 0);
       if (size < 0) continue;
       std::vector<char> value(static_cast<std::size_t>(size) + 1);
       const ssize_t read = ::lgetxattr(destination_.c_str(), name, value.data(), value.size());
-      // Where the system does not allow it (another name space, a file system without them), the
-      // attribute is left out.
-      if (read >= 0 && ::fsetxattr(fd_, name, value.data(), static_cast<std::size_t>(read), 0) != 0) {
-      }
+      if (read < 0) continue;
+      int error = fault(SaveStep::give_attribute, destination_);
+      if (!error && ::fsetxattr(fd_, name, value.data(), static_cast<std::size_t>(read), 0) != 0)
+        error = errno;
+      if (error) add_note(std::string("its attribute '") + name + "'", error);
     }
   }
+  // The temporary file took the folder's default access list; a file that had none keeps having none.
+  if (!listed && ::fremovexattr(fd_, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP)
+    add_note("its access list", errno);
   // setuid and setgid never go to an owner or group the file did not have.
   mode_t mode = mode_;
   if (!same_owner) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
   if (!same_group) mode &= ~static_cast<mode_t>(S_ISGID);
-  ::fchmod(fd_, mode);
+  int error = fault(SaveStep::give_mode, destination_);
+  if (!error && ::fchmod(fd_, mode) != 0) error = errno;
+  if (error) add_note("its mode", error);
+}
+
+void SafeFile::add_note(const std::string &what, int error) {
+  if (!note_.empty()) note_ += "; ";
+  note_ += what + " could not be given back (" + std::strerror(error) + ")";
+  last_note = note_;
 }
 
 bool SafeFile::replace() {
@@ -453,16 +481,41 @@ bool SafeFile::replace() {
     fail(errno);
     return false;
   }
-  if (kind_ == Kind::regular)
-    give_back_metadata();
-  else
-    ::fchmod(fd_, 0666 & ~start_umask);
+  if (kind_ == Kind::regular) give_back_metadata();
   // The descriptor stays open, holding the lock that keeps cleaners off, until the name is in place.
   if (::rename(temp_.c_str(), destination_.c_str()) != 0) {
     fail(errno);
     return false;
   }
   temp_.clear();
+  // Until the folder is synced, a power cut could bring the old file back after a save said done.
+  if (const int error = sync_folder(folder_of(destination_))) {
+    fail(error);
+    return false;
+  }
+  return true;
+}
+
+bool SafeFile::lock_for_rewrite(int into) {
+  const int limit = time_limit.load();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit);
+  for (bool told = false; ::flock(into, LOCK_EX | LOCK_NB) != 0;) {
+    if (errno == EINTR) continue;
+    // A file system without locks: nothing to wait for.
+    if (errno != EWOULDBLOCK) return true;
+    if (!told) {
+      told = true;
+      if (const int error = fault(SaveStep::locked_out, destination_)) {
+        fail(error);
+        return false;
+      }
+    }
+    if (Clock::now() >= deadline) {
+      fail_with(ETIMEDOUT, "another program kept it locked for " + limit_words(limit));
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   return true;
 }
 
@@ -486,23 +539,45 @@ bool SafeFile::write_into_linked() {
     fail(error);
     return false;
   }
+  // Another save of the file waits until this one has written it whole, or fails: the file is always
+  // one save's content.
+  bool done = lock_for_rewrite(into);
   // The old bytes first go to a copy, named as the leftovers of a save that never finished until
-  // the copy is complete, and then, while the file itself is rewritten, as the old bytes kept.
+  // the copy is complete, and then, once that name lasts, as the old bytes kept while the file itself
+  // is rewritten. The copy is the file owner's, where this process may give it, and readable by
+  // whom the file was.
   const std::string folder = folder_of(destination_), name = destination_.substr(folder.size());
   std::string copy_path;
-  int copy = create_temporary(folder, temporary_prefix(folder, name, kTemporary), copy_path);
-  bool done = copy >= 0 && copy_over(into, copy) && ::fsync(copy) == 0;
-  if (!done) {
-    fail(errno);
-  } else {
+  int copy = -1;
+  if (done) {
+    copy = create_temporary(folder, temporary_prefix(folder, name, kTemporary), copy_path);
+    done = copy >= 0 && copy_over(into, copy) && ::fsync(copy) == 0;
+    if (!done) fail(errno);
+  }
+  if (done) {
+    // Where this process may not give it, the copy stays its own; a failure that leaves it names it.
+    if (::fchown(copy, owner_, group_) != 0) ::fchown(copy, static_cast<uid_t>(-1), group_);
+    ::fchmod(copy, static_cast<mode_t>(mode_ & 0777));
     const std::string kept =
         folder + temporary_prefix(folder, name, kKept) + copy_path.substr(copy_path.size() - kRandom);
-    if (::rename(copy_path.c_str(), kept.c_str()) == 0) copy_path = kept;
-    done = copy_over(fd_, into) && ::ftruncate(into, content.st_size) == 0 && ::fsync(into) == 0;
+    int error = ::rename(copy_path.c_str(), kept.c_str()) == 0 ? 0 : errno;
+    if (!error) {
+      copy_path = kept;
+      error = sync_folder(folder);
+    }
+    done = !error;
+    if (error) fail(error);
+  }
+  if (done) {
+    done =
+        copy_over(fd_, into, &destination_) && ::ftruncate(into, content.st_size) == 0 && ::fsync(into) == 0;
     if (!done) {
       const int error = errno;
-      // The old bytes back in place: they fitted there before, in blocks the file still holds.
+      // The old bytes back in place (they fitted there before, in blocks the file still holds), and
+      // their time, so that the file is the one last read: no later save asks whether it changed.
+      // Only the owner may set a time; for another the next save asks.
       if (copy_over(copy, into) && ::ftruncate(into, static_cast<off_t>(size_)) == 0 && ::fsync(into) == 0) {
+        ::futimens(into, times_);
         fail(error);
       } else {
         fail_with(error, std::string(std::strerror(error)) + "; its old bytes are in '" +
@@ -527,13 +602,17 @@ bool SafeFile::write_into_linked() {
 
 bool SafeFile::write_into_stream() {
   const BrokenPipeHeld held;
+  // One limit for the whole save, however little the reader takes at a time.
+  const int limit = time_limit.load();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit);
   std::vector<char> buffer(1 << 16);
   for (off_t offset = 0;;) {
     const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n > 0 && !write_without_waiting(stream_, buffer.data(), static_cast<std::size_t>(n)))) {
+    if (n < 0 ||
+        (n > 0 && !write_without_waiting(stream_, buffer.data(), static_cast<std::size_t>(n), deadline))) {
       if (errno == ETIMEDOUT)
-        fail_with(errno, stall_words());
+        fail_with(errno, "the program reading it did not take it all within " + limit_words(limit));
       else
         fail(errno);
       return false;
@@ -598,22 +677,20 @@ void SafeFile::abandon() {
   failed_ = true;
 }
 
-int save_obstacle(const std::string &path) {
-  const Destination d = follow_links(path);
-  if (d.error) return d.error;
-  if (d.exists) return S_ISDIR(d.status.st_mode) ? EISDIR : 0;
-  // The file is to be made: its folder must be there.
-  const std::string folder = folder_of(d.path);
-  struct stat status;
-  if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return errno;
-  return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+std::string kept_old_bytes(const std::string &path) {
+  const Destination d(path);
+  if (!d.is_regular() || !d.named()) return "";
+  const std::string folder = folder_of(d.path());
+  const std::string prefix = temporary_prefix(folder, d.path().substr(folder.size()), kKept);
+  const std::vector<std::string> found = temporary_names(folder, prefix);
+  return found.empty() ? "" : folder + found.front();
 }
 
 bool read_only_file(const std::string &path) {
-  struct stat status;
-  if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (::geteuid() == 0) return (status.st_mode & 0222) == 0;
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+  const Destination d(path);
+  if (!d.is_regular()) return false;
+  if (::geteuid() == 0) return (d.status().st_mode & 0222) == 0;
+  return d.access(W_OK) == EACCES;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -11,17 +12,23 @@ namespace platform {
 // goes to a temporary file, every write and the close are checked, and commit() puts it in place.
 // Destroying an uncommitted SafeFile removes the temporary file.
 //
-// - The name keeps what it points to: a symbolic link (or a chain of them) stays, and the file it
-//   leads to takes the content; a link to a file not made yet makes it. A folder is never replaced.
-// - A regular file is replaced by renaming a temporary file beside it over it; the new file gets the
-//   old one's owner and group where this process may give them, its mode (without setuid and setgid
-//   when the owner or group could not be kept) and its extended attributes where the system allows.
-//   A temporary file left beside it by a save that never finished is removed.
+// - The file written is the one the name opens (Destination): a symbolic link (or a chain of them)
+//   stays, and the file it leads to takes the content; a link to a file not made yet makes it; a link
+//   another user made in a shared folder is refused. A folder is never replaced.
+// - A new file is made as any program makes one: the umask or the folder's default access list
+//   decides its protection.
+// - A regular file is replaced by renaming a temporary file beside it over it, and the folder is then
+//   synced; the new file gets the old one's owner and group where this process may give them, its
+//   mode (without setuid and setgid when the owner or group could not be kept), its access list or
+//   none, and its extended attributes where the system allows; note() says what could not be given
+//   back. A temporary file that this user's save left beside it and never finished is removed.
 // - A regular file with more than one hard link keeps them: the new bytes are written into the file
-//   itself, the old bytes kept in a copy beside it until that write has completed.
-// - A FIFO or a device is opened without waiting (a FIFO nobody reads is refused) and written in
-//   place at commit(), without waiting on a reader that takes nothing; a failed write there cannot
-//   be taken back. A broken pipe fails the save without a signal.
+//   itself under its exclusive lock (another save waits for it, within the time limit), the old bytes
+//   kept in a copy beside it, the file owner's, until that write has completed.
+// - A FIFO, a device, or the pipe or terminal behind a descriptor's name (/dev/stdout) is opened
+//   without waiting (a FIFO nobody reads is refused) and written in place at commit(), within one
+//   time limit for the whole write however little its reader takes at a time; a failed write there
+//   cannot be taken back. A broken pipe fails the save without a signal.
 class SafeFile {
  public:
   explicit SafeFile(const std::string &target);
@@ -43,6 +50,9 @@ class SafeFile {
   // Why the save failed, in words: the system's reason, said more plainly where it alone would
   // mislead (a FIFO without a reader, a folder that takes no temporary file). Empty while none.
   std::string reason() const;
+  // What a save that succeeded could not give back to the file it replaced (its owner, mode, access
+  // list or an attribute), with the system's reasons; empty when everything was.
+  const std::string &note() const { return note_; }
 
   bool write(const void *data, std::size_t size);
   bool write(const std::string &text) { return write(text.data(), text.size()); }
@@ -67,10 +77,12 @@ class SafeFile {
   bool write_into_linked();
   bool write_into_stream();
   void give_back_metadata();
+  bool lock_for_rewrite(int into);
+  void add_note(const std::string &what, int error);
   void fail_with(int error, const std::string &words);
 
   std::string target_;
-  std::string destination_;  // the file the name leads to, links followed
+  std::string destination_;  // the file the name leads to, without links
   std::string temp_;
   std::FILE *file_ = nullptr;
   int fd_ = -1;      // the content: the temporary file
@@ -79,23 +91,27 @@ class SafeFile {
   // The target's status when the save began.
   unsigned owner_ = 0, group_ = 0, mode_ = 0;
   long long size_ = 0;
+  std::timespec times_[2] = {};  // of its last access and change
   bool failed_ = false;
   bool done_ = false;
   int error_ = 0;
   std::string words_;  // a plainer reason than the system's, when there is one
+  std::string note_;
 };
 
 // Why the last SafeFile of this thread failed, in its words (SafeFile::reason); empty when the last
 // one made has not failed. For callers of writers that take a name and answer only whether they
 // saved.
 std::string last_save_failure();
-// Forgets it, before work that may fail before any SafeFile is made.
+// What the last SafeFile of this thread that succeeded could not give back (SafeFile::note); empty
+// when it gave back everything.
+std::string last_save_note();
+// Forgets both, before work that may fail before any SafeFile is made.
 void forget_save_failure();
 
-// Why a save to path could not succeed, found without opening anything: the error number of a
-// folder (EISDIR), a missing folder (ENOENT) or a loop of links (ELOOP) in its way; 0 when nothing
-// stands in the way so far (the save may still fail).
-int save_obstacle(const std::string &path);
+// The copy of old bytes that a rewrite in place of the file path leads to left beside it, when one
+// did not finish (killed, or unable to put the old bytes back): its path, or empty when there is none.
+std::string kept_old_bytes(const std::string &path);
 
 // The file path leads to exists and its protection does not let this process write it: for the
 // superuser, whom no mode stops, a file without any write permission. A save asks before replacing it.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "simulation/model_compiler.h"
 #include "simulation/model_records.h"
 #include "simulation/reaction_reader.h"
 #include "simulation/read_message.h"
@@ -36,18 +37,22 @@ class ImportReader : public ReactionReader {
 
   std::string species_name(int slot) override { return species(slot)->name; }
 
-  void mass_action(int a, int b, int p1, int p2, float rate) override {
+  void mass_action(int a, int b, int p1, int p2, const Constant &rate) override {
     ModelReaction &r = new_reaction();
     r.substrates.push_back(species(a));
     if (b >= 0) r.substrates.push_back(species(b));
     r.products.push_back(species(p1));
     if (p2 >= 0) r.products.push_back(species(p2));
     r.michaelis.assign(r.substrates.size(), 0.0f);
-    r.turnover = rate;
+    r.turnover = rate.value;
+    r.constants_written = true;
   }
 
   void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<Constant> &km,
                  const std::vector<int> &products, const Constant &kcat) override {
+    // A KM written as 0 would read as no KM at all, where the simulator refuses it.
+    for (std::size_t i = 0; i < km.size(); ++i)
+      if (km[i].value == 0.0f) throw ReadAbandoned(sim_km_refusal(km[i], species_name(substrates[i])));
     ModelReaction &r = new_reaction();
     r.enzyme = species(enzyme);
     for (int s : substrates) r.substrates.push_back(species(s));
@@ -55,12 +60,16 @@ class ImportReader : public ReactionReader {
     for (const Constant &k : km) r.michaelis.push_back(k.value);
     r.michaelis.resize(r.substrates.size(), 0.0f);
     r.turnover = kcat.value;
+    r.constants_written = !km.empty();
   }
 
   void inhibition(int enzyme, int inhibitor, const Constant &constant) override {
     if (import_tables.inhibitions.size() >= kImportMaxInhibitions)
       throw ReadAbandoned(
           read_message("too many inhibitions (max = %d)", static_cast<int>(kImportMaxInhibitions)));
+    // Only the form without a constant stands for none.
+    if (!constant.text.empty() && constant.value == 0.0f)
+      throw ReadAbandoned(sim_inhibition_refusal(constant));
     auto i = std::make_unique<EnzymeInhibition>();
     i->inhibitor = species(inhibitor);
     i->enzyme = species(enzyme);

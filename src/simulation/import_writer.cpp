@@ -9,6 +9,7 @@
 #include "common/label_characters.h"
 #include "common/text_input.h"
 #include "simulation/layout_placement.h"
+#include "simulation/model_import.h"
 
 namespace {
 
@@ -83,8 +84,9 @@ std::string constant_label(float millimolar) {
   return "<66F><4C>" + concentration_text(millimolar) + "<67F><0C>";
 }
 
-std::string turnover_label(float kcat) {
-  if (!(kcat > 0.0f)) return std::string();
+// A Kcat (a mass-action rate) written as 0 is shown as 0; none is no label.
+std::string turnover_label(float kcat, bool written) {
+  if (!written && !(kcat > 0.0f)) return std::string();
   std::string out;
   append_format(out, "<66F><4C>%g<67F><0C>", static_cast<double>(kcat));
   return out;
@@ -129,7 +131,8 @@ class NativeNetworkWriter {
     }
     const std::uint32_t reaction_arc = placement_.new_id();
     write_arc_km_kcat(reaction_arc, r.start_node, r.end_node, kReactionArc, 0,
-                      m.michaelis.empty() ? 0.0f : m.michaelis[0], m.turnover);
+                      m.michaelis.empty() ? 0.0f : m.michaelis[0],
+                      turnover_label(m.turnover, m.constants_written));
     if (m.enzyme) {
       placement_.new_id();
       write_arc_km(enzyme_node, reaction_arc, kCatalysisArc, 0, 0.0f);
@@ -194,8 +197,8 @@ class NativeNetworkWriter {
   }
 
   void write_arc_km_kcat(std::uint32_t id, std::uint32_t source, std::uint32_t destination, int type,
-                         int colour, float constant, float turnover) {
-    write_arc(id, source, destination, type, colour, constant_label(constant), turnover_label(turnover));
+                         int colour, float constant, const std::string &turnover) {
+    write_arc(id, source, destination, type, colour, constant_label(constant), turnover);
   }
 
   // The arc takes the last id given.
@@ -329,7 +332,7 @@ bool write_native_network(ModelLayout &layout, char *out, char *end) {
     if (i == 0 || r.component != list[i - 1]->component) writer.clear_written();
     if (ModelLayout::added_by_layout(r)) continue;
     if (capacity - static_cast<std::ptrdiff_t>(body.size()) <= kReactionReserve) {
-      import_fail("Internal buffer overload");
+      import_fail(kImportOutputFull);
       return false;
     }
     writer.write_reaction_nodes(r);
@@ -343,7 +346,7 @@ bool write_native_network(ModelLayout &layout, char *out, char *end) {
   // The reserve before each reaction does not bound one reaction's records (long names, many
   // inhibitors), so the whole text is measured before anything reaches the caller's buffer.
   if (static_cast<std::ptrdiff_t>(header.size() + body.size()) >= capacity) {
-    import_fail("Internal buffer overload");
+    import_fail(kImportOutputFull);
     return false;
   }
   std::memcpy(out, header.data(), header.size());

@@ -1,5 +1,6 @@
 #include "simulation/model_compiler.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -40,8 +41,23 @@ SimReaction make(std::uint16_t r1, std::uint16_t r2, std::uint16_t p0, std::uint
   return r;
 }
 
-// The unbinding rate per step of every complex of an enzyme; the precision of each step matters.
+// The unbinding rate per step of every complex of an enzyme, and its catalytic rate; the precision of
+// each matters.
 float unbinding_rate(float kcat) { return static_cast<float>(static_cast<double>(kcat) / 100000.0); }
+float catalytic_rate(float kcat) { return kcat / 10000.0f; }
+
+// The largest single-precision value, from `from` down, whose per-step fraction stays below 1.
+template <class Fraction>
+float largest_below_one(float from, Fraction fraction) {
+  float value = from;
+  while (!(fraction(value) < 1.0f)) value = std::nextafter(value, 0.0f);
+  return value;
+}
+
+std::string too_large(const char *what, const std::string &written, float max) {
+  return read_message("%s %s too large for the 1/10000 s step (max = %.9g)", what, written.c_str(),
+                      static_cast<double>(max));
+}
 
 // The message of a binding constant that gives no finite rate (a zero one).
 std::string infinite_binding(const std::string &what) {
@@ -88,27 +104,42 @@ std::uint32_t sim_statement_count() { return statement_counter; }
 std::uint32_t sim_next_statement() { return ++statement_counter; }
 
 bool sim_add_mass_action(SimModel &model, std::uint16_t a, std::uint16_t b, std::uint16_t p1,
-                         std::uint16_t p2, float rate, std::string &message) {
-  return append(model, make(a, b, p1, p2, rate), message);
+                         std::uint16_t p2, const Constant &rate, std::string &message) {
+  if (b == kSimNone && !(rate.value < 1.0f)) {
+    message = too_large("rate", rate.text, sim_max_fraction_rate());
+    return false;
+  }
+  return append(model, make(a, b, p1, p2, rate.value), message);
+}
+
+float sim_max_fraction_rate() {
+  return largest_below_one(1.0f, [](float rate) { return rate; });
+}
+
+float sim_max_kcat() {
+  return largest_below_one(10000.0f,
+                           [](float kcat) { return std::max(catalytic_rate(kcat), unbinding_rate(kcat)); });
+}
+
+std::string sim_km_refusal(const Constant &km, const std::string &substrate) {
+  return infinite_binding("KM " + km.text + " of \"" + shown_text(substrate) + "\"");
+}
+
+std::string sim_inhibition_refusal(const Constant &constant) {
+  return infinite_binding("constant " + constant.text);
 }
 
 bool sim_add_inhibition(SimModel &model, std::uint16_t enzyme, std::uint16_t inhibitor, const Constant &constant,
                         std::string &message) {
   const float binding = static_cast<float>(0.001 / (static_cast<double>(constant.value) * 0.448000448));
   if (!std::isfinite(binding)) {
-    message = infinite_binding("constant " + constant.text);
+    message = sim_inhibition_refusal(constant);
     return false;
   }
   std::uint16_t complex;
   if (!complex_species(model, "Icplx_" + std::to_string(statement_counter), complex, message)) return false;
   return append(model, make(enzyme, inhibitor, complex, kSimNone, binding), message) &&
          append(model, make(complex, kSimNone, enzyme, inhibitor, 0.001f), message);
-}
-
-float sim_max_kcat() {
-  float kcat = 100000.0f;
-  while (unbinding_rate(kcat) >= 1.0f) kcat = std::nextafter(kcat, 0.0f);
-  return kcat;
 }
 
 bool sim_expand_enzymatic_reaction(SimModel &model, std::uint16_t enzyme,
@@ -137,19 +168,15 @@ bool sim_expand_enzymatic_reaction(SimModel &model, std::uint16_t enzyme,
   for (std::size_t i = 0; i < n; ++i) {
     kon[i] = static_cast<float>(static_cast<double>(s) / (static_cast<double>(km[i].value) * g));
     if (!std::isfinite(kon[i])) {
-      message = infinite_binding("KM " + km[i].text + " of \"" + shown_text(model.species[substrates[i]].name) +
-                                 "\"");
+      message = sim_km_refusal(km[i], model.species[substrates[i]].name);
       return false;
     }
   }
-  // Counts are moved one reaction after another: a complex that unbinds whole in its step is gone
-  // before its catalysis, and the enzyme makes nothing.
-  if (!(koff < 1.0f)) {
-    message = read_message("Kcat %s too large for the 1/10000 s step (max = %.9g)", written_kcat.text.c_str(),
-                           static_cast<double>(sim_max_kcat()));
+  const float kcat_step = catalytic_rate(kcat);
+  if (!(kcat_step < 1.0f && koff < 1.0f)) {
+    message = too_large("Kcat", written_kcat.text, sim_max_kcat());
     return false;
   }
-  const float kcat_step = kcat / 10000.0f;
 
   const std::string suffix = "_cplx_" + std::to_string(statement_counter);
   std::uint16_t full;

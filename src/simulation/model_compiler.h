@@ -1,7 +1,7 @@
 // Compilation of reaction-model statements into the simulator's species and elementary reactions.
 // The simulator reader calls these while it parses; each answers false with a message when the model
-// cannot be compiled (table full, more than four substrates, a constant that gives no finite rate, an
-// enzyme faster than the step can take), and the reader then abandons the read.
+// cannot be compiled (table full, more than four substrates, a constant that gives no finite rate, a
+// reaction faster than the step can take), and the reader then abandons the read.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,10 @@ int sim_species_lookup(SimModel &model, const char *name, std::size_t length, bo
 std::uint32_t sim_statement_count();
 std::uint32_t sim_next_statement();
 
-// A mass-action reaction A [+ B] -> P1 [+ P2] with its per-step rate; b and p2 may be kSimNone.
+// A mass-action reaction A [+ B] -> P1 [+ P2] with its per-step rate as written; b and p2 may be
+// kSimNone. With one reactant the rate is the fraction of A that reacts in one step, refused from 1 on.
 bool sim_add_mass_action(SimModel &model, std::uint16_t a, std::uint16_t b, std::uint16_t p1,
-                         std::uint16_t p2, float rate, std::string &message);
+                         std::uint16_t p2, const Constant &rate, std::string &message);
 
 // An inhibition E : I | K (K in mM) through the complex "Icplx_<statement>"; call after
 // sim_next_statement(). A constant of 0 gives no finite binding rate and is refused.
@@ -37,10 +38,19 @@ bool sim_expand_enzymatic_reaction(SimModel &model, std::uint16_t enzyme,
                                    const std::vector<std::uint16_t> &products, const Constant &kcat,
                                    std::string &message);
 
-// The largest Kcat the fixed step takes. Every complex of an enzyme unbinds at Kcat / 100000 per step,
-// before its catalytic step in every other sweep: from a rate of 1 on, each complex unbinds in the step
-// it formed in and none is ever catalysed.
+// The engines move, in every step, a fraction of the reactant of each reaction that has one: from a
+// fraction of 1 on, the reaction takes the whole count and the reactions after it in the sweep find
+// nothing. These are the largest values whose fractions stay below 1 in single precision: the rate of
+// a mass-action reaction of one reactant, and the Kcat of an enzyme, whose full complex is catalysed
+// at Kcat / 10000 per step and whose complexes unbind at Kcat / 100000 per step.
+float sim_max_fraction_rate();
 float sim_max_kcat();
+
+// The words of a binding constant that gives no finite binding rate (a zero one), as both readers
+// refuse it: "KM 0 mM of \"S\" gives no finite binding rate", "constant 0 uM gives no finite binding
+// rate".
+std::string sim_km_refusal(const Constant &km, const std::string &substrate);
+std::string sim_inhibition_refusal(const Constant &constant);
 
 // A concentration in mM as a molecule count; false when it does not fit in 32 bits.
 bool sim_molecule_count(float millimolar, std::uint32_t &count);

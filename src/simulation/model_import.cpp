@@ -56,11 +56,10 @@ int first_line_naming(const std::string &text, const std::string &stored_name) {
 std::string utf8_name(const std::string &stored_name) { return shown_utf8(stored_name_text(stored_name)); }
 
 // Names that differ in the model never become one species through the characters that the labels of
-// their nodes leave out: such a model is refused, naming both and, for a model file, the line where
-// the second is first named (a text given in memory is the editor's conversion of an SBML file, whose
-// lines are no line of that file). Names that are the same characters written in Latin-1 and in UTF-8
-// are one name.
-bool names_kept_apart(const std::string *file_text) {
+// their nodes leave out: such a model is refused, naming both and the line of the text where the
+// second is first named. Names that are the same characters written in Latin-1 and in UTF-8 are one
+// name.
+bool names_kept_apart(const std::string &text) {
   std::unordered_map<std::string, const ModelSpecies *> by_label;
   for (const auto &species : import_tables.species) {
     const std::string label = name_label_text(species->name);
@@ -68,9 +67,9 @@ bool names_kept_apart(const std::string *file_text) {
     if (entry.second) continue;
     const ModelSpecies *first = entry.first->second;
     if (!loses_characters(first->name) && !loses_characters(species->name)) continue;
-    const int line = file_text ? first_line_naming(*file_text, species->name) : 0;
+    const int line = first_line_naming(text, species->name);
     import_fail((line > 0 ? std::to_string(line) + ": " : std::string()) +
-                merged_names_reason(utf8_name(first->name), utf8_name(species->name), label));
+                merged_names_reason(utf8_name(first->name), utf8_name(species->name)));
     return false;
   }
   return true;
@@ -78,14 +77,14 @@ bool names_kept_apart(const std::string *file_text) {
 
 // Reading done: hands the caller what it found, lays the model out and writes it; the tables are
 // reset whatever the outcome.
-bool finish_import(const std::string *file_text, bool read, char *out, int out_size, ImportedModel &model,
+bool finish_import(const std::string &text, bool read, char *out, int out_size, ImportedModel &model,
                    std::string *reason) {
   if (import_tables.duration_read) model.duration = import_tables.duration;
   // As the label of the species' node reads back, which the writers compare with.
   const std::string name = name_label_text(import_tables.multi_conc_species);
   model.multi_conc_species = name.size() <= kMultiConcNameMax ? name : std::string();
   bool ok = false;
-  if (read && names_kept_apart(file_text)) {
+  if (read && names_kept_apart(text)) {
     ModelLayout layout;
     if (layout.layout_model()) ok = write_native_network(layout, out, out_size > 0 ? out + out_size : out);
   }
@@ -99,7 +98,8 @@ bool finish_import(const std::string *file_text, bool read, char *out, int out_s
 bool import_reaction_text(char *out, int out_size, const char *text, ImportedModel &model,
                           std::string *reason) {
   import_reset();
-  return finish_import(nullptr, import_parse_text(text ? text : ""), out, out_size, model, reason);
+  const std::string model_text = text ? text : "";
+  return finish_import(model_text, import_parse_text(model_text.c_str()), out, out_size, model, reason);
 }
 
 bool import_reaction_file(const char *path, char *out, int out_size, ImportedModel &model,
@@ -115,5 +115,5 @@ bool import_reaction_file(const char *path, char *out, int out_size, ImportedMod
   std::fclose(file);
   // Every byte of the file, a zero byte among them: the reader refuses one before the end.
   const bool read = import_parse_text(text.data(), text.size());
-  return finish_import(&text, read, out, out_size, model, reason);
+  return finish_import(text, read, out, out_size, model, reason);
 }

@@ -9,6 +9,9 @@
 
 constexpr std::size_t kMultiConcNameMax = 255;
 
+// The reason of an import whose network text does not fit in the room given.
+constexpr char kImportOutputFull[] = "Internal buffer overload";
+
 // What an import finds for the canvas that receives its network. A canvas keeps one across its
 // imports and hands it to each, so that what one tab imports leaves every other tab alone; after a
 // successful import it copies duration into its own duration and hands multi_conc_species to the

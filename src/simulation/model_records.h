@@ -44,6 +44,8 @@ struct ModelReaction {
   std::vector<float> michaelis;
   // Kcat; for a mass-action reaction its rate constant.
   float turnover = 0.0f;
+  // Whether the statement wrote its constants: a Kcat of 0 is then one, not none.
+  bool constants_written = false;
   // 1 for the first reaction of the text, counting up in text order.
   std::uint32_t sequence = 0;
 };

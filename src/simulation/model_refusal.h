@@ -2,7 +2,10 @@
 // the constants it gives as they are written.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "platform/save_message.h"
 
 // A constant as the statement gives it: its value (in mM for a concentration) and its text as written,
 // with its unit for a concentration ("0 mM", "1e6"), which messages quote.
@@ -31,3 +34,9 @@ struct ModelRefusal {
     return text + reason;
   }
 };
+
+// "<before><subject>: <reason>" ("<before><reason>" without a subject) in at most room bytes: the
+// subject, whose names may be as long as the model makes them, loses bytes from its middle, shown as
+// "…", never splitting a UTF-8 character; the reason stays whole.
+std::string statement_message(const std::string &before, const std::string &subject,
+                              const std::string &reason, std::size_t room = platform::kStatusRoom);

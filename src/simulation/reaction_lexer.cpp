@@ -62,13 +62,22 @@ bool ReactionLexer::unit_at(std::size_t i, const char *followers) const {
   return f == 0 || std::strchr(followers, f) != nullptr;
 }
 
+namespace {
+const Keyword *keyword(const char *name, std::size_t length) {
+  for (const Keyword &k : keywords)
+    if (std::strlen(k.text) == length && std::memcmp(k.text, name, length) == 0) return &k;
+  return nullptr;
+}
+}  // namespace
+
+bool reaction_keyword(const char *name, std::size_t length) { return keyword(name, length) != nullptr; }
+
 Token ReactionLexer::name_token(const char *name, std::size_t length) {
   Token t;
-  for (const Keyword &k : keywords)
-    if (std::strlen(k.text) == length && std::memcmp(k.text, name, length) == 0) {
-      t.kind = k.kind;
-      return t;
-    }
+  if (const Keyword *k = keyword(name, length)) {
+    t.kind = k->kind;
+    return t;
+  }
   t.kind = kTokIdent;
   t.species = namer_.enter_species(name, length);
   t.length = length;

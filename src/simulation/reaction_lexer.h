@@ -39,6 +39,9 @@ enum TokenKind : int {
 
 extern const char *const token_names[kTokenKinds];
 
+// Whether a name reads as a keyword of the language, quoted or not, and so names no species.
+bool reaction_keyword(const char *name, std::size_t length);
+
 struct Token {
   TokenKind kind = kTokRingur;
   // kTokIdent: the species, as the reader's species table numbers it.

@@ -39,6 +39,8 @@ std::string ReactionReader::whole_seconds(double seconds, const std::string &tex
   return read_message("%.0f", std::floor(seconds));
 }
 
+int ReactionReader::line() const { return lexer_ ? lexer_->line() : 0; }
+
 std::string ReactionReader::quoted(int species) { return "\"" + shown_text(species_name(species)) + "\""; }
 
 void ReactionReader::name_reaction(const char *prefix, const std::vector<int> &left,
@@ -172,8 +174,8 @@ void ReactionReader::parse_mass_action(int a, int b) {
   if (b >= 0) reactants.push_back(b);
   if (p2 >= 0) products.push_back(p2);
   name_reaction("reaction ", reactants, products);
-  float rate = expect(kTokFloat).number;
-  mass_action(a, b, p1, p2, rate);
+  const Token rate = expect(kTokFloat);
+  mass_action(a, b, p1, p2, {rate.number, rate.text});
 }
 
 void ReactionReader::parse_enzyme_statement(int enzyme) {

@@ -41,7 +41,7 @@ class ReactionReader : protected SpeciesNamer {
 
   // What the statements leave; a hook may throw ReadAbandoned. Absent species are -1.
   virtual std::string species_name(int species) = 0;
-  virtual void mass_action(int a, int b, int p1, int p2, float rate) = 0;
+  virtual void mass_action(int a, int b, int p1, int p2, const Constant &rate) = 0;
   // km is empty when the statement had no rate part (only where the dialect allows it).
   virtual void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<Constant> &km,
                          const std::vector<int> &products, const Constant &kcat) = 0;
@@ -66,6 +66,10 @@ class ReactionReader : protected SpeciesNamer {
   // A duration's whole seconds as a message writes them: the number as written once it is past what
   // a double holds exactly.
   static std::string whole_seconds(double seconds, const std::string &text);
+
+  // While a hook runs: the line counter, and what the statement is about as far as it was read.
+  int line() const;
+  const StatementSubject &subject() const { return subject_; }
 
  private:
   Token get_token();

@@ -185,7 +185,10 @@ bool ResultsOutput::write(const ResultsLayout &layout) {
   // Through a duplicate of the content's descriptor, so that commit() still syncs the file before it
   // puts it in place.
   if (!write_gzip_to(file_->descriptor(), layout, error)) file_->fail(error ? error : EIO);
-  if (file_->commit()) return true;
+  if (file_->commit()) {
+    note_ = file_->note();
+    return true;
+  }
   reason_ = file_->reason();
   return false;
 }

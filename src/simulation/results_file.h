@@ -52,11 +52,14 @@ class ResultsOutput {
   const std::string &reason() const { return reason_; }
   // Writes the whole layout and puts the file in place (once); false when anything failed.
   bool write(const ResultsLayout &layout);
+  // Once written: what could not be given back to the file replaced (its owner, mode or an attribute).
+  const std::string &note() const { return note_; }
 
  private:
   std::string path_;
   std::unique_ptr<platform::SafeFile> file_;
   std::string reason_;
+  std::string note_;
 };
 
 // Writes the results file at path through a ResultsOutput; false on failure.

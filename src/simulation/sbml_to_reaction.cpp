@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/xml_text.h"
+#include "simulation/model_records.h"
 #include "simulation/name_hash.h"
+#include "simulation/reaction_lexer.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr int kIdSlots = 2048;
 constexpr std::size_t kMaxToken = 4096;
 constexpr std::size_t kMaxReferences = 16;
 constexpr std::size_t kOutputReserve = 256;
+// No limit of room: the text is as long as the document makes it.
+constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
 // The most bytes a construct's words take after "line N: ". The editor shows a refusal as "Cannot
 // insert '<file>': only SBML written by this program can be opened (line N: <construct>)" on a status
 // line of 127 characters: with a file name of 30 characters and a line of 6 digits, 16 are left.
@@ -21,10 +25,11 @@ constexpr std::size_t kMostConstruct = 16;
 
 enum SbmlToken { kEnd = 0, kOpen, kClose, kSlash, kEquals, kString, kName };
 
-// Any failure of the conversion, with the construct met and its line; caught at the entry point,
-// which answers false.
+// Any failure of the conversion, with the construct met and its line (also in why); caught at the
+// entry point, which answers false.
 struct ConversionFailed {
   std::string why;
+  int line;
 };
 
 struct SpeciesReference {
@@ -36,22 +41,34 @@ struct SpeciesReference {
 
 class SbmlConverter {
  public:
-  SbmlConverter(const char *text, std::uint32_t capacity) : text_(text), capacity_(capacity) {}
+  SbmlConverter(const char *text, std::uint64_t capacity) : text_(text), capacity_(capacity) {}
 
   // The whole document; the text goes to output().
   void convert() {
+    const int definition = first_model_definition();
     try {
       sbml_read_model();
     } catch (ConversionFailed &failed) {
-      // Whatever failed after it, the species that swallowed the elements after it came first.
-      if (self_closing_line_) failed.why = at_line("empty <species/>", self_closing_line_);
+      // The first construct it cannot take, in the order of the document.
+      if (definition && definition < failed.line)
+        failed = {at_line("model definition", definition), definition};
       throw;
     }
+    // What the definitions hold stays out of the text whatever the model itself holds.
+    if (definition) fail_at("model definition", definition);
+    if (reaction_statements_ == 0) fail_for_nothing_kept();
+    left_out_ = dropped_.empty() ? first_unused_species() : dropped_;
   }
 
   const std::string &output() const { return out_; }
+  const std::vector<int> &output_lines() const { return out_lines_; }
+  const std::string &left_out() const { return left_out_; }
 
-  [[noreturn]] void fail(const std::string &what) const { throw ConversionFailed{at_line(what, line_)}; }
+  [[noreturn]] void fail(const std::string &what) const { fail_at(what, line_); }
+
+  [[noreturn]] static void fail_at(const std::string &what, int line) {
+    throw ConversionFailed{at_line(what, line), line};
+  }
 
   // The place comes first: the editor shows the reason after the file's name on a status line of 127
   // characters, and the line number must stay on it however long the explanation.
@@ -286,9 +303,11 @@ class SbmlConverter {
 
   // Output.
 
-  void emit(const std::string &statement) {
+  // One statement, one line of the text, from the document's line given.
+  void emit(const std::string &statement, int line) {
     out_ += statement;
-    if (out_.size() + kOutputReserve > capacity_) fail("model too large");
+    out_lines_.push_back(line);
+    if (capacity_ != kNoLimit && out_.size() + kOutputReserve > capacity_) fail("model too large");
   }
 
   static std::string quoted(const std::string &name) { return "\"" + name + "\""; }
@@ -301,15 +320,27 @@ class SbmlConverter {
     return xml_unescape(value);
   }
 
-  // The display name of a species as a statement quotes it: a quoted name ends at a double quote and
-  // stays on its line.
+  // The display name of a species as a statement quotes it, as the import reads it back as the name
+  // of a species: a quoted name ends at a double quote and stays on its line, and the import takes
+  // no empty name, no keyword of the language and no name longer than its limit once it has written
+  // a backslash before each bracket.
   std::string quoted_name(int slot) const {
     const std::string &name = names_[slot];
-    if (name.find('"') != std::string::npos)
-      throw ConversionFailed{at_line("quote in name", name_lines_[slot])};
-    if (name.find('\n') != std::string::npos)
-      throw ConversionFailed{at_line("newline in name", name_lines_[slot])};
+    const int line = name_lines_[slot];
+    if (name.find('"') != std::string::npos) fail_at("quote in name", line);
+    if (name.find('\n') != std::string::npos) fail_at("newline in name", line);
+    if (name.empty()) fail_at("empty name", line);
+    if (reaction_keyword(name.data(), name.size())) fail_at("name '" + name + "'", line);
+    const std::size_t brackets = static_cast<std::size_t>(std::count(name.begin(), name.end(), '[') +
+                                                          std::count(name.begin(), name.end(), ']'));
+    if (name.size() + brackets > kImportMaxQuotedName) fail_at("name too long", line);
     return quoted(name);
+  }
+
+  // The names of a statement that draws them.
+  std::string kept_name(int slot) {
+    kept_[slot] = true;
+    return quoted_name(slot);
   }
 
   // Document.
@@ -317,13 +348,18 @@ class SbmlConverter {
   void sbml_read_model() {
     for (const char *p = text_;; ++p) {
       p = std::strstr(p, "<model");
-      if (!p) throw ConversionFailed{"no <model>"};
+      if (!p) {
+        // Where the document ends without one.
+        count_lines(text_ + std::strlen(text_));
+        fail("no <model>");
+      }
       char after = p[6];
       if (after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '>' || after == '/') {
         count_lines(p + 6);
         break;
       }
     }
+    model_line_ = line_;
     read_attributes([this](const std::string &name, const std::string &value) {
       if (name == "id") enter(value);
     });
@@ -418,7 +454,6 @@ class SbmlConverter {
     std::string id, name;
     bool has_id = false, has_name = false;
     const int line = line_;
-    // "/>" is passed over like any attribute: a species always runs to its "</species>".
     const bool self_closing = read_attributes([&](const std::string &attribute, const std::string &value) {
       if (attribute == "id") {
         id = value;
@@ -428,12 +463,15 @@ class SbmlConverter {
         has_name = true;
       }
     });
-    if (self_closing && !self_closing_line_) self_closing_line_ = line;
+    // Read as the editor's own species are, up to an end tag, it would take what follows as its own:
+    // the roles of the next species.
+    if (self_closing) fail_at("empty <species/>", line);
     if (!has_id) fail("species, no 'id'");
     const int slot = enter(id);
     if (has_name) enter(name);
     names_[slot] = attribute_text(has_name ? name : id);
     name_lines_[slot] = line;
+    if (!species_[slot]) declared_.push_back(slot);
     species_[slot] = true;
     for (;;) {
       skip_to_open();
@@ -459,7 +497,7 @@ class SbmlConverter {
                           : token_ == "OUTPUT" ? "output"
                           : token_ == "EXCESS" ? "excess"
                                                : nullptr;
-    if (keyword) emit(std::string(keyword) + " [" + quoted_name(slot) + "] ;\n");
+    if (keyword) emit(std::string(keyword) + " [" + quoted_name(slot) + "] ;\n", name_lines_[slot]);
   }
 
   void sbml_read_reactions() {
@@ -490,16 +528,22 @@ class SbmlConverter {
   }
 
   void sbml_write_reaction() {
-    if (read_attributes([](const std::string &, const std::string &) {})) return;
+    const int line = line_;
+    if (read_attributes([](const std::string &, const std::string &) {})) {
+      drop(line, "no reactants");
+      return;
+    }
     std::vector<SpeciesReference> reactants, products, modifiers;
-    if (find_list("listOfReactants") && open_list()) sbml_read_species_refs("listOfReactants", reactants);
-    if (find_list("listOfProducts") && open_list()) sbml_read_species_refs("listOfProducts", products);
+    if (find_list("listOfReactants") && open_list())
+      sbml_read_species_refs("listOfReactants", reactants, kImportMaxReactants, "reactant");
+    if (find_list("listOfProducts") && open_list())
+      sbml_read_species_refs("listOfProducts", products, kImportMaxReactants, "product");
     expect_open("reaction");
     SbmlToken t = sbml_next_token();
     bool has_modifiers = false;
     if (t == kName && token_ == "listOfModifiers") {
       has_modifiers = true;
-      if (open_list()) sbml_read_species_refs("listOfModifiers", modifiers);
+      if (open_list()) sbml_read_species_refs("listOfModifiers", modifiers, kMaxReferences, "reference");
       pass_over_to_end_tag("reaction");
     } else if (t == kSlash) {
       expect_name("reaction");
@@ -513,19 +557,46 @@ class SbmlConverter {
     put_main_first(reactants);
     put_main_first(products);
     // The language has no reaction without a substrate or without a product.
-    if (reactants.empty() || products.empty()) return;
-    if (!has_modifiers) {
-      emit(reaction_body(quoted("no-enz"), reactants, products));
+    if (reactants.empty() || products.empty()) {
+      drop(line, reactants.empty() ? "no reactants" : "no products");
       return;
     }
+    if (!has_modifiers) {
+      write_reaction(quoted("no-enz"), reactants, products, line);
+      return;
+    }
+    bool written = false;
     for (const SpeciesReference &m : modifiers) {
       if (!m.inhibitor) {
-        emit(reaction_body(quoted_name(m.slot), reactants, products));
+        write_reaction(kept_name(m.slot), reactants, products, line);
+        written = true;
         continue;
       }
-      for (const SpeciesReference &e : modifiers)
-        if (!e.inhibitor) emit(quoted_name(e.slot) + " : " + quoted_name(m.slot) + " ;\n");
+      for (const SpeciesReference &e : modifiers) {
+        if (e.inhibitor) continue;
+        // The import holds so many inhibitions.
+        if (++inhibition_statements_ > kImportMaxInhibitions)
+          fail_at(std::to_string(kImportMaxInhibitions + 1) + " inhibitions", line);
+        emit(kept_name(e.slot) + " : " + kept_name(m.slot) + " ;\n", line);
+      }
     }
+    if (!written) drop(line, modifiers.empty() ? "empty modifiers" : "inhibitor only");
+  }
+
+  // A reaction that gives no statement: the first one is what the text leaves out.
+  void drop(int line, const char *why) {
+    if (dropped_.empty()) {
+      dropped_ = at_line(why, line);
+      dropped_line_ = line;
+    }
+  }
+
+  void write_reaction(const std::string &enzyme, const std::vector<SpeciesReference> &reactants,
+                      const std::vector<SpeciesReference> &products, int line) {
+    // The import holds so many reactions.
+    if (++reaction_statements_ > kImportMaxReactions)
+      fail_at(std::to_string(kImportMaxReactions + 1) + "th reaction", line);
+    emit(reaction_body(enzyme, reactants, products), line);
   }
 
   static void put_main_first(std::vector<SpeciesReference> &refs) {
@@ -540,15 +611,18 @@ class SbmlConverter {
 
   // The statement of a reaction catalysed by the enzyme, whose name comes quoted.
   std::string reaction_body(const std::string &enzyme, const std::vector<SpeciesReference> &reactants,
-                            const std::vector<SpeciesReference> &products) const {
+                            const std::vector<SpeciesReference> &products) {
     std::string s = enzyme + " : ";
-    for (std::size_t i = 0; i < reactants.size(); ++i) s += (i ? " + " : "") + quoted_name(reactants[i].slot);
+    for (std::size_t i = 0; i < reactants.size(); ++i) s += (i ? " + " : "") + kept_name(reactants[i].slot);
     s += " -> ";
-    for (std::size_t i = 0; i < products.size(); ++i) s += (i ? " + " : "") + quoted_name(products[i].slot);
+    for (std::size_t i = 0; i < products.size(); ++i) s += (i ? " + " : "") + kept_name(products[i].slot);
     return s + " ;\n";
   }
 
-  void sbml_read_species_refs(const char *list, std::vector<SpeciesReference> &refs) {
+  // Reads a reference list into refs, which takes at most most references (one more is refused as,
+  // say, the "9th reactant").
+  void sbml_read_species_refs(const char *list, std::vector<SpeciesReference> &refs, std::size_t most,
+                              const char *reference) {
     // What the list passes over is its own, and text in it is text in the list.
     std::vector<std::string> outer;
     outer.swap(passed_over_);
@@ -590,30 +664,86 @@ class SbmlConverter {
       ref.slot = sbml_id_lookup(species);
       // A reference to a species that no species element declared has no name to write.
       if (ref.slot < 0 || !species_[ref.slot]) fail("unknown species");
-      if (refs.size() >= kMaxReferences) fail("17th reference");
+      if (refs.size() >= most) fail(std::to_string(most + 1) + "th " + reference);
       refs.push_back(ref);
     }
+  }
+
+  // The line of the first start tag of a model definition, or of an external one, of SBML's package
+  // for composed models (whatever its prefix); 0 when there is none.
+  int first_model_definition() const {
+    int line = 1;
+    for (const char *p = text_; *p; ++p) {
+      if (*p == '\n') ++line;
+      if (*p != '<') continue;
+      if (std::strncmp(p, "<!--", 4) == 0) {
+        const char *end = std::strstr(p + 4, "-->");
+        if (!end) return 0;
+        line += static_cast<int>(std::count(p, end, '\n'));
+        p = end + 2;
+        continue;
+      }
+      const std::size_t length = std::strcspn(p + 1, " \t\r\n/>");
+      const std::string name(p + 1, length);
+      const std::string local = name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
+      if (local == "modelDefinition" || local == "externalModelDefinition") return line;
+    }
+    return 0;
+  }
+
+  // A document from which no reaction reaches the text: its first reaction, which gives none, or its
+  // first species, which no reaction names, or the model, which holds neither.
+  [[noreturn]] void fail_for_nothing_kept() const {
+    if (!dropped_.empty()) throw ConversionFailed{dropped_, dropped_line_};
+    if (!declared_.empty()) fail_at("unused species", name_lines_[declared_.front()]);
+    fail_at("empty model", model_line_);
+  }
+
+  std::string first_unused_species() const {
+    for (int slot : declared_)
+      if (!kept_[slot]) return at_line("unused species", name_lines_[slot]);
+    return "";
   }
 
   const char *text_;
   std::size_t pos_ = 0;
   int line_ = 1;
-  // The line of the first species written as an empty element, 0 before one.
-  int self_closing_line_ = 0;
+  int model_line_ = 0;
   // The elements being passed over tag by tag, outermost first.
   std::vector<std::string> passed_over_;
   int pushed_ = -1;
   std::string pushed_text_;
   std::string token_;
-  std::uint32_t capacity_;
+  std::uint64_t capacity_;
   std::string out_;
+  std::vector<int> out_lines_;
+  std::uint32_t reaction_statements_ = 0;
+  std::uint32_t inhibition_statements_ = 0;
+  // The first reaction that gave no statement ("line N: why"), and its line.
+  std::string dropped_;
+  int dropped_line_ = 0;
+  std::string left_out_;
   std::vector<bool> used_ = std::vector<bool>(kIdSlots, false);
   std::vector<std::string> ids_ = std::vector<std::string>(kIdSlots);
   std::vector<std::string> names_ = std::vector<std::string>(kIdSlots);
   // The line of each species element, for a name that no statement can carry.
   std::vector<int> name_lines_ = std::vector<int>(kIdSlots, 0);
   std::vector<bool> species_ = std::vector<bool>(kIdSlots, false);
+  // The species in the order of the document, and those that a statement draws.
+  std::vector<int> declared_;
+  std::vector<bool> kept_ = std::vector<bool>(kIdSlots, false);
 };
+
+// The whole document; false with the refusal.
+bool convert(SbmlConverter &converter, std::string &refusal) {
+  try {
+    converter.convert();
+    return true;
+  } catch (const ConversionFailed &failed) {
+    refusal = failed.why;
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -626,12 +756,7 @@ bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, 
     return false;
   }
   SbmlConverter converter(sbml, out_size);
-  try {
-    converter.convert();
-  } catch (const ConversionFailed &failed) {
-    *refusal = failed.why;
-    return false;
-  }
+  if (!convert(converter, *refusal)) return false;
   const std::string &text = converter.output();
   if (text.size() + 1 > out_size) {
     *refusal = "model too large";
@@ -662,4 +787,21 @@ bool sbml_file_to_reaction_text(const char *path, char *out, std::uint32_t out_s
   bool ok = sbml_stream_to_reaction_text(file, out, out_size, refusal);
   std::fclose(file);
   return ok;
+}
+
+bool sbml_to_reaction_text(const char *sbml, ReactionModelText &out, std::string *refusal) {
+  std::string why;
+  if (!refusal) refusal = &why;
+  refusal->clear();
+  out = ReactionModelText();
+  if (!sbml) {
+    *refusal = "no document";
+    return false;
+  }
+  SbmlConverter converter(sbml, kNoLimit);
+  if (!convert(converter, *refusal)) return false;
+  out.text = converter.output();
+  out.lines = converter.output_lines();
+  out.left_out = converter.left_out();
+  return true;
 }

@@ -10,13 +10,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Converts the zero-terminated SBML text into reaction-model text in out (zero-terminated). False,
 // without a message, when the document cannot be converted or the text would come within 256 bytes
-// of out_size, or when a name that a statement needs holds a double quote or a line feed, which a
-// quoted name cannot; refusal (when given) then names the first construct that could not be taken
-// and its line, as in "line 57: empty <species/>" or "line 12: text in notes", in words short
-// enough for the status line (at most 16 bytes after the line), and is emptied on success.
+// of out_size, or when it keeps nothing to draw; refusal (when given) then names the first construct
+// that could not be taken and its line, as in "line 57: empty <species/>" or "line 12: text in
+// notes", in words short enough for the status line (at most 16 bytes after the line), and is
+// emptied on success. A name that a statement needs and that the import cannot read as a species
+// (a double quote, a line feed, none at all, a keyword of the language, or too long) refuses the
+// conversion at its species, and so does what the import would refuse of a reaction (more than 8
+// reactants or products, or more reactions or inhibitions than it holds). Model definitions (of
+// SBML's package for composed models) hold what no statement can say: they refuse it too.
 bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, std::string *refusal = nullptr);
 
 // The same for an open file, read whole.
@@ -26,3 +31,19 @@ bool sbml_stream_to_reaction_text(std::FILE *file, char *out, std::uint32_t out_
 // The same for a file named by its path (opened "rb").
 bool sbml_file_to_reaction_text(const char *path, char *out, std::uint32_t out_size,
                                 std::string *refusal = nullptr);
+
+// A conversion as the editor reads a document: the text however long it is, where each of its lines
+// comes from, and what of the document it leaves out.
+struct ReactionModelText {
+  std::string text;
+  // lines[i] is the line of the document that the text's line i + 1 comes from: a role statement
+  // its species', a reaction's or an inhibition's statement its reaction's.
+  std::vector<int> lines;
+  // The first reaction that gives no statement (as "line N: inhibitor only", "empty modifiers", "no
+  // reactants" or "no products") or, without one, the first species that no statement names ("line N:
+  // unused species"); empty when the text holds the whole document.
+  std::string left_out;
+};
+
+// The same conversion without a limit of room.
+bool sbml_to_reaction_text(const char *sbml, ReactionModelText &out, std::string *refusal = nullptr);

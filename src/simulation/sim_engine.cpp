@@ -20,7 +20,7 @@ bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t pr
   r.extra = 0;
   if (r2 == NO_SPECIES) {
     r.k = rate;
-    r.kind = rate <= 1 ? ENGINE_MONO : ENGINE_MONO_LARGE;
+    r.kind = rate > StepMarks::kFastFraction ? ENGINE_MONO_FAST : ENGINE_MONO;
     if (products[2] != sink) {
       if (extra_products.size() > NO_SPECIES - 3) return false;
       r.kind = ENGINE_MONO_EXTRA;
@@ -100,11 +100,36 @@ inline void add_molecules(std::uint32_t *x, std::uint32_t p, std::uint32_t n, st
   x[p] = sum;
 }
 
+// Where the sweep records what the step made inexact (StepMarks): the table the reaction lies in and
+// the run's marks.
+struct Marking {
+  const EngineReaction *table;
+  StepMarks *marks;
+};
+
+// Out of the sweep's way: a model the step takes exactly never comes here.
+__attribute__((noinline, cold)) void mark_step(const Marking &m, const EngineReaction &r, bool clamped) {
+  m.marks->note(static_cast<std::uint32_t>(&r - m.table), clamped);
+}
+
+// A reaction of one reactant moves the fraction k of it: ENGINE_MONO only up to a tenth.
+inline void mark_fraction(const Marking &m, const EngineReaction &r) {
+  if (__builtin_expect(r.k > StepMarks::kFastFraction, 0)) mark_step(m, r, false);
+}
+
+// A binding of `expected` events among `available` molecules of its scarcer reactant (for A + A, pairs
+// of them); expected is held to available when it reaches it.
+template <class Number>
+inline void mark_binding(const Marking &m, const EngineReaction &r, Number expected, Number available) {
+  if (__builtin_expect(expected > available * static_cast<Number>(StepMarks::kFastFraction), 0))
+    mark_step(m, r, !(expected < available));
+}
+
 // Counts are updated in place, one term after the other, so a species that appears twice in a reaction
 // (as both reactants, or as reactant and product) receives every one of its changes.
 template <bool kRoundInstruction>
 inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint64_t s[2],
-                            const std::uint16_t *extra, std::uint32_t sink, bool &held) {
+                            const std::uint16_t *extra, std::uint32_t sink, bool &held, const Marking &m) {
   const std::uint32_t c1 = x[r.r1];
   if (!c1) return;
   const float u = unit_draw(s);
@@ -115,6 +140,7 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       x[r.r1] -= n;
       break;
     case ENGINE_MONO_EXTRA: {
+      mark_fraction(m, r);
       n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       const std::uint16_t *e = extra + r.extra;
@@ -126,18 +152,23 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
     case ENGINE_BI: {
       const std::uint32_t c2 = x[r.r2];
       if (!c2) return;
-      n = event_count<kRoundInstruction>(r.k * static_cast<float>(c1) * static_cast<float>(c2), u,
-                                         std::min(c1, c2));
+      const std::uint32_t available = std::min(c1, c2);
+      const float pr = r.k * static_cast<float>(c1) * static_cast<float>(c2);
+      mark_binding(m, r, pr, static_cast<float>(available));
+      n = event_count<kRoundInstruction>(pr, u, available);
       x[r.r1] -= n;
       x[r.r2] -= n;
       break;
     }
-    case ENGINE_BI_SAME:  // c(c-1) ordered pairs, two molecules per event
-      n = event_count<kRoundInstruction>(r.k * static_cast<float>(c1) * static_cast<float>(c1 - 1), u,
-                                         c1 / 2);
+    case ENGINE_BI_SAME: {  // c(c-1) ordered pairs, two molecules per event
+      const float pr = r.k * static_cast<float>(c1) * static_cast<float>(c1 - 1);
+      mark_binding(m, r, pr, static_cast<float>(c1 / 2));
+      n = event_count<kRoundInstruction>(pr, u, c1 / 2);
       x[r.r1] -= 2 * n;
       break;
-    default:  // ENGINE_MONO_LARGE
+    }
+    default:  // ENGINE_MONO_FAST
+      mark_step(m, r, false);
       n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       break;
@@ -157,14 +188,15 @@ inline void add_amount(double *x, std::uint32_t p, double f, std::uint32_t sink,
 }
 
 inline void fire_deterministic(const EngineReaction &r, double *x, const std::uint16_t *extra,
-                               std::uint32_t sink, bool &held) {
+                               std::uint32_t sink, bool &held, const Marking &m) {
   const double x1 = x[r.r1];
   if (x1 < 1.0) return;
   double f;
   switch (r.kind) {
     case ENGINE_MONO:
-    case ENGINE_MONO_LARGE:
+    case ENGINE_MONO_FAST:
     case ENGINE_MONO_EXTRA:
+      if (r.kind != ENGINE_MONO) mark_fraction(m, r);
       f = static_cast<double>(r.k) * x1;
       if (!(f < x1)) f = x1;
       x[r.r1] -= f;
@@ -180,6 +212,7 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
       if (x2 < 1.0) return;
       f = static_cast<double>(r.k) * x1 * x2;
       const double cap = std::min(x1, x2);
+      mark_binding(m, r, f, cap);
       if (!(f < cap)) f = cap;
       x[r.r1] -= f;
       x[r.r2] -= f;
@@ -187,6 +220,7 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
     }
     default:  // ENGINE_BI_SAME
       f = static_cast<double>(r.k) * x1 * (x1 - 1.0);
+      mark_binding(m, r, f, x1 / 2);
       if (!(f < x1 / 2)) f = x1 / 2;
       x[r.r1] -= 2 * f;
       break;
@@ -206,11 +240,14 @@ bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint6
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = model.species_count;
   bool held = false;
+  StepMarks marks;
+  const Marking m{first, &marks};
   if (backward) {
-    for (const EngineReaction *r = last; r != first;) fire_stochastic<false>(*--r, x, rng, extra, sink, held);
+    for (const EngineReaction *r = last; r != first;)
+      fire_stochastic<false>(*--r, x, rng, extra, sink, held, m);
   } else {
     for (const EngineReaction *r = first; r != last; ++r)
-      fire_stochastic<false>(*r, x, rng, extra, sink, held);
+      fire_stochastic<false>(*r, x, rng, extra, sink, held, m);
   }
   return held;
 }
@@ -221,10 +258,12 @@ bool sim_sweep_deterministic(const EngineModel &model, double *x, bool backward)
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = model.species_count;
   bool held = false;
+  StepMarks marks;
+  const Marking m{first, &marks};
   if (backward) {
-    for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held);
+    for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held, m);
   } else {
-    for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held);
+    for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held, m);
   }
   return held;
 }
@@ -240,6 +279,7 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
   bool held[N] = {};
+  StepMarks marks[N];
   std::vector<std::uint32_t> counts[N];
   std::uint32_t *x[N];
   std::uint64_t s[N][2];
@@ -252,6 +292,8 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
+  Marking marking[N];
+  for (int j = 0; j < N; ++j) marking[j] = {first, &marks[j]};
   bool stopped = false;
   for (std::uint32_t p = 0; p < points && !stopped; ++p) {
     for (int j = 0; j < N; ++j) {
@@ -267,12 +309,12 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
         for (const EngineReaction *r = first; r != last; ++r) {
           for (int j = 0; j < N; ++j)
-            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
+            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j], marking[j]);
         }
         for (const EngineReaction *r = last; r != first;) {
           --r;
           for (int j = 0; j < N; ++j)
-            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
+            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j], marking[j]);
         }
       }
     }
@@ -281,6 +323,7 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   for (int j = 0; j < N; ++j) {
     runs[j]->rng[0] = s[j][0];
     runs[j]->rng[1] = s[j][1];
+    runs[j]->marks = marks[j];
     held_runs |= static_cast<unsigned>(held[j]) << j;
   }
   return held_runs;
@@ -332,6 +375,8 @@ bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = species;
   bool held = false;
+  StepMarks marks;
+  const Marking m{first, &marks};
   for (std::uint32_t p = 0; p < points; ++p) {
     for (std::uint32_t i = 0; i < species; ++i) {
       run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
@@ -340,10 +385,11 @@ bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
       if (simulation_stop_requested()) return held;
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
-        for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held);
-        for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held);
+        for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held, m);
+        for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held, m);
       }
     }
   }
+  run.marks = marks;
   return held;
 }

@@ -17,11 +17,11 @@ constexpr std::uint32_t kMaxCount = 0xFFFFFFFFu;
 constexpr std::uint16_t NO_SPECIES = 0xFFFF;
 
 enum EngineKind : std::uint16_t {
-  ENGINE_MONO = 0,        // r1 -> p0 + p1, rate at most 1
+  ENGINE_MONO = 0,        // r1 -> p0 + p1, rate at most a tenth (StepMarks::kFastFraction)
   ENGINE_MONO_EXTRA = 1,  // r1 -> p0 + p1 + three further products
   ENGINE_BI = 2,          // r1 + r2 -> p0 + p1, two different species
   ENGINE_BI_SAME = 3,     // r1 + r1 -> p0 + p1
-  ENGINE_MONO_LARGE = 4,  // r1 -> p0 + p1 at a rate above 1
+  ENGINE_MONO_FAST = 4,   // r1 -> p0 + p1 at a rate above a tenth, which the step makes inexact
 };
 
 // One elementary reaction as the engines see it: 16 bytes, laid out in one contiguous table.
@@ -59,7 +59,8 @@ static_assert(STEPS_PER_POINT / 2 % kSweepsPerStopCheck == 0, "a point is made o
 
 // One whole run: records point p at p seconds, point_count points, on private counts. Both engines
 // hold a count (the deterministic engine an amount) that would pass kMaxCount there, and answer whether
-// they did. A stop request ends a run early, its results incomplete.
+// they did; both leave in run.marks what the step made inexact. A stop request ends a run early, its
+// results incomplete.
 bool sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 // Two stochastic runs interleaved on the calling thread: the same results as one after the other, in

@@ -81,7 +81,7 @@ LaneModel build_lane_model(const EngineModel &model) {
         r.kind = LANE_BI_SAME;
         break;
       default:
-        r.kind = LANE_MONO;
+        r.kind = e.k > StepMarks::kFastFraction ? LANE_MONO_FAST : LANE_MONO;
         break;
     }
     std::uint16_t products[5] = {e.p0, e.p1, static_cast<std::uint16_t>(sink),
@@ -125,6 +125,8 @@ unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun 
   work.x = x;
   work.s0 = s0;
   work.s1 = s1;
+  StepMarks marks[kMaxLanes];
+  work.marks = marks;
   unsigned held = 0;
   switch (unit) {
     case LaneUnit::AVX512:
@@ -143,6 +145,7 @@ unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun 
   for (unsigned j = 0; j < count; ++j) {
     runs[j]->rng[0] = s0[j];
     runs[j]->rng[1] = s1[j];
+    runs[j]->marks = marks[j];
   }
   return held;
 }

@@ -22,10 +22,11 @@ bool lane_unit_supported(LaneUnit unit);
 // The widest supported unit, chosen once at run time.
 LaneUnit widest_lane_unit();
 
-// One elementary reaction as the lanes see it. The three first-order forms are one here: their event
-// count is the same formula. Products that are the sink are left out, so every product slot written is
-// a species that the results show.
-enum LaneKind : std::uint8_t { LANE_MONO, LANE_BI, LANE_BI_SAME };
+// One elementary reaction as the lanes see it. The three first-order forms are one here, told apart
+// only by whether their rate passes a tenth (LANE_MONO_FAST): their event count is the same formula.
+// Products that are the sink are left out, so every product slot written is a species that the results
+// show.
+enum LaneKind : std::uint8_t { LANE_MONO, LANE_BI, LANE_BI_SAME, LANE_MONO_FAST };
 struct LaneReaction {
   float k;  // per-step rate, times ALPHA for two reactants
   std::uint16_t r1, r2;
@@ -43,6 +44,7 @@ struct LaneModel {
 LaneModel build_lane_model(const EngineModel &model);
 
 // Runs runs[0 .. count) at once on the unit (count at most lane_count(unit); the unit must be
-// supported). Bit j of the answer is set when runs[j] held a count at kMaxCount.
+// supported), leaving in each run's marks what sim_run_stochastic leaves there. Bit j of the answer is
+// set when runs[j] held a count at kMaxCount.
 unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun *const *runs, unsigned count,
                                   ProgressCallback progress);

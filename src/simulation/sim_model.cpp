@@ -3,6 +3,8 @@
 void SimModel::clear() {
   species.clear();
   reactions.clear();
+  statements.clear();
+  lines_shown = true;
   steps = 0;
   name_table.fill(-1);
 }

@@ -57,6 +57,15 @@ struct SimReaction {
   std::uint16_t r2 = kSimNone;
   // Products; p0 is always one. Empty slots hold the sink index once the model is read.
   std::uint16_t p0 = 0, p1 = kSimNone, p2 = kSimNone, p3 = kSimNone, p4 = kSimNone;
+  // The statement it comes from (SimModel::statements), or kSimNone.
+  std::uint16_t statement = kSimNone;
+};
+
+// A statement of the model that made elementary reactions, as what is said of it after the runs names it.
+struct SimStatement {
+  int line = 0;
+  // "reaction \"A\" -> \"B\"", "reaction \"E\" : \"S\" -> \"P\"", "inhibition \"E\" : \"I\"".
+  std::string subject;
 };
 
 struct SimModel {
@@ -64,6 +73,11 @@ struct SimModel {
   std::vector<SimSpecies> species;
   // Elementary reactions in creation order, which is the engines' sweep order.
   std::vector<SimReaction> reactions;
+  // The statements the reactions come from, in the order of the text.
+  std::vector<SimStatement> statements;
+  // Whether what is said of a statement gives its line: not for the editor's own model file, which
+  // the user never sees.
+  bool lines_shown = true;
   // Number of simulation steps: the duration's whole seconds times kSimStepsPerSecond.
   std::uint32_t steps = 0;
   // Name table: species index per slot, -1 for a free slot.

@@ -34,9 +34,11 @@ class SimReader : public ReactionReader {
 
   std::string species_name(int species) override { return model_.species[species].name; }
 
-  void mass_action(int a, int b, int p1, int p2, float rate) override {
+  void mass_action(int a, int b, int p1, int p2, const Constant &rate) override {
     sim_next_statement();
+    const std::size_t first = model_.reactions.size();
     check(sim_add_mass_action(model_, id(a), id(b), id(p1), id(p2), rate, message_));
+    name_statement(first);
   }
 
   void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<Constant> &km,
@@ -45,12 +47,16 @@ class SimReader : public ReactionReader {
     std::vector<std::uint16_t> s, p;
     for (int x : substrates) s.push_back(id(x));
     for (int x : products) p.push_back(id(x));
+    const std::size_t first = model_.reactions.size();
     check(sim_expand_enzymatic_reaction(model_, id(enzyme), s, km, p, kcat, message_));
+    name_statement(first);
   }
 
   void inhibition(int enzyme, int inhibitor, const Constant &constant) override {
     sim_next_statement();
+    const std::size_t first = model_.reactions.size();
     check(sim_add_inhibition(model_, id(enzyme), id(inhibitor), constant, message_));
+    name_statement(first);
   }
 
   void duration(double seconds, const std::string &text) override {
@@ -93,6 +99,12 @@ class SimReader : public ReactionReader {
   }
   void check(bool ok) {
     if (!ok) throw ReadAbandoned(message_);
+  }
+  // The reactions from `first` on come from the statement being read.
+  void name_statement(std::size_t first) {
+    const auto index = static_cast<std::uint16_t>(model_.statements.size());
+    model_.statements.push_back({line(), subject().text});
+    for (std::size_t i = first; i < model_.reactions.size(); ++i) model_.reactions[i].statement = index;
   }
 
   SimModel &model_;

@@ -9,6 +9,7 @@
 #include "common/status_line.h"
 #include "platform/platform.h"
 #include "platform/save_message.h"
+#include "simulation/read_message.h"
 #include "simulation/results_file.h"
 #include "simulation/sim_engine.h"
 #include "simulation/sim_lanes.h"
@@ -249,6 +250,50 @@ std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned worke
 
 namespace {
 
+// The first statement of the model in whose reactions some run found what `which` marks, and in how
+// many runs. Statements compile in order, so a run's first marked reaction comes from its first marked
+// statement.
+struct Touched {
+  std::uint32_t statement = StepMarks::kNone;
+  std::uint32_t runs = 0;
+};
+
+Touched first_touched(const SimModel &model, const SimRuns &runs, std::uint32_t StepMarks::*which) {
+  Touched first;
+  for (const SimRun &run : runs.runs) {
+    const std::uint32_t reaction = run.marks.*which;
+    if (reaction == StepMarks::kNone) continue;
+    const std::uint32_t statement =
+        reaction < model.reactions.size() ? model.reactions[reaction].statement : std::uint32_t{kSimNone};
+    if (statement < first.statement) first = {statement, 0};
+    if (statement == first.statement) ++first.runs;
+  }
+  return first;
+}
+
+// "<line>: <reaction>: <what> in <n> of <runs> runs: inexact", the line left out where the
+// user never saw the model file.
+void say_inexact(const SimModel &model, const SimRuns &runs, const Touched &touched, const char *what) {
+  const std::string reason = read_message("%s in %u of %u runs: inexact", what, touched.runs, runs.run_count);
+  std::string before, subject;
+  if (touched.statement < model.statements.size()) {
+    const SimStatement &s = model.statements[touched.statement];
+    if (model.lines_shown) before = std::to_string(s.line) + ": ";
+    subject = s.subject;
+  }
+  status_message("%s", statement_message(before, subject, reason).c_str());
+}
+
+// What the fixed step made inexact: the first reaction of which more than a tenth of a reactant reacted
+// in one step, and the first binding that took all of a reactant (only once when it is that reaction).
+void say_step_marks(const SimModel &model, const SimRuns &runs) {
+  const Touched fast = first_touched(model, runs, &StepMarks::fast);
+  const Touched clamped = first_touched(model, runs, &StepMarks::clamped);
+  if (fast.runs && fast.statement != clamped.statement)
+    say_inexact(model, runs, fast, "over 0.1 of a reactant reacted per 1/10000 s step");
+  if (clamped.runs) say_inexact(model, runs, clamped, "took all of a reactant in one 1/10000 s step");
+}
+
 // The status line's words for results that cannot be written, with the system's reason.
 void cannot_save(const ResultsOutput &output) {
   status_message("%s", platform::failure_message("Cannot save", output.path(), output.reason()).c_str());
@@ -313,6 +358,7 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
                  static_cast<int>(model.steps / kSimStepsPerSecond), elapsed.count());
   }
+  say_step_marks(model, runs);
   // Once per simulation: the status line shows one message, and every held run is counted in it.
   if (held)
     status_message("Molecule counts reached %u in %u of %u runs and were held there", kMaxCount, held,

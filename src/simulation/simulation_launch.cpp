@@ -60,8 +60,8 @@ void wait_for_viewer(long viewer) {
 }
 
 void simulation_thread_body(std::unique_ptr<SimulationRequest> request, Launch *launch) {
-  const SimulationOutcome outcome =
-      simulate_model(request->model_path, request->data_path, false, false, false, request->stochastic);
+  const SimulationOutcome outcome = simulate_model(request->model_path, request->data_path, false, false,
+                                                   false, request->stochastic, ModelFile::editors);
   platform::remove_file(request->model_path);
   // Before the done callback, which lets the editor offer the next simulation.
   simulation_running = false;

@@ -14,7 +14,8 @@ using SimulationDoneCallback = void (*)(void *data);
 // is refused with "A simulation is already running" on the status line and EBUSY. The thread simulates
 // model_path into data_path, deletes model_path, calls done(data), and when the simulation succeeded starts
 // program_path as viewer on data_path and waits for it; the viewer then owns data_path, and without a
-// viewer the thread deletes it. Simulations are started and ended from one thread.
+// viewer the thread deletes it. What it says of the model's statements names no line of model_path.
+// Simulations are started and ended from one thread.
 int start_simulation_thread(const std::string &model_path, const std::string &data_path,
                             const std::string &program_path, SimulationDoneCallback done, void *data,
                             bool stochastic, bool dark_mode);

@@ -13,13 +13,14 @@
 #include "simulation/sim_runs.h"
 
 SimulationOutcome simulate_model(const std::string &model_path, const std::string &output_path,
-                                 bool sequential, bool statistics, bool verbose, bool stochastic) {
+                                 bool sequential, bool statistics, bool verbose, bool stochastic,
+                                 ModelFile file) {
   ResultsOutput output(output_path);
-  return simulate_model(model_path, output, sequential, statistics, verbose, stochastic);
+  return simulate_model(model_path, output, sequential, statistics, verbose, stochastic, file);
 }
 
 SimulationOutcome simulate_model(const std::string &model_path, ResultsOutput &output, bool sequential,
-                                 bool statistics, bool verbose, bool stochastic) {
+                                 bool statistics, bool verbose, bool stochastic, ModelFile file) {
   auto model = std::make_unique<SimModel>();
   switch (sim_load_model(model_path, *model)) {
     case ModelLoad::unreadable:
@@ -29,6 +30,7 @@ SimulationOutcome simulate_model(const std::string &model_path, ResultsOutput &o
     case ModelLoad::loaded:
       break;
   }
+  model->lines_shown = file == ModelFile::users;
   // No whole second, no recorded point: the viewer would open on nothing and say nothing.
   if (model->steps / kSimStepsPerSecond == 0) {
     status_message("Simulation length is 0 s: the model needs a duration (\"duration = <seconds>;\")");
@@ -151,6 +153,8 @@ int simulator_main(int argc, char **argv) {
   }
   switch (simulate_model(model, results, sequential, false, verbose, stochastic)) {
     case SimulationOutcome::simulated:
+      if (!results.note().empty())
+        std::fprintf(stderr, "Saved '%s': %s\n", output.c_str(), results.note().c_str());
       return 0;
     case SimulationOutcome::failed:
       std::fprintf(stderr, "Cannot open '%s'\n", model);

@@ -195,11 +195,13 @@ TEST(LabelText, ExcerptsInMessagesShowControlCharactersAsBlanks) {
     bool xml;
     const char *message;
   } cases[] = {
-      {"[N1 0 2 0 0\n[S1 0 1 1 0 7 9{a}-]\nzz\n]\n", false, "Format error: s-10 = '                7 9{a}-] zz ] '"},
+      {"[N1 0 2 0 0\n[S1 0 1 1 0 7 9{a}-]\nzz\n]\n", false,
+       "3: Format error: s-10 = '                7 9{a}-] zz ] '"},
       {"[N0 1 2 0 0\n[C1 8 0 0 80 40 0{Co}{3:\n\t4+5}]\n]\n", false,
        "Compartment geometry format error: '  4+5}] ] "},
-      {"<plexa:network nb_nodes=\"0\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\nx\tsome\r\nmore",
-       true, "Format error: s = 'x some  mo'."},
+      {"<plexa:network nb_nodes=\"0\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" "
+       "version=\"1.2\">\nx\tsome\r\nmore",
+       true, "2: Format error: s = 'x some  mo'."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

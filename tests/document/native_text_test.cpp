@@ -33,10 +33,11 @@ namespace {
 std::unique_ptr<Network> read_back(const std::string &text) { return read_network_text(text.c_str()); }
 
 // The file text of a network record without the header.
-// The messages as printf shows them: "%30.30s" pads to 30 characters.
-std::string format_error(const char *context) {
+// The messages as printf shows them: "%30.30s" pads to 30 characters; the line of the text where
+// the error stands comes first.
+std::string format_error(int line, const char *context) {
   char text[128];
-  std::snprintf(text, sizeof text, "Format error: s-10 = '%30.30s'", context);
+  std::snprintf(text, sizeof text, "%d: Format error: s-10 = '%30.30s'", line, context);
   return text;
 }
 
@@ -505,10 +506,10 @@ TEST(NativeText, MalformedInputMessages) {
   const std::string long_tail = "[N1 0 2 0 0\n[S1 0 0 0 0 7 9{abcdefghij}-]\n]";
   const Case cases[] = {
       // The file's line feed in the excerpt shows as a blank: the message stays on one line.
-      {"[N1 0 2 0 0\n[S1 0 10 10 0 7 9{a}-]\nxyz]", {format_error(" 7 9{a}-] xyz]")}, 1},
-      {"[N1 0 2 0 0\n[S1 0 0 0 0 7 9{ab}-]", {format_error(" 7 9{ab}-]")}, 1},
-      {"[N1 0 2 0 0 [S1 0 0 0 0 7 9a-]]", {format_error(" 0 0 0 7 9a-]]")}, 0},
-      {"[N1 0 2 0 0 [S1 0 0 0 0 7 9{a}[P0 1 1 x]]]", {format_error("0 0 7 9{a}[P0 1 1 x]]]")}, 0},
+      {"[N1 0 2 0 0\n[S1 0 10 10 0 7 9{a}-]\nxyz]", {format_error(3, " 7 9{a}-] xyz]")}, 1},
+      {"[N1 0 2 0 0\n[S1 0 0 0 0 7 9{ab}-]", {format_error(2, " 7 9{ab}-]")}, 1},
+      {"[N1 0 2 0 0 [S1 0 0 0 0 7 9a-]]", {format_error(1, " 0 0 0 7 9a-]]")}, 0},
+      {"[N1 0 2 0 0 [S1 0 0 0 0 7 9{a}[P0 1 1 x]]]", {format_error(1, "0 0 7 9{a}[P0 1 1 x]]]")}, 0},
       {"[N0 1 2 0 0 [C1 8 0 0 50 50 4{c}{80:40+0}]]", {geometry_error("}]]")}, 0},
       {"[N0 1 2 0 0 [C1 8 0 0 50 50 4{c}{80;40+0+0+0}]]", {geometry_error(";40+0+0+0}")}, 0},
       {"[N3 0 2 0 0 [S5 0 0 0 0 7 9{a}-][S5 0 0 0 0 7 9{b}-][S6 0 0 0 0 7 9{c}-]]",
@@ -549,7 +550,7 @@ TEST(NativeText, MalformedInputMessages) {
        4},
       // A nested record that fails stops the whole read.
       {"[N2 0 2 0 0 [S1 0 0 0 0 7 9[N1 0 2 0 0 [S2 0 0 0 0 7 9{b}-] ? ]-][S3 0 0 0 0 7 9{c}-]]",
-       {format_error(" 7 9{b}-] ? ]-][S3 0 0 0 0 7 9")},
+       {format_error(1, " 7 9{b}-] ? ]-][S3 0 0 0 0 7 9")},
        0},
       {long_tail.c_str(), {}, 1},
   };
@@ -589,7 +590,7 @@ TEST(NativeText, ErrorContextNeverReachesBeforeTheText) {
   auto net = read_back("[Nx]");
   ASSERT_TRUE(net);
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0], format_error("[Nx]"));
+  EXPECT_EQ(messages.shown()[0], format_error(1, "[Nx]"));
 }
 
 TEST(NativeText, SelectionMovesToTwentyAndKeepsArcsAmongTheNodes) {

@@ -318,10 +318,10 @@ TEST(NativeXml, MalformedInputMessages) {
       {std::string(kHead) +
            "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
            "type=\"9\" />\n",
-       {"Format error: s = '          '."},
+       {"3: Format error: s = '          '."},
        1,
        0},
-      {std::string(kHead) + "\n\tjunk\n</plexa:network>", {"Format error: s = 'junk </ple'."}, 0, 0},
+      {std::string(kHead) + "\n\tjunk\n</plexa:network>", {"2: Format error: s = 'junk </ple'."}, 0, 0},
       {"<plexa:network nb_nodes=\"0\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\">\n</plexa:network>",
        {"Old file version (1), you are advised to save this network."},
        0,
@@ -330,11 +330,11 @@ TEST(NativeXml, MalformedInputMessages) {
       {std::string(kHead) +
            "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
            "type=\"9\" label=\"abc",
-       {"Format error: s = '          '."},
+       {"2: Format error: s = '          '."},
        1,
        0},
       {"not xml",
-       {"Old file version (1), you are advised to save this network.", "Format error: s = '   not xml'."},
+       {"Old file version (1), you are advised to save this network.", "1: Format error: s = '   not xml'."},
        0,
        0},
   };
@@ -364,6 +364,64 @@ TEST(NativeXml, NetworksInLabelValuesReportWithinTheirValue) {
   std::snprintf(expected, sizeof expected, "Format error: s-10 = '%30.30s'", "ab[Nx]");
   EXPECT_EQ(shown, std::vector<std::string>{expected});
   EXPECT_EQ(net->nodes()[0]->arc_count(), 1);
+}
+
+// A network in a label whose read stops (here a node of a network in its label, the inner read ending
+// on damaged text) stops the whole read, as the native text reader stops on the same nesting: the file
+// is read in part with the reason, and no node after it is read. The next node's name leaves a
+// character out, which made the reader look again at the names of the dropped nodes.
+TEST(NativeXml, ANetworkInALabelThatStopsStopsTheRead) {
+  const std::string stopping = "[N1 0 0 0 0[S5 1 5 5 0 7 0[N1 0 0 0 0[S7 1 5 5 0 7 5{d1}-]]X]]";
+  const std::string node_head =
+      "\n<plexa:node nb_arcs=\"0\" x=\"50\" y=\"50\" color=\"0\" bg_color=\"7\" type=\"9\" ";
+  const auto node = [&node_head](int id, const std::string &attributes) {
+    std::string text = node_head + attributes + " />";
+    return text.insert(text.find("nb_arcs"), "id=\"" + std::to_string(id) + "\" ");
+  };
+  const std::string left_out = node(9, "label=\"\xCA\xA2\"") + node(10, "label=\"\xCA\xA3\"");
+  const std::string head =
+      "<plexa:network nb_nodes=\"3\" nb_comp=\"1\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">";
+  const struct Case {
+    const char *where;
+    std::string text;
+    int nodes;  // read before the stop
+    bool xml;
+    const char *line;  // a label's own text names no line of the file
+  } cases[] = {
+      {"a node's label", head + node(1, "label=\"" + stopping + "\"") + left_out, 0, true, ""},
+      {"a node's residue", head + node(1, "label=\"a\" residu=\"" + stopping + "\"") + left_out, 0, true, ""},
+      {"a compartment's label",
+       head +
+           "\n<plexa:comp id=\"1\" type=\"8\" x=\"0\" y=\"0\" width=\"9\" height=\"9\" color=\"0\" label=\"" +
+           stopping + "\" />" + left_out,
+       0, true, ""},
+      {"an arc's label",
+       head + node(1, "label=\"a\"") + node(2, "label=\"b\"") +
+           "\n<plexa:arc id=\"3\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" "
+           "label=\"" +
+           stopping + "\" />" + left_out,
+       2, true, ""},
+      {"the native text of a node's label",
+       "# Plexa: 1.2\n[N3 0 2 0 0\n[S1 0 50 50 0 7 9" + stopping +
+           "-]\n[S9 0 90 50 0 7 9{\xCA\xA2}-]\n[S10 0 90 50 0 7 9{\xCA\xA3}-]\n]\n",
+       0, false, "3: "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.where);
+    Messages messages;
+    bool whole = true, refused = true;
+    std::string reason;
+    auto net = c.xml ? load_xml(c.text.c_str(), &whole, &reason, &refused)
+                     : read_network_text(c.text.c_str(), &whole, &reason, &refused);
+    ASSERT_TRUE(net);
+    EXPECT_FALSE(whole);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(reason.rfind(c.line + std::string("Format error: s-10 = '"), 0), 0u) << reason;
+    EXPECT_EQ(shown, std::vector<std::string>{reason});
+    EXPECT_EQ(net->node_count(), c.nodes);
+    EXPECT_EQ(net->comp_count(), 0);
+    EXPECT_NETWORK_SOUND(*net);
+  }
 }
 
 TEST(NativeXml, OldVersionConvertsArcTypes) {

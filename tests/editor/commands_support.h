@@ -128,6 +128,12 @@ class ToolkitChooser {
   bool kept_;
 };
 
+// The preferences of a user of the Emacs keys and the dialog line.
+inline std::string emacs_line_preferences() {
+  return "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\">\n"
+         "<pref smart_dialog=\"true\">\n<pref emacs_keys=\"true\">\n</plexaprefs>\n";
+}
+
 // The file question is asked in the folder of the test's files.
 inline void ask_in(const gui::TempFolder &folder) { remember_directory((folder.path() + "/x").c_str()); }
 

@@ -23,7 +23,8 @@ namespace {
 // A read that stopped on an error skips its closing steps: only the rounds after it must agree.
 bool read_stopped = false;
 void quiet(const char *message) {
-  if (message && (std::strncmp(message, "Format error", 12) == 0 || std::strncmp(message, "arc(", 4) == 0))
+  // "Format error" after the line, where the text names one.
+  if (message && (std::strstr(message, "Format error") || std::strncmp(message, "arc(", 4) == 0))
     read_stopped = true;
 }
 

@@ -1,5 +1,6 @@
 // The native XML reader on arbitrary text: it must never read past the text, and whatever network it
-// builds must write out, read back and write the same bytes again; the SBML writer carries it too.
+// builds (any text but one it refuses) must write out, read back and write the same bytes again; the
+// SBML writer carries it too.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,8 @@ namespace {
 // A read that stopped on an error skips its closing steps: only the rounds after it must agree.
 bool read_stopped = false;
 void quiet(const char *message) {
-  if (message && (std::strncmp(message, "Format error", 12) == 0 || std::strncmp(message, "arc(", 4) == 0))
+  // "Format error" after the line, where the text names one.
+  if (message && (std::strstr(message, "Format error") || std::strncmp(message, "arc(", 4) == 0))
     read_stopped = true;
 }
 
@@ -73,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
   current_input = &text;
   read_stopped = false;
-  auto net = load_xml(text.c_str());
+  bool refused = false;
+  auto net = load_xml(text.c_str(), nullptr, nullptr, &refused);
+  // Only names that would become one refuse a text, and nothing of it is read.
+  if (!net && refused) return 0;
   if (!net) fail("no network for a text", text, "");
   // A read that stopped skips its closing steps: a round must give back the element it read only
   // when the read before it was complete.

@@ -53,7 +53,7 @@ TEST(FileLock, ALockedFileIsCreatedOnceAndKeptWhileHeld) {
   EXPECT_FALSE(exists(path));
 }
 
-TEST(FileLock, OnlyRegularFilesThatNobodyHoldsAreRemoved) {
+TEST(FileLock, OnlyRegularFilesOfOursThatNobodyHoldsAreRemoved) {
   Folder folder;
   std::FILE *left = std::fopen(folder.file("left").c_str(), "w");
   ASSERT_NE(left, nullptr);
@@ -61,12 +61,18 @@ TEST(FileLock, OnlyRegularFilesThatNobodyHoldsAreRemoved) {
   ASSERT_EQ(mkdir(folder.file("folder").c_str(), 0700), 0);
   ASSERT_EQ(symlink(folder.file("left").c_str(), folder.file("link").c_str()), 0);
   ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0600), 0);
+  // Another user's, where this process may give it one: a shared folder's leftovers are their own
+  // user's to remove.
+  std::FILE *others = std::fopen(folder.file("others").c_str(), "w");
+  ASSERT_NE(others, nullptr);
+  std::fclose(others);
+  const bool given = geteuid() == 0 && chown(folder.file("others").c_str(), 65534, 65534) == 0;
   struct Case {
     const char *name;
     bool removed;
   };
   for (const Case &c : {Case{"link", false}, Case{"folder", false}, Case{"fifo", false},
-                        Case{"missing", false}, Case{"left", true}}) {
+                        Case{"missing", false}, Case{"others", !given}, Case{"left", true}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::remove_if_unlocked(folder.file(c.name)), c.removed);
     EXPECT_EQ(exists(folder.file(c.name)), !c.removed && std::string(c.name) != "missing");

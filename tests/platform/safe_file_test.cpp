@@ -246,7 +246,7 @@ TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
   } cases[] = {
       {"nobody reads", -1, false, "no program reads from it"},
       {"the reader leaves early", 10, true, "Broken pipe"},
-      {"the reader takes nothing", 0, true, "the program reading it took nothing for 1 second"},
+      {"the reader takes nothing", 0, true, "the program reading it did not take it all within 1 second"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,7 +258,7 @@ TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
       reader = std::make_unique<test_support::FifoReader>(
           fifo, c.reader == 0 ? test_support::FifoReader::kIdle : static_cast<std::size_t>(c.reader));
     const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
-      platform::set_save_stall_limit(1000);
+      platform::set_save_time_limit(1000);
       SafeFile file(fifo);
       const bool opened = file.ok();
       const std::string block(65536, 'x');
@@ -274,6 +274,135 @@ TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
     struct stat st;
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
+}
+
+// A reader that takes a little at a time holds a save no longer than its one limit, counted over the
+// whole save and not from its last bit of progress: the save then fails with that reason, the reader
+// having had only part of it.
+TEST(SafeFileNames, AReaderThatTakesALittleAtATimeMeetsOneLimitForTheWholeSave) {
+  test_support::ScratchFolder folder("/tmp/viridane_safe_");
+  const std::string fifo = folder.file("pipe.gz");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // 40 kB a second: a megabyte would take 25 seconds.
+  test_support::FifoReader reader(fifo, test_support::FifoReader::kEverything,
+                                  {4096, std::chrono::milliseconds(100)});
+  ASSERT_TRUE(reader.open_now());
+  const std::string content(1 << 20, 'x');
+  const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
+    platform::set_save_time_limit(1000);
+    SafeFile file(fifo);
+    const bool saved = file.write(content) && file.commit();
+    words = file.reason();
+    return saved ? 1 : 0;
+  });
+  ASSERT_TRUE(run.finished) << "the save waited";
+  EXPECT_EQ(run.code, 0) << "saved";
+  EXPECT_EQ(run.said, "the program reading it did not take it all within 1 second");
+  EXPECT_LT(reader.received().size(), content.size());
+}
+
+// The content for a FIFO waits in the temporary folder: one that cannot hold it is named as the
+// reason, not the FIFO.
+TEST(SafeFileNames, AStreamSaveNamesATemporaryFolderThatCannotHoldItsContent) {
+  test_support::ScratchFolder folder("/tmp/viridane_safe_");
+  const std::string fifo = folder.file("pipe.gz");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  test_support::FifoReader reader(fifo);
+  ASSERT_TRUE(reader.open_now());
+  const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
+    setenv("TMPDIR", "/nonexistent", 1);
+    SafeFile file(fifo);
+    words = file.reason();
+    return file.ok() ? 1 : 0;
+  });
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.said, "the temporary folder '/nonexistent' cannot hold it (No such file or directory)");
+}
+
+// The names of the process's own descriptors lead where the descriptors do: a pipe behind standard
+// output, /dev/fd/N or /proc/self/fd/N takes the bytes as the stream it is (as a shell's ">(command)"
+// does), and nothing is made under the name.
+TEST(SafeFileNames, NamesOfOpenDescriptorsAreWrittenAsTheStreamsTheyAre) {
+  const std::string content(200000, 'd');  // more than a pipe holds at once
+  for (const char *name : {"/dev/stdout", "/dev/fd/%d", "/proc/self/fd/%d"}) {
+    SCOPED_TRACE(name);
+    int channel[2];
+    ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
+    std::string received;
+    std::thread reader([&] {
+      char buffer[65536];
+      ssize_t n;
+      while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
+        received.append(buffer, static_cast<std::size_t>(n));
+    });
+    const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
+      if (dup2(channel[1], 1) < 0) return 2;
+      char path[64];
+      std::snprintf(path, sizeof path, name, channel[1]);
+      SafeFile file(path);
+      const bool saved = file.write(content) && file.commit();
+      words = file.reason();
+      return saved ? 0 : 1;
+    });
+    close(channel[1]);
+    reader.join();
+    close(channel[0]);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.code, 0) << run.said;
+    EXPECT_EQ(received.size(), content.size());
+    EXPECT_TRUE(received == content);
+  }
+}
+
+// A symbolic link in a folder that everyone may write in and whose sticky bit keeps each name its
+// owner's is followed only for its own owner and the folder's, as the system does where it protects
+// such links, whatever this system's setting: a save of another user's link there is refused with that
+// reason and the file it leads to keeps its bytes, wherever the link stands on the way.
+TEST(SafeFileNames, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test makes links of another user's";
+  const uid_t me = 0, other = test_support::kNobody, third = 1;  // the saver, the planter, a folder's owner
+  struct Case {
+    const char *what;
+    mode_t mode;         // of the folder "shared"
+    uid_t folder_owner;  // of "shared"
+    uid_t link_owner;    // of the link in "shared"
+    const char *saved;   // the name saved
+    bool followed;
+  } cases[] = {
+      {"another user's link in a shared folder", 01777, third, other, "shared/out.gz", false},
+      {"the saver's own link there", 01777, third, me, "shared/out.gz", true},
+      {"the folder owner's link there", 01777, other, other, "shared/out.gz", true},
+      {"a folder without the sticky bit", 0777, third, other, "shared/out.gz", true},
+      {"a sticky folder not everyone may write in", 01775, third, other, "shared/out.gz", true},
+      {"the saver's link leading to the planted one", 01777, third, other, "mine.gz", false},
+      {"a planted link to a folder on the way", 01777, third, other, "shared/up/real/secret", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::ScratchFolder folder("/tmp/viridane_safe_");
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    make(folder, {{"real/", ""}, {"real/secret", "secret"}, {"shared/", ""}, {"mine.gz", "@shared/out.gz"}});
+    ASSERT_EQ(chmod(folder.file("real/secret").c_str(), 0600), 0);
+    const std::string shared = folder.file("shared");
+    ASSERT_EQ(chmod(shared.c_str(), c.mode), 0);
+    ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+    for (const auto &[link, target] :
+         {std::pair<std::string, std::string>{"out.gz", folder.file("real/secret")}, {"up", folder.path()}}) {
+      ASSERT_EQ(symlink(target.c_str(), (shared + "/" + link).c_str()), 0);
+      ASSERT_EQ(lchown((shared + "/" + link).c_str(), c.link_owner, c.link_owner), 0);
+    }
+    SafeFile file(folder.file(c.saved));
+    const bool saved = file.write("new") && file.commit();
+    EXPECT_EQ(saved, c.followed) << file.reason();
+    EXPECT_EQ(read_whole(folder.file("real/secret")), c.followed ? "new" : "secret");
+    if (!c.followed) {
+      EXPECT_EQ(file.error(), EACCES);
+      EXPECT_EQ(file.reason(), "it leads through a link another user made in a shared folder");
+    }
+    EXPECT_EQ(link_target(shared + "/out.gz"), folder.file("real/secret"));
+    EXPECT_EQ(leftovers(folder), "");
   }
 }
 

@@ -25,8 +25,10 @@ std::string simulate(const ScratchFolder &dir, const std::string &model, std::ve
 }  // namespace
 
 TEST(EngineGolden, ResultsOfEveryReactionKindStayByteIdentical) {
-  // First order, first order above one per step (X empties at once), two reactants, two equal
-  // reactants, a catalytic step with extra products; six runs; no count comes near the limit.
+  // First order, first order at the largest rate the step takes (X all but empties at once: the
+  // deterministic engine leaves it 0.00002 of a molecule, where it once took all at a rate above one),
+  // two reactants, two equal reactants, a catalytic step with extra products; six runs; no count comes
+  // near the limit.
   ScratchFolder dir;
   const std::string stochastic = read_file(data_file("engine_kinds_stochastic.txt"));
   const std::string deterministic = read_file(data_file("engine_kinds_deterministic.txt"));

@@ -366,3 +366,79 @@ TEST(Engine, CountsAreHeldAtTheLimitButTheSinkIsNot) {
     for (std::uint32_t i = 0; i < c.species; ++i) EXPECT_EQ(amounts[i], c.end[i]) << c.what << ", species " << i;
   }
 }
+
+namespace {
+
+// Runs one run of the model over one point from `start` on the engine chosen; answers its marks.
+StepMarks marks_of(const EngineModel &model, std::vector<std::uint32_t> start, bool deterministic,
+                   std::uint64_t seed = 5) {
+  EngineModel m = model;
+  m.point_count = 1;
+  start.resize(m.species_count + 1, 0);
+  std::vector<std::uint32_t> results(m.species_count);
+  SimRun run;
+  run.counts = start.data();
+  run.results = results.data();
+  run.rng[0] = seed;
+  run.rng[1] = ~seed;
+  if (deterministic)
+    sim_run_deterministic(m, run, nullptr);
+  else
+    sim_run_stochastic(m, run, nullptr);
+  return run.marks;
+}
+
+}  // namespace
+
+// What the fixed step makes inexact is marked by the first reaction of each kind in the table: more
+// than a tenth of a reactant reacting in one step (a first-order rate above 0.1, or a binding's
+// expected events above a tenth of its scarcer reactant), and a binding that takes all of one. Both
+// engines mark the same reactions; a reaction that never fires marks nothing.
+TEST(Engine, StepMarksNameTheFirstInexactReactionOfEachKind) {
+  const float tenth = StepMarks::kFastFraction;
+  Builder b(9);
+  b.add(0, NO_SPECIES, {1}, tenth)     // 0: a tenth exactly: exact enough
+      .add(2, 3, {4}, 405.0f)          // 1: 0.3 of either reactant at first: inexact
+      .add(5, 6, {7}, 1e7f)            // 2: takes all of both at once
+      .add(8, NO_SPECIES, {0}, 0.5f);  // 3: half of species 8 per step
+  const struct {
+    const char *what;
+    std::vector<std::uint32_t> start;
+    std::uint32_t fast, clamped;
+  } cases[] = {
+      {"all of them", {1000, 0, 1000, 1000, 0, 10, 10, 0, 50}, 1, 2},
+      {"without the second's reactant", {1000, 0, 1000, 0, 0, 10, 10, 0, 50}, 2, 2},
+      {"only the first-order one", {1000, 0, 0, 0, 0, 0, 0, 0, 50}, 3, StepMarks::kNone},
+      {"none that fires", {1000, 0, 0, 0, 0, 0, 0, 0, 0}, StepMarks::kNone, StepMarks::kNone},
+  };
+  for (const auto &c : cases) {
+    for (bool deterministic : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (deterministic ? ", deterministic" : ", stochastic"));
+      const StepMarks marks = marks_of(b.model, c.start, deterministic);
+      EXPECT_EQ(marks.fast, c.fast);
+      EXPECT_EQ(marks.clamped, c.clamped);
+    }
+  }
+  // The next rate above a tenth is inexact.
+  Builder over(2);
+  over.add(0, NO_SPECIES, {1}, std::nextafter(tenth, 1.0f));
+  for (bool deterministic : {false, true}) EXPECT_EQ(marks_of(over.model, {1000}, deterministic).fast, 0u);
+  // Two runs side by side keep their marks apart.
+  b.model.point_count = 1;
+  std::vector<std::uint32_t> a0 = cases[0].start, b0 = cases[2].start;
+  a0.push_back(0);
+  b0.push_back(0);
+  std::vector<std::uint32_t> ra(9), rb(9);
+  SimRun a, c;
+  a.counts = a0.data();
+  a.results = ra.data();
+  c.counts = b0.data();
+  c.results = rb.data();
+  a.rng[0] = c.rng[0] = 3;
+  a.rng[1] = c.rng[1] = 4;
+  sim_run_stochastic_pair(b.model, a, c, nullptr);
+  EXPECT_EQ(a.marks.fast, 1u);
+  EXPECT_EQ(a.marks.clamped, 2u);
+  EXPECT_EQ(c.marks.fast, 3u);
+  EXPECT_EQ(c.marks.clamped, StepMarks::kNone);
+}

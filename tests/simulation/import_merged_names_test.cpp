@@ -1,11 +1,13 @@
 // Names that differ in a model never become one species through the characters a label cannot hold:
-// the import refuses such a model, naming both species, and for a model file the line where the
-// second is first named (a model text in memory is the editor's conversion of an SBML file).
+// the import refuses such a model, naming both species and the line where the second is first named,
+// in a model file as in a text in memory (whose lines the editor takes back to those of the SBML file
+// it converted).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/message_names.h"
 #include "import_native_check.h"
 #include "import_test_support.h"
 #include "platform/platform.h"
@@ -17,20 +19,20 @@ TEST(ImportMergedNames, NamesThatWouldBecomeOneAreRefusedNamingBoth) {
   const struct Case {
     const char *what;
     std::string model;
-    const char *line;     // in a model file
+    const char *line;     // where the second is first named
     const char *message;  // "" when the model imports
   } cases[] = {
       {"the Cyrillic pair",
        "E : \xD0\x94x -> \xD0\x96x | 1 mM - 10; [\xD0\x94x] = 1 mM; [E] = 0.01 mM; display (\xD0\x94x, "
        "\xD0\x96x); duration = 3;",
-       "1: ", "species '\xD0\x94x' and '\xD0\x96x' would be one, 'x': a label holds only Latin-1 and Greek"},
+       "1: ", "species '\xD0\x94x' and '\xD0\x96x' would be one: a label holds only Latin-1 and Greek"},
       {"a name that is the other without its left-out character",
        "E : x -> y;\n[y] = 1 mM;\nF : \"x\xE2\x80\x94\" -> y;",
-       "3: ", "species 'x' and 'x\xE2\x80\x94' would be one, 'x': a label holds only Latin-1 and Greek"},
+       "3: ", "species 'x' and 'x\xE2\x80\x94' would be one: a label holds only Latin-1 and Greek"},
       {"the second name first met in a later line",
        "E : A -> B;\n\nE : \"B\xE2\x9C\x93\" -> \"\xE2\x9C\x93"
        "B\";",
-       "3: ", "species 'B' and 'B\xE2\x9C\x93' would be one, 'B': a label holds only Latin-1 and Greek"},
+       "3: ", "species 'B' and 'B\xE2\x9C\x93' would be one: a label holds only Latin-1 and Greek"},
       // Names that keep apart, or are the same characters written two ways, import.
       {"left-out characters in names that stay apart", "E : \xD0\x94x -> \xD0\x96y;", "", ""},
       {"Greek letters, which labels hold", "E : \xCE\xB1x -> \xCE\xB2x;", "", ""},
@@ -38,17 +40,18 @@ TEST(ImportMergedNames, NamesThatWouldBecomeOneAreRefusedNamingBoth) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string refusal = c.message[0] ? c.line + std::string(c.message) : "";
     const ImportOutcome out = import_text(c.model);
     EXPECT_EQ(out.ok, c.message[0] == 0);
-    EXPECT_EQ(out.message, c.message);
+    EXPECT_EQ(out.message, refusal);
     std::string reason = "left from before";
     ImportedModel found;
     std::vector<char> buffer(1 << 20);
     EXPECT_EQ(
         import_reaction_text(buffer.data(), static_cast<int>(buffer.size()), c.model.c_str(), found, &reason),
         c.message[0] == 0);
-    EXPECT_EQ(reason, c.message);
-    // A model file names the line as well.
+    EXPECT_EQ(plain_message(reason), refusal);
+    // So does a model file.
     test_support::ScratchFolder folder("/tmp/viridane_merged_");
     const std::string path = folder.file("model.ssa");
     test_support::write_file(path, c.model);
@@ -56,7 +59,7 @@ TEST(ImportMergedNames, NamesThatWouldBecomeOneAreRefusedNamingBoth) {
     EXPECT_EQ(
         import_reaction_file(path.c_str(), buffer.data(), static_cast<int>(buffer.size()), found, &reason),
         c.message[0] == 0);
-    EXPECT_EQ(reason, c.message[0] ? c.line + std::string(c.message) : "");
+    EXPECT_EQ(plain_message(reason), refusal);
   }
 }
 

@@ -51,7 +51,7 @@ struct RunArrays {
 using StartCounts = std::vector<std::uint32_t> (*)(unsigned run);
 
 // Runs `count` runs through the lanes of `unit` and each alone through the one-run engine; compares
-// results, final generator states and held flags run by run.
+// results, final generator states, held flags and what the step made inexact run by run.
 void expect_lanes_match(const char *what, const EngineModel &m, LaneUnit unit, unsigned count,
                         StartCounts start, std::uint64_t seed) {
   std::vector<std::unique_ptr<RunArrays>> alone, lanes;
@@ -72,6 +72,10 @@ void expect_lanes_match(const char *what, const EngineModel &m, LaneUnit unit, u
     EXPECT_EQ(lanes[j]->run.rng[0], alone[j]->run.rng[0])
         << what << " on " << lane_unit_name(unit) << ", run " << j;
     EXPECT_EQ(lanes[j]->run.rng[1], alone[j]->run.rng[1])
+        << what << " on " << lane_unit_name(unit) << ", run " << j;
+    EXPECT_EQ(lanes[j]->run.marks.fast, alone[j]->run.marks.fast)
+        << what << " on " << lane_unit_name(unit) << ", run " << j;
+    EXPECT_EQ(lanes[j]->run.marks.clamped, alone[j]->run.marks.clamped)
         << what << " on " << lane_unit_name(unit) << ", run " << j;
   }
 }
@@ -152,6 +156,15 @@ TEST(Lanes, EveryReactionKindMatchesTheOneRunEngine) {
        [](unsigned j) {
          return std::vector<std::uint32_t>{kTop - 1000 * j, 3000000000u - j, j % 2 ? 5000 : kTop, 0, 0, 0,
                                            kTop - j,        3000000100u + j, kTop - 10 * j};
+       }},
+      // What the step makes inexact differs from lane to lane: A + C takes all of A where C is there
+      // (every other run), B + B passes a tenth of B where B starts high (every third run), E -> A
+      // passes it wherever E is made, and A -> B never does.
+      {"inexact in some lanes",
+       5,
+       {{0, NO_SPECIES, {1}, 0.05f}, {0, 2, {3}, 1000.0f}, {1, 1, {4}, 0.5f}, {4, NO_SPECIES, {0}, 0.2f}},
+       [](unsigned j) {
+         return std::vector<std::uint32_t>{100 * j, j % 3 ? 0 : 200000u, j % 2 ? 2000u : 0, 0, 0};
        }},
   };
   for (const Case &c : cases) {

@@ -11,6 +11,7 @@
 
 #include "read_test_support.h"
 #include "simulation/sim_model.h"
+#include "step_limit_cases.h"
 
 namespace {
 
@@ -48,13 +49,7 @@ std::string shape(const SimModel &m, const std::map<float, std::string> &rates) 
 
 // The constants of an enzymatic reaction, each in the precision the simulator uses.
 float koff_of(float kcat) { return static_cast<float>(static_cast<double>(kcat) / 100000.0); }
-float kon_of(float kcat, float km) {
-  float s = static_cast<float>(static_cast<double>(kcat) / 10000.0 + static_cast<double>(kcat) / 100000.0);
-  volatile float s2 = s * s;
-  volatile float g1 = s2 + 1.0f;
-  double g = static_cast<double>(g1) * 0.448;
-  return static_cast<float>(static_cast<double>(s) / (static_cast<double>(km) * g));
-}
+float kon_of(float kcat, float km) { return step_limit_cases::enzyme_binding_rate(kcat, km); }
 
 TEST(ModelCompiler, ElementaryReactionsPerEnzymaticForm) {
   struct Case {
@@ -93,7 +88,7 @@ TEST(ModelCompiler, ConstantsInTheirPrecision) {
   struct Case {
     float kcat;
     float km;
-  } cases[] = {{100.0f, 1.0f}, {3.0f, 0.7f}, {1.0f, 0.002f}, {12345.0f, 50.0f}, {0.5f, 1e-5f}};
+  } cases[] = {{100.0f, 1.0f}, {3.0f, 0.7f}, {1.0f, 0.002f}, {9999.99902f, 50.0f}, {0.5f, 1e-5f}};
   for (const Case &c : cases) {
     char text[128];
     std::snprintf(text, sizeof text, "E : S -> P | %.9g mM - %.9g;", static_cast<double>(c.km),
@@ -261,3 +256,40 @@ TEST(ModelCompiler, DumpAndPrint) {
 }
 
 }  // namespace
+
+// Every elementary reaction whose rate is a fraction of its reactant per step (a first-order mass-action
+// reaction, every unbinding, the catalytic step, the inhibitor's unbinding) stays below 1 at the largest
+// value of its constant; the next value up is refused. Bindings are bounded only by a finite rate. With
+// the catalytic step bounded, an enzyme's complexes unbind at no more than a tenth per step.
+TEST(ModelCompiler, EveryKindOfElementaryReactionStaysWithinTheStepAtItsLargestValue) {
+  EXPECT_EQ(sim_max_fraction_rate(), std::nextafter(1.0f, 0.0f));
+  EXPECT_EQ(sim_max_kcat(), 9999.99902f);
+  EXPECT_EQ(sim_max_kcat() / 10000.0f, std::nextafter(std::nextafter(1.0f, 0.0f), 0.0f));
+  EXPECT_EQ(std::nextafter(sim_max_kcat(), 1e9f), 10000.0f);
+  for (const step_limit_cases::Case &c : step_limit_cases::cases()) {
+    SCOPED_TRACE(c.kind);
+    // The refused value is the float next to the largest taken, up for a rate, down for a constant
+    // that divides one.
+    const float taken = std::strtof(c.accepted.c_str(), nullptr),
+                next = std::strtof(c.refused.c_str(), nullptr);
+    EXPECT_TRUE(next == std::nextafter(taken, INFINITY) || next == std::nextafter(taken, 0.0f)) << next;
+    SimModel m;
+    ModelRefusal refusal;
+    ASSERT_TRUE(sim_compile_text(c.model(c.accepted), m, refusal)) << refusal.message();
+    ASSERT_FALSE(m.reactions.empty());
+    for (std::size_t k = 0; k < m.reactions.size(); ++k) {
+      const SimReaction &r = m.reactions[k];
+      EXPECT_TRUE(std::isfinite(r.rate));
+      if (r.r2 != kSimNone) continue;
+      EXPECT_LT(r.rate, 1.0f) << k;
+      // Before an enzyme's catalytic step, its last, come its unbindings.
+      if (c.holder == step_limit_cases::Case::kcat && k + 1 < m.reactions.size()) {
+        EXPECT_LE(r.rate, 0.1f) << k;
+      }
+    }
+    EXPECT_FALSE(sim_compile_text(c.model(c.refused), m, refusal));
+    EXPECT_EQ(refusal.line, c.line);
+    EXPECT_EQ(refusal.subject.text, c.reaction);
+    EXPECT_EQ(refusal.reason, c.refusal);
+  }
+}

@@ -36,7 +36,7 @@ std::string sim_says(const std::string &text) {
 }
 
 // Two good lines before the statement under test, which stands on line 3.
-const char kBefore[] = "A -> B | 1;\n// the statement under test follows\n";
+const char kBefore[] = "A -> B | 0.5;\n// the statement under test follows\n";
 
 TEST(ModelText, ANumberSinglePrecisionCannotHoldIsRefusedWithItsLineInEveryPlace) {
   // The line, and the reaction once the statement has named it.
@@ -67,7 +67,7 @@ TEST(ModelText, ANumberSinglePrecisionCannotHoldIsRefusedWithItsLineInEveryPlace
   EXPECT_EQ(import_says("A -> B | 1" + std::string(60, '0') + ";"),
             "1: reaction \"A\" -> \"B\": number too large: 100000000000000000000000...");
   // The largest number it holds, and one so small it is zero, still read.
-  EXPECT_EQ(sim_says("A -> B | 3.4e38;"), "ok");
+  EXPECT_EQ(sim_says("A + B -> C | 3.4e38;"), "ok");
   EXPECT_EQ(import_says("[S] = 1e-300 mM;"), "ok");
 }
 
@@ -76,12 +76,12 @@ TEST(ModelText, AZeroByteBeforeTheEndIsAnErrorAtItsLine) {
     std::string text;
     const char *message;
   } cases[] = {
-      {"A -> B | 1;\n[A] = 1 mM;\0\nduration = 3;\n"s, "2: zero byte before the end of the text"},
-      {"A -> B | 1;\n// a comment \0 goes on\nduration = 3;\n"s, "2: zero byte before the end of the text"},
-      {"\"A\0B\" -> C | 1;\n"s, "1: zero byte before the end of the text"},
-      {"A -> B | 1\0;\n"s, "1: reaction \"A\" -> \"B\": zero byte before the end of the text"},
+      {"A -> B | 0.5;\n[A] = 1 mM;\0\nduration = 3;\n"s, "2: zero byte before the end of the text"},
+      {"A -> B | 0.5;\n// a comment \0 goes on\nduration = 3;\n"s, "2: zero byte before the end of the text"},
+      {"\"A\0B\" -> C | 0.5;\n"s, "1: zero byte before the end of the text"},
+      {"A -> B | 0.5\0;\n"s, "1: reaction \"A\" -> \"B\": zero byte before the end of the text"},
       // The last byte of the text.
-      {"A -> B | 1;\n\0"s, "2: zero byte before the end of the text"},
+      {"A -> B | 0.5;\n\0"s, "2: zero byte before the end of the text"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
@@ -137,10 +137,10 @@ TEST(ModelText, TheImportHandsItsReasonBackWhole) {
   std::string reason;
   StatusCapture status;
   EXPECT_FALSE(import_reaction_text(out.data(), static_cast<int>(out.size()),
-                                    ("A -> B | 1;\nduration = " + name + ";").c_str(), found, &reason));
+                                    ("A -> B | 0.5;\nduration = " + name + ";").c_str(), found, &reason));
   EXPECT_EQ(reason, "2: '<float>' expected, got: '" + name + "'");
   EXPECT_EQ(status.message(), reason.substr(0, 127));
-  EXPECT_FALSE(import_reaction_text(out.data(), 60, "A -> B | 1;", found, &reason));
+  EXPECT_FALSE(import_reaction_text(out.data(), 60, "A -> B | 0.5;", found, &reason));
   EXPECT_EQ(reason, "Internal buffer overload");
 }
 
@@ -152,7 +152,7 @@ TEST(ModelText, ControlCharactersFromTheTextShowAsBlanksInMessages) {
   const std::string name = "duration = \"x\ty\";";
   EXPECT_EQ(import_says(name), "1: '<float>' expected, got: 'x y'");
   EXPECT_EQ(sim_says(name), "1: '<float>' expected, got: 'x y'");
-  EXPECT_EQ(sim_says("\"a\tb\nc\" -> D | 1;"), "2: '\n' inside a name: '\" a b ...'");
+  EXPECT_EQ(sim_says("\"a\tb\nc\" -> D | 0.5;"), "2: '\n' inside a name: '\" a b ...'");
 }
 
 // The simulator's command line: the marked model runs, the others fail with their line, and the

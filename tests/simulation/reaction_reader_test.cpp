@@ -124,9 +124,16 @@ const StatementCase statement_cases[] = {
     {"A -> B | 0.5;", "R1 A -> B k=0.5", "A -> B [0.5]"},
     {"A -> B | 0.5", "error: 1: reaction \"A\" -> \"B\": ';' expected, got: 'EOF'",
      "error: 1: reaction \"A\" -> \"B\": ';' expected, got: 'EOF'"},
+    {"A + B -> C + D | 2; A -> C | 0.25;", "R1 A + B -> C + D k=2; R2 A -> C k=0.25",
+     "A + B -> C + D [2]; A -> C [0.25]"},
+    // A reaction of one reactant moves the fraction of it its rate says in one step: from 1 on, the
+    // simulator refuses it; the import, which draws the network, reads it.
     {"A + B -> C + D | 2; A -> C | 2.5;", "R1 A + B -> C + D k=2; R2 A -> C k=2.5",
-     "A + B -> C + D [2]; A -> C [2.5]"},
-    {"A -> AB | 1;", "R1 A -> AB k=1", "A -> AB [1]"},
+     "error: 1: reaction \"A\" -> \"C\": rate 2.5 too large for the 1/10000 s step (max = 0.99999994)"},
+    {"A -> B | 0.99999997;", "R1 A -> B k=1", "A -> B [1]"},  // the float below 1
+    {"A -> B | 0.99999998;", "R1 A -> B k=1",
+     "error: 1: reaction \"A\" -> \"B\": rate 0.99999998 too large for the 1/10000 s step (max = 0.99999994)"},
+    {"A -> AB | 0.5;", "R1 A -> AB k=0.5", "A -> AB [0.5]"},
     {"A x;", "error: 1: '->' or '+' expected, got '<ident>'", "error: 1: '->' or '+' expected, got '<ident>'"},
     {"A + B + C -> D | 1;", "error: 1: '->' expected, got: '+'", "error: 1: '->' expected, got: '+'"},
     {"A -> B C;", "error: 1: '|' expected, got '<ident>'", "error: 1: '|' expected, got '<ident>'"},
@@ -137,7 +144,7 @@ const StatementCase statement_cases[] = {
      "error: 1: reaction \"A\" + \"B\" -> \"C\" + \"D\": ';' expected, got: 'mM'"},
     {"A -> input | 1;", "error: 1: '<ident>' expected, got: 'input'",
      "error: 1: '<ident>' expected, got: 'input'"},
-    {"\"A[1]\" -> B | 1;", "R1 A\\[1\\] -> B k=1", "A[1] -> B [1]"},
+    {"\"A[1]\" -> B | 0.5;", "R1 A\\[1\\] -> B k=0.5", "A[1] -> B [0.5]"},
     // Any other first token.
     {"] ;", "error: 1: syntax error: enzyme name expected", "error: 1: syntax error: enzyme name expected"},
     {";", "error: 1: syntax error: enzyme name expected", "error: 1: syntax error: enzyme name expected"},
@@ -146,7 +153,7 @@ const StatementCase statement_cases[] = {
      "error: 1: syntax error: enzyme name expected"},
     {"", "", ""},
     {"// nothing but a comment\n", "", ""},
-    {"A -> B | 1;\n\n// c\nC x;", "error: 4: '->' or '+' expected, got '<ident>'",
+    {"A -> B | 0.5;\n\n// c\nC x;", "error: 4: '->' or '+' expected, got '<ident>'",
      "error: 4: '->' or '+' expected, got '<ident>'"},
     // Enzymatic reactions.
     {"E : S -> P | 1 mM - 100;", "R1 E: S -> P km=1 k=100",
@@ -184,9 +191,9 @@ const StatementCase statement_cases[] = {
     {"E : I | 1;", "error: 1: inhibition \"E\" : \"I\": uM or mM expected, got ;",
      "error: 1: inhibition \"E\" : \"I\": uM or mM expected, got ;"},
     // Complexes are numbered by the statements that count, mass-action reactions included.
-    {"A -> B | 1; C -> D | 1; duration = 1; E : I | 1 mM;",
-     "R1 A -> B k=1; R2 C -> D k=1; I E : I 1; duration=1",
-     "A -> B [1]; C -> D [1]; E + I -> Icplx_{3} [0.00223214]; Icplx_{3} -> E + I [0.001]; steps=10000"},
+    {"A -> B | 0.5; C -> D | 0.5; duration = 1; E : I | 1 mM;",
+     "R1 A -> B k=0.5; R2 C -> D k=0.5; I E : I 1; duration=1",
+     "A -> B [0.5]; C -> D [0.5]; E + I -> Icplx_{3} [0.00223214]; Icplx_{3} -> E + I [0.001]; steps=10000"},
     // Duration, written in messages as the whole seconds it stands for.
     {"duration = 30.9;", "duration=30", "steps=300000"},
     {"duration 5;", "error: 1: '=' expected, got: '5'", "error: 1: '=' expected, got: '5'"},
@@ -255,15 +262,20 @@ const StatementCase statement_cases[] = {
     {"excess A;", "error: 1: '[' expected, got: 'A'", "error: 1: '[' expected, got: 'A'"},
     {"input [A] x;", "error: 1: ';' expected, got: 'x'", "error: 1: '=' expected, got: 'x'"},
     // Rates the simulator cannot run with: a zero binding constant gives an infinite rate (and with
-    // a zero Kcat none at all).
+    // a zero Kcat none at all). The import refuses it in the same words: read as no constant, it would
+    // be dropped from the network without a word.
     {"A -> B | 1e39;", "error: 1: reaction \"A\" -> \"B\": number too large: 1e39",
      "error: 1: reaction \"A\" -> \"B\": number too large: 1e39"},
-    {"E : I | 0 mM;", "I E : I 0", "error: 1: inhibition \"E\" : \"I\": constant 0 mM gives no finite binding rate"},
-    {"E : S -> P | 0 mM - 100;", "R1 E: S -> P km=0 k=100",
+    {"E : I | 0 mM;", "error: 1: inhibition \"E\" : \"I\": constant 0 mM gives no finite binding rate",
+     "error: 1: inhibition \"E\" : \"I\": constant 0 mM gives no finite binding rate"},
+    {"E : S -> P | 0 mM - 100;",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0 mM of \"S\" gives no finite binding rate",
      "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0 mM of \"S\" gives no finite binding rate"},
-    {"E : S -> P | 0.0 uM - 0;", "R1 E: S -> P km=0 k=0",
+    {"E : S -> P | 0.0 uM - 0;",
+     "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0.0 uM of \"S\" gives no finite binding rate",
      "error: 1: reaction \"E\" : \"S\" -> \"P\": KM 0.0 uM of \"S\" gives no finite binding rate"},
-    {"E : S + T -> P | 1 mM, 0 mM - 100;", "R1 E: S + T -> P km=1,0 k=100",
+    {"E : S + T -> P | 1 mM, 0 mM - 100;",
+     "error: 1: reaction \"E\" : \"S\" + \"T\" -> \"P\": KM 0 mM of \"T\" gives no finite binding rate",
      "error: 1: reaction \"E\" : \"S\" + \"T\" -> \"P\": KM 0 mM of \"T\" gives no finite binding rate"},
 };
 
@@ -332,12 +344,12 @@ TEST(ReactionReaders, TableLimits) {
   EXPECT_EQ(message, "Too many reactions.");
 
   // Elementary reactions of the simulator: 2048, whatever statement crosses the limit.
-  EXPECT_TRUE(sim_ok(repeated("A -> B | 1;", 2048), message));
-  EXPECT_FALSE(sim_ok(repeated("A -> B | 1;", 2049), message));
+  EXPECT_TRUE(sim_ok(repeated("A -> B | 0.5;", 2048), message));
+  EXPECT_FALSE(sim_ok(repeated("A -> B | 0.5;", 2049), message));
   EXPECT_EQ(message, "1: reaction \"A\" -> \"B\": too many elementary reactions (max = 2048)");
-  EXPECT_FALSE(sim_ok(repeated("A -> B | 1;", 2046) + "E : S -> P | 1 mM - 1;", message));
+  EXPECT_FALSE(sim_ok(repeated("A -> B | 0.5;", 2046) + "E : S -> P | 1 mM - 1;", message));
   EXPECT_EQ(message, "1: reaction \"E\" : \"S\" -> \"P\": too many elementary reactions (max = 2048)");
-  EXPECT_TRUE(sim_ok(repeated("A -> B | 1;", 2045) + "E : S -> P | 1 mM - 1;", message));
+  EXPECT_TRUE(sim_ok(repeated("A -> B | 0.5;", 2045) + "E : S -> P | 1 mM - 1;", message));
 
   // Inhibitions of the import: 4096.
   EXPECT_TRUE(import_ok(repeated("E : I | 1 mM;", 4096), message));
@@ -376,7 +388,7 @@ TEST(ReactionReaders, TableLimits) {
 TEST(ReactionReaders, SimulatorKeepsFourProductsAndFillsEmptySlotsWithTheSink) {
   SimModel model;
   std::string message;
-  ASSERT_TRUE(sim_ok("E : S -> P1 + P2 + P3 + P4 + P5 | 1 mM - 10; A -> B | 1;", message, &model));
+  ASSERT_TRUE(sim_ok("E : S -> P1 + P2 + P3 + P4 + P5 | 1 mM - 10; A -> B | 0.5;", message, &model));
   const std::uint16_t sink = static_cast<std::uint16_t>(model.sink());
   EXPECT_EQ(sink, model.species.size());
   const SimReaction &catalysis = model.reactions[2];
@@ -411,9 +423,9 @@ TEST(ReactionReaders, AbandonedReadLeavesNothingForTheNextOne) {
 
   // A failed simulator read can be followed by a clean one on a cleared model.
   SimModel model;
-  ASSERT_FALSE(sim_parse_text("A -> B | 1; [A] = (", model));
+  ASSERT_FALSE(sim_parse_text("A -> B | 0.5; [A] = (", model));
   model.clear();
-  ASSERT_TRUE(sim_parse_text("C -> D | 1;", model));
+  ASSERT_TRUE(sim_parse_text("C -> D | 0.5;", model));
   EXPECT_EQ(model.species.size(), 2u);
   EXPECT_EQ(model.species[0].name, "C");
 }

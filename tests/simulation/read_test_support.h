@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/status_line.h"
 
-// Installs a status sink for the life of the object and keeps the last message and the number of
-// messages.
+// Installs a status sink for the life of the object and keeps the messages, in order.
 class StatusCapture {
  public:
   StatusCapture() {
@@ -18,9 +18,11 @@ class StatusCapture {
   ~StatusCapture() { set_status_sink(nullptr); }
   const std::string &message() const { return last(); }
   int count() const { return counted(); }
+  const std::vector<std::string> &messages() const { return all(); }
   void clear() {
     last() = "";
     counted() = 0;
+    all().clear();
   }
 
  private:
@@ -32,9 +34,14 @@ class StatusCapture {
     static int n = 0;
     return n;
   }
+  static std::vector<std::string> &all() {
+    static std::vector<std::string> texts;
+    return texts;
+  }
   static void sink(const char *text) {
     last() = text ? text : "";
     ++counted();
+    all().push_back(last());
   }
 };
 

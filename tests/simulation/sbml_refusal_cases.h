@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ const char *const kHead =
     "<species id=\"s5\" compartment=\"default\">\n</species>\n"
     "</listOfSpecies>\n";
 const char *const kTail = "</model>\n</sbml>\n";
+const char *const kInhibitorOfS4 = "<speciesReference species=\"s4\" sboTerm=\"SBO:0000020\" />\n";
 
 inline std::string ref(const char *species, const char *extra = "") {
   return std::string("<speciesReference species=\"") + species + "\"" + extra + ">\n</speciesReference>\n";
@@ -39,10 +42,28 @@ inline std::string document(const std::string &reactions) {
   return std::string(kHead) + "<listOfReactions>\n" + reactions + "</listOfReactions>\n" + kTail;
 }
 
+// A fixture of the simulation tests' data folder.
+inline std::string fixture(const std::string &name) {
+  std::ifstream in(std::string(TESTS_DIR) + "/simulation/data/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 // The line of the first occurrence of marker, counted from 1; 0 when there is none.
 inline int line_of(const std::string &text, const std::string &marker) {
   const std::size_t at = text.find(marker);
   if (at == std::string::npos) return 0;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The line of the nth occurrence (from 1) of marker; 0 when there are fewer.
+inline int line_of(const std::string &text, const std::string &marker, int nth) {
+  std::size_t at = std::string::npos;
+  for (int i = 0; i < nth; ++i) {
+    at = text.find(marker, at == std::string::npos ? 0 : at + 1);
+    if (at == std::string::npos) return 0;
+  }
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
@@ -94,6 +115,26 @@ inline std::vector<NotesText> notes_with_text() {
       notes("text after bold words of a table cell",
             "<table>\n<tr><td><b>Note:</b> values in mM</td></tr>\n</table>", "</b> values"),
   };
+}
+
+// Sixteen enzymes of a reaction with eight substrates, all of names of 2,000 characters: the model
+// written is many times larger than the document (a room of the document's size refuses it; the
+// editor's room grows).
+inline std::string wide_model() {
+  std::string wide = "<model id=\"m\">\n<listOfSpecies>\n";
+  std::string substrates, enzymes;
+  for (int i = 0; i < 17; ++i) {
+    const std::string id = "w" + std::to_string(i);
+    wide += "<species id=\"" + id + "\" name=\"" + std::string(2000, static_cast<char>('a' + i)) +
+            "\">\n</species>\n";
+    if (i == 16) continue;
+    if (i < 8) substrates += "<speciesReference species=\"" + id + "\"/>\n";
+    enzymes += "<speciesReference species=\"" + id + "\"/>\n";
+  }
+  return wide + "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n" + substrates +
+         "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"w16\"/>\n</listOfProducts>\n"
+         "<listOfModifiers>\n" +
+         enzymes + "</listOfModifiers>\n</reaction>\n</listOfReactions>\n</model>\n";
 }
 
 inline std::vector<Refusal> every_refusal() {
@@ -154,9 +195,30 @@ inline std::vector<Refusal> every_refusal() {
       "</listOfReactants>\n<listOfProducts>\n" + b_made +
       "</listOfProducts>\n<listOfModifiers>\n</listOfModifiers>\n</reactionX>\n";
   const std::string unclosed_quote = "<model id=\"m>\n</model>\n";
-  std::string seventeen;
-  for (int i = 0; i < 17; ++i) seventeen += "<speciesReference species=\"s1\"/>\n";
-  const std::string too_many_refs = document(reaction(seventeen, b_made, ""));
+  // One more reference than a list holds: modifiers, and the reactants and products of a reaction
+  // statement.
+  auto references = [](int n) {
+    std::string refs;
+    for (int i = 0; i < n; ++i) refs += "<speciesReference species=\"s1\"/>\n";
+    return refs;
+  };
+  const std::string too_many_refs =
+      document(reaction(a_to_b, b_made, "<listOfModifiers>\n" + references(17) + "</listOfModifiers>\n"));
+  const std::string nine_reactants = document(reaction(references(9), b_made, ""));
+  const std::string nine_products = document(reaction(a_to_b, references(9), ""));
+  // One reaction statement or inhibition more than the import holds.
+  std::string reactions;
+  for (int i = 0; i < 4087; ++i) reactions += reaction(a_to_b, b_made, "");
+  const std::string too_many_reactions = document(reactions);
+  // A catalyst and fifteen inhibitors make fifteen inhibitions of a reaction.
+  std::string fifteen_inhibitors =
+      "<listOfModifiers>\n<speciesReference species=\"s3\" sboTerm=\"SBO:0000460\"/>\n";
+  for (int i = 0; i < 15; ++i)
+    fifteen_inhibitors += "<speciesReference species=\"s4\" sboTerm=\"SBO:0000020\"/>\n";
+  fifteen_inhibitors += "</listOfModifiers>\n";
+  std::string inhibitions;
+  for (int i = 0; i < 4096 / 15 + 1; ++i) inhibitions += reaction(a_to_b, b_made, fifteen_inhibitors);
+  const std::string too_many_inhibitions = document(inhibitions);
   const std::string one_reaction = document(reaction(a_to_b, b_made, ""));
   const std::string annotated_reaction = document(reaction(a_to_b, b_made, "<annotation>\n</annotation>\n"));
   std::string ids = "<model id=\"m\">\n<listOfCompartments>\n";
@@ -179,22 +241,7 @@ inline std::vector<Refusal> every_refusal() {
   const std::string no_name_in_list = "<model id=\"m\">\n<listOfSpecies>\n<=\"s\">\n";
   const std::string no_name_after_products = document(reaction(a_to_b, b_made, "<=>\n"));
   const std::string no_name_in_references = document(reaction("<\"s1\">\n", b_made, ""));
-  // Sixteen enzymes of a reaction with sixteen substrates, all of long names: the model written is
-  // larger than the room the document's own size gives.
-  std::string wide = "<model id=\"m\">\n<listOfSpecies>\n";
-  std::string substrates, enzymes;
-  for (int i = 0; i < 17; ++i) {
-    const std::string id = "w" + std::to_string(i);
-    wide += "<species id=\"" + id + "\" name=\"" + std::string(4000, static_cast<char>('a' + i)) +
-            "\">\n</species>\n";
-    if (i == 16) continue;
-    substrates += "<speciesReference species=\"" + id + "\"/>\n";
-    enzymes += "<speciesReference species=\"" + id + "\"/>\n";
-  }
-  wide += "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n" + substrates +
-          "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"w16\"/>\n</listOfProducts>\n"
-          "<listOfModifiers>\n" +
-          enzymes + "</listOfModifiers>\n</reaction>\n</listOfReactions>\n</model>\n";
+  const std::string wide = wide_model();
   // Names that a quoted name cannot carry, once their references are resolved.
   auto named_s1 = [&](const char *name) {
     std::string head = kHead;
@@ -203,6 +250,43 @@ inline std::vector<Refusal> every_refusal() {
   };
   const std::string quote_in_name = named_s1("say &quot;hi&quot;");
   const std::string line_feed_in_name = named_s1("two&#10;lines");
+  const std::string empty_name = named_s1("");
+  // The longest name the import reads, once it has written a backslash before each bracket, and one
+  // byte more.
+  const std::string too_long_name = named_s1(("[" + std::string(2045, 'n') + "]").c_str());
+  // Model definitions of the package for composed models: after the model, which only uses one; before
+  // a model that fails later; and after a model that fails before them.
+  const std::string composed = fixture("sbml_composed_model.xml");
+  const std::string definitions =
+      "<comp:listOfModelDefinitions>\n<comp:modelDefinition id=\"inner\">\n<listOfReactions>\n" +
+      reaction(a_to_b, b_made, "") +
+      "</listOfReactions>\n</comp:modelDefinition>\n</comp:listOfModelDefinitions>\n";
+  const std::string definitions_first =
+      "<sbml>\n" + definitions + document(reaction(a_to_b, b_made, "<kineticLaw/>\n"));
+  const std::string definitions_last = document(reaction(a_to_b, b_made, "<kineticLaw/>\n")) + definitions;
+  const std::string external_definition =
+      document(reaction(a_to_b, b_made, "")) +
+      "<comp:listOfExternalModelDefinitions>\n<!-- <comp:modelDefinition id=\"not\"> -->\n"
+      "<comp:externalModelDefinition comp:id=\"x\" comp:source=\"other.xml\"/>\n"
+      "</comp:listOfExternalModelDefinitions>\n";
+  // Models from which no reaction reaches the text.
+  const std::string species_only = fixture("sbml_species_only.xml");
+  const std::string empty_model = "<sbml>\n<model id=\"m\">\n</model>\n</sbml>\n";
+  const std::string inhibitor_only = document(
+      reaction(a_to_b, b_made, "<listOfModifiers>\n" + std::string(kInhibitorOfS4) + "</listOfModifiers>\n"));
+  const std::string empty_modifiers =
+      document(reaction(a_to_b, b_made, "<listOfModifiers>\n</listOfModifiers>\n"));
+  const std::string no_products =
+      document("<reaction id=\"r0\">\n<listOfReactants>\n" + a_to_b + "</listOfReactants>\n</reaction>\n");
+  const std::string no_reactants = document("<reaction id=\"r0\">\n<listOfProducts>\n" + b_made +
+                                            "</listOfProducts>\n</reaction>\n" + reaction("", b_made, ""));
+  const std::string empty_reaction = document("<reaction id=\"r0\"/>\n");
+  // An empty species element wherever it stands: the last of the list, and before a species whose
+  // role it would take.
+  std::string last_species_empty = kHead;
+  last_species_empty.replace(last_species_empty.find("\">\n</species>\n</listOf"), 14, "\"/>\n");
+  last_species_empty += "<listOfReactions>\n" + reaction(a_to_b, b_made, "") + "</listOfReactions>\n" + kTail;
+  const std::string role_after_empty = fixture("sbml_role_after_empty_species.xml");
 
   std::vector<Refusal> refusals = {
       {"self-closing species, the first one named", foreign, line_of(foreign, "<species id=\"x\""),
@@ -254,10 +338,19 @@ inline std::vector<Refusal> every_refusal() {
       {"reference without a species", no_species, line_of(no_species, "stoichiometry"), "no 'species'",
        kRoom},
       {"missing room", one_reaction, line_of(one_reaction, "</reaction"), "model too large", 270},
-      {"a model larger than its document", wide, line_of(wide, "</reaction"), "model too large", kRoom},
+      {"a model larger than its document", wide, line_of(wide, "</reaction"), "model too large",
+       static_cast<std::uint32_t>(wide.size())},
       {"reference to an undeclared species", ghost, line_of(ghost, "\"s9\""), "unknown species", kRoom},
-      {"more references than a list holds", too_many_refs, line_of(too_many_refs, "</listOfReactants") - 1,
+      {"more modifiers than a list holds", too_many_refs, line_of(too_many_refs, "</listOfModifiers") - 1,
        "17th reference", kRoom},
+      {"more reactants than a reaction statement holds", nine_reactants,
+       line_of(nine_reactants, "</listOfReactants") - 1, "9th reactant", kRoom},
+      {"more products than a reaction statement holds", nine_products,
+       line_of(nine_products, "</listOfProducts") - 1, "9th product", kRoom},
+      {"more reactions than the import holds", too_many_reactions,
+       line_of(too_many_reactions, "<reaction ", 4087), "4087th reaction", kRoom},
+      {"more inhibitions than the import holds", too_many_inhibitions,
+       line_of(too_many_inhibitions, "<reaction ", 274), "4097 inhibitions", kRoom},
       {"end of the document inside a reaction", unended, line_of(unended, "<reaction "), "no end tag", kRoom},
       {"unclosed quoted value", unclosed_quote, 1, "unclosed quote", kRoom},
       {"more ids than the table holds", ids, line_of(ids, "\"c2048\""), "over 2048 names", kRoom},
@@ -266,11 +359,46 @@ inline std::vector<Refusal> every_refusal() {
        "quote in name", kRoom},
       {"species name with a line feed", line_feed_in_name, line_of(line_feed_in_name, "<species id=\"s1\""),
        "newline in name", kRoom},
-      {"no model element", "<sbml>\n</sbml>\n", 0, "no <model>", kRoom},
+      {"no model element, where the document ends", "<sbml>\n</sbml>\n", 3, "no <model>", kRoom},
+      {"no model element, the last line without a line feed", "<sbml>\n<notes/>\n</sbml>", 3, "no <model>",
+       kRoom},
+      {"empty species name", empty_name, line_of(empty_name, "<species id=\"s1\""), "empty name", kRoom},
+      {"species name the import cannot take whole", too_long_name,
+       line_of(too_long_name, "<species id=\"s1\""), "name too long", kRoom},
+      {"reactions in a model definition", composed, line_of(composed, "<comp:modelDefinition"),
+       "model definition", kRoom},
+      {"model definitions before a model that fails later", definitions_first,
+       line_of(definitions_first, "<comp:modelDefinition"), "model definition", kRoom},
+      {"a model that fails before its definitions", definitions_last,
+       line_of(definitions_last, "<kineticLaw"), "<kineticLaw>", kRoom},
+      {"an external model definition after a whole model", external_definition,
+       line_of(external_definition, "<comp:externalModelDefinition"), "model definition", kRoom},
+      {"species that no reaction names", species_only, line_of(species_only, "<species "), "unused species",
+       kRoom},
+      {"a model without species or reactions", empty_model, 2, "empty model", kRoom},
+      {"the only reaction has only an inhibitor", inhibitor_only, line_of(inhibitor_only, "<reaction "),
+       "inhibitor only", kRoom},
+      {"the only reaction has an empty modifier list", empty_modifiers,
+       line_of(empty_modifiers, "<reaction "), "empty modifiers", kRoom},
+      {"the only reaction has no products", no_products, line_of(no_products, "<reaction "), "no products",
+       kRoom},
+      {"no reaction has reactants", no_reactants, line_of(no_reactants, "<reaction "), "no reactants", kRoom},
+      {"an empty reaction element", empty_reaction, line_of(empty_reaction, "<reaction "), "no reactants",
+       kRoom},
+      {"self-closing species, the last of the list", last_species_empty,
+       line_of(last_species_empty, "<species id=\"s5\""), "empty <species/>", kRoom},
+      {"self-closing species before a species with a role", role_after_empty,
+       line_of(role_after_empty, "<species id=\"a\""), "empty <species/>", kRoom},
       {"no room at all", one_reaction, 0, "model too large", 0},
   };
   for (const NotesText &n : notes_with_text())
     refusals.push_back({n.what, n.sbml, n.line, "text in notes", kRoom});
+  // Every keyword of the reaction-model language as a species name, the longest first.
+  for (const char *keyword : {"duration", "display", "linked", "output", "excess", "input"}) {
+    const std::string named = named_s1(keyword);
+    refusals.push_back(
+        {keyword, named, line_of(named, "<species id=\"s1\""), std::string("name '") + keyword + "'", kRoom});
+  }
   return refusals;
 }
 

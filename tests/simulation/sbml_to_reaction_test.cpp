@@ -54,10 +54,15 @@ TEST(SbmlToReaction, WrittenCases) {
        document(
            reaction(a_to_b, b_main, "<listOfModifiers>\n" + kInhibitor + kCatalyst + "</listOfModifiers>\n")),
        "\"E\" : \"I\" ;\n\"E\" : \"A\" -> \"B\" ;\n"},
+      // A reaction without a statement leaves the next one to be read as itself.
       {"only an inhibitor",
-       document(reaction(a_to_b, b_main, "<listOfModifiers>\n" + kInhibitor + "</listOfModifiers>\n")), ""},
-      {"empty modifier list", document(reaction(a_to_b, b_main, "<listOfModifiers>\n</listOfModifiers>\n")),
-       ""},
+       document(reaction(a_to_b, b_main, "<listOfModifiers>\n" + kInhibitor + "</listOfModifiers>\n") +
+                reaction(ref("s2"), ref("s5"), "")),
+       "\"no-enz\" : \"B\" -> \"s5\" ;\n"},
+      {"empty modifier list",
+       document(reaction(a_to_b, b_main, "<listOfModifiers>\n</listOfModifiers>\n") +
+                reaction(ref("s2"), ref("s5"), "")),
+       "\"no-enz\" : \"B\" -> \"s5\" ;\n"},
       {"no modifier list", document(reaction(a_to_b, b_main, "")), "\"no-enz\" : \"A\" -> \"B\" ;\n"},
       {"untagged modifier is a catalyst",
        document(reaction(a_to_b, b_main,
@@ -171,8 +176,12 @@ TEST(SbmlToReaction, RolesAndOtherElements) {
       "<annotation>\n<plexa:logic type=\"OUTPUT\" />\n</annotation>\n</species>\n"
       "<species id=\"s3\" name=\"No\" compartment=\"default\">\n"
       "<annotation>\n<plexa:logic type=\"FORBIDDEN\" />\n<plexa:logic kind=\"INPUT\" />\n</annotation>\n"
-      "</species>\n</listOfSpecies>\n</model>\n</sbml>\n";
-  EXPECT_EQ(convert(sbml), "input [\"In[1]\"] ;\nexcess [\"In[1]\"] ;\noutput [\"Out\"] ;\n");
+      "</species>\n</listOfSpecies>\n<listOfReactions>\n" +
+      reaction(ref("s1"), ref("s2"), "<listOfModifiers>\n" + ref("s3") + "</listOfModifiers>\n") +
+      "</listOfReactions>\n</model>\n</sbml>\n";
+  EXPECT_EQ(
+      convert(sbml),
+      "input [\"In[1]\"] ;\nexcess [\"In[1]\"] ;\noutput [\"Out\"] ;\n\"No\" : \"In[1]\" -> \"Out\" ;\n");
 }
 
 TEST(SbmlToReaction, OutputRoomAndTableLimits) {
@@ -184,30 +193,52 @@ TEST(SbmlToReaction, OutputRoomAndTableLimits) {
   // A role statement is held to the same room.
   std::string roles = std::string(kHead);
   roles.replace(roles.find(">\n</species>"), 1, "><plexa:logic type=\"INPUT\"/>");
-  EXPECT_EQ(convert(roles + kTail, 13 + 256), "");
-  EXPECT_EQ(convert(roles + kTail, 14 + 256), "input [\"A\"] ;\n");
+  roles += "<listOfReactions>\n" + reaction(ref("s1"), ref("s2"), "") + "</listOfReactions>\n" + kTail;
+  const std::string both = "input [\"A\"] ;\n" + text;
+  EXPECT_EQ(convert(roles, 13 + 256), "");
+  EXPECT_EQ(convert(roles, static_cast<std::uint32_t>(both.size() + 255)), "");
+  EXPECT_EQ(convert(roles, static_cast<std::uint32_t>(both.size() + 256)), both);
 
-  // Sixteen references in a list, but not seventeen.
-  std::string sixteen, seventeen;
-  for (int i = 0; i < 16; ++i) sixteen += "<speciesReference species=\"s1\"/>\n";
-  seventeen = sixteen + "<speciesReference species=\"s2\"/>\n";
-  EXPECT_NE(convert(document(reaction(sixteen, ref("s2"), ""))), "");
-  EXPECT_EQ(convert(document(reaction(seventeen, ref("s2"), ""))), "");
+  // Sixteen modifiers, and eight reactants and products of each statement, but no more.
+  auto refs = [](int n, const char *species) {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += ref(species);
+    return list;
+  };
+  auto modifiers = [&](int n) { return "<listOfModifiers>\n" + refs(n, "s3") + "</listOfModifiers>\n"; };
+  EXPECT_NE(convert(document(reaction(ref("s1"), ref("s2"), modifiers(16)))), "");
+  EXPECT_EQ(convert(document(reaction(ref("s1"), ref("s2"), modifiers(17)))), "");
+  EXPECT_NE(convert(document(reaction(refs(8, "s1"), refs(8, "s2"), ""))), "");
+  EXPECT_EQ(convert(document(reaction(refs(9, "s1"), ref("s2"), ""))), "");
+  EXPECT_EQ(convert(document(reaction(ref("s1"), refs(9, "s2"), ""))), "");
 
-  // 2048 ids fill the table; one more fails.
+  // 2048 ids fill the table; one more fails (a model with nothing else is refused for that).
   auto many = [](int n) {
     std::string s = "<model id=\"m\">\n<listOfCompartments>\n";
     for (int i = 1; i < n; ++i) s += "<compartment id=\"c" + std::to_string(i) + "\"/>\n";
     return s + "</listOfCompartments>\n</model>\n";
   };
   char out[1024];
-  EXPECT_TRUE(sbml_to_reaction_text(out, sizeof out, many(2048).c_str()));
-  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, many(2049).c_str()));
+  std::string refusal;
+  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, many(2048).c_str(), &refusal));
+  EXPECT_EQ(refusal, "line 1: empty model");
+  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, many(2049).c_str(), &refusal));
+  EXPECT_EQ(refusal, "line 2050: over 2048 names");
   // A token of 4096 bytes is read; a longer one is refused.
   auto named = [](std::size_t n) { return "<model id=\"" + std::string(n, 'x') + "\">\n</model>\n"; };
-  EXPECT_TRUE(sbml_to_reaction_text(out, sizeof out, named(4096).c_str()));
-  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, named(4097).c_str()));
+  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, named(4096).c_str(), &refusal));
+  EXPECT_EQ(refusal, "line 1: empty model");
+  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, named(4097).c_str(), &refusal));
+  EXPECT_EQ(refusal, "line 1: over 4096 bytes");
   EXPECT_FALSE(sbml_to_reaction_text(out, 0, named(10).c_str()));
+  // The longest name the import takes: 2048 bytes once each bracket has a backslash before it.
+  for (const std::string &name : {std::string(2048, 'n'), "[" + std::string(2044, 'n') + "]"}) {
+    std::string head = kHead;
+    head.replace(head.find("name=\"A\""), 8, "name=\"" + name + "\"");
+    EXPECT_NE(convert(head + "<listOfReactions>\n" + reaction(ref("s1"), ref("s2"), "") +
+                      "</listOfReactions>\n" + kTail),
+              "");
+  }
 }
 
 // A document written by libSBML: attributes in its own order, modifiers as
@@ -299,6 +330,76 @@ TEST(SbmlToReaction, CellDesignerAndFormulaBuilderDocuments) {
   ASSERT_TRUE(sbml_file_to_reaction_text(path.c_str(), out, sizeof out));
   EXPECT_EQ(std::string(out), convert(read_fixture("sbml_celldesigner.xml")));
   EXPECT_FALSE(sbml_file_to_reaction_text("/nonexistent/model.xml", out, sizeof out));
+}
+
+// Without a limit of room the text is the same; each of its lines names the line of the document it
+// comes from, and what of the document it leaves out is named: the first reaction without a statement,
+// else the first species that none draws.
+TEST(SbmlToReaction, TheTextNamesWhereEachLineComesFromAndWhatItLeavesOut) {
+  const std::string implementation = read_fixture("sbml_formula_implementation.xml");
+  const std::string two_reactions =
+      document(reaction(ref("s1"), ref("s2"), "") +
+               reaction(ref("s2"), ref("s5"), "<listOfModifiers>\n" + kCatalyst + "</listOfModifiers>\n"));
+  const std::string all_drawn =
+      document(reaction(ref("s1"), ref("s2"),
+                        "<listOfModifiers>\n" + kCatalyst + kInhibitor + "</listOfModifiers>\n") +
+               reaction(ref("s5"), ref("s1"), ""));
+  const std::string inhibitor_first =
+      document(reaction(ref("s1"), ref("s2"), "<listOfModifiers>\n" + kInhibitor + "</listOfModifiers>\n") +
+               "<reaction id=\"r2\">\n<listOfReactants>\n" + ref("s2") + "</listOfReactants>\n</reaction>\n" +
+               reaction(ref("s3"), ref("s5"), ""));
+  const struct Case {
+    const char *what;
+    std::string sbml;
+    std::vector<int> lines;
+    std::string left_out;
+  } cases[] = {
+      {"the formula builder's implementation, whose mass-action reaction has no enzyme",
+       implementation,
+       {line_of(implementation, "id=\"s1\""), line_of(implementation, "id=\"s2\""),
+        line_of(implementation, "id=\"s3\""), line_of(implementation, "id=\"R1\""),
+        line_of(implementation, "id=\"R1\""), line_of(implementation, "id=\"R2\"")},
+       "line " + std::to_string(line_of(implementation, "id=\"R3\"")) + ": empty modifiers"},
+      {"every species drawn but I, which no reaction names",
+       two_reactions,
+       {line_of(two_reactions, "<reaction "), line_of(two_reactions, "<reaction ", 2)},
+       "line " + std::to_string(line_of(two_reactions, "id=\"s4\"")) + ": unused species"},
+      {"the first of two reactions without a statement",
+       inhibitor_first,
+       {line_of(inhibitor_first, "<reaction ", 3)},
+       "line " + std::to_string(line_of(inhibitor_first, "<reaction ")) + ": inhibitor only"},
+      {"everything drawn",
+       all_drawn,
+       {line_of(all_drawn, "<reaction "), line_of(all_drawn, "<reaction "),
+        line_of(all_drawn, "<reaction ", 2)},
+       ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ReactionModelText model;
+    std::string refusal = "left from before";
+    ASSERT_TRUE(sbml_to_reaction_text(c.sbml.c_str(), model, &refusal));
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(model.text, convert(c.sbml));
+    EXPECT_EQ(model.lines, c.lines);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(model.text.begin(), model.text.end(), '\n')),
+              model.lines.size());
+    EXPECT_EQ(model.left_out, c.left_out);
+  }
+  // The refusals are those of the conversion into a buffer, but for the room, which is never short.
+  for (const Refusal &c : every_refusal()) {
+    SCOPED_TRACE(c.what);
+    ReactionModelText model;
+    std::string refusal;
+    const bool converted = sbml_to_reaction_text(c.sbml.c_str(), model, &refusal);
+    if (c.reason == "model too large") {
+      EXPECT_TRUE(converted) << refusal;
+      continue;
+    }
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(refusal, c.line ? "line " + std::to_string(c.line) + ": " + c.reason : c.reason);
+    EXPECT_EQ(model.text, "");
+  }
 }
 
 // What the conversion gives is a model that the import lays out: the species and reactions of

@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "sim_test_util.h"
+#include "step_limit_cases.h"
 #include "support/save_support.h"
 
 namespace {
@@ -318,6 +320,77 @@ TEST(SimulatorCommandLine, AReaderThatLeavesFailsTheRunWithItsReason) {
   EXPECT_EQ(read_file(err_path), "Cannot save '-': Broken pipe\n");
 }
 
+// The output's name leads where the system opens it: the names of the program's own descriptors
+// (standard output, /dev/fd/N, /proc/self/fd/N, a shell's ">(command)") are the pipes they hold; a
+// link another user made in a shared folder is refused with that reason; a FIFO whose temporary
+// content has no folder names that folder.
+TEST(SimulatorCommandLine, TheOutputIsTheFileTheSystemOpensForItsName) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), kModel);
+  const std::string run = std::string("'") + VIRIDANE_BINARY + "' -a m.ssa -o ";
+  struct Case {
+    const char *what;
+    std::string script;  // run in the folder by bash; "out" receives the results as text
+    int code;
+    std::string err;
+  } cases[] = {
+      {"standard output", run + "/dev/stdout 2>err | gzip -dc >out", 0, ""},
+      {"a descriptor", run + "/dev/fd/3 3>&1 2>err | gzip -dc >out", 0, ""},
+      {"this process's descriptor", run + "/proc/self/fd/1 2>err | gzip -dc >out", 0, ""},
+      {"a shell's process substitution", run + ">(gzip -dc >out) 2>err; code=$?; wait $!; exit $code", 0, ""},
+      {"a FIFO without a temporary folder", "TMPDIR=/nonexistent " + run + "pipe.gz 2>err", 1,
+       "Cannot save 'pipe.gz': the temporary folder '/nonexistent' cannot hold it (No such file or directory)\n"},
+  };
+  ASSERT_EQ(mkfifo(dir.file("pipe.gz").c_str(), 0600), 0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::remove_file(dir.file("out"));
+    test_support::FifoReader reader(dir.file("pipe.gz"));
+    ASSERT_TRUE(reader.open_now());
+    EXPECT_EQ(platform::spawn_and_wait(
+                  {"/bin/bash", "-c", "set -o pipefail; cd '" + dir.path() + "' && " + c.script}),
+              c.code);
+    EXPECT_EQ(read_file(dir.file("err")), c.err);
+    if (c.code == 0) {
+      const ResultsData r = parse_results(read_file(dir.file("out")));
+      EXPECT_TRUE(r.ok);
+      EXPECT_EQ(r.runs, 6u);
+    }
+  }
+  // Nothing was made under the names.
+  EXPECT_EQ(platform::list_folder(dir.path(), "*"), (std::vector<std::string>{"err", "m.ssa", "pipe.gz"}));
+
+  if (geteuid() != 0) GTEST_SKIP() << "the rest makes a link of another user's";
+  ASSERT_EQ(mkdir(dir.file("shared").c_str(), 01777), 0);
+  ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
+  write_file(dir.file("secret"), "secret");
+  ASSERT_EQ(symlink(dir.file("secret").c_str(), dir.file("shared/out.gz").c_str()), 0);
+  ASSERT_EQ(lchown(dir.file("shared/out.gz").c_str(), test_support::kNobody, test_support::kNoGroup), 0);
+  const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", "shared/out.gz"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err,
+            "Cannot save 'shared/out.gz': it leads through a link another user made in a shared folder\n");
+  EXPECT_EQ(read_file(dir.file("secret")), "secret");
+}
+
+// A FIFO whose reader takes a little at a time holds the run no longer than the save's one limit of
+// 10 seconds: the run then fails with that reason, the reader having had only part of the results.
+TEST(SimulatorCommandLine, AReaderThatTakesALittleAtATimeFailsTheRunAtTheLimit) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), model_of_long_names());
+  ASSERT_EQ(mkfifo(dir.file("drip.gz").c_str(), 0600), 0);
+  // 800 bytes a second: the results (some 18 kB) would take more than 20 seconds.
+  test_support::FifoReader reader(dir.file("drip.gz"), test_support::FifoReader::kEverything,
+                                  {200, std::chrono::milliseconds(250)});
+  ASSERT_TRUE(reader.open_now());
+  const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", "drip.gz"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "Cannot save 'drip.gz': the program reading it did not take it all within 10 seconds\n");
+  write_file(dir.file("whole.gz"), "");
+  EXPECT_EQ(run_in(dir.path(), {"-a", "m.ssa", "-o", "whole.gz"}).code, 0);
+  EXPECT_LT(reader.received().size(), read_file(dir.file("whole.gz")).size());
+}
+
 TEST(SimulatorCommandLine, VerboseDumpsTheModelAndTimesTheRuns) {
   ScratchFolder dir;
   write_file(dir.file("m.ssa"), kModel);
@@ -388,14 +461,14 @@ TEST(SimulatorCommandLine, AModelThatSimulatesNoTimeIsRefused) {
 }
 
 TEST(SimulatorCommandLine, HeldCountsAreSaidByBothEnginesAndStayHeld) {
-  // B gains A's 602252 molecules every step: past 2^32 within the first second. A doubling A passes
-  // 2^32 in the first second too, and would pass every double some seconds later: it stays held, as
-  // the message says, for every second that follows.
+  // B gains a tenth of A's 4.2e9 molecules every step: past 2^32 within the first second. A doubling A
+  // passes 2^32 in the first second too, and would pass every double some seconds later: it stays held,
+  // as the message says, for every second that follows.
   const struct {
     const char *model;
     unsigned curve;
   } cases[] = {
-      {"A -> B + A | 1;\n[A] = 1 mM;\nduration = 3;\ndisplay (A, B);\n", 1},
+      {"A -> B + A | 0.1;\n[A] = 7000 mM;\nduration = 3;\ndisplay (A, B);\n", 1},
       {"A -> A + A | 0.01; [A] = 1 mM; display (A); duration = 12;", 0},
   };
   ScratchFolder dir;
@@ -411,6 +484,9 @@ TEST(SimulatorCommandLine, HeldCountsAreSaidByBothEnginesAndStayHeld) {
       const ResultsData r = parse_results(read_gz(dir.file("held.gz")));
       ASSERT_TRUE(r.ok);
       EXPECT_EQ(r.at(0, c.curve, 0), c.curve ? 0u : 602252u);
+      if (c.curve) {
+        EXPECT_EQ(r.at(0, 0, 1), 4215763999u);  // A stays what it was
+      }
       for (unsigned p = 1; p < r.points; ++p) EXPECT_EQ(r.at(0, c.curve, p), 4294967295ul) << "second " << p;
     }
   }
@@ -433,7 +509,7 @@ TEST(SimulatorCommandLine, RefusalsNameTheirLineAndReactionAlone) {
       {"duration = 5;\nE : I | 0 uM;\n",
        "2: inhibition \"E\" : \"I\": constant 0 uM gives no finite binding rate\n"},
       {"duration = 5;\n[A] = 1 mM -> 2 mM : 0 mM;\n", "2: range step must be above 0, got 0 mM\n"},
-      {"A -> B | 1;\nduration = 2147483648;\n", "2: duration too long: 2147483648 s (max = 429496 s)\n"},
+      {"A -> B | 0.5;\nduration = 2147483648;\n", "2: duration too long: 2147483648 s (max = 429496 s)\n"},
       {"duration = 4294967296;\n", "1: duration too long: 4294967296 s (max = 429496 s)\n"},
       {"duration = 5;\n[A] = 1 uM,\n7200 mM;\n", "3: initial concentration too large: 7200 mM\n"},
       {"duration = 5;\nE : S -> P | 1 mM - abc;\n",
@@ -451,15 +527,17 @@ TEST(SimulatorCommandLine, RefusalsNameTheirLineAndReactionAlone) {
   }
 }
 
-// An enzyme's complexes unbind at Kcat / 100000 per step. From a rate of 1 on, every complex unbinds in
-// the step it formed in, before its catalysis: the enzyme would make nothing, silently. Such an enzyme
-// is refused before the runs, in either engine, with the largest Kcat the step takes.
+// An enzyme's full complex is catalysed at Kcat / 10000 per step. From a rate of 1 on, it would be
+// catalysed whole in the step it formed in, and the complexes unbind at Kcat / 100000, so the product
+// falls far short or never comes. Such an enzyme is refused before the runs, in either engine, with the
+// largest Kcat the step takes (9999.9995 is that float, 9999.9996 the next); below it, more than a
+// tenth of the complex is catalysed in each step from a Kcat above 1000, which is said.
 TEST(SimulatorCommandLine, AnEnzymeTooFastForTheStepIsRefused) {
   const struct {
     const char *kcat;
     bool simulated;
-  } cases[] = {{"50000", true}, {"99999.9922", true}, {"99999.997", false}, {"100000", false},
-               {"1e6", false},   {"1e9", false},       {"3e38", false}};
+  } cases[] = {{"5000", true},        {"9999.9995", true}, {"9999.9996", false}, {"10000", false},
+               {"99999.9922", false}, {"1e6", false},      {"3e38", false}};
   ScratchFolder dir;
   for (const auto &c : cases) {
     write_file(dir.file("m.ssa"), std::string("[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 0.5 mM - ") + c.kcat +
@@ -473,21 +551,57 @@ TEST(SimulatorCommandLine, AnEnzymeTooFastForTheStepIsRefused) {
       if (!c.simulated) {
         EXPECT_EQ(o.code, 1);
         EXPECT_EQ(o.err, std::string("3: reaction \"E\" : \"S\" -> \"P\": Kcat ") + c.kcat +
-                             " too large for the 1/10000 s step (max = 99999.9922)\n");
+                             " too large for the 1/10000 s step (max = 9999.99902)\n");
         EXPECT_FALSE(platform::file_status(dir.file("out.gz")).exists);
         continue;
       }
       EXPECT_EQ(o.code, 0);
-      EXPECT_EQ(o.err, "");
+      EXPECT_EQ(o.err,
+                "3: reaction \"E\" : \"S\" -> \"P\": over 0.1 of a reactant reacted per 1/10000 s step in 1 "
+                "of 1 runs: inexact\n");
       const ResultsData r = parse_results(read_gz(dir.file("out.gz")));
       ASSERT_TRUE(r.ok);
       ASSERT_EQ(r.points, 2u);
       EXPECT_EQ(r.at(0, 0, 0), 602252u);
       // At half the largest Kcat the substrate is converted within a second.
-      if (std::string(c.kcat) == "50000") {
+      if (std::string(c.kcat) == "5000") {
         EXPECT_LT(r.at(0, 0, 1), 602252u / 100);
         EXPECT_GT(r.at(0, 1, 1), 602252u / 100 * 99);
       }
+    }
+  }
+}
+
+// Every kind of elementary reaction at the largest value of its constant that the step takes, and at
+// the first it refuses, in both engines, the longest words first: the refusal names the line and the
+// reaction, and the largest value simulates and says what the step made of it, each on one line that
+// the status line would hold whole.
+TEST(SimulatorCommandLine, EveryKindOfElementaryReactionAtItsLargestAndFirstRefusedValue) {
+  std::vector<step_limit_cases::Case> cases = step_limit_cases::cases();
+  auto refusal = [](const step_limit_cases::Case &c) {
+    return std::to_string(c.line) + ": " + c.reaction + ": " + c.refusal + "\n";
+  };
+  std::stable_sort(cases.begin(), cases.end(),
+                   [&](const auto &a, const auto &b) { return refusal(a).size() > refusal(b).size(); });
+  ScratchFolder dir;
+  for (const auto &c : cases) {
+    for (bool deterministic : {false, true}) {
+      SCOPED_TRACE(c.kind + (deterministic ? ", deterministic" : ", stochastic"));
+      std::vector<std::string> args = {"-a", "m.ssa", "-o", "out.gz"};
+      if (deterministic) args.push_back("-d");
+      platform::remove_file(dir.file("out.gz"));
+      write_file(dir.file("m.ssa"), c.model(c.refused));
+      const Outcome refused = run_in(dir.path(), args);
+      EXPECT_EQ(refused.code, 1);
+      EXPECT_EQ(refused.err, refusal(c));
+      EXPECT_LE(refused.err.size(), 127u + 1);
+      EXPECT_FALSE(platform::file_status(dir.file("out.gz")).exists);
+      write_file(dir.file("m.ssa"), c.model(c.accepted));
+      const Outcome taken = run_in(dir.path(), args);
+      EXPECT_EQ(taken.code, 0);
+      EXPECT_EQ(taken.err, std::to_string(c.line) + ": " + c.reaction + ": " + c.said + "\n");
+      EXPECT_LE(taken.err.size(), 127u + 1);
+      EXPECT_TRUE(parse_results(read_gz(dir.file("out.gz"))).ok);
     }
   }
 }

@@ -83,15 +83,20 @@ inline ChildRun run_in_child(const std::function<int(std::string &words)> &body,
   return run;
 }
 
+// How a FIFO's reader takes: bytes at a time (none: as much as there is), one take every pause.
+struct Drip {
+  std::size_t bytes = 0;
+  std::chrono::milliseconds pause{0};
+};
+
 // The read end of a FIFO, open before any save begins, in a process of its own: no other process
 // started from the test inherits it (a save in a child would otherwise hold a reader itself). It
 // takes everything until the writer closes, or the bytes given and then leaves (its pipe holding one
-// page), or (kIdle) nothing.
+// page), or (kIdle) nothing; or, dripping, everything a little at a time.
 class FifoReader {
  public:
   static constexpr std::size_t kEverything = 0, kIdle = static_cast<std::size_t>(-1);
-
-  explicit FifoReader(const std::string &fifo, std::size_t leave_after = kEverything) {
+  explicit FifoReader(const std::string &fifo, std::size_t leave_after = kEverything, Drip drip = {}) {
     int ready[2], data[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return;
     if (pipe2(data, O_CLOEXEC) != 0) {
@@ -108,9 +113,10 @@ class FifoReader {
       if (write(ready[1], &opened, 1) != 1 || fd < 0) _exit(1);
       close(ready[1]);
       if (leave_after == kIdle) pause();
-      // One that leaves does so on a pipe of one page: an output of some pages outgrows it at once.
-      if (leave_after != kEverything) fcntl(fd, F_SETPIPE_SZ, 4096);
-      read_into(fd, data[1], leave_after);
+      // One that leaves or drips does so on a pipe of one page: an output of some pages outgrows it
+      // at once.
+      if (leave_after != kEverything || drip.bytes) fcntl(fd, F_SETPIPE_SZ, 4096);
+      read_into(fd, data[1], leave_after, drip);
       _exit(0);
     }
     close(ready[1]);
@@ -149,7 +155,7 @@ class FifoReader {
 
  private:
   // In the reader's process: from the FIFO to the test's pipe.
-  static void read_into(int fd, int out, std::size_t leave_after) {
+  static void read_into(int fd, int out, std::size_t leave_after, Drip drip) {
     char buffer[65536];
     std::size_t taken = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -157,7 +163,7 @@ class FifoReader {
       // No end of file before a writer has come and gone.
       pollfd ready{fd, POLLIN, 0};
       if (poll(&ready, 1, 100) <= 0) continue;
-      std::size_t want = sizeof buffer;
+      std::size_t want = drip.bytes ? drip.bytes : sizeof buffer;
       if (leave_after && leave_after - taken < want) want = leave_after - taken;
       const ssize_t n = read(fd, buffer, want);
       if (n > 0) {
@@ -169,6 +175,8 @@ class FifoReader {
         }
       }
       if (n == 0 || (leave_after && taken >= leave_after)) return;
+      // The reader's own pace, not a wait of the test's.
+      if (drip.bytes) std::this_thread::sleep_for(drip.pause);
     }
   }
 

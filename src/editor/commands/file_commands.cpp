@@ -148,7 +148,10 @@ void export_drawing(void *data, bool pdf) {
   c = canvas_of(data);
   if (!c || !c->network) return;
   platform::forget_save_failure();
-  if (!(pdf ? export_pdf(c, path) : export_svg(c, path))) say_failure("Cannot export", path);
+  if (!(pdf ? export_pdf(c, path) : export_svg(c, path)))
+    say_failure("Cannot export", path);
+  else if (!platform::last_save_note().empty())
+    status_message("%s", platform::failure_message("Exported", path, platform::last_save_note()).c_str());
 }
 
 }  // namespace

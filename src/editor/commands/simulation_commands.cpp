@@ -66,15 +66,12 @@ void take_duration(MainWindow *r, BioNetwork *c, const char *answer) {
 }
 
 // Whether the simulator takes the model; its refusal names what the statement is about in the
-// network, never a line of the model file, which the user never sees.
+// network, never a line of the model file, which the user never sees, and keeps its reason whole.
 bool model_accepted(const std::string &text) {
   auto model = std::make_unique<SimModel>();
   ModelRefusal refusal;
   if (sim_compile_text(text, *model, refusal)) return true;
-  if (refusal.subject.kind == StatementSubject::none)
-    status_message("Cannot simulate: %s", refusal.reason.c_str());
-  else
-    status_message("Cannot simulate: %s: %s", refusal.subject.text.c_str(), refusal.reason.c_str());
+  status_message("%s", statement_message("Cannot simulate: ", refusal.subject.text, refusal.reason).c_str());
   return false;
 }
 

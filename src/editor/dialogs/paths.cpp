@@ -1,11 +1,9 @@
 #include "editor/dialogs/paths.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/destination.h"
 #include "platform/directory.h"
 #include "platform/platform.h"
 
@@ -24,19 +22,18 @@ const std::string &current_directory() {
 }
 
 // Where the system's ".." after path leads, when path's last step is a symbolic link: the folder that
-// holds what the link leads to, which need not be the folder the text names before the link. Answers
-// false, with path as it was, when that step is no link.
+// holds the folder the link leads to, which need not be the folder the text names before the link.
+// Answers false, with path as it was, when that step is no link.
 bool up_from_link(std::string &path) {
-  struct stat status;
-  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return false;
-  char *real = ::realpath(path.c_str(), nullptr);
-  if (!real) {
-    // A link that leads nowhere: the system finds no file under it, and the name is left for it to say so.
+  const platform::Destination d(path);
+  if (!d.through_link()) return false;
+  if (!d.is_directory() || !d.named()) {
+    // A link that leads to no folder, or one the system refuses to follow: it finds nothing under it,
+    // and the name is left for it to say so.
     path += "/..";
     return true;
   }
-  path = real;
-  std::free(real);
+  path = d.path();
   const std::size_t slash = path.rfind('/');
   path.resize(slash == 0 ? 1 : slash);
   return true;

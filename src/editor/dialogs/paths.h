@@ -6,9 +6,10 @@
 
 // The absolute form of path: "~" and "~/..." from the home folder, a path starting with "/" as it
 // stands, any other relative to the dialog directory; "." and ".." steps and repeated separators
-// resolved. A ".." is resolved as the system resolves it: after a symbolic link it leads up from where
-// the link leads (after one that leads nowhere it stays, and the name opens nothing, as for the
-// system), so that the name answered opens the file the name given opens. A "~" followed by a name,
+// resolved. A ".." is resolved as the system resolves it (platform::Destination): after a symbolic
+// link it leads up from the folder the link leads to (after one that leads to no folder, or that the
+// system does not follow, it stays, and the name opens nothing, as for the system), so that the name
+// answered opens the file the name given opens. A "~" followed by a name,
 // or "~" without a home folder, answers path itself. A null path answers the dialog directory (taken
 // from the working directory when still empty).
 std::string expand_path(const char *path);

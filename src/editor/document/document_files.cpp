@@ -1,12 +1,12 @@
 // Reading by extension, inserting, saving, and the network from text.
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/message_names.h"
 #include "common/text_input.h"
 #include "document/native_read.h"
 #include "document/native_text.h"
@@ -16,6 +16,7 @@
 #include "document/ssa_writer.h"
 #include "document/status.h"
 #include "editor/document/network_document.h"
+#include "platform/destination.h"
 #include "platform/platform.h"
 #include "platform/safe_file.h"
 #include "platform/save_message.h"
@@ -24,12 +25,12 @@
 
 namespace {
 
-// Capacity of the conversion buffers for documents held in memory.
-constexpr std::uint32_t kMemoryDocumentCapacity = 0x80000;
-// Capacity of the import of a reaction model: bytes per line of the model.
+// The first room given to the import of a converted document held in memory.
+constexpr std::uint64_t kMemoryDocumentCapacity = 0x80000;
+// The first room given to the import of a reaction model: bytes per line of the model.
 constexpr std::uint64_t kImportBytesPerLine = 800;
-// Room added to the file size for the conversion of an SBML file: the import keeps 2,048 bytes in
-// reserve before each reaction, which a small document's own size would not leave.
+// Room added to the size of an SBML file for its import: the import keeps 2,048 bytes in reserve
+// before each reaction, which a small document's own size would not leave.
 constexpr std::uint64_t kConversionRoom = 8000;
 
 bool ends_with(const std::string &path, const char *extension) {
@@ -37,23 +38,19 @@ bool ends_with(const std::string &path, const char *extension) {
   return path.size() > n && path.compare(path.size() - n, n, extension) == 0;
 }
 
-// A file opened to be read as a network, or null with the system's reason why it cannot be (a folder
-// opens, but reads as nothing).
-std::FILE *open_to_read(const std::string &path, std::string &reason) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    reason = std::strerror(errno);
-    return nullptr;
-  }
-  if (platform::file_status(path).is_directory) {
-    std::fclose(file);
-    reason = std::strerror(EISDIR);
-    return nullptr;
-  }
-  return file;
+constexpr char kNotANetwork[] = "not a network";
+
+// The file's own name, so that a reason after it fits on the status line.
+std::string file_part(const std::string &path) {
+  const std::size_t slash = path.rfind('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
-constexpr char kNotANetwork[] = "not a network";
+// A file that does not read whole may be one whose rewrite never finished: where its old bytes are.
+std::string old_bytes_words(const std::string &path) {
+  const std::string copy = platform::kept_old_bytes(path);
+  return copy.empty() ? "" : "; its old bytes are in '" + message_name(file_part(copy)) + "'";
+}
 
 // The rest of an open file, whatever its size on disk says.
 std::string read_rest(std::FILE *file) {
@@ -65,8 +62,9 @@ std::string read_rest(std::FILE *file) {
 }
 
 // The native network inside an SBML file: from the first line (not the file's first) that begins with
-// the opening tag to the end of a later line's closing tag and the one character after it.
-bool find_annotation(const std::string &document, std::string &element) {
+// the opening tag to the end of a later line's closing tag and the one character after it; line
+// receives the line where it begins.
+bool find_annotation(const std::string &document, std::string &element, int &line) {
   static const char kOpen[] = "<plexa:network";
   static const char kClose[] = "</plexa:network";
   std::size_t open = std::string::npos;
@@ -80,31 +78,62 @@ bool find_annotation(const std::string &document, std::string &element) {
     if (document.compare(nl + 1, sizeof kClose - 1, kClose) == 0) {
       const std::size_t end = std::min(document.size(), nl + 1 + (sizeof kClose - 1) + 1);
       element = document.substr(open, end - open);
+      line = 1 + static_cast<int>(std::count(document.begin(),
+                                             document.begin() + static_cast<std::ptrdiff_t>(open), '\n'));
       return true;
     }
   return false;
 }
 
-std::uint32_t conversion_capacity(const std::string &document) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(document.size() + kConversionRoom, INT_MAX));
+// An import into native text whose room starts at first and doubles, up to what the import can be
+// given, while the import finds it too small: how much a model's text makes is known only once it
+// is laid out, and long names make much of little.
+template <typename Import>
+bool import_into(std::uint64_t first, std::string &native, std::string &reason, Import import) {
+  for (std::uint64_t room = std::max<std::uint64_t>(first, 1);;
+       room = std::min<std::uint64_t>(room * 2, INT_MAX)) {
+    std::vector<char> text(room);
+    if (import(text.data(), static_cast<int>(room))) {
+      native.assign(text.data());
+      return true;
+    }
+    if (reason != kImportOutputFull || room >= INT_MAX) return false;
+  }
 }
 
-// SBML to laid-out native text through the reaction-model language, each step with the given capacity;
-// false with the reason of the step that failed, when it gave one.
-bool convert_sbml(const char *document, std::uint32_t capacity, std::string &native, ImportedModel &imported,
-                  std::string &reason) {
+// The import's reason for a model converted from a document: the line it names ("N: ") becomes the
+// document's line that the model's line N comes from, or goes where there is none.
+std::string on_document_lines(const std::string &reason, const std::vector<int> &lines) {
+  std::size_t digits = 0;
+  while (digits < reason.size() && digits < 9 && reason[digits] >= '0' && reason[digits] <= '9') ++digits;
+  if (digits == 0 || reason.compare(digits, 2, ": ") != 0) return reason;
+  const std::size_t line = std::stoul(reason.substr(0, digits));
+  const std::string rest = reason.substr(digits + 2);
+  if (line == 0 || line > lines.size() || lines[line - 1] <= 0) return rest;
+  return std::to_string(lines[line - 1]) + ": " + rest;
+}
+
+// SBML to laid-out native text through the reaction-model language, the import's room starting at
+// the one given; false with the reason of the step that failed, when it gave one. A file opens only
+// when the text holds all of it: a species or reaction the conversion leaves out refuses it, as a
+// construct it cannot take does.
+bool convert_sbml(const char *document, std::uint64_t room, bool whole_file, std::string &native,
+                  ImportedModel &imported, std::string &reason) {
   reason.clear();
-  if (capacity == 0) return false;
-  std::vector<char> model(capacity), text(capacity);
+  ReactionModelText model;
   std::string refusal;
-  if (!sbml_to_reaction_text(model.data(), capacity, document, &refusal)) {
+  if (!sbml_to_reaction_text(document, model, &refusal) || (whole_file && !model.left_out.empty())) {
+    if (refusal.empty()) refusal = model.left_out;
     if (!refusal.empty()) reason = "only SBML written by this program can be opened (" + refusal + ")";
     return false;
   }
-  const int size = static_cast<int>(std::min<std::uint32_t>(capacity, INT_MAX));
-  if (!import_reaction_text(text.data(), size, model.data(), imported, &reason)) return false;
-  native.assign(text.data());
-  return true;
+  const bool imported_whole =
+      import_into(std::max<std::uint64_t>(room, model.text.size() + kConversionRoom), native, reason,
+                  [&](char *out, int size) {
+                    return import_reaction_text(out, size, model.text.c_str(), imported, &reason);
+                  });
+  if (!imported_whole) reason = on_document_lines(reason, model.lines);
+  return imported_whole;
 }
 
 // The network of a native (or, with xml, native XML) text; refused, when given, tells a read that
@@ -165,12 +194,13 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = open_to_read(name, read_reason_);
+  std::FILE *file = platform::open_to_read(name, read_reason_);
   if (!file) return false;
   // What an import finds counts for the document only once the file is loaded.
   ImportedModel found = imported_model_;
   std::string text;
   bool xml = false, imported = false;
+  int first_line = 1;
   // The file as read: what a plain save checks is still there.
   platform::FileIdentity read_file;
   if (ends_with(name, ".ssa")) {
@@ -181,20 +211,20 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
       for (std::size_t i = 0; i < got; ++i) lines += chunk[i] == '\n';
     read_file = platform::file_identity(file);
     std::fclose(file);
-    const std::uint64_t capacity = std::min<std::uint64_t>(kImportBytesPerLine * (lines + 10), INT_MAX);
-    std::vector<char> model(capacity);
-    if (!import_reaction_file(name.c_str(), model.data(), static_cast<int>(capacity), found, &read_reason_))
+    if (!import_into(kImportBytesPerLine * (lines + 10), text, read_reason_, [&](char *out, int size) {
+          return import_reaction_file(name.c_str(), out, size, found, &read_reason_);
+        }))
       return false;
-    text.assign(model.data());
     imported = true;
   } else if (ends_with(name, ".xml")) {
     const std::string document = read_rest(file);
     read_file = platform::file_identity(file);
     std::fclose(file);
-    if (use_annotation && find_annotation(document, text)) {
+    if (use_annotation && find_annotation(document, text, first_line)) {
       xml = true;
     } else {
-      if (!convert_sbml(document.c_str(), conversion_capacity(document), text, found, read_reason_)) return false;
+      if (!convert_sbml(document.c_str(), document.size() + kConversionRoom, true, text, found, read_reason_))
+        return false;
       imported = true;
     }
   } else {
@@ -214,8 +244,10 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   bool whole = false, refused = false;
   std::unique_ptr<Network> loaded;
   {
-    // An import's text, or the network cut out of an SBML file: its lines are not the file's.
-    const TextLinesUnknown lines(imported || xml);
+    // An import's text has no line of the file; the network cut out of an SBML file has the file's
+    // lines from its first.
+    const TextLinesUnknown lines(imported);
+    const TextCutFromLine cut(first_line);
     loaded = read_text(text.c_str(), xml, whole, &reason, &refused);
   }
   if (refused) {
@@ -244,7 +276,8 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     // What was read stays on screen, but a plain save must not replace the file with it unasked.
     incomplete_files_.insert(name);
     read_in_part_ = true;
-    read_reason_ = read == TextRead::no_network ? "No network in '" + name + "'" : reason;
+    read_reason_ = (read == TextRead::no_network ? "No network in '" + message_name(name) + "'" : reason) +
+                   old_bytes_words(name);
     // The reader said it as it read; said last, it is what the status line keeps.
     status_message("%s", read_reason_.c_str());
   }
@@ -252,22 +285,21 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   return true;
 }
 
-namespace {
-// The file's own name, so that a reason after it fits on the status line.
-std::string file_part(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
-}
-}  // namespace
-
 std::string NetworkDocument::load_failure(const char *verb, const std::string &path) const {
-  if (read_reason_.empty()) return std::string(verb) + " " + path;
-  return std::string(verb) + " '" + file_part(path) + "': " + read_reason_;
+  if (read_reason_.empty())
+    return fitted_message(std::string(verb) + " " + message_name(path), platform::kStatusRoom);
+  return fitted_message(
+      std::string(verb) + " '" + message_name(file_part(path)) + "': " + read_reason_ + old_bytes_words(path),
+      platform::kStatusRoom);
 }
 
 std::string NetworkDocument::partial_insert(const std::string &path) const {
-  return "Inserted what was read of damaged '" + file_part(path) + "': " + read_reason_;
+  return fitted_message(
+      "Inserted what was read of damaged '" + message_name(file_part(path)) + "': " + read_reason_,
+      platform::kStatusRoom);
 }
+
+std::string NetworkDocument::read_reason() const { return plain_message(read_reason_); }
 
 bool NetworkDocument::read_incompletely() const { return incomplete_files_.count(file_name_) != 0; }
 
@@ -287,21 +319,24 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = open_to_read(path, read_reason_);
+  std::FILE *file = platform::open_to_read(path, read_reason_);
   if (!file) return false;
   const std::string text = read_rest(file);
   std::fclose(file);
   MergedElements merged;
   if (ends_with(path, ".xml")) {
-    // The network cut out of the file, or the import's text: their lines are not the file's.
-    const TextLinesUnknown lines(true);
     std::string element;
-    if (find_annotation(text, element)) {
+    int first_line = 1;
+    if (find_annotation(text, element, first_line)) {
+      const TextCutFromLine cut(first_line);
       merged = merge_network(*network_, element.c_str(), true);
     } else {
+      // The import's text: its lines are not the file's.
+      const TextLinesUnknown lines(true);
       std::string native;
       ImportedModel inserted = imported_model_;
-      if (!convert_sbml(text.c_str(), conversion_capacity(text), native, inserted, read_reason_)) return false;
+      if (!convert_sbml(text.c_str(), text.size() + kConversionRoom, true, native, inserted, read_reason_))
+        return false;
       merged = merge_network(*network_, native.c_str(), false);
     }
   } else {
@@ -371,6 +406,9 @@ bool NetworkDocument::save(const std::string &target, JournalView &view) {
                    platform::failure_message("Cannot save", target, platform::last_save_failure()).c_str());
     return false;
   }
+  // What could not be given back to the file it replaced.
+  const std::string note = platform::last_save_note();
+  if (!note.empty()) status_message("%s", platform::failure_message("Saved", target, note).c_str());
   set_file_name(target);
   // The file now holds what was written, all that is to be read from it.
   files_[target] = platform::file_identity(target);
@@ -421,7 +459,7 @@ bool NetworkDocument::load_sbml_text(const char *sbml, const std::string &shown_
   // The document's duration stays that of its own last import.
   ImportedModel imported = imported_model_;
   std::string native;
-  if (!convert_sbml(sbml, kMemoryDocumentCapacity, native, imported, read_reason_)) return false;
+  if (!convert_sbml(sbml, kMemoryDocumentCapacity, false, native, imported, read_reason_)) return false;
   Kept previous = keep_for_load();
   load_text(native.c_str(), false);
   network_->set_multi_conc_species(imported.multi_conc_species);

@@ -76,13 +76,14 @@ class NetworkDocument {
   // format asks and journals the load; false when it cannot be read, with the document as it was. A
   // load that the journal cannot record is given back: false, and journal_refused() tells it.
   bool open(const std::string &path, bool use_annotation);
-  // The status line's words for an open or insert of path that failed: "<verb> <path>", or with the
-  // reason when it found one.
+  // The status line's words for an open or insert of path that failed: "<verb> <path>", or "<verb>
+  // '<file>': <reason>" when it found one, the file's own name and the names in the reason shortened
+  // from their middle where the status line needs it.
   std::string load_failure(const char *verb, const std::string &path) const;
   // Why the last open, insert or load_sbml_text failed or read its text only in part, in the words of
-  // the reader, importer or converter that found it (whole: the status line keeps 127 characters of
-  // them); empty when the text was read whole, or when the failure found no reason.
-  const std::string &read_reason() const { return read_reason_; }
+  // the reader, importer or converter that found it, its names whole; empty when the text was read
+  // whole, or when the failure found no reason.
+  std::string read_reason() const;
   // The last open or insert read its file only in part: the network holds what was read.
   bool read_in_part() const { return read_in_part_; }
   // Adds the network of a file to the right of this one and journals it with the selection given;

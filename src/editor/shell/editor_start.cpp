@@ -4,7 +4,6 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
-#include <FL/Fl_Shared_Image.H>
 
 #include <cstdlib>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "document/drawing.h"
+#include "document/picture.h"
 #include "document/status.h"
 #include "editor/canvas/bio_network.h"
 #include "editor/canvas/canvas_attachment.h"
@@ -21,6 +21,7 @@
 #include "editor/logic/formula_commands.h"
 #include "editor/logic/gate_session.h"
 #include "editor/shell/main_window.h"
+#include "editor/shell/menu_keys.h"
 #include "editor/commands/menu_callbacks.h"
 #include "editor/commands/menu_table.h"
 #include "editor/shell/mouse_help.h"
@@ -235,7 +236,8 @@ MainWindow *start_editor(int argc, char **argv) {
   r->canvas_pack->parent()->resizable(r->canvas_pack);
   r->window->resizable(r->outer_pack);
   r->window->end();
-  fl_register_images();
+  register_picture_reader();
+  install_menu_key_filter();
 
   open_file_arguments(r, argc, argv);
 

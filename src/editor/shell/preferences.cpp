@@ -3,6 +3,7 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +35,7 @@ const Preference kDefaults[kPrefCount] = {
 };
 
 constexpr std::size_t kLineLimit = 1023;
+constexpr std::size_t kValueLimit = 255;
 constexpr int kPrefLines = 16;  // entries written one per "<pref " line; the rest share "<font"
 
 bool starts_with(const std::string &line, const char *prefix) {
@@ -71,9 +73,14 @@ void store_value(Preference &entry, const std::string &value) {
       if (end != digits) entry.number = static_cast<std::uint32_t>(static_cast<std::int32_t>(read));
       break;
     }
-    case kPrefString:
-      entry.text = value;
+    case kPrefString: {
+      // Kept to a value buffer's 255 bytes, cut between characters: the three texts of the "<font"
+      // line then fit within the line the reader takes, and come back as they were saved.
+      std::size_t cut = std::min(value.size(), kValueLimit);
+      while (cut > 0 && cut < value.size() && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+      entry.text = value.substr(0, cut);
       break;
+    }
   }
 }
 

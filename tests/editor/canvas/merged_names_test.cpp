@@ -22,7 +22,7 @@ namespace merged_names_test {
 
 TEST(MergedNames, AModelWhoseNamesWouldBecomeOneIsRefusedNamingBoth) {
   const std::string merged =
-      "species '\xD0\x94x' and '\xD0\x96x' would be one, 'x': a label holds only Latin-1 and Greek";
+      "species '\xD0\x94x' and '\xD0\x96x' would be one: a label holds only Latin-1 and Greek";
   gui::TempFolder files;
   const std::string model = files.write(
       "pair.ssa",
@@ -47,9 +47,9 @@ TEST(MergedNames, AModelWhoseNamesWouldBecomeOneIsRefusedNamingBoth) {
     const std::string &path;
     const char *reason;
   } cases[] = {
-      // The model file's own line; the SBML file's conversion has none of its lines.
+      // The model file's own line; the SBML file's line of the reaction that names the second.
       {model, "1: "},
-      {sbml, ""},
+      {sbml, "13: "},
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.path);
@@ -80,25 +80,20 @@ std::string annotated_pair(const std::string &first, const std::string &second) 
          second + "\" />\n</plexa:network>\n</annotation>\n</model>\n</sbml>\n";
 }
 
-std::string preferences() {
-  return "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\">\n"
-         "<pref smart_dialog=\"true\">\n<pref emacs_keys=\"true\">\n</plexaprefs>\n";
-}
-
 // Load, Open and Insert File of a native network file, and a paste of a network's text, refuse names
 // that would become one: the status line names both, the tab and the file stay as they were.
 TEST(MergedNames, ANativeNetworkWhoseNamesWouldBecomeOneIsRefusedByEveryCommand) {
-  const std::string holds = "': a label holds only Latin-1 and Greek";
+  const std::string holds = "' would be one: a label holds only Latin-1 and Greek";
   const struct Pair {
     const char *first, *second;
     std::string merged;
   } pairs[] = {
-      {"\xD0\x94x", "\xD0\x96x", "species '\xD0\x94x' and '\xD0\x96x' would be one, 'x" + holds},
-      {"\xD0\x94x", "x", "species '\xD0\x94x' and 'x' would be one, 'x" + holds},
+      {"\xD0\x94x", "\xD0\x96x", "species '\xD0\x94x' and '\xD0\x96x" + holds},
+      {"\xD0\x94x", "x", "species '\xD0\x94x' and 'x" + holds},
   };
   gui::TempFolder files;
   const std::string base = files.network("base.net", "A");
-  gui::EditorSession editor({base}, preferences());
+  gui::EditorSession editor({base}, commands::emacs_line_preferences());
   MainWindow *r = editor.record();
   BioNetwork *c = editor.canvas();
   commands::ask_in(files);
@@ -106,12 +101,13 @@ TEST(MergedNames, ANativeNetworkWhoseNamesWouldBecomeOneIsRefusedByEveryCommand)
   const std::string before = canvas_test::content_text(*c);
   for (const Pair &pair : pairs) {
     SCOPED_TRACE(pair.second);
-    // The second species stands on the file's fourth line, and on the pasted text's third.
+    // The second species stands on the native file's fourth line, on the SBML file's seventh, and on
+    // the pasted text's third.
     const std::string network = "# Plexa: 1.2\n" + native_pair(pair.first, pair.second);
     const struct File {
       const char *name;
       std::string text, line;
-    } kinds[] = {{"pair.net", network, "4: "}, {"pair.xml", annotated_pair(pair.first, pair.second), ""}};
+    } kinds[] = {{"pair.net", network, "4: "}, {"pair.xml", annotated_pair(pair.first, pair.second), "7: "}};
     for (const File &file : kinds) {
       SCOPED_TRACE(file.name);
       files.write(file.name, file.text);
@@ -159,6 +155,98 @@ TEST(MergedNames, ANativeNetworkWhoseNamesWouldBecomeOneIsRefusedByEveryCommand)
     EXPECT_EQ(c->document().journal().position(), position);
     EXPECT_FALSE(c->document().modified());
   }
+}
+
+// A name that Insert File or Paste reads never becomes one with a name on the canvas through what a
+// label leaves out: the command is refused naming both, and the canvas, its journal and what Save as
+// writes stay as they were. A name kept apart, or written alike (a clone), is added, and undo takes it
+// back.
+TEST(MergedNames, ANameInsertedOrPastedNeverBecomesOneOnTheCanvas) {
+  const std::string holds = "' would be one: a label holds only Latin-1 and Greek";
+  gui::TempFolder files;
+  const std::string model = files.write("fx.ssa", "E : x -> y | 1 mM - 10;\n[x] = 1 mM;\n");
+  gui::EditorSession editor({model}, commands::emacs_line_preferences());
+  MainWindow *r = editor.record();
+  BioNetwork *c = editor.canvas();
+  commands::ask_in(files);
+  editor.point_at_canvas();
+  const std::string before = canvas_test::content_text(*c);
+  const std::string saved_before = canvas_test::read_file(model);
+  // A network naming one species; its record stands on the text's second line, the file's third.
+  auto network = [](const std::string &name) {
+    return "[N1 0 2 0 0\n[S1 0 20 20 0 7 9{" + name + "}-]\n]\n";
+  };
+  auto sbml = [](const std::string &name) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"d\">\n"
+           "<listOfSpecies>\n<species id=\"s1\" name=\"" +
+           name +
+           "\">\n</species>\n"
+           "<species id=\"s2\" name=\"z\">\n</species>\n</listOfSpecies>\n<listOfReactions>\n<reaction "
+           "id=\"r\">\n"
+           "<listOfReactants>\n<speciesReference species=\"s1\"/>\n</listOfReactants>\n"
+           "<listOfProducts>\n<speciesReference species=\"s2\"/>\n</listOfProducts>\n</reaction>\n"
+           "</listOfReactions>\n</model>\n</sbml>\n";
+  };
+  const struct Case {
+    const char *what;
+    std::string name;
+    std::string refusal;  // empty: added
+  } cases[] = {
+      {"a name whose left-out character hides it", "\xD0\x94x", "species 'x' and '\xD0\x94x" + holds},
+      {"a name kept apart", "\xD0\x94w", ""},
+      {"the same name, a clone", "x", ""},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    const struct Way {
+      const char *what;
+      std::string file, text, line;  // no file: pasted
+    } ways[] = {
+        {"Insert File of a network", "d.net", "# Plexa: 1.2\n" + network(k.name), "3: "},
+        {"Insert File of an SBML model", "d.xml", sbml(k.name), ""},
+        {"Paste", "", network(k.name), "2: "},
+    };
+    for (const Way &way : ways) {
+      SCOPED_TRACE(way.what);
+      const std::uint32_t position = c->document().journal().position();
+      if (way.file.empty()) {
+        c->paste_text(way.text.c_str());
+      } else {
+        files.write(way.file, way.text);
+        ModalScript answer({commands::answer_line(r, way.file)});
+        gui::key(r->window, 'x', "\x18", FL_CTRL);
+        gui::key(r->window, 'i', "\x09", FL_CTRL);
+      }
+      gui::pump();
+      if (!k.refusal.empty()) {
+        const std::string words = way.line + k.refusal;
+        EXPECT_EQ(std::string(r->status_box->label()),
+                  way.file.empty() ? words : "Cannot insert '" + way.file + "': " + words);
+        EXPECT_EQ(canvas_test::content_text(*c), before);
+        EXPECT_EQ(c->document().journal().position(), position);
+        EXPECT_FALSE(c->document().modified());
+        continue;
+      }
+      EXPECT_NE(canvas_test::content_text(*c), before) << r->status_box->label();
+      EXPECT_TRUE(c->document().modified());
+      c->undo();
+      gui::pump();
+      EXPECT_EQ(canvas_test::content_text(*c), before);
+      EXPECT_EQ(c->document().journal().position(), position);
+      EXPECT_FALSE(c->document().modified());
+    }
+  }
+  // Saved as a reaction model, the canvas is what the file held.
+  {
+    ModalScript answer({commands::answer_line(r, "again.ssa")});
+    gui::key(r->window, 'x', "\x18", FL_CTRL);
+    gui::key(r->window, 'w', "\x17", FL_CTRL);
+  }
+  gui::pump();
+  const std::string again = canvas_test::read_file(files.path() + "/again.ssa");
+  EXPECT_NE(again.find("\"E\" : \"x\" -> \"y\""), std::string::npos) << again;
+  EXPECT_EQ(again.find("\xD0\x94"), std::string::npos);
+  EXPECT_EQ(canvas_test::read_file(model), saved_before);
 }
 
 // Names written alike stay clones, and a name that leaves a character out reads as before: the file

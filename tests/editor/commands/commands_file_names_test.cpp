@@ -100,10 +100,12 @@ Question save_answering(gui::EditorSession &editor, const std::string &keys) {
 
 TEST(PartialLoads, APlainSaveAsksBeforeOverwritingAFileReadInPart) {
   const PartialFile files[] = {
-      {"native text with a damaged record", damaged_text_file, "Format error: ", 3},
+      {"native text with a damaged record", damaged_text_file, "6: Format error: ", 3},
       {"native XML with an arc from a missing node", damaged_xml_file, "arc(", 0},
-      {"native text with characters no label holds", unheld_text_file, "Label text left out (not Latin-1 or Greek), line 3: ", 1},
-      {"native XML with a character no label holds", unheld_xml_file, "Label text left out (not Latin-1 or Greek): ", 0},
+      {"native text with characters no label holds", unheld_text_file,
+       "Label text left out (not Latin-1 or Greek), line 3: ", 1},
+      {"native XML with a character no label holds", unheld_xml_file,
+       "Label text left out (not Latin-1 or Greek): ", 0},
       {"comment without a network",
        [](const gui::TempFolder &f) { return f.write("comment.net", "# Plexa: 1.2\n# only this\n"); },
        "No network in '", 0},

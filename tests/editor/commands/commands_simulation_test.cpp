@@ -22,7 +22,9 @@
 #include "simulation_support.h"
 #include "common/status_line.h"
 #include "widgets/my_pack.h"
+#include "document/arque.h"
 #include "document/drawing.h"
+#include "document/node.h"
 #include "editor/canvas/bio_network.h"
 #include "editor/dialogs/dialog.h"
 #include "editor/shell/editor_start.h"
@@ -276,23 +278,52 @@ const char kSbmlWithoutConstants[] =
     "<listOfModifiers>\n<modifierSpeciesReference species=\"s3\" sboTerm=\"SBO:0000460\"/>\n"
     "</listOfModifiers>\n</reaction>\n</listOfReactions>\n</model>\n</sbml>\n";
 
+// Clears the labels of the network's arcs whose text (a blank in it escaped) is `text`: constants the
+// user took away.
+void clear_arc_labels(Network &net, const std::string &text) {
+  for (Node *node : net.nodes())
+    for (Arque *arc : node->arcs())
+      for (CharPtr *slot : {&arc->label, &arc->residue})
+        if (*slot && plain_text(**slot) == text) slot->reset();
+}
+
+// A network given no constants at all is saved as a reaction model; one given some but not all is
+// refused by Save as, as neither reader would read its statement back.
 TEST(SimulationCommands, StartNamesTheFirstStatementWithoutItsConstants) {
   gui::TempFolder files;
   const struct {
     const char *file;
     std::string text;
+    std::vector<std::string> cleared;  // constants taken away after the load
     const char *said;
+    const char *save_refused;  // null: saved, and read back
   } cases[] = {
-      {"written.xml", kSbmlWithoutConstants,
-       "Cannot simulate: reaction \"E1\" : \"S\" -> \"P\" has no KM for \"S\" and no Kcat"},
-      {"kcat.ssa", "duration = 5;\nE : A -> B | 1 mM - 0;\n",
-       "Cannot simulate: reaction \"E\" : \"A\" -> \"B\" has no Kcat"},
-      {"km.ssa", "duration = 5;\nE : A + C + D -> B | 1 mM, 0 mM, 0 mM - 10;\n",
-       "Cannot simulate: reaction \"E\" : \"A\" + \"C\" + \"D\" -> \"B\" has no KM for \"C\", \"D\""},
-      {"later.ssa", "duration = 5;\nE : A -> B | 1 mM - 10;\nF : B -> A ;\n",
-       "Cannot simulate: reaction \"F\" : \"B\" -> \"A\" has no KM for \"B\" and no Kcat"},
-      {"inhibition.ssa", "duration = 5;\nE : A -> B | 1 mM - 10;\nE : I ;\n",
-       "Cannot simulate: inhibition \"E\" : \"I\" has no constant"},
+      {"written.xml",
+       kSbmlWithoutConstants,
+       {},
+       "Cannot simulate: reaction \"E1\" : \"S\" -> \"P\" has no KM for \"S\" and no Kcat",
+       nullptr},
+      {"kcat.ssa",
+       "duration = 5;\nE : A -> B | 1 mM - 10;\n",
+       {"10"},
+       "Cannot simulate: reaction \"E\" : \"A\" -> \"B\" has no Kcat",
+       "A reaction model cannot hold reaction \"E\" : \"A\" -> \"B\": it has no Kcat"},
+      {"km.ssa",
+       "duration = 5;\nE : A + C + D -> B | 1 mM, 2 mM, 3 mM - 10;\n",
+       {"2\\ mM", "3\\ mM"},
+       "Cannot simulate: reaction \"E\" : \"A\" + \"C\" + \"D\" -> \"B\" has no KM for \"C\", \"D\"",
+       "A reaction model cannot hold reaction \"E\" : \"A\" + \"C\" + \"D\" -> \"B\": it has no KM for "
+       "\"C\", \"D\""},
+      {"later.ssa",
+       "duration = 5;\nE : A -> B | 1 mM - 10;\nF : B -> A ;\n",
+       {},
+       "Cannot simulate: reaction \"F\" : \"B\" -> \"A\" has no KM for \"B\" and no Kcat",
+       nullptr},
+      {"inhibition.ssa",
+       "duration = 5;\nE : A -> B | 1 mM - 10;\nE : I ;\n",
+       {},
+       "Cannot simulate: inhibition \"E\" : \"I\" has no constant",
+       nullptr},
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.file);
@@ -301,6 +332,7 @@ TEST(SimulationCommands, StartNamesTheFirstStatementWithoutItsConstants) {
     StandInViewer viewer;
     BioNetwork *c = editor.canvas();
     ASSERT_GT(c->network->nodes().size(), 0u) << status_text();
+    for (const std::string &text : k.cleared) clear_arc_labels(*c->network, text);
     ASSERT_TRUE(c->set_duration(5));
     status_message(nullptr);
     pick(editor, commands::kStartSimulation);
@@ -308,9 +340,12 @@ TEST(SimulationCommands, StartNamesTheFirstStatementWithoutItsConstants) {
     EXPECT_TRUE(r->start_simulation_item->active());
     EXPECT_FALSE(r->progress_slider->visible());
     EXPECT_EQ(platform::list_folder(editor.profile(), "_*"), std::vector<std::string>{});
-    // Saved as a reaction model it is written as it stands: the import reads such statements.
-    const std::string saved = files.path() + "/saved.ssa";
-    EXPECT_TRUE(c->save_file(saved.c_str()));
+    // Saved as a reaction model only where the import reads it back (ReactionModelConstants).
+    status_message(nullptr);
+    EXPECT_EQ(c->save_file((files.path() + "/saved.ssa").c_str()), k.save_refused == nullptr);
+    if (k.save_refused) {
+      EXPECT_EQ(status_text(), k.save_refused);
+    }
   }
 }
 

@@ -68,8 +68,8 @@ struct Files {
 };
 
 // The reader's words for each cut file: the record read so far, its line break shown as a blank.
-const char kCut40Error[] = "Format error: s-10 = '                     1 60 70 0'";
-const char kCut60Error[] = "Format error: s-10 = '                    3{A}-%1 mM'";
+const char kCut40Error[] = "3: Format error: s-10 = '                     1 60 70 0'";
+const char kCut60Error[] = "3: Format error: s-10 = '                    3{A}-%1 mM'";
 
 // The editor on base.net with the pointer over its canvas, which so has the keyboard.
 struct Editor {

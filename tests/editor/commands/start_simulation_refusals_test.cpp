@@ -1,9 +1,11 @@
 // Start simulation refuses a network the simulator cannot take before anything starts, naming what
 // the refused statement is about in the network (its reaction, or the species of an initial
 // concentration), never a line of the model file it writes, which the user never sees. An enzyme too
-// fast for the step is one of them; half as fast, it simulates.
+// fast for the step is one of them; half as fast, it simulates, and the status line then says what the
+// step made inexact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "editor/shell/main_window.h"
 #include "network_files.h"
 #include "platform/platform.h"
+#include "simulation/step_limit_cases.h"
 #include "simulation_support.h"
 
 namespace {
@@ -65,8 +68,8 @@ TEST(StartSimulationRefusals, AConstantTheSimulatorCannotReadNamesTheNetworksRea
       {"KM -5 uM", nullptr, "-5 uM", nullptr, refused + "'<float>' expected, got: '-'"},
       {"Kcat 1e300", "1e300", nullptr, nullptr, refused + "number too large: 1e300"},
       {"KM 0 mM", nullptr, "0 mM", nullptr, refused + "KM 0 mM of \"S\" gives no finite binding rate"},
-      {"Kcat 100000", "100000", nullptr, nullptr,
-       refused + "Kcat 100000 too large for the 1/10000 s step (max = 99999.9922)"},
+      {"Kcat 10000", "10000", nullptr, nullptr,
+       refused + "Kcat 10000 too large for the 1/10000 s step (max = 9999.99902)"},
       {"concentration abc", nullptr, nullptr, "abc",
        "Cannot simulate: initial concentration of \"S\": '<float>' expected, got: 'abc'"},
       {"range of step 0", nullptr, nullptr, "1 mM -> 2 mM : 0 mM",
@@ -95,20 +98,20 @@ TEST(StartSimulationRefusals, AConstantTheSimulatorCannotReadNamesTheNetworksRea
   }
 }
 
-// The Kcat as a model gives it, through the import: from 100000 on, refused in either engine.
+// The Kcat as a model gives it, through the import: from 10000 on, refused in either engine.
 TEST(StartSimulationRefusals, AnEnzymeTooFastForTheStepIsRefusedAndOneHalfAsFastSimulates) {
   gui::TempFolder files;
   const struct {
     const char *kcat;
     const char *said;  // null: simulated
   } cases[] = {
-      {"50000", nullptr},
-      {"100000",
-       "Cannot simulate: reaction \"E\" : \"S\" -> \"P\": Kcat 100000 too large for the 1/10000 s step (max = "
-       "99999.9922)"},
+      {"5000", nullptr},
+      {"10000",
+       "Cannot simulate: reaction \"E\" : \"S\" -> \"P\": Kcat 10000 too large for the 1/10000 s step (max = "
+       "9999.99902)"},
       {"1000000",
        "Cannot simulate: reaction \"E\" : \"S\" -> \"P\": Kcat 1e+06 too large for the 1/10000 s step (max = "
-       "99999.9922)"},
+       "9999.99902)"},
   };
   for (const auto &k : cases) {
     gui::EditorSession editor({files.write("enzyme.ssa", enzyme_model(k.kcat))});
@@ -134,3 +137,68 @@ TEST(StartSimulationRefusals, AnEnzymeTooFastForTheStepIsRefusedAndOneHalfAsFast
 }
 
 }  // namespace
+
+namespace {
+
+// The arc of the network whose label (or, for a Kcat, second label) holds the value of the case.
+CharPtr *value_label(BioNetwork *c, const step_limit_cases::Case &k) {
+  Arque *reaction = the_reaction(c);
+  if (!reaction) return nullptr;
+  if (k.holder == step_limit_cases::Case::kcat) return &reaction->residue;
+  if (k.holder == step_limit_cases::Case::km && k.substrate == 0) return &reaction->label;
+  const std::string source =
+      k.holder == step_limit_cases::Case::km ? step_limit_cases::substrate(k.substrate) : std::string("I");
+  Node *node = the_species(c, source);
+  if (!node) return nullptr;
+  for (Arque *arc : node->arcs())
+    if (arc->destination() == reaction) return &arc->label;
+  return nullptr;
+}
+
+}  // namespace
+
+// Every kind of elementary reaction the editor's model holds (each binding and unbinding of an enzyme
+// of one to four substrates, its catalytic step, an inhibitor's binding and unbinding; the editor
+// writes no mass-action reaction) at the largest value of its constant the step takes and the first it
+// refuses, the longest words first, in both engines: the refusal names the network's reaction, and the
+// largest value simulates and then says what the step made of it, each whole on the status line.
+TEST(StartSimulationRefusals, EveryKindOfReactionAtItsLargestAndFirstRefusedValue) {
+  std::vector<step_limit_cases::Case> cases;
+  for (const step_limit_cases::Case &k : step_limit_cases::cases())
+    if (k.holder != step_limit_cases::Case::none) cases.push_back(k);
+  auto refusal = [](const step_limit_cases::Case &k) {
+    return "Cannot simulate: " + k.reaction + ": " + k.refusal;
+  };
+  std::stable_sort(cases.begin(), cases.end(),
+                   [&](const auto &a, const auto &b) { return refusal(a).size() > refusal(b).size(); });
+  gui::TempFolder files;
+  for (const step_limit_cases::Case &k : cases) {
+    gui::EditorSession editor({files.write("model.ssa", k.model(k.accepted))});
+    BioNetwork *c = editor.canvas();
+    MainWindow *r = editor.record();
+    CharPtr *label = value_label(c, k);
+    ASSERT_NE(label, nullptr) << k.kind;
+    Char *owner = (*label) ? (*label)->parent : nullptr;
+    ASSERT_NE(owner, nullptr) << k.kind;
+    for (int engine : {commands::kStochastic, commands::kDeterministic}) {
+      SCOPED_TRACE(k.kind + (engine == commands::kStochastic ? ", stochastic" : ", deterministic"));
+      pick(editor, engine);
+      *label = make_plain_label(k.refused.c_str(), 66, 0, owner);
+      status_message(nullptr);
+      pick(editor, commands::kStartSimulation);
+      EXPECT_EQ(status_text(), refusal(k));
+      EXPECT_LE(refusal(k).size(), 127u);
+      expect_nothing_started(editor);
+
+      *label = make_plain_label(k.accepted.c_str(), 66, 0, owner);
+      StandInViewer viewer;
+      status_message(nullptr);
+      pick(editor, commands::kStartSimulation);
+      follow_progress(r, 120);
+      ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
+      EXPECT_EQ(viewer.arguments(60).size(), 4u);
+      EXPECT_EQ(status_text(), k.reaction + ": " + k.said);
+      EXPECT_LE(status_text().size(), 127u);
+    }
+  }
+}

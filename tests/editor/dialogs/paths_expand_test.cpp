@@ -226,6 +226,7 @@ TEST(PathsExpand, DotDotAfterASymbolicLinkOpensWhatTheSystemOpens) {
   ASSERT_EQ(symlink("../sym/deep", (x + "/here/rel").c_str()), 0);
   ASSERT_EQ(symlink("dl", (x + "/here/chain").c_str()), 0);
   ASSERT_EQ(symlink("nowhere", (x + "/here/gone").c_str()), 0);
+  ASSERT_EQ(symlink("t.net", (x + "/here/file").c_str()), 0);
   remember_directory((x + "/here/a.net").c_str());
   ASSERT_EQ(chdir((x + "/here").c_str()), 0);
   struct Case {
@@ -237,6 +238,7 @@ TEST(PathsExpand, DotDotAfterASymbolicLinkOpensWhatTheSystemOpens) {
       {"dl/../deep/t.net", "/sym/deep/t.net"}, {"sub/../t.net", "/here/t.net"},
       {"./dl/./../t.net", "/sym/t.net"}, {"dl//..//t.net", "/sym/t.net"},
       {"gone/../t.net", "(none)"},      // a link that leads nowhere: no file, as for the system
+      {"file/../t.net", "(none)"},      // a link to a file: no folder to go up from
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

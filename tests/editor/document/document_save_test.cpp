@@ -3,6 +3,7 @@
 // whatever the name's length, and leaves the document modified under its name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -124,6 +125,71 @@ TEST(DocumentSave, AFailedSaveSaysWhyAndStaysModified) {
     EXPECT_TRUE(d->modified());
     EXPECT_EQ(d->file_name(), folder.file("mine.net"));
   }
+}
+
+// A save that succeeded but could not give back what the file it replaced had says what, with the
+// system's reason; the document counts as saved.
+TEST(DocumentSave, WhatASaveCouldNotGiveBackIsSaidAndTheSaveStands) {
+  WorkFolder work;
+  const std::string path = work.file("kept.net");
+  write_file(path, "old");
+  auto d = changed_document(path);
+  StatusLog status;
+  const test_support::SaveFaultScope refused(platform::SaveStep::give_mode, EPERM);
+  EXPECT_TRUE(save(*d, path));
+  EXPECT_EQ(status.last(), "Saved '" + path + "': its mode could not be given back (Operation not permitted)");
+  EXPECT_FALSE(d->modified());
+}
+
+// A save of a file with several links that failed midway put the old bytes back: the file is the one
+// the document read, and the next save does not find it changed on disk.
+TEST(DocumentSave, AFailedRewriteLeavesTheFileAsItWasRead) {
+  WorkFolder work;
+  const std::string path = work.file("linked.net"), other = work.file("other.net");
+  ASSERT_TRUE(save(*changed_document(path), path));
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  NetworkDocument d;
+  ASSERT_TRUE(d.open(path, true));
+  const std::string bytes = read_file(path);
+  d.mark_modified();
+  {
+    const test_support::SaveFaultScope full(platform::SaveStep::rewrite, ENOSPC);
+    StatusLog status;
+    EXPECT_FALSE(save(d, path));
+    EXPECT_EQ(status.last(), "Cannot save '" + path + "': No space left on device");
+  }
+  EXPECT_EQ(read_file(other), bytes);
+  EXPECT_FALSE(d.changed_on_disk(path));
+  EXPECT_TRUE(save(d, path));
+}
+
+// A file that a rewrite left half-written does not read whole; what the load says names the copy of
+// its old bytes beside it, whether the file opens in part or not at all.
+TEST(DocumentSave, AHalfWrittenFileSaysWhereItsOldBytesAre) {
+  WorkFolder work;
+  const std::string path = work.file("half.net");
+  ASSERT_TRUE(save(*changed_document(path), path));
+  const std::string whole = read_file(path);
+  write_file(work.file(".half.net.oldAbC123"), whole);
+  const std::string copy_words = "; its old bytes are in '.half.net.oldAbC123'";
+  for (const std::string &half : {whole.substr(0, whole.size() / 2), std::string("\x01garbled")}) {
+    SCOPED_TRACE(half.substr(0, 12));
+    write_file(path, half);
+    NetworkDocument d;
+    StatusLog status;
+    if (d.open(path, true)) {
+      EXPECT_TRUE(d.read_in_part());
+      EXPECT_NE(status.last().find(copy_words), std::string::npos) << status.last();
+    } else {
+      EXPECT_NE(d.load_failure("Cannot open", path).find(copy_words), std::string::npos)
+          << d.load_failure("Cannot open", path);
+    }
+  }
+  // Without a copy, nothing of the kind is said.
+  platform::remove_file(work.file(".half.net.oldAbC123"));
+  NetworkDocument d;
+  EXPECT_FALSE(d.open(path, true));
+  EXPECT_EQ(d.load_failure("Cannot open", path), "Cannot open 'half.net': not a network");
 }
 
 }  // namespace document_save

@@ -563,11 +563,12 @@ TEST(NetworkDocument, AFileReadInPartSaysWhyWhetherOpenedOrInserted) {
     std::string reason;  // empty: read whole
     int inserted;        // species added by an insert; -1 when it adds nothing
   } cases[] = {
-      {"damaged.net", "Format error: s-10 = '}-] [S2 0 zz130 30 0 7 9{B}-] '", 1},
+      {"damaged.net", "4: Format error: s-10 = '}-] [S2 0 zz130 30 0 7 9{B}-] '", 1},
       {"damaged.xml", "arc(6): unknown source node id: 66.", 4},
       {"comment.net", "No network in '" + folder.file("comment.net") + "'", -1},
       {"whole.net", "", 1},
-      {"foreign.net", "Label text left out (not Latin-1 or Greek), line " + foreign_line + ": '\xE8\x91\xA1' U+8461", 1},
+      {"foreign.net",
+       "Label text left out (not Latin-1 or Greek), line " + foreign_line + ": '\xE8\x91\xA1' U+8461", 1},
       {"foreign.ssa", "Label text left out (not Latin-1 or Greek): '\xE8\x91\xA1' U+8461", -1},
   };
   for (const auto &k : cases) {

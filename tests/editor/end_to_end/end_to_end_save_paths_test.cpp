@@ -1,7 +1,7 @@
 // Saves as a user meets them, on the viridane executable driven with xdotool: Save as into a FIFO
-// nobody reads leaves the editor drawing and taking keys, and a name with ".." after a symbolic link,
-// given on the command line or typed on the dialog line, opens and saves the file the system opens for
-// it.
+// nobody reads, or one whose reader takes a little at a time, leaves the editor drawing and taking
+// keys, and a name with ".." after a symbolic link, given on the command line or typed on the dialog
+// line, opens and saves the file the system opens for it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "network_files.h"
 #include "platform/directory.h"
 #include "platform/platform.h"
+#include "support/save_support.h"
 #include "support/scratch_folder.h"
 
 // A namespace of its own: the end-to-end files compile together.
@@ -119,6 +120,52 @@ TEST(EndToEndSavePaths, SaveAsIntoAFifoNobodyReadsLeavesTheEditorWorking) {
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_EQ(species_in(network), 2);
+  EXPECT_EQ(editor.quit(), 0);
+}
+
+// A native network of many species, some 200 kB of text.
+std::string large_network(const gui::TempFolder &files, const std::string &name) {
+  const int species = 3000;
+  std::string text = "# Plexa: 1.2\n[N" + std::to_string(species) + " 0 2 0 0\n";
+  for (int i = 1; i <= species; ++i)
+    text += "[S" + std::to_string(i) + " 0 " + std::to_string(20 + 100 * (i % 40)) + " " +
+            std::to_string(20 + 40 * (i / 40)) + " 0 7 9{Species_" + std::to_string(i) +
+            "_of_a_large_net}-]\n";
+  return files.write(name, text + "]\n");
+}
+
+// Save as into a FIFO whose reader takes a little at a time: the save has one limit for its whole
+// write, after which it fails, and the editor draws and takes keys again. The keys are sent while it
+// saves, and are seen taken (the window's title) long before the reader could have had everything.
+TEST(EndToEndSavePaths, SaveAsIntoAFifoWhoseReaderDripsLeavesTheEditorWorkingAfterTheLimit) {
+  gui::TempFolder files;
+  const std::string network = large_network(files, "net.net"), fifo = files.path() + "/pipe.net";
+  const std::string bytes = read_file(network);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A page every 3 seconds, each one room for the next write: the network would take some two and a
+  // half minutes, and no write would wait 10 seconds.
+  test_support::FifoReader reader(fifo, test_support::FifoReader::kEverything, {4096, 3000ms});
+  ASSERT_TRUE(reader.open_now());
+  Editor editor({network}, network);
+  ASSERT_TRUE(editor.started());
+  xdotool(editor.display(), "mousemove --sync --window " + editor.window() + " 500 400");
+  editor.keys("ctrl+shift+s");
+  editor.type("pipe.net");
+  editor.keys("Return");
+  // "File exists, overwrite it": yes, and at once everything selected and deleted. Not waited for:
+  // the editor sleeps in the save as it would waiting for keys.
+  xdotool(editor.display(), "type --delay 20 --window " + editor.window() + " y");
+  xdotool(editor.display(), "key --delay 20 --window " + editor.window() + " Return ctrl+a Delete");
+  const std::string before = window_image(editor.display(), editor.window());
+  ASSERT_EQ(editor.title("net.net*"), "net.net*") << "the editor still waits on the FIFO's reader";
+  EXPECT_TRUE(e2e::poll_until([&] { return window_image(editor.display(), editor.window()) != before; }));
+  // The save failed (the tab keeps its file, which is as it was), and the FIFO stays.
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(read_file(network), bytes);
+  editor.keys("ctrl+z");
+  EXPECT_EQ(editor.title("net.net"), "net.net");
   EXPECT_EQ(editor.quit(), 0);
 }
 

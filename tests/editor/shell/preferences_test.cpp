@@ -245,6 +245,36 @@ TEST(Preferences, LinesAsTheyMayBeFound) {
   std::system((std::string("rm -rf '") + folder + "'").c_str());
 }
 
+// Texts longer than a value's 255 bytes are kept to them, cut between characters: the three texts of
+// the "<font" line then fit the line the reader takes, and the saved file reads back as saved.
+TEST(Preferences, LongTextsComeBackAsSaved) {
+  std::string accents;
+  for (int i = 0; i < 400; ++i) accents += "\xC3\xA9";
+  const std::string face(700, 'A');
+  const std::string file = std::string(kHead) + "<font face=\"" + face + "\">\n<font colour=\"x" + accents +
+                           "\">\n<pref simulation=\"" + std::string(900, 'S') + "\">\n</plexaprefs>\n";
+  test_support::ScratchFolder folder("/tmp/viridane-prefs-");
+  const char *before = std::getenv("USERPROFILE");
+  const std::string kept = before ? before : "";
+  setenv("USERPROFILE", folder.path().c_str(), 1);
+  test_support::write_file(folder.file(".plexa_rc"), file);
+  reset_preferences();
+  load_preferences();
+  EXPECT_EQ(preference_text(kPrefFace), std::string(255, 'A'));
+  EXPECT_EQ(preference_text(kPrefColour), "x" + accents.substr(0, 254));
+  EXPECT_EQ(preference_text(kPrefSimulation), std::string(255, 'S'));
+  const Snapshot loaded = snapshot();
+  ASSERT_TRUE(save_preferences());
+  reset_preferences();
+  load_preferences();
+  expect_same(loaded, snapshot());
+  reset_preferences();
+  if (before)
+    setenv("USERPROFILE", kept.c_str(), 1);
+  else
+    unsetenv("USERPROFILE");
+}
+
 TEST(Preferences, ParsePreferenceFindsItsPairAnywhereOnTheLine) {
   Preference zoom{"zoom", kPrefUnsigned, 7, ""};
   parse_preference("grid=\"true\" zoom=\"42\">", zoom);

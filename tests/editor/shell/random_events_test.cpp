@@ -1,7 +1,8 @@
 // A user at random, seeded, over the real main window: pointer clicks, double, middle and right clicks,
 // drags on the canvas and its scroll-bar strips, the wheel, typed text and the editing keys, the menu
 // shortcuts of both key sets, menu items, the tool bar and the tabs, with every question that opens
-// answered as it comes (the pop-up form, the dialog line, choice boxes, file choosers, pop-up menus).
+// answered as it comes (the pop-up form, the dialog line, choice boxes, file choosers, pop-up menus;
+// in an open menu now and then the pointer goes off it and BackSpace, Tab or Shift+Tab follows).
 // Smart dialogs and the Emacs keys start on or off by the seed and are toggled on the way. Nothing
 // quits or starts a simulation, and every file named lies in a private folder. At the end the
 // network is undone back to the start and must read as it did then.
@@ -446,6 +447,25 @@ void RandomUser::in_menu(Fl_Window *menu) {
   if (finishing_ || chance(20)) {
     note("menu: Escape");
     send_key(menu, FL_Escape, "\x1b");
+    return;
+  }
+  if (chance(25)) {
+    // The pointer off every menu, over the canvas's far corner, then a key that steps back or on.
+    static const struct {
+      const char *name;
+      int keysym, state;
+      const char *text;
+    } keys[] = {{"BackSpace", FL_BackSpace, 0, "\b"},
+                {"Tab", FL_Tab, 0, "\t"},
+                {"Shift+Tab", FL_Tab, FL_SHIFT, "\t"}};
+    const auto &k = keys[below(3)];
+    const Fl_Window *w = r_->window;
+    const int x = w->x_root() + w->w() - 30 - menu->x_root(), y = w->y_root() + w->h() - 40 - menu->y_root();
+    note(std::string("menu: pointer off at ") + std::to_string(x) + "," + std::to_string(y) + ", " + k.name);
+    ++depth_;
+    gui::move(menu, x, y);
+    if (menu->shown()) gui::key(menu, k.keysym, k.text, k.state);
+    --depth_;
     return;
   }
   const int downs = static_cast<int>(below(9));

@@ -1,0 +1,362 @@
+// What the engines' fixed step of 1/10000 s can take. A reaction whose rate is a fraction of its
+// reactant per step is refused from a fraction of 1 on; below that, a result the step makes inexact
+// (more than a tenth of a reactant reacting in one step, a binding that takes all of one) is said after
+// the runs. Each case of a modeller's check is here against its analytic answer, or against the
+// model's elementary reactions integrated exactly, in both engines: refused, said, or accurate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/text_input.h"
+#include "read_test_support.h"
+#include "sim_test_util.h"
+#include "simulation/model_refusal.h"
+#include "simulation/sim_engine.h"
+#include "simulation/sim_model.h"
+#include "simulation/simulator.h"
+
+namespace step_limits {
+
+// One simulation in this process, as `viridane -a` runs it: its outcome, everything it said, and the
+// results.
+struct Simulated {
+  SimulationOutcome outcome = SimulationOutcome::failed;
+  std::vector<std::string> said;
+  ResultsData results;
+  unsigned long at(unsigned curve, unsigned point, unsigned run = 0) const {
+    return results.at(run, curve, point);
+  }
+};
+
+Simulated simulate(const std::string &text, bool stochastic, ModelFile file = ModelFile::users) {
+  ScratchFolder dir;
+  write_file(dir.file("model.ssa"), text);
+  Simulated s;
+  StatusCapture status;
+  s.outcome =
+      simulate_model(dir.file("model.ssa"), dir.file("data.gz"), false, false, false, stochastic, file);
+  s.said = status.messages();
+  if (s.outcome == SimulationOutcome::simulated) s.results = parse_results(read_gz(dir.file("data.gz")));
+  return s;
+}
+
+const char *engine_name(bool stochastic) { return stochastic ? "stochastic" : "deterministic"; }
+
+// Simulates the text in each engine, expects what it said and whether it was refused, and hands every
+// simulation that was not to check.
+template <class Check>
+void in_both_engines(const std::string &text, const std::vector<std::string> &said, bool refused,
+                     Check check) {
+  for (bool stochastic : {true, false}) {
+    SCOPED_TRACE(engine_name(stochastic));
+    const Simulated s = simulate(text, stochastic);
+    EXPECT_EQ(s.said, said);
+    EXPECT_EQ(s.outcome, refused ? SimulationOutcome::refused : SimulationOutcome::simulated);
+    if (refused) continue;
+    ASSERT_TRUE(s.results.ok);
+    check(s);
+  }
+}
+
+// What is said of the statement on `line` that the step made inexact in every run of `runs`.
+std::string inexact(const std::string &line_and_reaction, unsigned runs = 1) {
+  return line_and_reaction + ": over 0.1 of a reactant reacted per 1/10000 s step in " +
+         std::to_string(runs) + " of " + std::to_string(runs) + " runs: inexact";
+}
+std::string took_all(const std::string &line_and_reaction, unsigned runs = 1) {
+  return line_and_reaction + ": took all of a reactant in one 1/10000 s step in " + std::to_string(runs) +
+         " of " + std::to_string(runs) + " runs: inexact";
+}
+
+// The compiled model's elementary reactions as mass-action equations in continuous time, integrated
+// with fourth-order Runge-Kutta a quarter of a step at a time: what the engines approximate. Answers
+// every species' amount after `seconds`.
+std::vector<double> exact_amounts(const std::string &text, double seconds) {
+  SimModel m;
+  EXPECT_TRUE(sim_parse_text(text, m));
+  const std::size_t n = m.sink() + 1;
+  std::vector<double> y(n, 0.0);
+  for (std::size_t i = 0; i < m.species.size(); ++i) y[i] = m.species[i].copies[0];
+  auto derivative = [&](const std::vector<double> &v, std::vector<double> &d) {
+    d.assign(n, 0.0);
+    for (const SimReaction &r : m.reactions) {
+      const double k = r.r2 == kSimNone ? r.rate : static_cast<double>(r.rate * ALPHA);
+      double flux = k * v[r.r1];
+      if (r.r2 == r.r1)
+        flux *= v[r.r1] - 1;  // ordered pairs, two molecules an event
+      else if (r.r2 != kSimNone)
+        flux *= v[r.r2];
+      d[r.r1] -= flux;
+      if (r.r2 != kSimNone) d[r.r2] -= flux;
+      for (std::uint16_t p : {r.p0, r.p1, r.p2, r.p3, r.p4}) d[p] += flux;
+    }
+  };
+  const double h = 0.25;
+  std::vector<double> k1, k2, k3, k4, t(n);
+  for (long step = 0, steps = std::lround(seconds * kSimStepsPerSecond / h); step < steps; ++step) {
+    derivative(y, k1);
+    for (std::size_t i = 0; i < n; ++i) t[i] = y[i] + h / 2 * k1[i];
+    derivative(t, k2);
+    for (std::size_t i = 0; i < n; ++i) t[i] = y[i] + h / 2 * k2[i];
+    derivative(t, k3);
+    for (std::size_t i = 0; i < n; ++i) t[i] = y[i] + h * k3[i];
+    derivative(t, k4);
+    for (std::size_t i = 0; i < n; ++i) y[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+  }
+  return y;
+}
+
+constexpr double kMolecules = 602252;  // 1 mM
+
+}  // namespace step_limits
+
+using namespace step_limits;
+
+// A <-> B with A -> B four times as fast as B -> A: A settles at a fifth of 1 mM, 120450 molecules,
+// and B at 481802. At 2 and 0.5 per step the step cannot take it; at 0.5 and 0.125 it is 28% off and
+// said; at a hundredth of that it is within 0.1%, and nothing is said.
+TEST(StepLimits, TwoWayReactionSettlesAtItsEquilibrium) {
+  const struct {
+    const char *forward, *backward;
+    std::vector<std::string> said;  // empty: accurate
+    bool refused;
+  } cases[] = {
+      {"2",
+       "0.5",
+       {"1: reaction \"A\" -> \"B\": rate 2 too large for the 1/10000 s step (max = 0.99999994)"},
+       true},
+      {"0.5", "0.125", {inexact("1: reaction \"A\" -> \"B\"")}, false},
+      {"0.002", "0.0005", {}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.forward);
+    const std::string text = std::string("A -> B | ") + c.forward + ";\nB -> A | " + c.backward +
+                             ";\n[A] = 1 mM;\ndisplay (A, B);\nduration = 3;\n";
+    in_both_engines(text, c.said, c.refused, [&](const Simulated &s) {
+      const double a = static_cast<double>(s.at(0, 2)), b = static_cast<double>(s.at(1, 2));
+      EXPECT_NEAR(a + b, kMolecules, 2);
+      if (c.said.empty()) {
+        EXPECT_NEAR(a, 120450, 120);
+        EXPECT_NEAR(b, 481802, 120);
+      } else {
+        EXPECT_GT(std::fabs(a - 120450), 0.05 * 120450) << a;  // what was said holds
+      }
+    });
+  }
+}
+
+// A -> B and A -> C at the same rate share A in equal halves, 301126 each: at a rate of 1 the step
+// cannot take them, at 0.5 the first in the sweep takes 60% and that is said, and at 0.002 each takes
+// its half within 0.05%.
+TEST(StepLimits, TwoWaysOutOfOneSpeciesTakeEqualHalves) {
+  const struct {
+    const char *rate;
+    std::vector<std::string> said;
+    bool refused;
+  } cases[] = {
+      {"1", {"1: reaction \"A\" -> \"B\": rate 1 too large for the 1/10000 s step (max = 0.99999994)"}, true},
+      {"0.5", {inexact("1: reaction \"A\" -> \"B\"")}, false},
+      {"0.002", {}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string text = std::string("A -> B | ") + c.rate + ";\nA -> C | " + c.rate +
+                             ";\n[A] = 1 mM;\ndisplay (B, C);\nduration = 2;\n";
+    in_both_engines(text, c.said, c.refused, [&](const Simulated &s) {
+      const double b = static_cast<double>(s.at(0, 1)), c_ = static_cast<double>(s.at(1, 1));
+      if (c.said.empty()) {
+        EXPECT_NEAR(b, kMolecules / 2, 0.0005 * kMolecules / 2);
+        EXPECT_NEAR(c_, kMolecules / 2, 0.0005 * kMolecules / 2);
+      } else {
+        EXPECT_GT(b - c_, 0.1 * kMolecules) << b << " " << c_;
+      }
+    });
+  }
+}
+
+// A saturated enzyme makes Kcat * E * S / (KM + S) product a second. Its full complex is catalysed at
+// Kcat / 10000 per step: from 10000 on the step cannot take it, and the product falls short as Kcat
+// rises, by about half the fraction catalysed per step. Every binding of this enzyme takes all the
+// free enzyme in its step (S is a thousand times KM), which is said whatever Kcat; the product at 1 s,
+// over its analytic value, is the same in both engines and is the table of the README.
+TEST(StepLimits, TheCatalyticStepFallsShortOfMichaelisMentenAsKcatRises) {
+  const struct {
+    const char *kcat;
+    double ratio;  // product over Kcat E S / (KM + S); 0: refused
+  } cases[] = {{"99999.9922", 0}, {"10000", 0},     {"9999.99902", 0.4504}, {"5000", 0.7132},
+               {"2000", 0.8829},  {"1000", 0.9414}, {"500", 0.9710},        {"100", 0.9949}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kcat);
+    const std::string text = std::string("E : S -> P | 1 mM - ") + c.kcat +
+                             ";\n[S] = 1000 mM;\n[E] = 1 uM;\ndisplay (P);\nduration = 2;\n";
+    const std::string reaction = "1: reaction \"E\" : \"S\" -> \"P\"";
+    const bool refused = c.ratio == 0;
+    const std::string said = refused ? reaction + ": Kcat " + c.kcat +
+                                           " too large for the 1/10000 s step (max = 9999.99902)"
+                                     : took_all(reaction);
+    in_both_engines(text, {said}, refused, [&](const Simulated &s) {
+      const double e = 602, substrate = 1000 * kMolecules, km = kMolecules;
+      const double analytic = std::stod(c.kcat) * e * substrate / (km + substrate);
+      EXPECT_NEAR(s.at(0, 1) / analytic, c.ratio, 0.002);
+    });
+  }
+}
+
+// Below saturation the same enzyme at Kcat 100 (a hundredth of its complex catalysed per step, and
+// about a hundredth of the free enzyme bound) follows its elementary reactions within 1%, about half
+// the fraction catalysed per step, and Michaelis-Menten within 1.5%.
+TEST(StepLimits, AnEnzymeTheStepTakesFollowsMichaelisMenten) {
+  const std::string text =
+      "E : S -> P | 1 mM - 100;\n[S] = 1 mM;\n[E] = 1 uM;\ndisplay (S, P);\nduration = 4;\n";
+  // dS/dt = -Kcat E S / (KM + S), S in mM, a millionth of a second at a time: P at each second.
+  std::vector<double> michaelis_menten = {0};
+  for (double s = 1; michaelis_menten.size() < 4; michaelis_menten.push_back((1 - s) * kMolecules))
+    for (int i = 0; i < 1000000; ++i) s -= 100 * 602 / kMolecules * s / (1 + s) * 1e-6;
+  in_both_engines(text, {}, false, [&](const Simulated &s) {
+    for (unsigned p = 1; p < 4; ++p) {
+      const double product = static_cast<double>(s.at(1, p));
+      EXPECT_NEAR(product / exact_amounts(text, p)[2], 1.0, 0.01) << p << " s";  // P, the third species
+      EXPECT_NEAR(product / michaelis_menten[p], 1.0, 0.015) << p << " s";
+    }
+  });
+}
+
+// A + B -> C and A + D -> E at the same rate, B and D alike, share A in equal halves. At a rate of 10
+// the first of them in the sweep takes all of A at once, which is said; at 0.01 both take their half.
+TEST(StepLimits, BindingsThatShareASpeciesTakeEqualHalves) {
+  const struct {
+    const char *rate;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"10", {took_all("1: reaction \"A\" + \"B\" -> \"C\"")}},
+      {"0.01", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string text = std::string("A + B -> C | ") + c.rate + ";\nA + D -> E | " + c.rate +
+                             ";\n[A] = 0.5 mM;\n[B] = 1 mM;\n[D] = 1 mM;\ndisplay (C, E);\nduration = 2;\n";
+    in_both_engines(text, c.said, false, [&](const Simulated &s) {
+      const double half = 301126 / 2.0;
+      if (c.said.empty()) {
+        EXPECT_NEAR(static_cast<double>(s.at(0, 1)), half, 0.001 * half);
+        EXPECT_NEAR(static_cast<double>(s.at(1, 1)), half, 0.001 * half);
+      } else {
+        EXPECT_EQ(s.at(0, 1), 301126u);
+        EXPECT_EQ(s.at(1, 1), 0u);
+      }
+    });
+  }
+}
+
+// E : S -> P inhibited by I. With a constant of 0.01 mM the inhibitor binds 99% of the free enzyme in
+// each step (and, at 10 mM of S, S binds 11% of it), so the product at 1 s falls to an eighth of what
+// the model's own reactions give: said, naming the first of those reactions. With a constant of 1 mM
+// the engines follow the model's reactions within 0.5%.
+TEST(StepLimits, AnInhibitorThatBindsMostOfTheEnzymeInOneStepIsSaid) {
+  const std::string fast =
+      "E : S -> P | 1 mM - 100;\nE : I | 0.01 mM;\n[S] = 10 mM;\n[E] = 0.001 mM;\n[I] = 10 mM;\n"
+      "display (P);\nduration = 2;\n";
+  const std::string slow =
+      "E : S -> P | 1 mM - 100;\nE : I | 1 mM;\n[S] = 1 mM;\n[E] = 0.01 mM;\n[I] = 1 mM;\ndisplay (P);\n"
+      "duration = 2;\n";
+  // P is the third species of both models.
+  const double fast_exact = exact_amounts(fast, 1)[2], slow_exact = exact_amounts(slow, 1)[2];
+  // The analytic rate of competitive inhibition, Kcat E S / (KM (1 + I / Ki) + S), at the start.
+  EXPECT_NEAR(100 * 602 * 10 / (1 * (1 + 10 / 0.01) + 10), 596, 1);
+  EXPECT_NEAR(fast_exact, 596, 0.1 * 596);
+  for (bool stochastic : {true, false}) {
+    SCOPED_TRACE(engine_name(stochastic));
+    const Simulated inhibited = simulate(fast, stochastic);
+    EXPECT_EQ(inhibited.said, std::vector<std::string>{inexact("1: reaction \"E\" : \"S\" -> \"P\"")});
+    ASSERT_TRUE(inhibited.results.ok);
+    EXPECT_LT(static_cast<double>(inhibited.at(0, 1)), fast_exact / 5);
+    const Simulated accurate = simulate(slow, stochastic);
+    EXPECT_EQ(accurate.said, std::vector<std::string>{});
+    ASSERT_TRUE(accurate.results.ok);
+    EXPECT_NEAR(static_cast<double>(accurate.at(0, 1)) / slow_exact, 1.0, 0.005);
+  }
+}
+
+// A model the step takes exactly says nothing more than before: a plain model, and an enzyme at Kcat
+// 500 with S at its KM (5% of the complex catalysed, 5.5% of the free enzyme bound per step). With S
+// at twice its KM, 10.9% of the free enzyme binds in each step, which is said.
+TEST(StepLimits, AModelTheStepTakesSaysNothing) {
+  const struct {
+    std::string text;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"A + B -> C | 0.5;\nC -> A + B | 0.001;\n[A] = 1 uM, 2 uM;\n[B] = 1 uM -> 3 uM : 1 uM;\n"
+       "display (A, C #ff8000);\nduration = 3;\n",
+       {}},
+      {"[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 1 mM - 500;\ndisplay (S, P);\nduration = 2;\n", {}},
+      {"[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 0.5 mM - 500;\ndisplay (S, P);\nduration = 2;\n",
+       {inexact("3: reaction \"E\" : \"S\" -> \"P\"")}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    in_both_engines(c.text, c.said, false, [](const Simulated &) {});
+  }
+}
+
+// Each thing the step made inexact is said once per simulation, after the runs, naming the first
+// statement it touched and how many runs it touched; a binding that took all of a reactant is said
+// apart, and only once when it is that same statement. The editor's model file is never named by its
+// lines.
+TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
+  const std::string text =
+      "A -> B | 0.05;\nX -> Y | 0.5;\nC + D -> E | 10;\n[X] = 0 uM, 1 uM;\n[C] = 0 mM, 1 mM, 2 mM;\n"
+      "[D] = 1 mM;\n[A] = 1 mM;\nduration = 1;\n";
+  const std::string fast =
+      "reaction \"X\" -> \"Y\": over 0.1 of a reactant reacted per 1/10000 s step in 3 of 6 runs: inexact";
+  const std::string all =
+      "reaction \"C\" + \"D\" -> \"E\": took all of a reactant in one 1/10000 s step in 4 of 6 runs: inexact";
+  for (bool stochastic : {true, false}) {
+    SCOPED_TRACE(engine_name(stochastic));
+    EXPECT_EQ(simulate(text, stochastic).said, (std::vector<std::string>{"2: " + fast, "3: " + all}));
+    EXPECT_EQ(simulate(text, stochastic, ModelFile::editors).said, (std::vector<std::string>{fast, all}));
+    // Without the first-order reaction, the binding is both the first inexact one and the one that
+    // took all: said once.
+    const std::string binding_only =
+        "C + D -> E | 10;\n[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\nduration = 1;\n";
+    EXPECT_EQ(simulate(binding_only, stochastic).said,
+              (std::vector<std::string>{
+                  "1: reaction \"C\" + \"D\" -> \"E\": took all of a reactant in one 1/10000 s "
+                  "step in 2 of 3 runs: inexact"}));
+  }
+}
+
+// What is said of a statement keeps its reason whole on the status line, however long the names: the
+// statement's words lose bytes from their middle, never a UTF-8 character's.
+TEST(StepLimits, WordsAboutAStatementKeepTheirReasonWhole) {
+  const std::string reason =
+      "took all of a reactant in one 1/10000 s step in 4294967295 of 4294967295 runs: inexact";
+  std::string alphas;
+  for (int i = 0; i < 100; ++i) alphas += "\xce\xb1";
+  const struct {
+    std::string before, subject, said;  // said: "" where it is shortened
+  } cases[] = {
+      // The longest first: a name of a hundred Greek letters, two bytes each, then one of 200 bytes.
+      {"", "reaction \"" + alphas + "\" -> \"B\"", ""},
+      {"4094: ", "reaction \"" + std::string(200, 'x') + "\" + \"B\" -> \"C\"", ""},
+      {"", "reaction \"A\" -> \"B\"", "reaction \"A\" -> \"B\": " + reason},
+      {"", "", reason},
+  };
+  for (const auto &c : cases) {
+    const std::string said = statement_message(c.before, c.subject, reason);
+    SCOPED_TRACE(said);
+    EXPECT_LE(said.size(), platform::kStatusRoom);
+    EXPECT_EQ(said.substr(0, c.before.size()), c.before);
+    ASSERT_GE(said.size(), reason.size());
+    EXPECT_EQ(said.substr(said.size() - reason.size()), reason);
+    if (!c.said.empty()) {
+      EXPECT_EQ(said, c.said);
+    }
+    if (c.subject.size() + c.before.size() + 2 + reason.size() > platform::kStatusRoom) {
+      EXPECT_NE(said.find("\xe2\x80\xa6"), std::string::npos);
+      EXPECT_EQ(said.substr(c.before.size(), 10), c.subject.substr(0, 10));
+      EXPECT_EQ(shown_utf8(said), said);  // no character cut in two
+    }
+  }
+}
