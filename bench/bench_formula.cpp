@@ -1,7 +1,9 @@
 // The formula builder: variant generation of formulas with 2 to 8 variables (time and number of
 // variants), whole requests (buildImplementations: library, variants, search, texts) for formulas of
 // 2 to 5 variables over the gate databases of the generated networks of the gate engine benchmark and
-// ANDs of 6 to 8 names over those of 60 reactions, and
+// ANDs of 6 to 8 names over those of 60 reactions; a user's requests on the hubs networks (sums and
+// products of their shared metabolites, whose pass-through chains the search once walked for minutes),
+// and ANDs and ORs of 2 to 8 names over every generated database (target: each within 2 s); and
 // the bound on equivalent forms: how soon a formula past it is refused, and the whole request for the
 // largest formula within it; long formulas, nested as deep as the formula field lets them be, and one
 // past the bound on depth; long formulas with many negations that fold into ANDNOT and ORNOT (time and
@@ -342,4 +344,74 @@ void BM_LongFormulaFolds(benchmark::State &state) {
 
 BENCHMARK(BM_LongFormulaFolds)
     ->ArgsProduct({{15000, 30000}, {4, 8, 10, 12, 14, 16}})
+    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Requests a user makes on the gate database of the hubs network: sums and products of its shared
+// metabolites and the first species of its chain, into NAD or ADP.
+struct HubsRequest {
+  const char *formula, *output;
+};
+const HubsRequest hubsRequests[] = {
+    {"ATP+NADH", "NAD"},
+    {"ATP+NADH", "ADP"},
+    {"ATP+M000", "NAD"},
+    {"ATP+NADH+M000", "NAD"},
+    {"ATP+NADH+M000+M001+M002", "NAD"},
+    {"ATP+NADH+M000+M001+M002+M003+M004+M005", "NAD"},
+    {"ATP.NADH.M000.M001.M002.M003.M004.M005", "NAD"},
+    {"ATP.NADH", "NAD"},
+    {"ATP.M000", "ADP"},
+    {"NADH", "NAD"},
+    {"ATP", "ADP"},
+};
+
+// One request of the table, as the editor makes it, on the hubs database of 10, 30 or 60 reactions.
+void BM_HubsRequest(benchmark::State &state) {
+  const HubsRequest &r = hubsRequests[state.range(0)];
+  const std::string base = databases.base(NetworkShape::Hubs, static_cast<int>(state.range(1)));
+  int count = 0;
+  for (auto _ : state) {
+    refusedRequest(base, r.formula, r.output, &count);
+  }
+  state.SetLabel(std::string("hubs") + std::to_string(state.range(1)) + " " + r.output + " = " + r.formula);
+  state.counters["implementations"] = count;
+}
+
+// ANDs and ORs of 2 to 8 names over every generated database: the hubs network's two shared
+// co-substrates and the first species of its chain into NAD, or the first species of a chain and the
+// co-substrates along it into the species they lead to.
+void BM_WideRequest(benchmark::State &state) {
+  const auto shape = static_cast<NetworkShape>(state.range(0));
+  const int reactions = static_cast<int>(state.range(1));
+  const int n = static_cast<int>(state.range(2));
+  const char *op = state.range(3) ? "+" : ".";
+  const std::string base = databases.base(shape, reactions);
+  std::string formula;
+  for (int i = 0; i < n; ++i) {
+    std::string name;
+    if (shape == NetworkShape::Hubs)
+      name = i == 0 ? "ATP" : i == 1 ? "NADH" : numbered("M", i - 2);
+    else
+      name = i == 0 ? "M000" : numbered("X", i - 1);
+    formula += (i ? op : "") + name;
+  }
+  const std::string output = shape == NetworkShape::Hubs ? "NAD" : numbered("M", n - 1);
+  int count = 0;
+  for (auto _ : state) {
+    refusedRequest(base, formula, output.c_str(), &count);
+  }
+  state.SetLabel(std::string(networkShapeName(shape)) + std::to_string(reactions) + " " + output + " = " +
+                 formula);
+  state.counters["implementations"] = count;
+}
+
+}  // namespace
+
+BENCHMARK(BM_HubsRequest)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {10, 30, 60}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideRequest)
+    ->ArgsProduct({{0, 1, 2}, {10, 30, 60}, {2, 3, 4, 5, 6, 7, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

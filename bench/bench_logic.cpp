@@ -1,8 +1,9 @@
 // The logic-design front end end to end on the real main window: "Extract Gates" on a generated network
 // of 60 reactions (SBML scan, kinetics file, extraction on its worker behind the wait window, the
 // formula dialog's species; target: under 5 s), one formula of 5 names from the dialog's result to
-// the implementation open in a tab (target: under 100 ms), ANDs of 6 to 8 names, whose search is not
-// bounded, and a formula refused by the bound of equivalent forms. Needs a display (run under Xvfb).
+// the implementation open in a tab (target: under 100 ms), ANDs of 6 to 8 names, searched on the
+// request's worker behind the wait window, and a formula refused by the bound of equivalent forms.
+// Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
 // clang-format off
 #include <FL/Fl.H>
@@ -171,6 +172,6 @@ void BM_RefusedFormula(benchmark::State &state) {
 
 BENCHMARK(BM_ExtractGates)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Formula)->ArgsProduct({{0, 1, 2}, {5}})->Unit(benchmark::kMillisecond);
-// The search over the variants is not bounded: these take seconds to minutes, on the editor's thread.
+// Tens of thousands of equivalent trees each, searched on the request's worker: about a second each.
 BENCHMARK(BM_Formula)->ArgsProduct({{0}, {6, 7, 8}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefusedFormula)->Unit(benchmark::kMillisecond);

@@ -6,16 +6,17 @@
 #include "formula/logic_sbml_writer.h"
 #include "formula/variants.h"
 
-ImplementationSet *buildImplementations(const char *basePath, const char *formula, const char *output) {
+ImplementationSet *buildImplementations(const char *basePath, const char *formula, const char *output,
+                                        const SearchLimits &limits) {
   auto set = std::make_unique<ImplementationSet>();
   set->library = std::make_unique<Lib_v1>();
   set->library->load(std::string(basePath ? basePath : "") + "_gates.csv");
-  computeImplementations(set.get(), formula, output, false);
+  computeImplementations(set.get(), formula, output, false, limits);
   return set.release();
 }
 
-void computeImplementations(ImplementationSet *set, const char *formula, const char *output,
-                            bool writeFiles) {
+void computeImplementations(ImplementationSet *set, const char *formula, const char *output, bool writeFiles,
+                            const SearchLimits &limits) {
   std::string out = output ? output : "";
   std::string cleaned;
   for (char ch : out)
@@ -35,7 +36,12 @@ void computeImplementations(ImplementationSet *set, const char *formula, const c
   }
   Growner growner;
   growner.inputs = creator.variables;
+  growner.cancel = limits.cancel;
+  if (limits.maxChoices) growner.maxChoices = limits.maxChoices;
   set->implementations = growner.search(*set->library, variants, cleaned);
+  if (growner.end() == Growner::End::Stopped)
+    set->refusal =
+        "formula search stopped: more than " + std::to_string(growner.maxChoices) + " gate choices";
   for (std::size_t i = 0; i < set->implementations.size(); ++i)
     logicSbmlWriter(*set->implementations[i], static_cast<int>(i), writeFiles);
 }

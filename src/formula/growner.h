@@ -2,9 +2,8 @@
 // gates to its nodes whose gates feed each other from the formula's inputs to the output species.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,54 +14,100 @@
 #include "formula/library.h"
 #include "formula/operator.h"
 
+// The most gates one search may choose before it stops with what it has found. A request of up to eight
+// names on the benchmark's gate databases chooses at most about twenty thousand; a search that would go
+// on for hours (a species whose chains of pass-through gates into the output number in the millions)
+// reaches this in a few seconds.
+constexpr std::uint64_t kMaxGateChoices = 1000000;
+
 class Growner {
  public:
+  // How the last search ended: it went through every variant, chose more gates than maxChoices, or
+  // saw cancel raised.
+  enum class End { Finished, Stopped, Cancelled };
+
   Growner() = default;
   virtual ~Growner() = default;
 
   // Searches every tree of the variants in ascending text order and answers the implementations whose
   // reaction names contain no other's, in the order they were found; of several with the same
-  // reaction names, the one found last.
+  // reaction names, the one found last. A search that stops early answers, so judged, what it found.
   std::vector<std::unique_ptr<Implementation>> search(const Library &library, VariantMap &variants,
                                                       const std::string &output);
 
   std::set<std::string> inputs;  // the formula's variable names, set before search
+  // Raised from another thread to give the search up; polled at every gate it tries. Null: never.
+  const std::atomic<bool> *cancel = nullptr;
+  std::uint64_t maxChoices = kMaxGateChoices;
 
   const Library *library = nullptr;
   std::string output;
   // The gates on the current path, innermost last (a gate may stand on the path more than once).
   std::vector<const LibraryGate *> chosen;
 
+  End end() const { return end_; }
+  // The gates the last search chose, each time it went down with one.
+  std::uint64_t choices() const { return choices_; }
   // Whether no gate stands on the path and no species is counted in any role (as between searches).
   bool idle() const;
 
  private:
+  // The species of a gate's five sets as ids; the gates made from one database line share them.
+  struct RoleSpecies {
+    std::vector<int> necessary, absent, internal, boundary, enzymes;
+    std::vector<int> reactions;  // the names of its reactions, as ids
+  };
   // A gate as the search reads it: its species as ids, the refusals that do not depend on the path
   // already made.
   struct Gate {
     const LibraryGate *gate = nullptr;
     int output = -1;
     std::vector<int> inputs;
-    std::vector<int> necessary, absent, internal, boundary, enzymes;
+    const RoleSpecies *roles = nullptr;
     bool passThrough = false;
+    // The last look-ahead that judged the gate against the path, and whether it was refused then.
+    std::uint64_t judged = 0;
+    bool refusedThen = false;
   };
   // Gates on the path counting a species in each role; the search asks only whether a count is above 0.
   struct Roles {
     int necessary = 0, absent = 0, internal = 0, boundary = 0, enzyme = 0;
   };
+  // A subtree as the gates see it: its type, its variable, its operands' shapes in order. The variants
+  // of a formula share most of their subtrees, so what a shape can produce is worked out once.
+  struct Shape {
+    std::int32_t type = kVariable;
+    int name = -1;  // species id of a variable
+    std::vector<int> children;
+    // The species some choice of gates, whatever the path, could make it produce (a set of sets_).
+    int makes = -1;
+    // The species it could produce with the gates a path leaves open, and that path's state.
+    int openSet = -1;
+    int openState = -1;
+  };
   // One node of the variant being searched, in preorder.
   struct Node {
-    Operator *op = nullptr;
     int parent = -1;  // position of the parent in the list; -1 at the root
+    int shape = -1;
     std::int32_t type = kVariable;
     int name = -1;  // species id of a variable
     std::size_t index = 0;
-    std::size_t arity = 0;
+    std::size_t after = 0;            // the position that follows its subtree
     std::vector<int> children;        // positions of the operands in the list
     std::vector<const Gate *> stack;  // gates chosen to produce the node, the last one current
-    // Whether the subtree can produce a species at all, by species id: -1 not known yet, 0 or 1.
-    std::vector<signed char> possible;
   };
+  struct KeyHash {
+    template <typename T>
+    std::size_t operator()(const std::vector<T> &key) const {
+      std::size_t h = key.size();
+      for (T v : key) h = h * 1000003u ^ static_cast<std::size_t>(v);
+      return h;
+    }
+  };
+  // A set of species ids, a bit each; ids past its end are not in it.
+  using SpeciesSet = std::vector<std::uint64_t>;
+  // The set of a subtree the search does not judge: every species.
+  static constexpr int kEverything = -2;
   // What the search knows of one set of reaction names: the gates and the moment of its latest finding.
   struct Finding {
     std::uint64_t when = 0;
@@ -70,41 +115,127 @@ class Growner {
   };
 
   int speciesId(const std::string &name);
-  const Gate &gate(const LibraryGate *g);
+  int variableId(const std::string &name);
+  Gate &gate(const LibraryGate *g);
   // The gates of a type (an index of gateTypeNames) producing the species, in filing order, without
   // those no path could accept.
-  const std::vector<const Gate *> &candidates(int target, int type);
+  const std::vector<Gate *> &candidates(int target, int type);
 
-  // The species from which pass-through chains lead to the target, the target included, in id order;
-  // the list stays valid for the whole search.
-  const std::vector<int> &passThroughSources(int target);
-  // Whether some choice of gates, whatever the path around it, could make the subtree at position k
+  // Every gate of a type that some path could accept, in filing order.
+  const std::vector<Gate *> &gatesOfType(int type);
+  // The pass-through gates some path could accept that take the species.
+  const std::vector<Gate *> &passThroughFrom(int species);
+  // The gates of gatesOfType(type) that take the species at that input.
+  const std::vector<Gate *> &gatesTaking(int type, std::size_t position, int species);
+  // What the gates of a type produce from operands that could produce the given sets; with openOnly,
+  // the gates the path leaves open.
+  SpeciesSet madeFrom(int type, const std::vector<int> &operands, bool openOnly);
+  int setOf(SpeciesSet &&set);
+  static void addSpecies(SpeciesSet &set, int species);
+  static bool holds(const SpeciesSet &set, int species);
+  bool holds(int set, int species) const;
+  bool isEmpty(int set) const;
+  // The species the given ones lead to through chains of pass-through gates, themselves included; with
+  // openOnly, through the gates the path leaves open.
+  int passedOn(SpeciesSet &&from, bool openOnly);
+  // What a new shape could produce, from what its operands could.
+  int makes(const Shape &shape);
+  // What a node of that type could produce from operands that could produce those sets.
+  int madeBy(std::int32_t type, const std::vector<int> &operands);
+  // Whether some choice of gates, whatever the path around it, could make a subtree of that shape
   // produce the species. A subtree that cannot is never searched: it would record nothing.
-  bool possible(std::size_t k, int target);
+  bool possible(int shape, int target) const {
+    return holds(shapes_[static_cast<std::size_t>(shape)].makes, target);
+  }
 
+  // The look-ahead. A gate refused by the path stays refused further down it, since the path only adds
+  // counts; so a subtree that cannot produce its species with the gates the path leaves open records
+  // nothing, however it is searched, and is passed over. What the path leaves open depends only on the
+  // set of gates on it, its state: what was worked out for a state serves every path with that state.
+  bool refusedNow(Gate &gate);
+  // The number of the state of the path with gate added.
+  int pathState(const Gate &gate);
+  // The species a subtree of that shape could produce with the gates the current state leaves open.
+  int openSet(int shape, int depth);
+  // Whether, with gate just chosen at position k, the node and every node whose species is already
+  // decided could still be produced.
+  bool stillOpen(std::size_t k, const Gate &gate);
+  // Whether no formula variable that a gate must still take is counted by the path.
+  bool variablesFree(std::size_t k, const Gate &gate) const;
+
+  // The gates of a type producing the target that could serve the node at position k whatever the path:
+  // candidates less those whose inputs its operands could never produce, kept for every node alike.
+  const std::vector<Gate *> &viable(int target, int type, std::size_t k);
+  static std::size_t shapeHash(std::int32_t type, int name, const std::vector<int> &children);
+  // The shape of that type and variable whose operands have the shapes of shapeKey_, made when new.
+  int shapeOf(std::int32_t type, int name);
+  // What the subtree could produce on any path, worked out from the tree itself: what is known of the
+  // sets of the operands' subtrees serves every variant that shares them.
+  int quickSet(Operator &op, int depth);
   void searchVariant(Operator &tree);
   int listNodes(Operator &node, int parent);
   void searchNode(std::size_t k, int target);
-  void tryGates(int target, const std::vector<const Gate *> &gates, std::size_t k);
-  bool refused(const Gate &gate, int target) const;
+  void tryGates(const std::vector<Gate *> &gates, std::size_t k);
+  bool refused(const Gate &gate) const;
   void count(const Gate &gate, int step);
+  // Takes one more gate choice: false, with the end set, when the search must stop instead.
+  bool takeChoice();
   void record();
 
   std::unordered_map<std::string, int> speciesIds_;
   std::vector<const std::string *> speciesNames_;
   std::vector<Roles> roles_;
   std::vector<bool> isInput_;
-  std::unordered_map<const LibraryGate *, std::unique_ptr<Gate>> gates_;
-  std::unordered_map<std::uint64_t, std::vector<const Gate *>> candidates_;
+  std::vector<Gate> gates_;  // by serial number, made on first use
+  std::unordered_map<const GateBody *, std::unique_ptr<RoleSpecies>> roleSpecies_;
+  std::unordered_map<std::uint64_t, std::vector<Gate *>> candidates_;
   std::vector<Node> nodes_;
   std::size_t nodeCount_ = 0;  // the entries of nodes_ in use, the end entry included
-  // A deque: the lists handed out stay where they are while later ones are added.
-  std::deque<std::vector<int>> sources_;
-  std::vector<bool> sourcesKnown_;
+  std::vector<Shape> shapes_;
+  // shapes_ by hash, open addressing: -1 marks an empty slot.
+  std::vector<int> shapeSlots_;
+  std::vector<int> shapeKey_;  // the operands' shapes of the shape being looked up
+  std::vector<std::vector<Gate *>> ofType_;
+  std::vector<bool> ofTypeKnown_;
+  std::vector<std::vector<Gate *>> passThroughFrom_;
+  bool passThroughKnown_ = false;
+  // The inputs gatesTaking indexes, and its lists by type and input, then by species.
+  static constexpr std::size_t kIndexedInputs = 3;
+  std::vector<std::vector<std::vector<Gate *>>> taking_;
+  std::vector<SpeciesSet> sets_;
+  std::unordered_map<SpeciesSet, int, KeyHash> setIds_;
+  // What a type of gate could produce from what its operands could: the type and the operands' sets.
+  std::unordered_map<std::vector<int>, int, KeyHash> made_;
+  std::vector<int> madeKey_;
+  std::vector<std::pair<const std::string *, int>> variableIds_;
+  std::vector<int> variableSets_;  // by species id: the set of a variable, -1 until known
+  std::vector<int> quickSets_, quickKey_;
+  // viable's lists by type, target and the sets that decide.
+  std::unordered_map<std::vector<int>, std::vector<Gate *>, KeyHash> viable_;
+  std::vector<int> viableKey_;
+  // Whether every gate of the library holds its inputs among its internal species, as the reader makes
+  // them: then a variable counted by the path can be taken by no further gate.
+  bool inputsInternal_ = true;
+  std::uint64_t lookAhead_ = 0;               // the number of the current look-ahead
+  int state_ = -1;                            // the state it judges
+  std::vector<std::pair<int, int>> demands_;  // the shapes it judges, each with the species it must produce
+  int nextState_ = 0;
+  std::vector<int> stateKey_;
+  // States by the serial numbers of their gates, in order.
+  std::unordered_map<std::vector<int>, int, KeyHash> stateIds_;
+  // What a type of gate, or a variable, could produce in a state: the type, the state, the variable
+  // and the operands' sets.
+  std::unordered_map<std::vector<int>, int, KeyHash> openMade_;
+  std::vector<int> openKey_;
+  int noSpecies_ = -1;  // the empty set
+
+  std::uint64_t choices_ = 0;
+  End end_ = End::Finished;
 
   // Findings by set of reaction names; a set found again moves to its latest place in the order.
-  std::map<std::vector<const LibraryGate *>, int> namesOfGates_;
-  std::map<std::string, int> namesIds_;
+  std::unordered_map<std::vector<int>, int, KeyHash> findingOf_;
+  std::unordered_map<std::string, int> reactionNameIds_;
+  std::vector<int> names_;  // the reaction names of the path being recorded, as ids
   std::vector<Finding> findings_;
   std::uint64_t recorded_ = 0;
   std::vector<const LibraryGate *> scratch_;

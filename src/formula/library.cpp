@@ -29,7 +29,7 @@ std::string gateOutputKey(const LibraryGate &gate) { return gate.output() + "=" 
 
 const std::map<std::string, GateList> &Lib_v1::byInputs() const {
   for (; inputsFiled_ < gateCount_; ++inputsFiled_) {
-    const LibraryGate &g = gateAt(inputsFiled_);
+    const LibraryGate &g = filed(inputsFiled_);
     byInputs_[gateInputsKey(g)].push_back(&g);
   }
   return byInputs_;
@@ -51,7 +51,7 @@ void Lib_v1::add(std::unique_ptr<LibraryGate> gate) {
   gate->prepare();
   gate->serial = gateCount_;
   if (gateCount_ % kChunk == 0) chunks_.push_back(std::make_unique<LibraryGate[]>(kChunk));
-  LibraryGate *g = &gateAt(gateCount_++);
+  LibraryGate *g = &filed(gateCount_++);
   *g = std::move(*gate);
   // The gates of one line follow each other, most under one output key.
   std::string key = gateOutputKey(*g);

@@ -26,6 +26,10 @@ class Library {
   virtual const GateList &gatesProducing(const std::string &output, const std::string &type) const = 0;
   virtual void add(std::unique_ptr<LibraryGate> gate) = 0;
   virtual void load(const std::string &path) = 0;
+  // Every gate filed, in filing order (a gate's serial is its place): the search judges once what a type
+  // of gate can make.
+  virtual std::size_t gateCount() const = 0;
+  virtual const LibraryGate &gateAt(std::size_t i) const = 0;
 
   // Keeps a reaction record read from the database for as long as the library lives. Blocks written
   // alike (the same text) share one record: a large database repeats each reaction in many lines.
@@ -52,10 +56,11 @@ class Lib_v1 : public Library {
   std::map<std::string, GateList> byOutput;
   // Every internal, necessary or boundary species and gate enzyme of a filed gate.
   std::set<std::string> species;
-  std::size_t gateCount() const { return gateCount_; }
+  std::size_t gateCount() const override { return gateCount_; }
+  const LibraryGate &gateAt(std::size_t i) const override { return filed(i); }
 
  private:
-  LibraryGate &gateAt(std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+  LibraryGate &filed(std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
 
   // The gates in filing order, in chunks: a gate never moves, and a library of tens of thousands of
   // gates is made and freed a thousand at a time.

@@ -26,16 +26,31 @@ namespace {
 // recursion below: one frame per level would not fit a deep tree in the stack.
 constexpr int kRecursionDepth = 64;
 
+// The operands still to be destroyed by the outermost destructor running on this thread, and whether
+// one runs. The list keeps its room from one tree to the next.
+thread_local std::vector<std::unique_ptr<Operator>> doomed;
+thread_local bool destroying = false;
+
 }  // namespace
 
 Operator::~Operator() {
   ++operatorsDestroyed;
-  // The operands' own operands join this list, so that no operand has any left to destroy in turn.
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    Operator &c = *children[i];
-    for (auto &g : c.children) children.push_back(std::move(g));
-    c.children.clear();
+  if (children.empty()) return;
+  if (destroying) {
+    // Inside a tree being destroyed: the outermost destructor takes the operands over.
+    for (auto &c : children) doomed.push_back(std::move(c));
+    return;
   }
+  // Each operand hands its own operands over as it goes, so that none is left to destroy in turn.
+  destroying = true;
+  const std::size_t base = doomed.size();
+  for (auto &c : children) doomed.push_back(std::move(c));
+  while (doomed.size() > base) {
+    std::unique_ptr<Operator> next = std::move(doomed.back());
+    doomed.pop_back();
+    next.reset();
+  }
+  destroying = false;
 }
 
 int formulaDepth(const Operator &tree, int limit) {
@@ -172,23 +187,35 @@ const char *separatorOf(std::int32_t type) {
   }
 }
 
+// The text of a node of that type whose operands' texts are given in ascending order, written to out.
+void composeSorted(std::int32_t type, const std::string *const *texts, std::size_t n, std::string &out) {
+  const std::string_view separator = separatorOf(type);
+  std::size_t size = 4 + (n ? n - 1 : 0) * separator.size();
+  for (std::size_t i = 0; i < n; ++i) size += texts[i]->size() + 1;
+  out.clear();
+  out.reserve(size);
+  if (type == kNot) {
+    for (std::size_t i = 0; i < n; ++i) {
+      out += '!';
+      out += *texts[i];
+    }
+    return;
+  }
+  out += type == kGroup ? "?( " : "( ";
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i) out += separator;
+    out += *texts[i];
+  }
+  out += " )";
+}
+
 // The text of a node of that type whose operands' texts are given, in any order.
 std::string composedText(std::int32_t type, std::vector<std::string> texts) {
   std::sort(texts.begin(), texts.end());
+  std::vector<const std::string *> sorted;
+  for (const std::string &t : texts) sorted.push_back(&t);
   std::string out;
-  if (type == kNot) {
-    for (const auto &t : texts) {
-      out += '!';
-      out += t;
-    }
-    return out;
-  }
-  out = type == kGroup ? "?( " : "( ";
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i) out += separatorOf(type);
-    out += texts[i];
-  }
-  out += " )";
+  composeSorted(type, sorted.data(), sorted.size(), out);
   return out;
 }
 
@@ -198,6 +225,17 @@ bool shallowText(const Operator &node, int depth, std::string &text) {
   if (depth >= kRecursionDepth) return false;
   if (node.type == kVariable) {
     text = node.name;
+    return true;
+  }
+  // Most nodes have one or two operands: their texts need no list of their own.
+  if (node.children.size() <= 2) {
+    std::string a, b;
+    const std::size_t n = node.children.size();
+    if (n > 0 && !shallowText(*node.children[0], depth + 1, a)) return false;
+    if (n > 1 && !shallowText(*node.children[1], depth + 1, b)) return false;
+    const std::string *sorted[2] = {&a, &b};
+    if (n == 2 && b < a) std::swap(sorted[0], sorted[1]);
+    composeSorted(node.type, sorted, n, text);
     return true;
   }
   std::vector<std::string> texts(node.children.size());

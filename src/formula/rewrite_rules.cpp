@@ -8,20 +8,19 @@
 
 namespace {
 
-// Adds a simplified copy to the work map when neither map knows its text yet.
-void addIfNew(std::unique_ptr<Operator> copy, const VariantMap &out, VariantMap &work) {
-  copy->simplify();
-  std::string text = copy->canonicalText();
-  if (work.count(text) || out.count(text)) return;
-  work.emplace(std::move(text), std::move(copy));
-}
-
 // Adds an unsimplified copy. A text already finished or waiting stands for the same tree (these rules
 // rewrite deterministically), so it is not queued again: that would only redo finished work.
 void addUnsimplified(std::unique_ptr<Operator> copy, const VariantMap &out, VariantMap &work) {
   std::string text = copy->canonicalText();
-  if (work.count(text) || out.count(text)) return;
-  work.emplace(std::move(text), std::move(copy));
+  const auto at = work.lower_bound(text);
+  if ((at != work.end() && at->first == text) || out.count(text)) return;
+  work.emplace_hint(at, std::move(text), std::move(copy));
+}
+
+// Adds a simplified copy to the work map when neither map knows its text yet.
+void addIfNew(std::unique_ptr<Operator> copy, const VariantMap &out, VariantMap &work) {
+  copy->simplify();
+  addUnsimplified(std::move(copy), out, work);
 }
 
 std::unique_ptr<Operator> notOf(std::unique_ptr<Operator> x) {

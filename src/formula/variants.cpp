@@ -36,7 +36,8 @@ bool closure(std::unique_ptr<Operator> tree, VariantMap &out, const Rule *rules,
     }
     auto entry = work.extract(it);
     if (keep == Keep::Narrow && entry.mapped()->hasWideNode()) entry.mapped().reset();
-    out[entry.key()] = std::move(entry.mapped());
+    const auto placed = out.insert(std::move(entry));
+    if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
   }
   return true;
 }
@@ -190,20 +191,25 @@ VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t lim
     if (!wide) continue;
     VariantMap splits;
     if (!splitVariants(std::move(copy), splits, limit)) return refuse(kFormulaTooComplex);
-    for (auto &s : splits)
-      if (split.emplace(s.first, std::move(s.second)).second) fromSplits.insert(s.first);
+    // The trees move from map to map whole, text and all: a wide formula has tens of thousands.
+    while (!splits.empty()) {
+      const auto placed = split.insert(splits.extract(splits.begin()));
+      if (placed.inserted) fromSplits.insert(placed.position->first);
+    }
     if (split.size() > limit) return refuse(kFormulaTooComplex);
   }
   expanded.clear();
 
   VariantMap result;
-  for (auto &e : split) {
-    if (!fromSplits.count(e.first)) {
+  while (!split.empty()) {
+    auto e = split.extract(split.begin());
+    if (!fromSplits.count(e.key())) {
       VariantMap folds;
-      if (!foldVariants(e.second->clone(), folds, limit)) return refuse(kFormulaTooComplex);
-      for (auto &f : folds) result.emplace(f.first, std::move(f.second));
+      if (!foldVariants(e.mapped()->clone(), folds, limit)) return refuse(kFormulaTooComplex);
+      while (!folds.empty()) result.insert(folds.extract(folds.begin()));
     }
-    result[e.first] = std::move(e.second);
+    const auto placed = result.insert(std::move(e));
+    if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
     if (result.size() > limit) return refuse(kFormulaTooComplex);
   }
   return result;

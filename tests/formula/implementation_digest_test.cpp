@@ -7,14 +7,13 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "formula/formula_builder.h"
 #include "formula/implementation_set.h"
 #include "formula_test_util.h"
-#include "gates/enumeration_networks.h"
 #include "gates/gate_extractor.h"
+#include "generated_database.h"
 
 namespace {
 
@@ -24,24 +23,6 @@ std::uint64_t fnv1a(std::uint64_t h, const std::string &text) {
     h *= 1099511628211ull;
   }
   return h;
-}
-
-// A gate database extracted, as the editor does, from a generated network (once per test binary).
-std::string generatedDatabase(const ScratchDir &dir, NetworkShape shape, int reactions) {
-  static std::map<std::string, std::string> bases;
-  const std::string name = std::string(networkShapeName(shape)) + std::to_string(reactions);
-  const std::string base = dir.file(name);
-  if (bases.count(name) && bases[name] == base) return base;
-  const GeneratedNetwork net = generateNetwork(shape, reactions);
-  writeFile(base + ".xml", editorSbml(net));
-  writeFile(base + "_kinetics.csv", kineticsFile(net));
-  testing::internal::CaptureStdout();
-  const bool ok = buildGateDatabase((base + ".xml").c_str(), base.c_str(), 8, 3,
-                                    (base + "_kinetics.csv").c_str(), false, nullptr, true, true);
-  testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(ok) << name;
-  bases[name] = base;
-  return base;
 }
 
 // A gate database of its own, from a fixed pseudo-random sequence: gates of every type the search looks

@@ -20,6 +20,7 @@
 #include "editor/commands/command_questions.h"
 #include "editor/dialogs/dialog.h"
 #include "editor/logic/formula_input.h"
+#include "editor/logic/formula_request.h"
 #include "editor/logic/gate_session.h"
 #include "editor/shell/main_window.h"
 #include "editor/commands/menu_callbacks.h"
@@ -27,6 +28,7 @@
 #include "editor/dialogs/please_wait.h"
 #include "editor/shell/tab_button.h"
 #include "editor/shell/tab_group.h"
+#include "formula/formula_builder.h"
 #include "gates/gate_extractor.h"
 
 namespace {
@@ -34,6 +36,12 @@ namespace {
 MainWindow *record_of(void *user_data) { return command_record(canvas_of(user_data)); }
 
 bool extraction_running(MainWindow *r) { return r->gate_extraction && r->gate_extraction->running(); }
+
+// While a worker of the Formula menu runs, no other command of it starts: the session is the worker's,
+// and the builder serves one request at a time.
+bool busy(MainWindow *r) {
+  return extraction_running(r) || (r->gate_session && r->gate_session->request.running());
+}
 
 // Windows made inside a callback must not land in whatever group is open.
 template <typename Window, typename... Args>
@@ -43,6 +51,47 @@ Window *make_window(Args... args) {
   auto *window = new Window(args...);
   Fl_Group::current(saved);
   return window;
+}
+
+// The count answered by request_implementations when the request answered nothing: it was given up,
+// by the user or by the editor ending, or could not start.
+constexpr int kNotAnswered = -2;
+
+void give_up_cb(Fl_Widget *widget, void *request) {
+  static_cast<FormulaRequest *>(request)->give_up();
+  Fl_Window *window = widget->as_window() ? widget->as_window() : widget->window();
+  if (auto *wait = dynamic_cast<PleaseWait *>(window)) wait->message->label("Giving the search up...");
+}
+
+// The implementations of formula into output, found on the session's worker while the event loop keeps
+// dispatching behind the wait window, whose Cancel button (or Escape) gives the request up. Answers the
+// number of implementations the session now holds, -1 while its gates are not ready, kNotAnswered, with
+// its report, when the request answered nothing; the earlier implementations then stay.
+int request_implementations(GateSession *session, const char *formula, const char *output) {
+  if (!session->gates_ready) return -1;
+  FormulaRequest &request = session->request;
+  if (!request.start(session->base_path(), formula, output, [] { Fl::awake(); })) {
+    status_message("Cannot start the formula search");
+    return kNotAnswered;
+  }
+  auto *wait = make_window<PleaseWait>(400);
+  wait->message->label("Searching implementations, please wait...");
+  wait->offer_cancel(give_up_cb, &request);
+  wait->hotspot(wait->message);
+  wait->show();
+  Fl::flush();
+  // The worker wakes the loop when it is done; the timeout only bounds a missed wake. A quit ends the
+  // request from within the loop.
+  while (request.running() && !request.done()) Fl::wait(0.1);
+  wait->hide();
+  Fl::delete_widget(wait);
+  const bool given_up = request.given_up();
+  ImplementationSet *set = request.take();
+  if (given_up || !set) {
+    status_message("Formula search given up");
+    return kNotAnswered;
+  }
+  return session->take_implementations(set);
 }
 
 void set_active(Fl_Menu_Item *item, bool active) {
@@ -101,7 +150,7 @@ void show_gates_found(const GateSession &session, bool current, std::string said
 void step_implementation(void *data, int step) {
   MainWindow *r = record_of(data);
   BioNetwork *c = canvas_of(data);
-  if (!r || !c || !r->gate_session || extraction_running(r)) return;
+  if (!r || !c || !r->gate_session || busy(r)) return;
   const int to = implementation_index(r) + step;
   if (to < 0 || to >= implementation_count(r)) return;
   if (c->document().modified() && !ask_yes_no("Network not saved, still proceed", "[y/n]: ", "?", r)) return;
@@ -171,7 +220,7 @@ void set_depth_value_cb(const char *const *values, int count) {
 
 void lorvex_set_depth_cb(Fl_Widget *, void *data) {
   MainWindow *r = record_of(data);
-  if (!r || extraction_running(r)) return;
+  if (!r || busy(r)) return;
   char text[16];
   std::snprintf(text, sizeof text, "%d", reactions_per_gate);
   if (r->smart_dialog && r->dialog_line) {
@@ -195,7 +244,7 @@ void *gate_extraction_thread(GateExtraction *extraction, GateSession *session) {
 }
 
 bool extract_gates_from(MainWindow *r, const char *model_path) {
-  if (!r || !model_path || extraction_running(r)) return false;
+  if (!r || !model_path || busy(r)) return false;
   forget_session(r);
   if (!r->formula_dialog) r->formula_dialog = make_window<FormulaInput>(640);
 
@@ -233,7 +282,7 @@ bool extract_gates_from(MainWindow *r, const char *model_path) {
 
 void lorvex_extract_gates_cb(Fl_Widget *, void *data) {
   MainWindow *r = record_of(data);
-  if (!r || extraction_running(r)) return;
+  if (!r || busy(r)) return;
   const std::string answer = ask_file(r, {"Extract Gates: ", "*.xml", nullptr, true, false, "Extract Gates",
                                           "Models\t*.xml\n", kChooseOpen, "."});
   if (answer.empty()) return;
@@ -243,7 +292,7 @@ void lorvex_extract_gates_cb(Fl_Widget *, void *data) {
 
 void cardane_bool_to_network_translate_cb(Fl_Widget *, void *data) {
   MainWindow *r = record_of(data);
-  if (!r || !r->formula_dialog || !r->gate_session || extraction_running(r)) return;
+  if (!r || !r->formula_dialog || !r->gate_session || busy(r)) return;
   FormulaInput *dialog = r->formula_dialog;
   dialog->formula_field->value("");
   dialog->hotspot(dialog->formula_field);
@@ -254,13 +303,14 @@ void cardane_bool_to_network_translate_cb(Fl_Widget *, void *data) {
 
 void formula_result_cb(FormulaInput *dialog, const char *formula, const char *output) {
   MainWindow *r = record_of(dialog->user_data());
-  if (!r) return;
+  if (!r || busy(r)) return;
   if (!formula || !*formula) {
     status_message("A boolean formula must be entered.");
     return;
   }
   GateSession *session = dialog->gate_slot ? *dialog->gate_slot : nullptr;
-  const int n = session ? session->find_implementations(formula, output) : -1;
+  const int n = session ? request_implementations(session, formula, output) : -1;
+  if (n == kNotAnswered) return;
   if (n < 1) {
     // The search replaced the set the step items walked through.
     if (session) session->implementation_index = session->implementation_count = 0;
@@ -274,7 +324,9 @@ void formula_result_cb(FormulaInput *dialog, const char *formula, const char *ou
   session->implementation_count = n;
   session->implementation_index = 0;
   show_step_items(r);
-  status_message("%d implementation%s found", n, n > 1 ? "s" : "");
+  // A search stopped at its bound says so before what it found.
+  const char *stopped = session->refusal();
+  status_message("%s%s%d implementation%s found", stopped, *stopped ? "; " : "", n, n > 1 ? "s" : "");
   if (r->tab_bar && r->tab_bar->new_tab(nullptr) == -1)
     status_message("Too much tabs: cannot create a new one");
   if (r->current_tab) r->current_tab->set_label("implementation.ssa");
@@ -287,6 +339,7 @@ void cardane_next_implementation_cb(Fl_Widget *, void *data) { step_implementati
 
 void end_gate_extraction(MainWindow *r) {
   if (r && r->gate_extraction) r->gate_extraction->end();
+  if (r && r->gate_session) r->gate_session->request.end();
 }
 
 void end_gate_extraction() { end_gate_extraction(main_window); }

@@ -58,8 +58,8 @@ void set_depth_value_cb(const char *const *values, int count);
 // flag raised and the event loop woken. Touches no widget. Answers null.
 void *gate_extraction_thread(GateExtraction *extraction, GateSession *session);
 
-// Ends a running gate extraction of the record (of the main window when none is given); see
-// GateExtraction::end.
+// Ends the workers of the record's Formula menu (of the main window when none is given): a running gate
+// extraction (see GateExtraction::end), and a running formula request, which is given up and joined.
 void end_gate_extraction(MainWindow *record);
 void end_gate_extraction();
 
@@ -68,8 +68,8 @@ void end_gate_extraction();
 // entered; on failure, with its report, the record has no session.
 bool extract_gates_from(MainWindow *record, const char *model_path);
 
-// The formula dialog's result callback: the implementations of formula into output, the first one
-// opened in a new tab.
+// The formula dialog's result callback: the implementations of formula into output, searched on a
+// worker behind the wait window, which can give the search up; the first one opened in a new tab.
 void formula_result_cb(FormulaInput *dialog, const char *formula, const char *output);
 
 // Frees what the Formula commands made (gate session, formula dialog, the extraction and its wait

@@ -272,6 +272,11 @@ int GateSession::find_implementations(const char *formula, const char *output) {
   return implementationCount(implementations_.get());
 }
 
+int GateSession::take_implementations(ImplementationSet *set) {
+  implementations_.reset(set);
+  return implementationCount(set);
+}
+
 const char *GateSession::implementation_text(int index) {
   if (!implementations_ || index < 0 || index >= implementationCount(implementations_.get())) return nullptr;
   return implementationNetwork(implementations_.get(), index);

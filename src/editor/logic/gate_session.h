@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/logic/formula_request.h"
 #include "platform/process_files.h"
 
 struct ImplementationSet;
@@ -68,6 +69,8 @@ class GateSession {
   // -1 while the gates are not ready; else replaces the implementation set by the formula's and
   // answers its count.
   int find_implementations(const char *formula, const char *output);
+  // Makes the set of a request made on a worker the current one; answers its count.
+  int take_implementations(ImplementationSet *set);
   // SBML text of an implementation of the current set (valid until the next search), or null.
   const char *implementation_text(int index);
   // Why the last formula was refused without a search; empty when it was searched.
@@ -97,6 +100,8 @@ class GateSession {
   // How many implementations the last formula found, and the one shown (the Formula menu steps it).
   int implementation_count = 0;
   int implementation_index = 0;
+  // The formula request on its worker, at most one; given up and joined when the session goes.
+  FormulaRequest request;
 
  private:
   struct SetRelease {

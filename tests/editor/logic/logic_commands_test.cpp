@@ -15,6 +15,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +39,7 @@
 #include "editor/shell/tab_group.h"
 #include "editor/dialogs/text_input.h"
 #include "editor_fixture.h"
+#include "gates/enumeration_networks.h"
 #include "gates/gate_extractor.h"
 #include "harness.h"
 #include "logic_test_support.h"
@@ -122,6 +126,51 @@ class ExtractionWatch {
 };
 ExtractionWatch *ExtractionWatch::watch_ = nullptr;
 
+// Watches a formula request from the event loop that the request keeps turning. While the wait window
+// is up, each turn asks the canvas for a redraw and sees at the next turn whether it was drawn; once the
+// request has run for a second with the loop seen drawing, act is called once with the wait window (to
+// give the request up, or to quit). A request that would run for hours is acted on after five minutes
+// whatever was seen, so that a failure ends instead of hanging.
+class RequestWatch {
+ public:
+  RequestWatch(BioNetwork *canvas, std::function<void(PleaseWait *)> act)
+      : canvas_(canvas), act_(std::move(act)) {
+    Fl::add_timeout(0.0, tick, this);
+  }
+  ~RequestWatch() { Fl::remove_timeout(tick, this); }
+  int redraws = 0;       // asked for while the wait window was up, and done
+  bool acted = false;    // act was called
+  bool drawing = false;  // and the loop had been seen drawing for a second first
+  std::string message;   // the wait window's text
+
+ private:
+  static void tick(void *data) {
+    auto *self = static_cast<RequestWatch *>(data);
+    auto *wait = dynamic_cast<PleaseWait *>(Fl::modal());
+    if (wait && wait->shown() && wait->cancel_button && !self->acted) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!self->seen_) {
+        self->seen_ = true;
+        self->since_ = now;
+        self->message = wait->message->label() ? wait->message->label() : "";
+      }
+      if (self->asked_ && !self->canvas_->damage()) ++self->redraws;
+      self->canvas_->redraw();
+      self->asked_ = true;
+      self->drawing = self->redraws >= 3 && now - self->since_ >= std::chrono::seconds(1);
+      if (self->drawing || now - self->since_ >= std::chrono::minutes(5)) {
+        self->acted = true;
+        self->act_(wait);
+      }
+    }
+    Fl::repeat_timeout(0.01, tick, data);
+  }
+  BioNetwork *canvas_;
+  std::function<void(PleaseWait *)> act_;
+  bool seen_ = false, asked_ = false;
+  std::chrono::steady_clock::time_point since_;
+};
+
 // Presses "Close" on every message box shown while it lives, keeping the boxes' texts. Unlike a
 // script of steps, it passes over the wait window, which a slow extraction may show first.
 class CloseBoxes {
@@ -200,6 +249,22 @@ void enter_over_three_enzymes(LogicEditor &e, const logic::ScratchFolder &folder
   ASSERT_TRUE(extract_gates_from(e.record(), model.c_str()));
   enter_formula(e, "A.B", "P");
 }
+
+// The editor asking its questions on the dialog line, with the gates of the generated hubs network of 30
+// reactions extracted by Extract Gates.
+class HubsEditor : public LogicEditor {
+ public:
+  // Answers whether the network's 4448 gates are ready.
+  bool extract() {
+    record()->smart_dialog = 1;
+    const std::string model = folder.write("hubs30.xml", editorSbml(generateNetwork(NetworkShape::Hubs, 30)));
+    testing::internal::CaptureStdout();
+    const bool ready = extract_gates_from(record(), model.c_str());
+    testing::internal::GetCapturedStdout();
+    return ready && record()->gate_session->gate_count() == 4448u;
+  }
+  logic::ScratchFolder folder;
+};
 
 // What the canvas's network says as SBML, read back by libSBML.
 std::string canvas_summary(BioNetwork *c, const logic::ScratchFolder &folder) {
@@ -762,4 +827,103 @@ TEST(FormulaMenu, QuitDuringAnExtractionEndsItAndLeavesNoWorkingFile) {
   EXPECT_FALSE(platform::file_status(folder.path("and_gates.csv")).exists);
   EXPECT_EQ(r->gate_session, nullptr);
   EXPECT_EQ(platform::list_folder(e.editor.profile(), "*"), std::vector<std::string>{});
+}
+
+TEST(FormulaMenu, TheWindowIsServedWhileARequestRunsUntilTheUserGivesItUp) {
+  HubsEditor e;
+  ASSERT_TRUE(e.extract());
+  MainWindow *r = e.record();
+  // The implementations of an earlier request, which a request given up leaves as they were.
+  enter_formula(e, "ATP", "ADP");
+  ASSERT_EQ(implementation_count(r), 15);
+  const int tabs = r->tab_bar->tab_count();
+  struct Way {
+    const char *what;
+    std::function<void(PleaseWait *)> give_up;
+  };
+  const Way ways[] = {
+      {"Escape",
+       [](PleaseWait *wait) {
+         gui::display_key(wait, FL_Escape, true);
+         gui::display_key(wait, FL_Escape, false);
+       }},
+      {"Cancel",
+       [](PleaseWait *wait) {
+         const Fl_Button *b = wait->cancel_button;
+         gui::click(wait, b->x() + b->w() / 2, b->y() + b->h() / 2);
+       }},
+  };
+  for (const Way &way : ways) {
+    SCOPED_TRACE(way.what);
+    // Unbounded, the chains of pass-through gates from M000 to NAD would keep the search going for hours.
+    r->gate_session->request.max_choices = std::numeric_limits<std::uint64_t>::max();
+    status_message(nullptr);
+    RequestWatch watch(e.canvas(), way.give_up);
+    enter_formula(e, "M000", "NAD");
+    EXPECT_EQ(watch.message, "Searching implementations, please wait...");
+    EXPECT_TRUE(watch.drawing) << "the window redrew a second into the search: " << watch.redraws;
+    EXPECT_EQ(status_text(), "Formula search given up");
+    EXPECT_FALSE(r->gate_session->request.running());
+    EXPECT_EQ(implementation_count(r), 15);
+    EXPECT_TRUE(active(r->next_item)) << "the earlier implementations are still there to step through";
+    EXPECT_EQ(r->tab_bar->tab_count(), tabs);
+  }
+}
+
+// Past its bound of gate choices a request is stopped with what it found, which opens in a tab as any
+// implementation does (the load journalled), or with nothing; the requests of a sum of the network's two
+// shared metabolites are answered at once.
+TEST(FormulaMenu, ARequestPastItsBoundIsStoppedWithWhatItFound) {
+  HubsEditor e;
+  ASSERT_TRUE(e.extract());
+  MainWindow *r = e.record();
+  struct Case {
+    const char *formula, *output;
+    std::uint64_t bound;  // 0: the builder's own
+    std::string status;
+    int found;
+  };
+  // Ten reactions lie between M000 and M010 and a gate spans at most three: its first implementation
+  // takes four gate choices.
+  const Case cases[] = {
+      {"M000", "M010", 3, "formula search stopped: more than 3 gate choices", 0},
+      {"M000", "M010", 4, "formula search stopped: more than 4 gate choices; 1 implementation found", 1},
+      {"M000", "NAD", 0, "formula search stopped: more than 1000000 gate choices; 1 implementation found", 1},
+      {"ATP+NADH", "ADP", 0, "No implementation found for ADP = ATP+NADH", 0},
+      {"ATP+NADH", "NAD", 0, "No implementation found for NAD = ATP+NADH", 0},
+  };
+  const std::string empty_network = settled_native_text(e.canvas());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.output) + " = " + c.formula);
+    r->gate_session->request.max_choices = c.bound;
+    const int tabs = r->tab_bar->tab_count();
+    status_message(nullptr);
+    enter_formula(e, c.formula, c.output);
+    EXPECT_EQ(status_text(), c.status);
+    EXPECT_EQ(implementation_count(r), c.found);
+    EXPECT_EQ(r->tab_bar->tab_count(), tabs + (c.found ? 1 : 0));
+    if (!c.found) continue;
+    BioNetwork *c_canvas = e.canvas();
+    EXPECT_EQ(canvas_summary(c_canvas, e.folder), sbml_summary(r->gate_session->implementation_text(0)));
+    const std::string loaded = settled_native_text(c_canvas);
+    c_canvas->undo();
+    EXPECT_EQ(settled_native_text(c_canvas), empty_network);
+    c_canvas->redo();
+    EXPECT_EQ(settled_native_text(c_canvas), loaded);
+  }
+}
+
+TEST(FormulaMenu, QuitDuringARequestGivesItUp) {
+  HubsEditor e;
+  ASSERT_TRUE(e.extract());
+  MainWindow *r = e.record();
+  r->gate_session->request.max_choices = std::numeric_limits<std::uint64_t>::max();
+  void *data = e.data();
+  RequestWatch watch(e.canvas(), [data](PleaseWait *) { quit_cb(nullptr, data); });
+  enter_formula(e, "M000", "NAD");
+  EXPECT_TRUE(watch.acted);
+  EXPECT_EQ(gui::EditorSession::exit_code(), 0);
+  EXPECT_EQ(status_text(), "Formula search given up");
+  ASSERT_NE(r->gate_session, nullptr);
+  EXPECT_FALSE(r->gate_session->request.running());
 }

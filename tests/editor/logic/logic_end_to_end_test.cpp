@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "end_to_end_support.h"
+#include "gates/enumeration_networks.h"
 #include "logic_test_support.h"
 #include "network_files.h"
 #include "platform/platform.h"
@@ -43,25 +45,51 @@ bool formula_item(const e2e::PrivateDisplay &display, e2e::Program &program, con
   return e2e::wait_until_idle(display, program);
 }
 
+// Whether an untitled window of that size ("300x40") is shown: the extraction's wait window (300 by 40)
+// or a formula request's (400 by 75).
+bool untitled_window_of_size(const std::string &display, const std::string &size) {
+  std::istringstream ids(untitled_windows(display));
+  for (std::string id; std::getline(ids, id);)
+    if (!id.empty() &&
+        e2e::xdotool(display, "getwindowgeometry " + id).find("Geometry: " + size) != std::string::npos)
+      return true;
+  return false;
+}
+
+bool request_wait_window_shown(const std::string &display) {
+  return untitled_window_of_size(display, "400x75");
+}
+
+// The program on a display of its own, asking its questions on the dialog line, with a model opened on
+// the command line: the model's folder is where those questions start.
+struct ModelSession {
+  // Writes the model as name in a folder of its own and starts the program on it; answers whether its
+  // window came up, drawn, and took the focus.
+  bool start(const std::string &name, const std::string &text) {
+    profile.write(".plexa_rc", e2e::kSmartDialog);
+    model = models.write(name, text);
+    program = std::make_unique<e2e::Program>(display.name(), profile.path(), std::vector<std::string>{model});
+    window = e2e::wait_for_window(display.name(), model);
+    if (window.empty() || !e2e::wait_until_idle(display, *program)) return false;
+    e2e::xdotool(display.name(), "windowfocus --sync " + window);
+    return true;
+  }
+  e2e::PrivateDisplay display;
+  gui::TempFolder profile, models;
+  std::string model, window;
+  std::unique_ptr<e2e::Program> program;
+};
+
 }  // namespace
 
 TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
-  e2e::PrivateDisplay display;
-  ASSERT_FALSE(display.name().empty());
-  const std::string d = display.name();
-  gui::TempFolder profile;
-  // Questions on the dialog line.
-  profile.write(".plexa_rc",
-                "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:viridane:preferences\" lastupdate=\"0\">\n"
-                "<pref smart_dialog=\"true\">\n</plexaprefs>\n");
-  gui::TempFolder models;
-  const std::string model = models.write("and.xml", logic::read_file(logic::gates_data("and_model.xml")));
-  // Opened on the command line, the model's folder is where the dialog line's questions start.
-  e2e::Program viridane(d, profile.path(), {model});
-  const std::string window = e2e::wait_for_window(d, model);
-  ASSERT_FALSE(window.empty()) << "no window titled " << model;
-  ASSERT_TRUE(e2e::wait_until_idle(display, viridane)) << "the window was not drawn";
-  e2e::xdotool(d, "windowfocus --sync " + window);
+  ModelSession s;
+  ASSERT_FALSE(s.display.name().empty());
+  ASSERT_TRUE(s.start("and.xml", logic::read_file(logic::gates_data("and_model.xml")))) << "no window drawn";
+  const e2e::PrivateDisplay &display = s.display;
+  const std::string &d = display.name(), &window = s.window;
+  const gui::TempFolder &profile = s.profile, &models = s.models;
+  e2e::Program &viridane = *s.program;
 
   // "Extract Gates: " on the dialog line; "a" completes to the one model, which answers it. The "."
   // typed on comes after the question, whenever the program reads it.
@@ -80,5 +108,65 @@ TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
   e2e::xdotool(d, "type --delay 30 A.B");
   e2e::xdotool(d, "key Return");
   EXPECT_EQ(e2e::wait_for_title(d, window, "implementation.ssa*"), "implementation.ssa*");
+  EXPECT_TRUE(viridane.running());
+}
+
+// The generated hubs network of 30 reactions (4448 gates, pass-through gates between most pairs of its
+// species). A request whose pass-through chains would keep the search going for hours runs on its
+// worker behind the wait window while the program goes on serving the display, and ends at the search's
+// bound with what it found; the sums of the two shared metabolites into ADP and into NAD are answered.
+TEST(FormulaEndToEnd, HubsNetworkRequestsLeaveTheProgramServingTheDisplay) {
+  ModelSession s;
+  ASSERT_FALSE(s.display.name().empty());
+  ASSERT_TRUE(s.start("hubs30.xml", editorSbml(generateNetwork(NetworkShape::Hubs, 30))))
+      << "no window drawn";
+  const e2e::PrivateDisplay &display = s.display;
+  const std::string &d = display.name(), &window = s.window;
+  const gui::TempFolder &models = s.models;
+  e2e::Program &viridane = *s.program;
+  ASSERT_TRUE(formula_item(display, viridane, "e")) << "the Formula menu did not open";
+  e2e::xdotool(d, "type --delay 50 h.");
+  ASSERT_TRUE(e2e::poll_until([&] {
+    return platform::file_status(models.path() + "/hubs30_gates.csv").exists;
+  })) << "no gate database";
+  // The extraction's worker ends after its database is written.
+  ASSERT_TRUE(e2e::poll_until([&] { return !untitled_window_of_size(d, "300x40"); }))
+      << "the extraction goes on";
+  ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
+
+  // Output ADP, the dialog's first; NAD, its last, chosen from the output list with the keyboard.
+  struct Request {
+    const char *formula;
+    int downs;  // in the output list
+    bool long_search;
+  };
+  const Request requests[] = {{"M000", 0, true}, {"ATP+NADH", 0, false}, {"ATP+NADH", 31, false}};
+  for (const Request &r : requests) {
+    SCOPED_TRACE(std::string(r.formula) + (r.downs ? " into NAD" : " into ADP"));
+    std::string shown;
+    ASSERT_TRUE(formula_item(display, viridane, "f", &shown)) << "the Formula menu did not open";
+    ASSERT_TRUE(e2e::poll_until([&] { return new_untitled_window(d, shown); })) << "no formula dialog";
+    e2e::xdotool(d, std::string("type --delay 30 ") + r.formula);
+    if (r.downs) {
+      // From the field back to the output list, the dialog's first widget, which opens on Space.
+      e2e::xdotool(
+          d, "key --delay 30 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space");
+      ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
+      for (int i = 0; i < r.downs; ++i) e2e::xdotool(d, "key Down");
+      e2e::xdotool(d, "key Return");
+      ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
+    }
+    e2e::xdotool(d, "key Return");
+    if (r.long_search) {
+      // The wait window is up, and the program is idle behind it: its event loop waits for the display
+      // while the worker searches.
+      ASSERT_TRUE(e2e::poll_until([&] { return request_wait_window_shown(d); })) << "no wait window";
+      EXPECT_TRUE(e2e::wait_until_idle(display, viridane)) << "the event loop is not served";
+      EXPECT_TRUE(request_wait_window_shown(d)) << "the search ended before the program was seen idle";
+      EXPECT_EQ(e2e::wait_for_title(d, window, "implementation.ssa*"), "implementation.ssa*");
+    }
+    EXPECT_TRUE(e2e::poll_until([&] { return !request_wait_window_shown(d); })) << "the wait window stays up";
+    ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
+  }
   EXPECT_TRUE(viridane.running());
 }
