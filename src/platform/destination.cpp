@@ -45,12 +45,22 @@ class Held {
 
 std::string descriptor_name(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// What the link name in the folder (AT_FDCWD: the working one) holds, into text; 0, or the error
+// number when it cannot be read, holds nothing or is too long.
+int link_text(int folder, const std::string &name, std::string &text) {
+  std::vector<char> buffer(4096);
+  const ssize_t n = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+  if (n < 0) return errno;
+  if (n == 0) return ENOENT;
+  if (static_cast<std::size_t>(n) >= buffer.size()) return ENAMETOOLONG;
+  text.assign(buffer.data(), static_cast<std::size_t>(n));
+  return 0;
+}
+
 // What the system calls an open file: its path, or a description such as "pipe:[1234]".
 std::string described(int fd) {
-  std::vector<char> text(4096);
-  const ssize_t n = ::readlink(descriptor_name(fd).c_str(), text.data(), text.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return "";
-  return std::string(text.data(), static_cast<std::size_t>(n));
+  std::string text;
+  return link_text(AT_FDCWD, descriptor_name(fd), text) == 0 ? text : "";
 }
 
 // Whether the path names that file now (not a file removed since, nor one that took its place).
@@ -134,12 +144,8 @@ void Destination::walk(const std::string &name) {
         next.reset(::openat(at.get(), step.c_str(), O_PATH | O_CLOEXEC));
         if (next.get() < 0 || ::fstat(next.get(), &status) != 0) return refuse(errno);
       } else {
-        std::vector<char> text(4096);
-        const ssize_t n = ::readlinkat(at.get(), step.c_str(), text.data(), text.size());
-        if (n < 0) return refuse(errno);
-        if (n == 0) return refuse(ENOENT);
-        if (static_cast<std::size_t>(n) >= text.size()) return refuse(ENAMETOOLONG);
-        const std::string target(text.data(), static_cast<std::size_t>(n));
+        std::string target;
+        if (const int error = link_text(at.get(), step, target)) return refuse(error);
         // A relative link is read from the folder that holds it.
         if (target[0] == '/') {
           at.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));

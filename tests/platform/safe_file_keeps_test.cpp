@@ -7,12 +7,10 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -55,21 +53,6 @@ pid_t start_child(const std::function<int()> &body) {
   const pid_t pid = fork();
   if (pid == 0) _exit(body());
   return pid;
-}
-
-// The child's answer once it ended; -1 when it had not ended within a minute (it is then killed).
-int answer_of(pid_t pid) {
-  int status = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Whether a byte came through the pipe within a minute (false too when every writer closed it).
@@ -477,8 +460,8 @@ TEST(SafeFileKeeps, OverlappingRewritesOfALinkedFileTakeTurns) {
   EXPECT_TRUE(midway);
   EXPECT_TRUE(byte_came(waiting[0])) << "the second save did not wait";
   EXPECT_EQ(write(go[1], "g", 1), 1);
-  EXPECT_EQ(answer_of(a), 0);
-  EXPECT_EQ(answer_of(b), 0);
+  EXPECT_EQ(test_support::answer_within(a), 0);
+  EXPECT_EQ(test_support::answer_within(b), 0);
   for (int fd : {held[0], go[1], waiting[0]}) close(fd);
   EXPECT_TRUE(read_file(one) == second)
       << read_file(one).substr(0, 2) << " ... " << read_file(one).size() << " bytes";

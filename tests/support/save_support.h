@@ -34,6 +34,23 @@ struct ChildRun {
   std::string said;       // what it wrote to its words
 };
 
+// The answer of a child process once it ended (as ChildRun::code), or -1 when it had not ended within
+// the time given (it is then killed).
+inline int answer_within(pid_t pid, std::chrono::seconds within = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (done < 0 || std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // Runs body in a child process (as the ordinary user when asked), which ends with body's answer as
 // its exit code; what body puts in its words comes back with it.
 inline ChildRun run_in_child(const std::function<int(std::string &words)> &body, bool as_nobody = false,
@@ -60,26 +77,12 @@ inline ChildRun run_in_child(const std::function<int(std::string &words)> &body,
     close(channel[0]);
     return run;
   }
-  const auto end = std::chrono::steady_clock::now() + within;
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      run.finished = true;
-      break;
-    }
-    if (done < 0 || std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  run.code = answer_within(pid, within);
+  run.finished = run.code >= 0;
   char buffer[4096];
   ssize_t n;
   while ((n = read(channel[0], buffer, sizeof buffer)) > 0) run.said.append(buffer, static_cast<std::size_t>(n));
   close(channel[0]);
-  if (run.finished) run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }
 
