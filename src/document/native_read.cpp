@@ -147,8 +147,7 @@ bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &writ
   if (!label || label->kind() != kind_line || !node_names) return true;
   std::string reason;
   if (node_names->add(*label, written, reason)) return true;
-  const int line = file_line(&session, at);
-  if (line > 0) reason = std::to_string(line) + ": " + reason;
+  reason = file_line_prefix(&session, at) + reason;
   status_message("%s", reason.c_str());
   session.damaged = true;
   session.refused = true;
@@ -166,6 +165,11 @@ int file_line(const ReadSession *session, const char *at) {
     if (*p == '\n') ++line;
   }
   return 0;
+}
+
+std::string file_line_prefix(const ReadSession *session, const char *at) {
+  const int line = file_line(session, at);
+  return line > 0 ? std::to_string(line) + ": " : std::string();
 }
 
 TextLinesUnknown::TextLinesUnknown(bool applies) : applies_(applies) { lines_unknown += applies_; }
