@@ -60,6 +60,32 @@ void report_damage(ReadSession *session, const char *format, ...) {
 }
 
 namespace {
+
+// Calls visit on each network that stands in the label item, through its lines and their scripts (not
+// on the networks those hold: visit goes on to them).
+template <class Visit>
+void for_each_network_in(Char *item, const Visit &visit) {
+  if (!item) return;
+  switch (item->kind()) {
+    case kind_network:
+      visit(*static_cast<Network *>(item));
+      break;
+    case kind_line: {
+      const Line *line = static_cast<const Line *>(item);
+      for (int i = 0; i + 1 < line->count(); ++i) for_each_network_in(line->child(i), visit);
+      break;
+    }
+    case kind_std_char: {
+      const StdChar *c = static_cast<const StdChar *>(item);
+      for_each_network_in(c->subscript.get(), visit);
+      for_each_network_in(c->superscript.get(), visit);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 thread_local int lines_unknown = 0;
 thread_local int cut_from_line = 1;
 thread_local NodeNames *node_names = nullptr;
@@ -80,9 +106,6 @@ class NodeNames {
   void add_network(const Network &net);
 
  private:
-  // The nodes of the networks that stand in a label, at any depth.
-  void add_networks_in(const Char *item);
-
   struct First {
     Char *label;
     std::vector<WrittenName::LeftOut> left_out;
@@ -114,29 +137,7 @@ bool NodeNames::add(Char &label, const WrittenName &written, std::string &reason
 void NodeNames::add_network(const Network &net) {
   for (const Node *node : net.nodes()) {
     if (node->label && node->label->kind() == kind_line) listed_.push_back(node->label.get());
-    add_networks_in(node->label.get());
-  }
-}
-
-void NodeNames::add_networks_in(const Char *item) {
-  if (!item) return;
-  switch (item->kind()) {
-    case kind_network:
-      add_network(*static_cast<const Network *>(item));
-      break;
-    case kind_line: {
-      const Line *line = static_cast<const Line *>(item);
-      for (int i = 0; i + 1 < line->count(); ++i) add_networks_in(line->child(i));
-      break;
-    }
-    case kind_std_char: {
-      const StdChar *c = static_cast<const StdChar *>(item);
-      add_networks_in(c->subscript.get());
-      add_networks_in(c->superscript.get());
-      break;
-    }
-    default:
-      break;
+    for_each_network_in(node->label.get(), [this](const Network &inner) { add_network(inner); });
   }
 }
 
@@ -146,8 +147,7 @@ bool names_kept_apart(ReadSession &session, Char *label, const WrittenName &writ
   if (!label || label->kind() != kind_line || !node_names) return true;
   std::string reason;
   if (node_names->add(*label, written, reason)) return true;
-  const int line = file_line(&session, at);
-  if (line > 0) reason = std::to_string(line) + ": " + reason;
+  reason = file_line_prefix(&session, at) + reason;
   status_message("%s", reason.c_str());
   session.damaged = true;
   session.refused = true;
@@ -165,6 +165,11 @@ int file_line(const ReadSession *session, const char *at) {
     if (*p == '\n') ++line;
   }
   return 0;
+}
+
+std::string file_line_prefix(const ReadSession *session, const char *at) {
+  const int line = file_line(session, at);
+  return line > 0 ? std::to_string(line) + ": " : std::string();
 }
 
 TextLinesUnknown::TextLinesUnknown(bool applies) : applies_(applies) { lines_unknown += applies_; }
@@ -373,27 +378,7 @@ void lay_out_read_network(Network &net, bool elements_laid_out) {
 }
 
 namespace {
-void lay_out_labels(Char *item) {
-  if (!item) return;
-  switch (item->kind()) {
-    case kind_network:
-      lay_out_nested(*static_cast<Network *>(item));
-      break;
-    case kind_line: {
-      Line *line = static_cast<Line *>(item);
-      for (int i = 0; i + 1 < line->count(); ++i) lay_out_labels(line->child(i));
-      break;
-    }
-    case kind_std_char: {
-      StdChar *c = static_cast<StdChar *>(item);
-      lay_out_labels(c->subscript.get());
-      lay_out_labels(c->superscript.get());
-      break;
-    }
-    default:
-      break;
-  }
-}
+void lay_out_labels(Char *item) { for_each_network_in(item, lay_out_nested); }
 }  // namespace
 
 void lay_out_nested(Network &net) {

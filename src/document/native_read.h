@@ -105,6 +105,9 @@ class NamesReadBefore {
 // The line of at in the session's text when that text is a whole file's, as it holds it; 0 otherwise.
 int file_line(const ReadSession *session, const char *at);
 
+// "<line>: " for that line, which starts the read's messages about at; empty without one.
+std::string file_line_prefix(const ReadSession *session, const char *at);
+
 // While one lives, the text read on this thread was cut out of a file from the start of the line
 // given (the native network in an SBML file's annotation): messages name the file's lines.
 class TextCutFromLine {

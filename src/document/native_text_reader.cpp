@@ -94,12 +94,8 @@ void RecordReader::format_error(const char *at) {
   std::size_t before = 10;
   if (s_.text_start && at >= s_.text_start && static_cast<std::size_t>(at - s_.text_start) < before)
     before = static_cast<std::size_t>(at - s_.text_start);
-  const std::string excerpt = shown_excerpt(at - before, 30);
-  const int line = file_line(&s_, at);
-  if (line > 0)
-    report_damage(&s_, "%d: Format error: s-10 = '%30.30s'", line, excerpt.c_str());
-  else
-    report_damage(&s_, "Format error: s-10 = '%30.30s'", excerpt.c_str());
+  report_damage(&s_, "%sFormat error: s-10 = '%30.30s'", file_line_prefix(&s_, at).c_str(),
+                shown_excerpt(at - before, 30).c_str());
   s_.stopped = true;
 }
 

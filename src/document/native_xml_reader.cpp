@@ -145,11 +145,8 @@ bool XmlReader::read(const char *&cursor) {
         skip_markup(cursor);
       }
     } else {
-      const int line = file_line(&s_, cursor);
-      if (line > 0)
-        report_damage(&s_, "%d: Format error: s = '%10.10s'.", line, shown_excerpt(cursor, 10).c_str());
-      else
-        report_damage(&s_, "Format error: s = '%10.10s'.", shown_excerpt(cursor, 10).c_str());
+      report_damage(&s_, "%sFormat error: s = '%10.10s'.", file_line_prefix(&s_, cursor).c_str(),
+                    shown_excerpt(cursor, 10).c_str());
       return false;
     }
   }

@@ -15,6 +15,7 @@
 #include "document/resources.h"
 #include "document/screen_batch.h"
 #include "document/status.h"
+#include "platform/save_message.h"
 
 VIRIDANE_RESOURCE(res_no_image_png)
 
@@ -120,9 +121,10 @@ void register_picture_reader() {
 std::string picture_failure(const std::string &path, const std::string &reason) {
   // The reason is said whole; a long path gives up its middle, the file's own name last.
   const std::string before = "Picture '", after = "' cannot be loaded: " + reason;
-  constexpr std::size_t kStatusLine = 127, kShortestPath = 24;
+  constexpr std::size_t kShortestPath = 24;
   const std::size_t used = before.size() + after.size();
-  const std::size_t room = used + kShortestPath < kStatusLine ? kStatusLine - used : kShortestPath;
+  const std::size_t room =
+      used + kShortestPath < platform::kStatusRoom ? platform::kStatusRoom - used : kShortestPath;
   if (path.size() <= room) return before + path + after;
   const auto continuation = [&path](std::size_t at) {
     return at < path.size() && (static_cast<unsigned char>(path[at]) & 0xC0) == 0x80;

@@ -329,8 +329,6 @@ bool begins_with(const unsigned char *bytes, std::size_t size, const char *prefi
   return size >= length && std::memcmp(bytes, prefix, length) == 0;
 }
 
-}  // namespace
-
 bool decode_png(const unsigned char *bytes, std::size_t size, PicturePixels &out, std::string &reason) {
   // The size stands in the first chunk, which must be the header: it is checked before libpng reads
   // on to the pixels.
@@ -348,6 +346,8 @@ bool decode_png(const unsigned char *bytes, std::size_t size, PicturePixels &out
   reason = "damaged PNG (" + input->message + ")";
   return false;
 }
+
+}  // namespace
 
 bool decode_picture(const unsigned char *bytes, std::size_t size, PicturePixels &out, std::string &reason) {
   out = PicturePixels();

@@ -23,9 +23,6 @@ struct PicturePixels {
 // or GIF picture, are damaged, or would decode larger than the bounds.
 bool decode_picture(const unsigned char *bytes, std::size_t size, PicturePixels &out, std::string &reason);
 
-// The same for PNG bytes only.
-bool decode_png(const unsigned char *bytes, std::size_t size, PicturePixels &out, std::string &reason);
-
 enum class PictureRead { read, missing, failed };
 
 // Reads and decodes the file at path. Only a regular file is read: a device or a pipe must neither

@@ -5,13 +5,9 @@
 
 #include <FL/x.H>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +17,7 @@
 #include "document/node.h"
 #include "label_support.h"
 #include "output_checks.h"
+#include "support/save_support.h"
 #include "support/scratch_folder.h"
 
 namespace picture_file_test {
@@ -37,41 +34,17 @@ struct ChildRun {
 };
 
 ChildRun run_in_child(const std::function<std::string()> &work) {
-  constexpr auto kDeadline = std::chrono::seconds(60);
-  ChildRun run;
-  int fds[2];
-  if (pipe(fds) != 0) return run;
   std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  const test_support::ChildRun child = test_support::run_in_child([&work](std::string &words) {
     // Nothing the child does may reach the parent's connection to the display.
     if (fl_display) close(ConnectionNumber(fl_display));
-    const std::string text = work();
-    const bool wrote = write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    _exit(wrote ? 0 : 1);
-  }
-  close(fds[1]);
-  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-  char buffer[4096];
-  bool ended = false;  // the child closed the pipe: it has exited or is exiting
-  while (!ended) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{fds[0], POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-    const ssize_t got = read(fds[0], buffer, sizeof buffer);
-    ended = got <= 0;
-    if (got > 0) run.written.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fds[0]);
-  // Still running past the deadline: it hangs.
-  if (!ended) kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!ended) return run;
-  run.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    words = work();
+    return 0;
+  });
+  ChildRun run;
+  run.finished = child.finished && child.code == 0;
+  run.signal = child.finished && child.code > 128 ? child.code - 128 : 0;
+  run.written = child.said;
   return run;
 }
 

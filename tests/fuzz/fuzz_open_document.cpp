@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "../support/scratch_folder.h"
 #include "document/status.h"
+#include "document/text_output.h"
 #include "editor/document/network_document.h"
 
 namespace {
@@ -25,18 +25,6 @@ struct Format {
 };
 constexpr Format kFormats[] = {
     {".net", true}, {".kvt", true}, {".xml", true}, {".xml", false}, {".ssa", true}};
-
-std::string native_text(const NetworkDocument &document) {
-  char *data = nullptr;
-  std::size_t size = 0;
-  std::FILE *f = open_memstream(&data, &size);
-  if (!f) std::abort();
-  document.write_network_text(f);
-  std::fclose(f);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
 
 }  // namespace
 
@@ -52,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   test_support::write_file(path, std::string(reinterpret_cast<const char *>(data + 1), size - 1));
   NetworkDocument document;
   if (!document.open(path, format.use_annotation)) return 0;
-  const std::string written = native_text(document);
+  const std::string written = capture_output([&document](std::FILE *f) { document.write_network_text(f); });
   NetworkDocument again;
   if (again.load_text(written.c_str(), false) == NetworkDocument::TextRead::no_network) {
     std::fprintf(stderr, "fuzz_open_document: written text holds no network\n%s\n", written.c_str());

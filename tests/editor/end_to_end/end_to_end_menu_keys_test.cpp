@@ -3,7 +3,6 @@
 // menu numbered -1). Every kind of menu the editor opens: the menu bar, the tool bar's font and size
 // lists, a node's pop-up menu.
 #include <FL/Fl_Choice.H>
-#include <FL/Fl_Group.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "commands_support.h"
 #include "editor/canvas/bio_network.h"
 #include "editor/shell/main_window.h"
 #include "editor_fixture.h"
@@ -30,16 +30,6 @@ struct Spot {
   std::string str() const { return std::to_string(x) + " " + std::to_string(y); }
 };
 
-Fl_Menu_Bar *menu_bar_in(Fl_Group *group) {
-  for (int i = 0; i < group->children(); ++i) {
-    Fl_Widget *w = group->child(i);
-    if (auto *bar = dynamic_cast<Fl_Menu_Bar *>(w)) return bar;
-    if (Fl_Group *inner = w->as_group())
-      if (Fl_Menu_Bar *bar = menu_bar_in(inner)) return bar;
-  }
-  return nullptr;
-}
-
 Spot centre(const Fl_Widget *w) { return {w->x() + w->w() / 2, w->y() + w->h() / 2}; }
 
 // Where each menu opens, and a place off every menu: the same start-up in this process.
@@ -51,7 +41,8 @@ Places places(const std::string &file) {
   gui::EditorSession editor({file});
   MainWindow *r = editor.record();
   Places p;
-  if (Fl_Menu_Bar *bar = menu_bar_in(editor.window())) p.file_menu = {bar->x() + 12, bar->y() + bar->h() / 2};
+  if (Fl_Menu_Bar *bar = commands::menu_bar(editor.window()))
+    p.file_menu = {bar->x() + 12, bar->y() + bar->h() / 2};
   p.face_list = centre(r->face_choice);
   p.size_list = centre(r->size_choice);
   BioNetwork *c = editor.canvas();
