@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "common/message_names.h"
 
@@ -94,15 +93,14 @@ void status_message(const char *format, ...) {
     const int n = std::vsnprintf(nullptr, 0, format, ap);
     va_end(ap);
     if (n > 0) {
-      std::vector<char> whole(static_cast<std::size_t>(n) + 1);
-      std::vsnprintf(whole.data(), whole.size(), format, again);
-      message.assign(whole.data(), static_cast<std::size_t>(n));
+      message.resize(static_cast<std::size_t>(n) + 1);
+      std::vsnprintf(&message[0], message.size(), format, again);
+      message.resize(static_cast<std::size_t>(n));
     }
     va_end(again);
   }
   // The status line holds less than standard error does: each gets the message fitted to its room.
   const std::string line = fitted_message(message, kStatusSize - 1);
-  const std::string error_line = fitted_message(message, kStandardErrorSize - 1);
   StatusState &s = state();
   enum { kStandardError, kWaits, kNow } route = kStandardError;
   StatusWake wake = nullptr;
@@ -127,6 +125,7 @@ void status_message(const char *format, ...) {
     if (wake) wake();
   } else if (format) {
     // One call per line: lines from several threads do not mix.
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(kStandardErrorSize - 1), error_line.c_str());
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(kStandardErrorSize - 1),
+                 fitted_message(message, kStandardErrorSize - 1).c_str());
   }
 }

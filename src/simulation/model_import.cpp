@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "common/label_characters.h"
@@ -27,7 +28,7 @@ bool loses_characters(const std::string &stored_name) {
 
 // The line of the model where a name as stored is first named, read as the import reader reads it;
 // 0 when it is not found.
-int first_line_naming(const std::string &text, const std::string &stored_name) {
+int first_line_naming(std::string_view text, const std::string &stored_name) {
   struct Finder : SpeciesNamer {
     const std::string &wanted;
     bool found = false;
@@ -59,7 +60,7 @@ std::string utf8_name(const std::string &stored_name) { return shown_utf8(stored
 // their nodes leave out: such a model is refused, naming both and the line of the text where the
 // second is first named. Names that are the same characters written in Latin-1 and in UTF-8 are one
 // name.
-bool names_kept_apart(const std::string &text) {
+bool names_kept_apart(std::string_view text) {
   std::unordered_map<std::string, const ModelSpecies *> by_label;
   for (const auto &species : import_tables.species) {
     const std::string label = name_label_text(species->name);
@@ -77,7 +78,7 @@ bool names_kept_apart(const std::string &text) {
 
 // Reading done: hands the caller what it found, lays the model out and writes it; the tables are
 // reset whatever the outcome.
-bool finish_import(const std::string &text, bool read, char *out, int out_size, ImportedModel &model,
+bool finish_import(std::string_view text, bool read, char *out, int out_size, ImportedModel &model,
                    std::string *reason) {
   if (import_tables.duration_read) model.duration = import_tables.duration;
   // As the label of the species' node reads back, which the writers compare with.
@@ -98,8 +99,8 @@ bool finish_import(const std::string &text, bool read, char *out, int out_size, 
 bool import_reaction_text(char *out, int out_size, const char *text, ImportedModel &model,
                           std::string *reason) {
   import_reset();
-  const std::string model_text = text ? text : "";
-  return finish_import(model_text, import_parse_text(model_text.c_str()), out, out_size, model, reason);
+  if (!text) text = "";
+  return finish_import(text, import_parse_text(text), out, out_size, model, reason);
 }
 
 bool import_reaction_file(const char *path, char *out, int out_size, ImportedModel &model,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/xml_text.h"
@@ -61,8 +62,8 @@ class SbmlConverter {
   }
 
   const std::string &output() const { return out_; }
-  const std::vector<int> &output_lines() const { return out_lines_; }
-  const std::string &left_out() const { return left_out_; }
+  // The text, its lines' places and what it leaves out, moved out of the converter.
+  ReactionModelText take() { return {std::move(out_), std::move(out_lines_), std::move(left_out_)}; }
 
   [[noreturn]] void fail(const std::string &what) const { fail_at(what, line_); }
 
@@ -800,8 +801,6 @@ bool sbml_to_reaction_text(const char *sbml, ReactionModelText &out, std::string
   }
   SbmlConverter converter(sbml, kNoLimit);
   if (!convert(converter, *refusal)) return false;
-  out.text = converter.output();
-  out.lines = converter.output_lines();
-  out.left_out = converter.left_out();
+  out = converter.take();
   return true;
 }

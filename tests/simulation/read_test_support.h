@@ -16,33 +16,20 @@ class StatusCapture {
     set_status_sink(&StatusCapture::sink);
   }
   ~StatusCapture() { set_status_sink(nullptr); }
-  const std::string &message() const { return last(); }
-  int count() const { return counted(); }
-  const std::vector<std::string> &messages() const { return all(); }
-  void clear() {
-    last() = "";
-    counted() = 0;
-    all().clear();
+  const std::string &message() const {
+    static const std::string none;
+    return all().empty() ? none : all().back();
   }
+  int count() const { return static_cast<int>(all().size()); }
+  const std::vector<std::string> &messages() const { return all(); }
+  void clear() { all().clear(); }
 
  private:
-  static std::string &last() {
-    static std::string text;
-    return text;
-  }
-  static int &counted() {
-    static int n = 0;
-    return n;
-  }
   static std::vector<std::string> &all() {
     static std::vector<std::string> texts;
     return texts;
   }
-  static void sink(const char *text) {
-    last() = text ? text : "";
-    ++counted();
-    all().push_back(last());
-  }
+  static void sink(const char *text) { all().push_back(text ? text : ""); }
 };
 
 // Collects what a function writes to a FILE*.

@@ -5,9 +5,7 @@
 // their constants through the simulator too; a network that has some of a reaction's constants but not
 // all, or a binding constant of 0, cannot be written in that language and is refused by Save as.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,15 +33,9 @@ struct Simulator {
   std::string said;
 };
 Simulator simulator_on(const std::string &folder, const std::string &model) {
-  const std::string command =
-      "cd '" + folder + "' && '" + VIRIDANE_BINARY + "' -a '" + model + "' -o out.gz 2>&1";
   Simulator s;
-  FILE *run = popen(command.c_str(), "r");
-  if (!run) return s;
-  char buffer[256];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;) s.said.append(buffer, n);
-  const int status = pclose(run);
-  s.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  s.code =
+      commands::run("cd '" + folder + "' && '" + VIRIDANE_BINARY + "' -a '" + model + "' -o out.gz", &s.said);
   return s;
 }
 
