@@ -85,9 +85,9 @@ int request_implementations(GateSession *session, const char *formula, const cha
   while (request.running() && !request.done()) Fl::wait(0.1);
   wait->hide();
   Fl::delete_widget(wait);
-  const bool given_up = request.given_up();
+  // A request given up answers no set.
   ImplementationSet *set = request.take();
-  if (given_up || !set) {
+  if (!set) {
     status_message("Formula search given up");
     return kNotAnswered;
   }
