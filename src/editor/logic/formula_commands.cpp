@@ -28,7 +28,6 @@
 #include "editor/dialogs/please_wait.h"
 #include "editor/shell/tab_button.h"
 #include "editor/shell/tab_group.h"
-#include "formula/formula_builder.h"
 #include "gates/gate_extractor.h"
 
 namespace {
