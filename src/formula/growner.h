@@ -120,6 +120,8 @@ class Growner {
   // The gates of a type (an index of gateTypeNames) producing the species, in filing order, without
   // those no path could accept.
   const std::vector<Gate *> &candidates(int target, int type);
+  // Whether some path could accept the gate: the refusals that do not depend on the path.
+  bool acceptable(const Gate &gate) const;
 
   // Every gate of a type that some path could accept, in filing order.
   const std::vector<Gate *> &gatesOfType(int type);
@@ -138,6 +140,9 @@ class Growner {
   // The species the given ones lead to through chains of pass-through gates, themselves included; with
   // openOnly, through the gates the path leaves open.
   int passedOn(SpeciesSet &&from, bool openOnly);
+  // The species a formula variable could produce on any path: itself and what its pass-through
+  // chains lead to.
+  int variableSet(int species);
   // What a new shape could produce, from what its operands could.
   int makes(const Shape &shape);
   // What a node of that type could produce from operands that could produce those sets.

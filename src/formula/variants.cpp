@@ -206,7 +206,7 @@ VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t lim
     if (!fromSplits.count(e.key())) {
       VariantMap folds;
       if (!foldVariants(e.mapped()->clone(), folds, limit)) return refuse(kFormulaTooComplex);
-      while (!folds.empty()) result.insert(folds.extract(folds.begin()));
+      result.merge(folds);
     }
     const auto placed = result.insert(std::move(e));
     if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());

@@ -23,6 +23,13 @@
 
 namespace {
 
+// The implementation's reaction names in order, a blank between them.
+std::string joinedNames(const Implementation &impl) {
+  std::string names;
+  for (const std::string &n : impl.reactionNames) names += (names.empty() ? "" : " ") + n;
+  return names;
+}
+
 // One search of the formula into output, its library, variants and searcher kept for the test to read.
 struct HubsSearch {
   HubsSearch(const std::string &base, const std::string &formula, const std::string &out) : output(out) {
@@ -37,11 +44,7 @@ struct HubsSearch {
   // Each implementation's reaction names, a blank between them.
   std::vector<std::string> run() {
     std::vector<std::string> names;
-    for (const auto &impl : growner.search(library, variants, output)) {
-      std::string n;
-      for (const std::string &r : impl->reactionNames) n += (n.empty() ? "" : " ") + r;
-      names.push_back(n);
-    }
+    for (const auto &impl : growner.search(library, variants, output)) names.push_back(joinedNames(*impl));
     EXPECT_TRUE(growner.idle()) << "the path is undone whatever ended the search";
     return names;
   }
@@ -81,11 +84,7 @@ std::vector<std::string> implementationsOf(const std::string &base, const Reques
   ImplementationSet *set = buildImplementations(base.c_str(), r.formula.c_str(), r.output.c_str());
   testing::internal::GetCapturedStdout();
   std::vector<std::string> found;
-  for (const auto &impl : set->implementations) {
-    std::string names;
-    for (const std::string &n : impl->reactionNames) names += (names.empty() ? "" : " ") + n;
-    found.push_back(names);
-  }
+  for (const auto &impl : set->implementations) found.push_back(joinedNames(*impl));
   freeImplementations(set);
   return found;
 }

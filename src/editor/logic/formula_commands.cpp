@@ -28,7 +28,6 @@
 #include "editor/dialogs/please_wait.h"
 #include "editor/shell/tab_button.h"
 #include "editor/shell/tab_group.h"
-#include "formula/formula_builder.h"
 #include "gates/gate_extractor.h"
 
 namespace {
@@ -85,9 +84,9 @@ int request_implementations(GateSession *session, const char *formula, const cha
   while (request.running() && !request.done()) Fl::wait(0.1);
   wait->hide();
   Fl::delete_widget(wait);
-  const bool given_up = request.given_up();
+  // A request given up answers no set.
   ImplementationSet *set = request.take();
-  if (given_up || !set) {
+  if (!set) {
     status_message("Formula search given up");
     return kNotAnswered;
   }

@@ -14,7 +14,6 @@ bool FormulaRequest::start(const std::string &base_path, const std::string &form
   found_ = nullptr;
   try {
     worker_ = std::thread([this, base_path, formula, output, wake] {
-      if (worker_hook) worker_hook();
       SearchLimits limits;
       limits.cancel = &cancel_;
       limits.maxChoices = max_choices;

@@ -29,7 +29,6 @@ class FormulaRequest {
   bool done() const { return done_.load(); }
   // Asks the search to stop at its next gate; the request then answers nothing.
   void give_up() { cancel_.store(true); }
-  bool given_up() const { return cancel_.load(); }
   // Joins the worker and hands its set over: null when the request was given up (what it found is
   // released) or none runs.
   ImplementationSet *take();
@@ -38,9 +37,6 @@ class FormulaRequest {
 
   // The bound of gate choices of the next requests (0: the builder's own).
   std::uint64_t max_choices = 0;
-  // Called on the worker before the builder when set; null in the program. A test holds the worker
-  // with it while it watches the event loop turn.
-  void (*worker_hook)() = nullptr;
 
  private:
   std::thread worker_;
