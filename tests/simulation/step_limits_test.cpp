@@ -253,7 +253,8 @@ TEST(StepLimits, BindingsThatShareASpeciesTakeEqualHalves) {
 // E : S -> P inhibited by I. With a constant of 0.01 mM the inhibitor binds 99% of the free enzyme in
 // each step (and, at 10 mM of S, S binds 11% of it), so the product at 1 s falls to an eighth of what
 // the model's own reactions give: said, naming the first of those reactions. With a constant of 1 mM
-// the engines follow the model's reactions within 0.5%.
+// the engines follow the model's reactions within 1%: the step alone puts both 0.44% above them, and
+// the stochastic runs stay within 0.25% of that, whichever seeds they draw.
 TEST(StepLimits, AnInhibitorThatBindsMostOfTheEnzymeInOneStepIsSaid) {
   const std::string fast =
       "E : S -> P | 1 mM - 100;\nE : I | 0.01 mM;\n[S] = 10 mM;\n[E] = 0.001 mM;\n[I] = 10 mM;\n"
@@ -275,7 +276,7 @@ TEST(StepLimits, AnInhibitorThatBindsMostOfTheEnzymeInOneStepIsSaid) {
     const Simulated accurate = simulate(slow, stochastic);
     EXPECT_EQ(accurate.said, std::vector<std::string>{});
     ASSERT_TRUE(accurate.results.ok);
-    EXPECT_NEAR(static_cast<double>(accurate.at(0, 1)) / slow_exact, 1.0, 0.005);
+    EXPECT_NEAR(static_cast<double>(accurate.at(0, 1)) / slow_exact, 1.0, 0.01);
   }
 }
 
