@@ -5,24 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/preferences_snapshot.h"
 #include "../support/scratch_folder.h"
 #include "editor/shell/preferences.h"
 
 namespace {
-
-struct Table {
-  std::uint32_t number[kPrefCount];
-  std::string text[kPrefCount];
-};
-
-Table table() {
-  Table t;
-  for (int i = 0; i < kPrefCount; ++i) {
-    t.number[i] = preferences[i].number;
-    t.text[i] = preferences[i].text;
-  }
-  return t;
-}
 
 [[noreturn]] void fail(const char *what, const std::string &input, int entry) {
   std::fprintf(stderr, "fuzz_preferences: %s (%s)\n--- input:\n%s\n--- saved:\n%s\n", what,
@@ -42,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   test_support::write_file(preferences_path(), input);
   reset_preferences();
   load_preferences();
-  const Table loaded = table();
+  const auto loaded = test_support::preferences_snapshot();
   if (!save_preferences()) fail("not saved", input, -1);
   reset_preferences();
   load_preferences();
-  const Table again = table();
+  const auto again = test_support::preferences_snapshot();
   for (int i = 0; i < kPrefCount; ++i)
-    if (loaded.number[i] != again.number[i] || loaded.text[i] != again.text[i])
+    if (loaded.numbers[i] != again.numbers[i] || loaded.texts[i] != again.texts[i])
       fail("the saved file reads back otherwise", input, i);
   reset_preferences();
   return 0;

@@ -17,20 +17,16 @@
 #include "end_to_end_support.h"
 #include "harness.h"
 #include "network_files.h"
+#include "window_spots.h"
 
 namespace end_to_end_menu_keys_test {
 
 using namespace std::chrono_literals;
+using e2e::centre;
 using e2e::PrivateDisplay;
 using e2e::Program;
+using e2e::Spot;
 using e2e::xdotool;
-
-struct Spot {
-  int x = 0, y = 0;
-  std::string str() const { return std::to_string(x) + " " + std::to_string(y); }
-};
-
-Spot centre(const Fl_Widget *w) { return {w->x() + w->w() / 2, w->y() + w->h() / 2}; }
 
 // Where each menu opens, and a place off every menu: the same start-up in this process.
 struct Places {
@@ -46,11 +42,7 @@ Places places(const std::string &file) {
   p.face_list = centre(r->face_choice);
   p.size_list = centre(r->size_choice);
   BioNetwork *c = editor.canvas();
-  Node *n = c->network->nodes()[0];
-  // Inside the node's box, left of its label: the node's own menu, not the label's text.
-  const float x = n->x - (n->width() / 2 + n->label->width() / 2) / 2;
-  p.node = {c->x() + static_cast<int>((c->network->x + x) * c->zoom),
-            c->y() + static_cast<int>((c->network->y + n->y) * c->zoom)};
+  p.node = e2e::beside_label(c, c->network->nodes()[0]);
   p.off = {c->x() + c->w() - 60, c->y() + c->h() - 60};
   return p;
 }

@@ -25,27 +25,25 @@
 #include "end_to_end_support.h"
 #include "harness.h"
 #include "network_files.h"
+#include "window_spots.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::beside_label;
+using e2e::on_canvas;
 using e2e::PrivateDisplay;
 using e2e::Program;
+using e2e::Spot;
 using e2e::wait_for_pixel;
 using e2e::wait_for_window;
 using e2e::wait_until_idle;
 using e2e::xdotool;
 
-struct Spot {
-  int x = 0, y = 0;
-  std::string str() const { return std::to_string(x) + " " + std::to_string(y); }
-};
-
 // The centre of the tool-bar button with this tooltip, in window coordinates.
 Spot button_centre(Fl_Widget *w, const std::string &tooltip) {
   Fl_Widget *button = gui::find_tooltipped(w, tooltip);
-  if (!button) return {};
-  return {button->x() + button->w() / 2, button->y() + button->h() / 2};
+  return button ? e2e::centre(button) : Spot{};
 }
 
 Node *labelled(Network &net, const std::string &text, int nth = 0) {
@@ -56,15 +54,6 @@ Node *labelled(Network &net, const std::string &text, int nth = 0) {
   return nullptr;
 }
 
-Spot on_canvas(BioNetwork *c, float nx, float ny) {
-  return {c->x() + static_cast<int>((c->network->x + nx) * c->zoom),
-          c->y() + static_cast<int>((c->network->y + ny) * c->zoom)};
-}
-// Inside a node's box, halfway between its left edge and its label: a press there takes the node,
-// not its text, and is no edge case of the hit test.
-Spot beside_label(BioNetwork *c, Node *n) {
-  return on_canvas(c, n->x - (n->width() / 2 + n->label->width() / 2) / 2, n->y);
-}
 bool near(BioNetwork *c, Node *n, Spot s) {
   const Spot at = on_canvas(c, n->x, n->y);
   return std::abs(at.x - s.x) <= 2 && std::abs(at.y - s.y) <= 2;

@@ -21,6 +21,7 @@
 #include "editor/shell/status_line.h"
 #include "editor_fixture.h"
 #include "harness.h"
+#include "support/preferences_snapshot.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -29,18 +30,8 @@ using test_support::read_file;
 
 const char *kHead = "<?xml version=\"1.0\"?>\n<plexaprefs xmlns=\"urn:x\" lastupdate=\"0\">\n";
 
-struct Snapshot {
-  std::uint32_t numbers[kPrefCount];
-  std::string texts[kPrefCount];
-};
-Snapshot snapshot() {
-  Snapshot s;
-  for (int i = 0; i < kPrefCount; ++i) {
-    s.numbers[i] = preferences[i].number;
-    s.texts[i] = preferences[i].text;
-  }
-  return s;
-}
+using Snapshot = test_support::PreferencesSnapshot;
+using test_support::preferences_snapshot;
 void expect_same(const Snapshot &a, const Snapshot &b) {
   for (int i = 0; i < kPrefCount; ++i) {
     EXPECT_EQ(a.numbers[i], b.numbers[i]) << preferences[i].name;
@@ -116,7 +107,7 @@ TEST(Preferences, SavedSettingsComeBackAtTheNextStart) {
     show_stoichiometry = 1;
     dark_mode = 1;
     save_settings_cb(nullptr, &r->current_slot);
-    saved = snapshot();
+    saved = preferences_snapshot();
     EXPECT_EQ(preference_text(kPrefFace), "Courier New");
     EXPECT_EQ(preference_text(kPrefSize), "20");
     EXPECT_EQ(preference_text(kPrefColour), "Red");
@@ -160,7 +151,7 @@ TEST(Preferences, SavedSettingsComeBackAtTheNextStart) {
 
   {
     gui::EditorSession editor({}, "", profile);
-    expect_same(snapshot(), saved);
+    expect_same(preferences_snapshot(), saved);
     MainWindow *r = editor.record();
     EXPECT_STREQ(r->face_choice->text(), "Courier New");
     EXPECT_STREQ(r->size_choice->text(), "20");
@@ -263,11 +254,11 @@ TEST(Preferences, LongTextsComeBackAsSaved) {
   EXPECT_EQ(preference_text(kPrefFace), std::string(255, 'A'));
   EXPECT_EQ(preference_text(kPrefColour), "x" + accents.substr(0, 254));
   EXPECT_EQ(preference_text(kPrefSimulation), std::string(255, 'S'));
-  const Snapshot loaded = snapshot();
+  const Snapshot loaded = preferences_snapshot();
   ASSERT_TRUE(save_preferences());
   reset_preferences();
   load_preferences();
-  expect_same(loaded, snapshot());
+  expect_same(loaded, preferences_snapshot());
   reset_preferences();
   if (before)
     setenv("USERPROFILE", kept.c_str(), 1);

@@ -82,6 +82,12 @@ TEST(StatusLineNames, EveryRefusalThatNamesNamesStaysWholeLongestNamesFirst) {
   std::string comment_lines = "# Plexa: 1.2\n";
   for (int i = 0; i < 199999; ++i) comment_lines += "#\n";
   const std::string holds = "' would be one: a label holds only Latin-1 and Greek";
+  // A refusal of two names that would be one, after the line of the marker in the text.
+  auto would_be_one = [&](const std::string &text, const std::string &marker, const std::string &a,
+                          const std::string &b) {
+    return std::vector<Part>{words(at_line(text, marker) + "species '"), name(a), words("' and '"), name(b),
+                             words(holds)};
+  };
   const char *const dje = "\xD0\x94", *const zhe = "\xD0\x96";
   // The longest file name a folder holds, and shorter ones.
   for (const std::size_t file_length : {std::size_t{255}, std::size_t{12}}) {
@@ -149,56 +155,21 @@ TEST(StatusLineNames, EveryRefusalThatNamesNamesStaysWholeLongestNamesFirst) {
         std::size_t most;            // the longest name the reader takes
         const char *verb = nullptr;  // when the file is read in part: the words before its name
       } cases[] = {
-          {"a reaction model's names that would be one",
-           Way::open,
-           file_name(".ssa"),
-           ssa,
-           {words(at_line(ssa, "E : ") + "species '"), name(first), words("' and '"), name(second),
-            words(holds)},
-           2048},
+          {"a reaction model's names that would be one", Way::open, file_name(".ssa"), ssa,
+           would_be_one(ssa, "E : ", first, second), 2048},
           // The line of the reaction that names the second.
-          {"an SBML model's names that would be one",
-           Way::insert,
-           file_name(".xml"),
-           sbml_pair,
-           {words(at_line(sbml_pair, "<reaction ") + "species '"), name(first), words("' and '"),
-            name(second), words(holds)},
-           2048},
-          {"a native file's names that would be one",
-           Way::insert,
-           file_name(".net"),
-           native,
-           {words(at_line(native, "[S2 ") + "species '"), name(first), words("' and '"), name(second),
-            words(holds)},
-           8192},
-          {"a native network in an SBML file whose names would be one",
-           Way::open,
-           file_name(".xml"),
-           annotated_pair,
-           {words(at_line(annotated_pair, "id=\"2\"") + "species '"), name(first), words("' and '"),
-            name(second), words(holds)},
-           8192},
-          {"a pasted network's names that would be one",
-           Way::paste,
-           "",
-           pasted,
-           {words(at_line(pasted, "[S2 ") + "species '"), name(first), words("' and '"), name(second),
-            words(holds)},
-           8192},
-          {"an inserted name that would be one with the canvas's",
-           Way::insert,
-           file_name(".net"),
-           inserted,
-           {words(at_line(inserted, "[S1 ") + "species '"), name(on_canvas), words("' and '"),
-            name(to_canvas), words(holds)},
-           8192},
-          {"a pasted name that would be one with the canvas's",
-           Way::paste,
-           "",
-           pasted_one,
-           {words(at_line(pasted_one, "[S1 ") + "species '"), name(on_canvas), words("' and '"),
-            name(to_canvas), words(holds)},
-           8192},
+          {"an SBML model's names that would be one", Way::insert, file_name(".xml"), sbml_pair,
+           would_be_one(sbml_pair, "<reaction ", first, second), 2048},
+          {"a native file's names that would be one", Way::insert, file_name(".net"), native,
+           would_be_one(native, "[S2 ", first, second), 8192},
+          {"a native network in an SBML file whose names would be one", Way::open, file_name(".xml"),
+           annotated_pair, would_be_one(annotated_pair, "id=\"2\"", first, second), 8192},
+          {"a pasted network's names that would be one", Way::paste, "", pasted,
+           would_be_one(pasted, "[S2 ", first, second), 8192},
+          {"an inserted name that would be one with the canvas's", Way::insert, file_name(".net"), inserted,
+           would_be_one(inserted, "[S1 ", on_canvas, to_canvas), 8192},
+          {"a pasted name that would be one with the canvas's", Way::paste, "", pasted_one,
+           would_be_one(pasted_one, "[S1 ", on_canvas, to_canvas), 8192},
           {"an SBML element name where the modifier list must stand",
            Way::insert,
            file_name(".xml"),
