@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "formula/give_up.h"
+
 struct ImplementationSet;
 
 class FormulaRequest {
@@ -37,6 +39,10 @@ class FormulaRequest {
 
   // The bound of gate choices of the next requests (0: the builder's own).
   std::uint64_t max_choices = 0;
+  // Called on the worker at every poll of the give-up flag in the database's read and the variants'
+  // build; null in the program. A test gives the request up from it at a known point.
+  void (*polled)(GiveUp::Stage stage, void *data) = nullptr;
+  void *poll_data = nullptr;
 
  private:
   std::thread worker_;
