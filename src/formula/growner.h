@@ -14,12 +14,16 @@
 #include "formula/library.h"
 #include "formula/operator.h"
 
-// The most gate choices one search may weigh before it stops with what it has found: every gate it tries
-// for a node, every gate its look-ahead and its lists of candidates examine, and every gate of a path it
-// records. The look-ahead weighs a few to a few thousand gates for each gate tried; whatever the mix,
-// reaching the bound takes well under a second of CPU on the machines the builder is measured on, and
-// finished requests of up to eight names on the benchmark's gate databases weigh at most a few million.
-constexpr std::uint64_t kMaxGateChoices = 10000000;
+// What a gate tried for a node weighs, in gates examined: trying it counts the path's species, numbers
+// the path's state and judges what is still open there, about as long as the look-ahead takes to examine
+// that many gates.
+constexpr std::uint64_t kTriedGateWeight = 32;
+// The most gate choices one search may weigh before it stops with what it has found: every gate it
+// tries for a node (kTriedGateWeight each), and every gate its look-ahead and its lists of candidates
+// examine, or a path it records holds, once. The look-ahead examines a few to tens of thousands of gates
+// for each gate tried; whatever the mix, reaching the bound takes about a second of CPU on the machines
+// the builder is measured on.
+constexpr std::uint64_t kMaxGateChoices = 40000000;
 
 class Growner {
  public:
@@ -39,8 +43,7 @@ class Growner {
   std::set<std::string> inputs;  // the formula's variable names, set before search
   // Raised from another thread to give the search up; polled as the search weighs gates. Null: never.
   const std::atomic<bool> *cancel = nullptr;
-  // The most gate choices the search may weigh: every gate it tries for a node, and every gate its
-  // look-ahead and its lists of candidates examine.
+  // The most gate choices the search may weigh (see kMaxGateChoices).
   std::uint64_t maxChoices = kMaxGateChoices;
 
   const Library *library = nullptr;
@@ -124,9 +127,12 @@ class Growner {
     std::uint64_t key[2] = {0, 0};
     int id = -1;
   };
-  // What a shape could produce in a state: the state and shape in one key, and the set.
+  // What a type of gate, or a variable, could produce in a state: the hash of its key, where the key
+  // (the type, the state, the variable and the operands' sets) lies in openKeys_, and the set. Shapes
+  // that differ only by their operands' shapes meet here when their operands' sets are alike.
   struct OpenSlot {
-    std::uint64_t key = 0;
+    std::uint64_t hash = 0;
+    std::uint32_t keyAt = 0, keySize = 0;
     int set = -1;
   };
 
@@ -213,16 +219,20 @@ class Growner {
   void tryGates(const std::vector<Gate *> &gates, std::size_t k);
   bool refused(const Gate &gate) const;
   void count(const Gate &gate, int step);
-  // Weighs one more gate: false, with the end set, when the search must stop instead.
-  bool weigh() {
-    if (choices_ >= maxChoices) {
+  // Weighs one more gate, or a gate tried: false, with the end set, when the search must stop instead.
+  bool weigh(std::uint64_t weight = 1) {
+    if (weight > maxChoices - choices_) {
       end_ = End::Stopped;
       return false;
     }
+    choices_ += weight;
     // Polled every few hundred gates: a load per gate would cost more than the gate.
-    if ((++choices_ & 255) == 0 && cancel && cancel->load(std::memory_order_relaxed)) {
-      end_ = End::Cancelled;
-      return false;
+    if ((sincePoll_ += weight) >= 256) {
+      sincePoll_ = 0;
+      if (cancel && cancel->load(std::memory_order_relaxed)) {
+        end_ = End::Cancelled;
+        return false;
+      }
     }
     return true;
   }
@@ -279,14 +289,15 @@ class Growner {
   std::size_t stateCount_ = 0;
   std::vector<OpenSlot> openSlots_;
   std::size_t openCount_ = 0;
-  // The look-ahead's working sets: what a node makes directly and what it passes on, the species
-  // reached, the operands' sets.
+  std::vector<int> openKeys_, openKey_;
+  // The look-ahead's working sets: what a node makes directly and what it passes on, and the species
+  // reached.
   Bits direct_;
   std::vector<int> reached_;
-  std::vector<int> operands_;
   int noSpecies_ = -1;  // the empty set
 
   std::uint64_t choices_ = 0;
+  std::uint64_t sincePoll_ = 0;
   End end_ = End::Finished;
 
   // Findings by set of reaction names; a set found again moves to its latest place in the order.

@@ -146,7 +146,9 @@ TEST_F(SearchOnTheHubsNetwork, StopsPastItsBoundOfGateChoices) {
       break;
     }
     EXPECT_EQ(bounded.growner.end(), Growner::End::Stopped);
-    EXPECT_EQ(bounded.growner.choices(), bound);
+    // It weighed all it could: the next gate, or gate tried, would have gone past the bound.
+    EXPECT_LE(bounded.growner.choices(), bound);
+    EXPECT_GT(bounded.growner.choices() + kTriedGateWeight, bound);
     EXPECT_GE(some.size(), before);
     before = some.size();
     part = part || (!some.empty() && some.size() < all.size());
@@ -166,10 +168,10 @@ TEST_F(SearchOnTheHubsNetwork, ARunawayRequestIsStoppedWithWhatItFound) {
     const char *refusal;
   };
   const Case cases[] = {
-      {"M000", "NAD", 0, "formula search stopped: more than 10000000 gate choices"},
+      {"M000", "NAD", 0, "formula search stopped: more than 40000000 gate choices"},
       {"M000", "NAD", 20000, "formula search stopped: more than 20000 gate choices"},
       // Fewer chains than from M000 into NAD, still tens of millions of gates to weigh.
-      {"M006", "ADP", 0, "formula search stopped: more than 10000000 gate choices"},
+      {"M006", "ADP", 0, "formula search stopped: more than 40000000 gate choices"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.output) + " = " + c.formula);
