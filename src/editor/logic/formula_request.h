@@ -29,7 +29,8 @@ class FormulaRequest {
   bool running() const { return worker_.joinable(); }
   // The worker has answered.
   bool done() const { return done_.load(); }
-  // Asks the search to stop at its next gate; the request then answers nothing.
+  // Gives the request up: the database's read, the variants' build or the search stops at its next
+  // poll, and the request answers nothing.
   void give_up() { cancel_.store(true); }
   // Joins the worker and hands its set over: null when the request was given up (what it found is
   // released) or none runs.
