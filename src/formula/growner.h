@@ -20,9 +20,9 @@
 constexpr std::uint64_t kTriedGateWeight = 32;
 // The most gate choices one search may weigh before it stops with what it has found: every gate it
 // tries for a node (kTriedGateWeight each), and every gate its look-ahead and its lists of candidates
-// examine, or a path it records holds, once. The look-ahead examines a few to tens of thousands of gates
-// for each gate tried; whatever the mix, reaching the bound takes about a second of CPU on the machines
-// the builder is measured on.
+// examine, every answer the look-ahead looks up, and every gate of a path it records, once each. The
+// look-ahead examines a few to tens of thousands of gates for each gate tried; whatever the mix,
+// reaching the bound takes about a second of CPU on the machines the builder is measured on.
 constexpr std::uint64_t kMaxGateChoices = 40000000;
 
 class Growner {
