@@ -14,15 +14,18 @@
 #include "formula/library.h"
 #include "formula/operator.h"
 
-// What a gate tried for a node weighs, in gates examined: trying it counts the path's species, numbers
-// the path's state and judges what is still open there, about as long as the look-ahead takes to examine
-// that many gates.
-constexpr std::uint64_t kTriedGateWeight = 32;
+// What a gate tried for a node weighs, in gates examined: trying it judges its species against the
+// path's and counts them, about as long as the look-ahead takes to examine that many gates. A gate that
+// passes that judgement weighs kOpenJudgementWeight more: the look-ahead numbers the path's state and
+// looks up, for every node still to be produced, what it could produce there.
+constexpr std::uint64_t kTriedGateWeight = 8;
+constexpr std::uint64_t kOpenJudgementWeight = 160;
 // The most gate choices one search may weigh before it stops with what it has found: every gate it
-// tries for a node (kTriedGateWeight each), and every gate its look-ahead and its lists of candidates
-// examine, every answer the look-ahead looks up, and every gate of a path it records, once each. The
-// look-ahead examines a few to tens of thousands of gates for each gate tried; whatever the mix,
-// reaching the bound takes about a second of CPU on the machines the builder is measured on.
+// tries for a node (kTriedGateWeight each, and kOpenJudgementWeight more when the look-ahead judges what
+// is still open after it), and every gate its look-ahead and its lists of candidates examine, every
+// answer the look-ahead looks up, and every gate of a path it records, once each. The look-ahead
+// examines a few to tens of thousands of gates for each gate tried; whatever the mix, reaching the
+// bound takes about a second of CPU on the machines the builder is measured on.
 constexpr std::uint64_t kMaxGateChoices = 40000000;
 
 class Growner {

@@ -146,9 +146,9 @@ TEST_F(SearchOnTheHubsNetwork, StopsPastItsBoundOfGateChoices) {
       break;
     }
     EXPECT_EQ(bounded.growner.end(), Growner::End::Stopped);
-    // It weighed all it could: the next gate, or gate tried, would have gone past the bound.
+    // It weighed all it could: the next weight, at most a look-ahead's judgement, would have gone past it.
     EXPECT_LE(bounded.growner.choices(), bound);
-    EXPECT_GT(bounded.growner.choices() + kTriedGateWeight, bound);
+    EXPECT_GT(bounded.growner.choices() + kOpenJudgementWeight, bound);
     EXPECT_GE(some.size(), before);
     before = some.size();
     part = part || (!some.empty() && some.size() < all.size());
