@@ -556,6 +556,11 @@ TEST(SimulatorCommandLine, AWorkingFolderLongerThanAnyPathTakesRelativeNames) {
 // Where /proc is not mounted (a minimal container, a chroot), the model is read and the results are
 // written, to a file and to standard output.
 TEST(SimulatorCommandLine, TheCommandLineNeedsNoProc) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime reads its options and the program's threads from /proc; the platform's
+  // own test of this runs under it in process.
+  GTEST_SKIP() << "a sanitized program cannot run without /proc";
+#endif
   ScratchFolder dir;
   write_file(dir.file("m.ssa"), kModel);
   write_file(dir.file("old.gz"), "old results");
