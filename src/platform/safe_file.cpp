@@ -695,18 +695,27 @@ bool SafeFile::write_into_linked() {
   // The owner who agreed to replace a file without write permission: the permission for this write.
   bool lent = false;
   if (into < 0 && errno == EACCES && ::geteuid() == owner_) {
+    // Through the file itself where it may be read, else through its name, never through a link.
     const int reader = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (reader >= 0 && ::fchmod(reader, static_cast<mode_t>(mode_ | S_IWUSR)) == 0) {
+    const auto give_mode = [&](mode_t mode) {
+      return reader >= 0 ? ::fchmod(reader, mode)
+                         : ::fchmodat(folder_, place_->leaf().c_str(), mode, AT_SYMLINK_NOFOLLOW);
+    };
+    if (give_mode(static_cast<mode_t>(mode_ | S_IWUSR)) == 0) {
       lent = true;
       into = place_->open(O_RDWR | O_NOCTTY);
       if (into < 0) {
         const int error = errno;
-        ::fchmod(reader, static_cast<mode_t>(mode_));
+        give_mode(static_cast<mode_t>(mode_));
+        lent = false;
         errno = error;
       }
+    } else {
+      errno = EACCES;
     }
+    const int error = errno;
     if (reader >= 0) ::close(reader);
-    if (!lent) errno = EACCES;
+    errno = error;
   }
   if (into < 0) {
     fail(errno);
