@@ -413,8 +413,15 @@ TEST(SafeFileHeldFolder, SavesAndOpensNeedNoProc) {
 // system offers unnamed ones: in another user's shared folder too, where that user could not remove
 // the saver's. Where it offers none, the named one it leaves is removed by the next save.
 TEST(SafeFileHeldFolder, AKilledSaveLeavesNoTemporaryFileWhereTheSystemOffersUnnamedOnes) {
-  ScratchFolder folder("/tmp/viridane_held_");
-  const std::string path = folder.file("out.gz");
+  ScratchFolder scratch("/tmp/viridane_held_");
+  ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
+  const std::string shared = scratch.file("shared"), path = shared + "/out.gz";
+  ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  // Where the test may, the folder is another user's, as a shared one under /tmp would be.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(shared.c_str(), test_support::kNobody, test_support::kNoGroup), 0);
+  }
   write_file(path, "old");
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed" : "named");
@@ -432,10 +439,10 @@ TEST(SafeFileHeldFolder, AKilledSaveLeavesNoTemporaryFileWhereTheSystemOffersUnn
     });
     ASSERT_TRUE(killed.finished);
     EXPECT_EQ(killed.code, 128 + SIGKILL);
-    EXPECT_EQ(hidden(folder.path()).size(), unnamed ? 0u : 1u);
+    EXPECT_EQ(hidden(shared).size(), unnamed ? 0u : 1u);
     EXPECT_EQ(read_file(path), "old");
     EXPECT_TRUE(save(path, "new"));
-    EXPECT_EQ(hidden(folder.path()), std::vector<std::string>{});
+    EXPECT_EQ(hidden(shared), std::vector<std::string>{});
     EXPECT_EQ(read_file(path), "new");
     write_file(path, "old");
   }
