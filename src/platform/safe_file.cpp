@@ -487,8 +487,8 @@ int SafeFile::make_temporary(const std::string &prefix, std::string &name, unsig
   return create_temporary(folder_, prefix, name, static_cast<mode_t>(mode));
 }
 
-int SafeFile::give_name(int &fd, const std::string &prefix, const std::string &final_prefix, std::string &name,
-                        unsigned mode) {
+int SafeFile::give_name(int &fd, const std::string &prefix, const std::string &final_prefix,
+                        std::string &name, unsigned mode) {
   if (name.empty()) {
     const int linked = linked_into(fd, folder_, folder_path_, final_prefix, name);
     if (linked != kCannotLink) return linked;

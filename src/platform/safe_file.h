@@ -23,12 +23,12 @@ class Destination;
 // - A new file is made as any program makes one: the umask or the folder's default access list
 //   decides its protection.
 // - A regular file is replaced by renaming a temporary file beside it over it, and the folder is then
-//   synced. The temporary file has no name until it is complete, where the file system offers unnamed
-//   files, so that a save killed midway leaves nothing behind; the new file gets the old one's owner and
-//   group where this process may give them, its mode (without setuid and setgid when the owner or group could
-//   not be kept), its access list or none, and its extended attributes where the system allows; note() says
-//   what could not be given back. A temporary file that this user's save left beside it and never finished is
-//   removed.
+//   synced. The temporary file has no name until it is complete, where the file system offers
+//   unnamed files, so that a save killed midway leaves nothing behind. The new file gets the old one's
+//   owner and group where this process may give them, its mode (without setuid and setgid when the
+//   owner or group could not be kept), its access list or none, and its extended attributes where the
+//   system allows; note() says what could not be given back. A temporary file that this user's save
+//   left beside it and never finished is removed.
 // - A regular file with more than one hard link keeps them: the new bytes are written into the file
 //   itself under its exclusive lock (another save waits for it, within the time limit), the old bytes
 //   kept in a copy beside it, the file owner's, until that write has completed.
@@ -91,7 +91,6 @@ class SafeFile {
   bool replace();
   bool write_into_linked();
   bool write_into_stream();
-  bool write_into_descriptor();
   void give_back_metadata();
   bool lock_for_rewrite(int into);
   void add_note(const std::string &what, int error);

@@ -466,7 +466,8 @@ TEST(SafeFileHeldFolder, AnUnnamedTemporaryThatCannotBeLinkedIsCopiedIntoANamedO
   const int touched = open(folder.file("touched").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   ASSERT_GE(touched, 0);
   close(touched);
-  EXPECT_EQ(status_of(folder.file("made.net")).st_mode & 07777, status_of(folder.file("touched")).st_mode & 07777);
+  EXPECT_EQ(status_of(folder.file("made.net")).st_mode & 07777,
+            status_of(folder.file("touched")).st_mode & 07777);
   EXPECT_EQ(hidden(folder.path()), std::vector<std::string>{});
 }
 

@@ -81,7 +81,8 @@ TEST(SharedFolderSaves, SaveAsNeverOffersToOverwriteWhatAnotherUserMadeInAShared
         EXPECT_EQ(answer.handled(), 1);
         texts = answer.texts();
       }
-      EXPECT_TRUE(std::find(texts.begin(), texts.end(), "File exists, overwrite it?") == texts.end()) << "asked";
+      EXPECT_TRUE(std::find(texts.begin(), texts.end(), "File exists, overwrite it?") == texts.end())
+          << "asked";
       EXPECT_EQ(status_text(), platform::failure_message("Cannot save", path, k.reason));
       if (k.kept) {
         EXPECT_EQ(read_file(k.reached), k.kept);
