@@ -26,7 +26,7 @@ constexpr std::uint64_t kOpenJudgementWeight = 160;
 // answer the look-ahead looks up, and every gate of a path it records, once each. The look-ahead
 // examines a few to tens of thousands of gates for each gate tried; whatever the mix, reaching the
 // bound takes about a second of CPU on the machines the builder is measured on.
-constexpr std::uint64_t kMaxGateChoices = 40000000;
+constexpr std::uint64_t kMaxGateChoices = 30000000;
 
 class Growner {
  public:

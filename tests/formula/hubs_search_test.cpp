@@ -168,10 +168,10 @@ TEST_F(SearchOnTheHubsNetwork, ARunawayRequestIsStoppedWithWhatItFound) {
     const char *refusal;
   };
   const Case cases[] = {
-      {"M000", "NAD", 0, "formula search stopped: more than 40000000 gate choices"},
+      {"M000", "NAD", 0, "formula search stopped: more than 30000000 gate choices"},
       {"M000", "NAD", 20000, "formula search stopped: more than 20000 gate choices"},
       // Fewer chains than from M000 into NAD, still tens of millions of gates to weigh.
-      {"M006", "ADP", 0, "formula search stopped: more than 40000000 gate choices"},
+      {"M006", "ADP", 0, "formula search stopped: more than 30000000 gate choices"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.output) + " = " + c.formula);

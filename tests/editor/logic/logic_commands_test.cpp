@@ -889,7 +889,7 @@ TEST(FormulaMenu, ARequestPastItsBoundIsStoppedWithWhatItFound) {
   const Case cases[] = {
       {"M000", "M010", 13564, "formula search stopped: more than 13564 gate choices", 0},
       {"M000", "M010", 13565, "formula search stopped: more than 13565 gate choices; 1 implementation found", 1},
-      {"M000", "NAD", 0, "formula search stopped: more than 40000000 gate choices; 1 implementation found", 1},
+      {"M000", "NAD", 0, "formula search stopped: more than 30000000 gate choices; 1 implementation found", 1},
       {"ATP+NADH", "ADP", 0, "No implementation found for ADP = ATP+NADH", 0},
       {"ATP+NADH", "NAD", 0, "No implementation found for NAD = ATP+NADH", 0},
   };
