@@ -81,12 +81,13 @@ LaneModel build_lane_model(const EngineModel &model) {
         r.kind = LANE_BI_SAME;
         break;
       default:
-        r.kind = e.k > StepMarks::kFastFraction ? LANE_MONO_FAST : LANE_MONO;
+        r.kind = e.kind == ENGINE_MONO_FAST || e.kind == ENGINE_MONO_EXTRA_FAST ? LANE_MONO_FAST : LANE_MONO;
         break;
     }
+    if (r.kind != LANE_MONO && r.kind != LANE_MONO_FAST) r.share = binding_share(e);
     std::uint16_t products[5] = {e.p0, e.p1, static_cast<std::uint16_t>(sink),
                                  static_cast<std::uint16_t>(sink), static_cast<std::uint16_t>(sink)};
-    if (e.kind == ENGINE_MONO_EXTRA) {
+    if (e.kind == ENGINE_MONO_EXTRA || e.kind == ENGINE_MONO_EXTRA_FAST) {
       for (int i = 0; i < 3; ++i) products[2 + i] = model.extra_products[e.extra + i];
     }
     for (std::uint16_t p : products) {
@@ -94,6 +95,9 @@ LaneModel build_lane_model(const EngineModel &model) {
     }
     out.reactions.push_back(r);
   }
+  out.takings = model.takings;
+  out.taker_start = model.taker_start;
+  out.takers = model.takers;
   return out;
 }
 
@@ -125,8 +129,12 @@ unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun 
   work.x = x;
   work.s0 = s0;
   work.s1 = s1;
-  StepMarks marks[kMaxLanes];
-  work.marks = marks;
+  // Each lane's judgement beside the others', as its counts are.
+  const std::size_t reactions = model.reactions.size();
+  std::vector<std::uint8_t> judged_species(static_cast<std::size_t>(model.species_count) * lanes, 0),
+      named(reactions * lanes, 0), clamped(reactions * lanes, 0);
+  work.takers = {model.takings.data(), model.taker_start.data(), model.takers.data()};
+  work.judged = {judged_species.data(), named.data(), clamped.data(), lanes};
   unsigned held = 0;
   switch (unit) {
     case LaneUnit::AVX512:
@@ -145,7 +153,7 @@ unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun 
   for (unsigned j = 0; j < count; ++j) {
     runs[j]->rng[0] = s0[j];
     runs[j]->rng[1] = s1[j];
-    runs[j]->marks = marks[j];
+    runs[j]->marks = step_marks(named.data() + j, clamped.data() + j, reactions, lanes);
   }
   return held;
 }

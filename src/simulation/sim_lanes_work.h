@@ -23,8 +23,10 @@ struct LaneWork {
   std::uint32_t *x = nullptr;
   // Each lane's generator words, 64-byte aligned; the kernel leaves the final states there.
   std::uint64_t *s0 = nullptr, *s1 = nullptr;
-  // One per lane, empty at the start: the kernel leaves there what the step made inexact.
-  StepMarks *marks = nullptr;
+  // The reactions that take each species, and every lane's judgement (lane j at offset j, stride the
+  // lane count), empty at the start: the kernel leaves there what the step made inexact.
+  TakerTables takers{};
+  JudgedFlags judged{};
 };
 
 // Each answers the lanes (bit j for lane j) that held a count at kMaxCount.
