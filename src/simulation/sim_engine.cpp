@@ -41,12 +41,12 @@ bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t pr
     r.k = rate;
     r.kind = ENGINE_MONO;
     if (products[2] != sink) {
-      if (extra_products.size() > NO_SPECIES - 3) return false;
+      if (extra_products.size() > NO_SPECIES - kExtraEntries) return false;
       r.kind = ENGINE_MONO_EXTRA;
       r.extra = static_cast<std::uint16_t>(extra_products.size());
       extra_products.insert(extra_products.end(),
                             {static_cast<std::uint16_t>(products[2]), static_cast<std::uint16_t>(products[3]),
-                             static_cast<std::uint16_t>(products[4])});
+                             static_cast<std::uint16_t>(products[4]), 0});
     }
   } else {
     r.k = rate * ALPHA;
@@ -89,9 +89,10 @@ void EngineModel::retune(std::uint32_t species) {
   const bool fast = first_order[species] > kTenth;
   for (std::uint32_t i = taker_start[species]; i < taker_start[species + 1]; ++i) {
     EngineReaction &r = reactions[takers[i]];
-    if (first_order_kind(r.kind)) {
-      const bool extra = r.kind == ENGINE_MONO_EXTRA || r.kind == ENGINE_MONO_EXTRA_FAST;
-      r.kind = extra ? (fast ? ENGINE_MONO_EXTRA_FAST : ENGINE_MONO_EXTRA) : (fast ? ENGINE_MONO_FAST : ENGINE_MONO);
+    if (r.kind == ENGINE_MONO_EXTRA) {
+      extra_products[r.extra + 3] = fast;
+    } else if (first_order_kind(r.kind)) {
+      r.kind = fast ? ENGINE_MONO_FAST : ENGINE_MONO;
     } else {
       r.extra = share_bits(std::min(binding_room(r.r1), binding_room(r.r2)));
     }
@@ -171,51 +172,60 @@ inline void add_molecules(std::uint32_t *x, std::uint32_t p, std::uint32_t n, st
   x[p] = sum;
 }
 
-// Where the sweep records what the step made inexact: the table the reaction lies in, the reactions
-// that take each species, and the run's judgement so far.
+// Marks a noted reaction as a binding held to the molecules available.
+constexpr std::uint32_t kClampedNote = 0x80000000u;
+
+// Where the sweep notes the reactions that ask for the step's judgement, each once a sweep at most: the
+// table they lie in, and the run's list of them.
 struct Marking {
   const EngineReaction *table;
-  TakerTables takers;
-  JudgedFlags flags;
+  std::uint32_t *notes;
+  std::uint32_t *count;
 };
 
-// A run's judgement flags, and the marks they come to.
+// A run's judgement: the reactions noted in the sweep under way, and the flags their judgements left.
 struct Judged {
   std::vector<std::uint8_t> species, named, clamped;
+  std::vector<std::uint32_t> notes;
+  std::uint32_t count = 0;
   explicit Judged(const EngineModel &model)
-      : species(model.species_count, 0), named(model.reactions.size(), 0), clamped(model.reactions.size(), 0) {}
-  Marking marking(const EngineModel &model) {
-    return {model.reactions.data(), model.taker_tables(), {species.data(), named.data(), clamped.data(), 1}};
-  }
+      : species(model.species_count, 0),
+        named(model.reactions.size(), 0),
+        clamped(model.reactions.size(), 0),
+        notes(model.reactions.size()) {}
+  Marking marking(const EngineModel &model) { return {model.reactions.data(), notes.data(), &count}; }
   StepMarks marks() const { return step_marks(named.data(), clamped.data(), named.size()); }
+
+  // After a sweep, on the counts (or amounts) it left: judges what the reactions noted ask for.
+  template <class Amount>
+  __attribute__((noinline, cold)) void judge(const EngineModel &model, const Amount *x) {
+    const JudgedFlags flags{species.data(), named.data(), clamped.data(), 1};
+    const auto counts = [x](std::uint32_t s) { return static_cast<double>(x[s]); };
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t reaction = notes[i] & ~kClampedNote;
+      const EngineReaction &r = model.reactions[reaction];
+      if (r.kind == ENGINE_BI || r.kind == ENGINE_BI_SAME)
+        judge_binding(model.taker_tables(), flags, reaction, r.r1, r.r2, notes[i] & kClampedNote, counts);
+      else
+        judge_species(model.taker_tables(), flags, r.r1, counts);
+    }
+    count = 0;
+  }
 };
 
-template <class Amount>
-inline auto counts_of(const Amount *x) {
-  return [x](std::uint32_t s) { return static_cast<double>(x[s]); };
-}
-
-// Out of the sweep's way: a model the step takes exactly never comes here. A reaction of one reactant
-// of a species that the reactions of one reactant take more than a tenth of in one step.
-template <class Amount>
-__attribute__((noinline, cold)) void mark_first_order(const Marking &m, const EngineReaction &r, const Amount *x) {
-  judge_species(m.takers, m.flags, r.r1, counts_of(x));
-}
-
-template <class Amount, class Number>
-__attribute__((noinline, cold)) void mark_binding_step(const Marking &m, const EngineReaction &r, Number expected,
-                                                       Number available, const Amount *x) {
-  judge_binding(m.takers, m.flags, static_cast<std::uint32_t>(&r - m.table), r.r1, r.r2, !(expected < available),
-                counts_of(x));
+// Out of the sweep's way, a model the step takes exactly never comes here, and the judgement waits for
+// the end of the sweep: code of its own here would crowd the registers of the loop.
+inline void note(const Marking &m, const EngineReaction &r, bool clamped) {
+  m.notes[(*m.count)++] = static_cast<std::uint32_t>(&r - m.table) | (clamped ? kClampedNote : 0);
 }
 
 // A binding of `expected` events among `available` molecules of its scarcer reactant (for A + A, pairs
-// of them) is judged once it passes its share of them; expected is held to available when it reaches it.
-template <class Amount, class Number>
-inline void mark_binding(const Marking &m, const EngineReaction &r, Number expected, Number available,
-                         const Amount *x) {
+// of them) asks for judgement once it passes its share of them; expected is held to available when it
+// reaches it.
+template <class Number>
+inline void mark_binding(const Marking &m, const EngineReaction &r, Number expected, Number available) {
   if (__builtin_expect(expected > available * static_cast<Number>(binding_share(r)), 0))
-    mark_binding_step(m, r, expected, available, x);
+    note(m, r, !(expected < available));
 }
 
 // Counts are updated in place, one term after the other, so a species that appears twice in a reaction
@@ -232,10 +242,8 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       n = small_event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       break;
-    case ENGINE_MONO_EXTRA_FAST:
-      mark_first_order(m, r, x);
-      [[fallthrough]];
     case ENGINE_MONO_EXTRA: {
+      if (__builtin_expect(extra[r.extra + 3] != 0, 0)) note(m, r, false);
       n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       const std::uint16_t *e = extra + r.extra;
@@ -249,7 +257,7 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       if (!c2) return;
       const std::uint32_t available = std::min(c1, c2);
       const float pr = r.k * static_cast<float>(c1) * static_cast<float>(c2);
-      mark_binding(m, r, pr, static_cast<float>(available), x);
+      mark_binding(m, r, pr, static_cast<float>(available));
       n = event_count<kRoundInstruction>(pr, u, available);
       x[r.r1] -= n;
       x[r.r2] -= n;
@@ -257,13 +265,13 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
     }
     case ENGINE_BI_SAME: {  // c(c-1) ordered pairs, two molecules per event
       const float pr = r.k * static_cast<float>(c1) * static_cast<float>(c1 - 1);
-      mark_binding(m, r, pr, static_cast<float>(c1 / 2), x);
+      mark_binding(m, r, pr, static_cast<float>(c1 / 2));
       n = event_count<kRoundInstruction>(pr, u, c1 / 2);
       x[r.r1] -= 2 * n;
       break;
     }
     default:  // ENGINE_MONO_FAST
-      mark_first_order(m, r, x);
+      note(m, r, false);
       n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       break;
@@ -291,12 +299,11 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
     case ENGINE_MONO:
     case ENGINE_MONO_FAST:
     case ENGINE_MONO_EXTRA:
-    case ENGINE_MONO_EXTRA_FAST:
-      if (r.kind >= ENGINE_MONO_FAST) mark_first_order(m, r, x);
+      if (r.kind != ENGINE_MONO && (r.kind == ENGINE_MONO_FAST || extra[r.extra + 3])) note(m, r, false);
       f = static_cast<double>(r.k) * x1;
       if (!(f < x1)) f = x1;
       x[r.r1] -= f;
-      if (r.kind == ENGINE_MONO_EXTRA || r.kind == ENGINE_MONO_EXTRA_FAST) {
+      if (r.kind == ENGINE_MONO_EXTRA) {
         const std::uint16_t *e = extra + r.extra;
         add_amount(x, e[0], f, sink, held);
         add_amount(x, e[1], f, sink, held);
@@ -308,7 +315,7 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
       if (x2 < 1.0) return;
       f = static_cast<double>(r.k) * x1 * x2;
       const double cap = std::min(x1, x2);
-      mark_binding(m, r, f, cap, x);
+      mark_binding(m, r, f, cap);
       if (!(f < cap)) f = cap;
       x[r.r1] -= f;
       x[r.r2] -= f;
@@ -316,7 +323,7 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
     }
     default:  // ENGINE_BI_SAME
       f = static_cast<double>(r.k) * x1 * (x1 - 1.0);
-      mark_binding(m, r, f, x1 / 2, x);
+      mark_binding(m, r, f, x1 / 2);
       if (!(f < x1 / 2)) f = x1 / 2;
       x[r.r1] -= 2 * f;
       break;
@@ -345,6 +352,7 @@ bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint6
     for (const EngineReaction *r = first; r != last; ++r)
       fire_stochastic<false>(*r, x, rng, extra, sink, held, m);
   }
+  if (judged.count) judged.judge(model, x);
   return held;
 }
 
@@ -361,6 +369,7 @@ bool sim_sweep_deterministic(const EngineModel &model, double *x, bool backward)
   } else {
     for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held, m);
   }
+  if (judged.count) judged.judge(model, x);
   return held;
 }
 
@@ -407,11 +416,15 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
           for (int j = 0; j < N; ++j)
             fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j], marking[j]);
         }
+        for (int j = 0; j < N; ++j)
+          if (__builtin_expect(judged[j].count != 0, 0)) judged[j].judge(model, x[j]);
         for (const EngineReaction *r = last; r != first;) {
           --r;
           for (int j = 0; j < N; ++j)
             fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j], marking[j]);
         }
+        for (int j = 0; j < N; ++j)
+          if (__builtin_expect(judged[j].count != 0, 0)) judged[j].judge(model, x[j]);
       }
     }
   }
@@ -485,7 +498,9 @@ bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
       }
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
         for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held, m);
+        if (__builtin_expect(judged.count != 0, 0)) judged.judge(model, x);
         for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held, m);
+        if (__builtin_expect(judged.count != 0, 0)) judged.judge(model, x);
       }
     }
   }

@@ -16,24 +16,22 @@ constexpr std::uint32_t kMaxCount = 0xFFFFFFFFu;
 // Marks an absent second reactant in EngineReaction::r2.
 constexpr std::uint16_t NO_SPECIES = 0xFFFF;
 
-// The reactions of one reactant come in two forms each: the _FAST ones take a species of which the
-// reactions of one reactant take more than a tenth (StepMarks::kFastFraction) per step between them,
-// which the step makes inexact wherever they fire.
 enum EngineKind : std::uint16_t {
   ENGINE_MONO = 0,        // r1 -> p0 + p1
   ENGINE_MONO_EXTRA = 1,  // r1 -> p0 + p1 + three further products
   ENGINE_BI = 2,          // r1 + r2 -> p0 + p1, two different species
   ENGINE_BI_SAME = 3,     // r1 + r1 -> p0 + p1
+  // ENGINE_MONO on a species of which the reactions of one reactant take more than a tenth
+  // (StepMarks::kFastFraction) per step between them, which the step makes inexact wherever it fires.
   ENGINE_MONO_FAST = 4,
-  ENGINE_MONO_EXTRA_FAST = 5,
 };
 
 // One elementary reaction as the engines see it: 16 bytes, laid out in one contiguous table.
 struct EngineReaction {
   float k;  // the per-step rate; for bimolecular reactions already multiplied by ALPHA
   std::uint16_t r1, r2, p0, p1;
-  // ENGINE_MONO_EXTRA(_FAST): the index of the first of three further products in
-  // EngineModel::extra_products. A binding: its share (binding_share) as the top half of a float.
+  // ENGINE_MONO_EXTRA: where its entries in EngineModel::extra_products start. A binding: its share
+  // (binding_share) as the top half of a float.
   std::uint16_t extra;
   std::uint16_t kind;  // EngineKind
 };
@@ -80,6 +78,9 @@ struct EngineModel {
   std::uint32_t species_count = 0;  // also the sink index
   std::uint32_t point_count = 0;
   std::vector<EngineReaction> reactions;
+  // For each ENGINE_MONO_EXTRA reaction, kExtraEntries entries: its three further products, then 1 when
+  // it takes a species as ENGINE_MONO_FAST does, else 0.
+  static constexpr std::uint16_t kExtraEntries = 4;
   std::vector<std::uint16_t> extra_products;
 
   // Appends one elementary reaction; absent products are given as species_count (the sink) and an

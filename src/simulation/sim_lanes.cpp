@@ -5,6 +5,31 @@
 
 #include "simulation/sim_lanes_work.h"
 #include "simulation/sim_progress.h"
+#include "simulation/step_judgement.h"
+
+namespace {
+
+// The step's judgement of the lanes that asked for it in the sweep just done.
+void judge_lanes(LaneWork &w) {
+  const std::uint32_t W = w.judged.stride;
+  for (std::uint32_t t = 0; t < w.trigger_count; ++t) {
+    const LaneTrigger &trigger = w.triggers[t];
+    const LaneReaction &r = w.reactions[trigger.reaction];
+    for (unsigned j = 0; trigger.lanes >> j; ++j) {
+      if (!(trigger.lanes >> j & 1)) continue;
+      const JudgedFlags flags{w.judged.species + j, w.judged.named + j, w.judged.clamped + j, W};
+      const std::uint32_t *const x = w.x + j;
+      const auto count = [x, W](std::uint32_t s) { return static_cast<double>(x[s * W]); };
+      if (r.kind == LANE_BI || r.kind == LANE_BI_SAME)
+        judge_binding(w.takers, flags, trigger.reaction, r.r1, r.r2, trigger.clamped >> j & 1, count);
+      else
+        judge_species(w.takers, flags, r.r1, count);
+    }
+  }
+  w.trigger_count = 0;
+}
+
+}  // namespace
 
 unsigned lane_count(LaneUnit unit) {
   switch (unit) {
@@ -81,13 +106,16 @@ LaneModel build_lane_model(const EngineModel &model) {
         r.kind = LANE_BI_SAME;
         break;
       default:
-        r.kind = e.kind == ENGINE_MONO_FAST || e.kind == ENGINE_MONO_EXTRA_FAST ? LANE_MONO_FAST : LANE_MONO;
+        r.kind = e.kind == ENGINE_MONO_FAST ||
+                         (e.kind == ENGINE_MONO_EXTRA && model.extra_products[e.extra + 3])
+                     ? LANE_MONO_FAST
+                     : LANE_MONO;
         break;
     }
     if (r.kind != LANE_MONO && r.kind != LANE_MONO_FAST) r.share = binding_share(e);
     std::uint16_t products[5] = {e.p0, e.p1, static_cast<std::uint16_t>(sink),
                                  static_cast<std::uint16_t>(sink), static_cast<std::uint16_t>(sink)};
-    if (e.kind == ENGINE_MONO_EXTRA || e.kind == ENGINE_MONO_EXTRA_FAST) {
+    if (e.kind == ENGINE_MONO_EXTRA) {
       for (int i = 0; i < 3; ++i) products[2 + i] = model.extra_products[e.extra + i];
     }
     for (std::uint16_t p : products) {
@@ -135,6 +163,9 @@ unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun 
       named(reactions * lanes, 0), clamped(reactions * lanes, 0);
   work.takers = {model.takings.data(), model.taker_start.data(), model.takers.data()};
   work.judged = {judged_species.data(), named.data(), clamped.data(), lanes};
+  std::vector<LaneTrigger> triggers(reactions);
+  work.triggers = triggers.data();
+  work.judge = judge_lanes;
   unsigned held = 0;
   switch (unit) {
     case LaneUnit::AVX512:

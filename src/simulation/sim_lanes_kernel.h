@@ -4,39 +4,24 @@
 #pragma once
 
 #include "simulation/sim_lanes_work.h"
-#include "simulation/step_judgement.h"
 
 namespace {
 
 #define SIM_LANES_INLINE inline __attribute__((always_inline))
 
-// Where the sweep records what the step made inexact, lane by lane: the table the reactions lie in, the
-// reactions that take each species, every lane's judgement and the lanes' counts.
+// Where the sweep records the reactions that ask for the step's judgement: the table they lie in and
+// the work's list of them.
 struct LaneMarking {
   const LaneReaction *table;
-  TakerTables takers;
-  JudgedFlags judged;
-  const std::uint32_t *x;
+  LaneWork *work;
 };
 
-// Judges the lanes of bit set `lanes`, as the one-run engine judges each run: for a reaction of one
-// reactant its species, for a binding its reactants unless it was clamped (bit j of clamped). Inline,
-// though a model the step takes exactly never comes here: a call in the sweep would make the compiler
-// keep the generators' vectors out of their registers.
-template <unsigned W>
-SIM_LANES_INLINE void mark_lanes(const LaneMarking &m, const LaneReaction &r, unsigned lanes, unsigned clamped,
-                                 bool binding) {
-  const auto reaction = static_cast<std::uint32_t>(&r - m.table);
-  for (unsigned j = 0; lanes >> j; ++j) {
-    if (!(lanes >> j & 1)) continue;
-    const JudgedFlags flags{m.judged.species + j, m.judged.named + j, m.judged.clamped + j, W};
-    const std::uint32_t *const x = m.x + j;
-    const auto count = [x](std::uint32_t s) { return static_cast<double>(x[s * W]); };
-    if (binding)
-      judge_binding(m.takers, flags, reaction, r.r1, r.r2, clamped >> j & 1, count);
-    else
-      judge_species(m.takers, flags, r.r1, count);
-  }
+// Asks for the judgement of the lanes of bit set `lanes` (clamped: those of a binding held to the
+// molecules available). Only a note here: the judgement comes after the sweep, out of the loop over the
+// reactions, whose registers a call or the judgement's own code would crowd.
+SIM_LANES_INLINE void mark_lanes(const LaneMarking &m, const LaneReaction &r, unsigned lanes, unsigned clamped) {
+  m.work->triggers[m.work->trigger_count++] = {static_cast<std::uint32_t>(&r - m.table),
+                                               static_cast<std::uint16_t>(lanes), static_cast<std::uint16_t>(clamped)};
 }
 
 // The lanes of a binding whose expected events pass its share of the molecules available (cap), those
@@ -45,7 +30,7 @@ template <class V>
 SIM_LANES_INLINE void mark_lane_binding(const LaneMarking &m, const LaneReaction &r, typename V::F pr,
                                         typename V::F cap) {
   const unsigned over = V::greater(pr, V::mul(cap, V::splat(r.share)));
-  if (__builtin_expect(over != 0, 0)) mark_lanes<V::kLanes>(m, r, over, over & ~V::greater(cap, pr), true);
+  if (__builtin_expect(over != 0, 0)) mark_lanes(m, r, over, over & ~V::greater(cap, pr));
 }
 
 // One reaction on lanes whose counts are known. kWide: some count of the reaction reaches 2^31, which
@@ -61,7 +46,7 @@ SIM_LANES_INLINE void fire_counts(const LaneReaction &r, std::uint32_t *x, typen
   C n;
   switch (r.kind) {
     case LANE_MONO_FAST:  // the lanes that hold the reactant take part in more than a tenth of it
-      mark_lanes<W>(m, r, ~V::bits(zero) & ((1u << W) - 1), 0, false);
+      mark_lanes(m, r, ~V::bits(zero) & ((1u << W) - 1), 0);
       [[fallthrough]];
     case LANE_MONO: {
       const F c1f = V::template to_float<kWide>(c1);
@@ -121,7 +106,7 @@ unsigned run_lanes(LaneWork &w) {
   const LaneReaction *const last = first + w.reaction_count;
   typename V::Rng rng(w.s0, w.s1);
   typename V::Held held = V::no_held();
-  const LaneMarking marking{first, w.takers, w.judged, x};
+  const LaneMarking marking{first, &w};
   bool stopped = false;
   for (std::uint32_t p = 0; p < points && !stopped; ++p) {
     for (unsigned j = 0; j < w.count; ++j) {
@@ -137,7 +122,9 @@ unsigned run_lanes(LaneWork &w) {
       }
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
         for (const LaneReaction *r = first; r != last; ++r) fire<V>(*r, x, rng, held, marking);
+        if (__builtin_expect(w.trigger_count != 0, 0)) w.judge(w);
         for (const LaneReaction *r = last; r != first;) fire<V>(*--r, x, rng, held, marking);
+        if (__builtin_expect(w.trigger_count != 0, 0)) w.judge(w);
       }
     }
   }

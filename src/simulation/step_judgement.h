@@ -1,13 +1,15 @@
-// How the engines judge, species by species, what the fixed step makes inexact in a run: once the
-// reactions that take a species take more than a tenth of it in one step between them, the run is
-// marked with the first reaction (in table order) that took from it; a binding whose expected events
-// reach the molecules available marks the run itself. Each reaction's part is the fraction of the
-// count it takes at the moment it fires: a species made and taken within one step is judged by what
-// it had, not by the nothing it started the step with.
+// How the engines judge, species by species, what the fixed step makes inexact in a run. During a
+// sweep a reaction that may take too much notes itself: a reaction of one reactant of a species that
+// such reactions take more than a tenth of between them, a binding past its share (binding_share).
+// After the sweep the species it takes are judged on the counts the sweep left: where the reactions
+// that take a species take more than a tenth of it in one step between them, each by its rate (a
+// binding its rate times the other reactant's count), the run is marked with the first of them in
+// table order; a binding whose expected events reached the molecules available marks the run itself.
+// Fractions, not molecules counted: a species made and taken within one step is judged by the rates
+// that take it, not by the nothing it started the step with.
 //
-// Shared by the one-run engines and every unit's lanes, so that all mark alike. Included by the units'
-// files after they switch on their instruction sets: internal linkage keeps each unit's copy its own,
-// and nothing here calls library code.
+// Shared by the one-run engines and the lanes, so that all mark alike. Internal linkage and no library
+// code, should a unit's file, compiled for its instruction set, include it.
 #pragma once
 
 #include <cstdint>

@@ -160,8 +160,12 @@ TEST(SpeciesJudgement, ReactionsThatShareAReactantAreSaidWhenTheirSplitIsOff) {
       EXPECT_EQ(s.said, c.said ? std::vector<std::string>{said_over("1: reaction \"A\" -> \"B0\"", 1, 1)}
                                : std::vector<std::string>{})
           << off;
-      if (off > 0.05) EXPECT_TRUE(c.said) << off;
-      if (!c.said) EXPECT_LT(off, 0.05);
+      if (off > 0.05) {
+        EXPECT_TRUE(c.said) << off;
+      }
+      if (!c.said) {
+        EXPECT_LT(off, 0.05);
+      }
       // All of A is gone into the products.
       double products = 0;
       for (int i = 0; i < c.n; ++i) products += static_cast<double>(s.at(i, 1));
@@ -201,8 +205,12 @@ TEST(SpeciesJudgement, EnzymesThatShareASubstrateAreSaidWhenTheirSplitIsOff) {
       EXPECT_EQ(s.said, c.said ? std::vector<std::string>{said_over("1: reaction \"E0\" : \"S\" -> \"P0\"", 1, 1)}
                                : std::vector<std::string>{})
           << off;
-      if (off > 0.05) EXPECT_TRUE(c.said) << off;
-      if (!c.said) EXPECT_LT(off, 0.05);
+      if (off > 0.05) {
+        EXPECT_TRUE(c.said) << off;
+      }
+      if (!c.said) {
+        EXPECT_LT(off, 0.05);
+      }
     }
   }
 }
