@@ -45,7 +45,7 @@ SIM_LANES_INLINE void fire_counts(const LaneReaction &r, std::uint32_t *x, typen
   const F u = rng.draw(zero);
   C n;
   switch (r.kind) {
-    case LANE_MONO_FAST:  // the lanes that hold the reactant take part in more than a tenth of it
+    case LANE_MONO_FAST:  // the lanes that hold the reactant ask for its judgement
       mark_lanes(m, r, ~V::bits(zero) & ((1u << W) - 1), 0);
       [[fallthrough]];
     case LANE_MONO: {

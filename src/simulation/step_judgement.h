@@ -8,8 +8,7 @@
 // Fractions, not molecules counted: a species made and taken within one step is judged by the rates
 // that take it, not by the nothing it started the step with.
 //
-// Shared by the one-run engines and the lanes, so that all mark alike. Internal linkage and no library
-// code, should a unit's file, compiled for its instruction set, include it.
+// Shared by the one-run engines and the lanes, so that all mark alike.
 #pragma once
 
 #include <cstdint>
