@@ -14,7 +14,6 @@
 #include "common/status_line.h"
 #include "platform/destination.h"
 #include "platform/platform.h"
-#include "platform/process_files.h"
 #include "simulation/sim_progress.h"
 #include "simulation/simulator.h"
 
