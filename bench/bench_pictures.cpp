@@ -123,7 +123,8 @@ void BM_PngOneSpelling(benchmark::State &state) { run(state, network({files().pn
 
 void BM_PngFourSpellings(benchmark::State &state) {
   const std::string &folder = files().folder;
-  run(state, network({folder + "/x/a.png", folder + "/x/./a.png", folder + "/x/././a.png", "/" + folder + "/x/a.png"}));
+  run(state, network({folder + "/x/a.png", folder + "/x/./a.png", folder + "/x/././a.png",
+                      "/" + folder + "/x/a.png"}));
 }
 
 void BM_ProgressiveJpeg(benchmark::State &state) { run(state, network({files().jpeg})); }

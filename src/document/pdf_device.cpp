@@ -320,9 +320,10 @@ void PdfDevice::image(const char *path, const Fl_Image *pixels, float x, float y
     image(path, x, y, width);
     return;
   }
-  draw_image(embed(path, pixels->w(), pixels->h(), d, reinterpret_cast<const unsigned char *>(pixels->data()[0]),
-                   pixels->ld() ? pixels->ld() : pixels->w() * d),
-             x, y, width);
+  draw_image(
+      embed(path, pixels->w(), pixels->h(), d, reinterpret_cast<const unsigned char *>(pixels->data()[0]),
+            pixels->ld() ? pixels->ld() : pixels->w() * d),
+      x, y, width);
 }
 
 void PdfDevice::draw_image(HPDF_Image img, float x, float y, int width) {
@@ -376,12 +377,13 @@ HPDF_Image PdfDevice::embed(const char *path, int width, int height, int d, cons
 
 std::string PdfDevice::left_out_message() const {
   if (left_out_.empty()) return std::string();
-  const std::string why = left_out_by_name_ && left_out_of_budget_ ? "neither .png nor .jpg, or past the memory for pictures"
-                          : left_out_by_name_                     ? "only .png and .jpg pictures go into a PDF"
-                                                                  : picture_budget_reason();
+  const std::string why = left_out_by_name_ && left_out_of_budget_
+                              ? "neither .png nor .jpg, or past the memory for pictures"
+                          : left_out_by_name_ ? "only .png and .jpg pictures go into a PDF"
+                                              : picture_budget_reason();
   const std::size_t count = left_out_.size();
-  std::string text = "PDF export left out " + std::to_string(count) + (count == 1 ? " picture (" : " pictures (") +
-                     why + "):";
+  std::string text = "PDF export left out " + std::to_string(count) +
+                     (count == 1 ? " picture (" : " pictures (") + why + "):";
   // Each picture by its file's own name, as many as the line holds whole, then how many more.
   std::size_t shown = 0;
   for (const std::string &path : left_out_) {

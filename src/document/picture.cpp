@@ -58,7 +58,7 @@ Fl_Image *read_shared_picture(const char *file, uchar *, int) {
   PicturePixels pixels;
   std::string reason;
   return read_picture_file(file, pixels, reason) == PictureRead::read ? new PixelsImage(std::move(pixels))
-                                                                        : nullptr;
+                                                                      : nullptr;
 }
 
 // No file reaches the toolkit's own image readers, which hang or crash on damaged files.
@@ -93,7 +93,8 @@ float picture_size(float value) {
 // The OpenGL format of an image's samples; 0 for images that are not plain pixel arrays (bitmaps,
 // pixmaps).
 GLenum pixel_format(const Fl_Image *image) {
-  if (image->w() <= 0 || image->h() <= 0 || image->count() != 1 || !image->data() || !image->data()[0]) return 0;
+  if (image->w() <= 0 || image->h() <= 0 || image->count() != 1 || !image->data() || !image->data()[0])
+    return 0;
   switch (image->d()) {
     case 1:
       return GL_LUMINANCE;

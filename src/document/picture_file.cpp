@@ -1,9 +1,8 @@
 #include "document/picture_file.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <png.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -215,9 +214,11 @@ bool read_jpeg(JpegRead &read, const unsigned char *bytes, std::size_t size, Pic
   if (!make_room(out, static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height),
                  cinfo.out_color_space == JCS_GRAYSCALE ? 1 : 3, read.failure.final))
     std::longjmp(read.failure.jump, 1);
-  cinfo.mem->max_memory_to_use = std::max<long>(1, static_cast<long>(picture_memory_budget() - picture_memory_in_use()));
+  cinfo.mem->max_memory_to_use =
+      std::max<long>(1, static_cast<long>(picture_memory_budget() - picture_memory_in_use()));
   jpeg_start_decompress(&cinfo);
-  if (static_cast<int>(cinfo.output_width) != out.width || static_cast<int>(cinfo.output_height) != out.height)
+  if (static_cast<int>(cinfo.output_width) != out.width ||
+      static_cast<int>(cinfo.output_height) != out.height)
     give_up_jpeg(read.failure, "unexpected JPEG output size");
   const std::size_t stride = static_cast<std::size_t>(out.width) * out.channels;
   if (cmyk) read.ink.resize(static_cast<std::size_t>(out.width) * 4);
@@ -225,7 +226,8 @@ bool read_jpeg(JpegRead &read, const unsigned char *bytes, std::size_t size, Pic
     unsigned char *target = out.samples.data() + cinfo.output_scanline * stride;
     JSAMPROW row = cmyk ? read.ink.data() : target;
     jpeg_read_scanlines(&cinfo, &row, 1);
-    if (cmyk) cmyk_to_rgb(read.ink.data(), target, static_cast<std::size_t>(out.width), cinfo.saw_Adobe_marker);
+    if (cmyk)
+      cmyk_to_rgb(read.ink.data(), target, static_cast<std::size_t>(out.width), cinfo.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -471,8 +473,8 @@ PictureRead PictureFile::open(const std::string &path, std::string &reason) {
   }
   const platform::FileIdentity id = platform::file_identity(file_);
   size_ = id.size;
-  identity_ = std::to_string(id.device) + ":" + std::to_string(id.inode) + " " + std::to_string(id.size) + " " +
-              std::to_string(id.modified_ns);
+  identity_ = std::to_string(id.device) + ":" + std::to_string(id.inode) + " " + std::to_string(id.size) +
+              " " + std::to_string(id.modified_ns);
   return too_large(size_) ? PictureRead::failed : PictureRead::read;
 }
 

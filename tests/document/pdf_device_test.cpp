@@ -464,14 +464,15 @@ TEST(BuiltinFontFiles, CarryTheSystemFilesByteForByte) {
 TEST(PdfDevice, PicturesOtherThanPngAndJpgAreLeftOutAndNamed) {
   test_output::ScratchFolder dir;
   const std::string data = TEST_DATA_DIR;
-  const std::string png = read_file(data + "/label_picture.png"), jpeg = read_file(data + "/label_picture.jpg"),
+  const std::string png = read_file(data + "/label_picture.png"),
+                    jpeg = read_file(data + "/label_picture.jpg"),
                     gif = read_file(data + "/label_picture.gif");
   const struct {
     const char *name;
     const std::string &bytes;
     bool embedded;
   } pictures[] = {
-      {"a.gif", gif, false},  {"b.JPG", jpeg, false}, {"c.png", png, true},
+      {"a.gif", gif, false},   {"b.JPG", jpeg, false}, {"c.png", png, true},
       {"d.jpeg", jpeg, false}, {"e.jpg", png, true},   {"f.jpg", jpeg, true},
   };
   std::string label;
@@ -503,7 +504,8 @@ TEST(PdfDevice, PicturesOtherThanPngAndJpgAreLeftOutAndNamed) {
   EXPECT_EQ(left_out, expected);
   ASSERT_FALSE(status.shown().empty());
   EXPECT_EQ(status.shown().back(),
-            "PDF export left out 3 pictures (only .png and .jpg pictures go into a PDF): 'a.gif', 'b.JPG', 'd.jpeg'");
+            "PDF export left out 3 pictures (only .png and .jpg pictures go into a PDF): 'a.gif', 'b.JPG', "
+            "'d.jpeg'");
   std::string out;
   EXPECT_EQ(run("qpdf --check " + quote(pdf), &out), 0) << out;
   int images = 0;
@@ -516,10 +518,14 @@ TEST(PdfDevice, PicturesOtherThanPngAndJpgAreLeftOutAndNamed) {
 TEST(PdfDevice, TheLeftOutMessageFitsTheStatusLine) {
   PdfDevice d(100, 100);
   ASSERT_TRUE(d.open("unused.pdf"));
-  for (int i = 0; i < 12; ++i) d.image(("/pictures/picture number " + std::to_string(i) + ".gif").c_str(), 0, 0, 10);
+  for (int i = 0; i < 12; ++i)
+    d.image(("/pictures/picture number " + std::to_string(i) + ".gif").c_str(), 0, 0, 10);
   const std::string many = d.left_out_message();
   EXPECT_LE(many.size(), 127u) << many;
-  EXPECT_EQ(many.rfind("PDF export left out 12 pictures (only .png and .jpg pictures go into a PDF): 'picture number 0.gif', ", 0), 0u)
+  EXPECT_EQ(many.rfind("PDF export left out 12 pictures (only .png and .jpg pictures go into a PDF): "
+                       "'picture number 0.gif', ",
+                       0),
+            0u)
       << many;
   EXPECT_NE(many.find(" more"), std::string::npos) << many;
   PdfDevice one(100, 100);
@@ -527,7 +533,9 @@ TEST(PdfDevice, TheLeftOutMessageFitsTheStatusLine) {
   one.image(("/pictures/" + std::string(200, 'p') + ".tiff").c_str(), 0, 0, 10);
   const std::string long_name = one.left_out_message();
   EXPECT_LE(long_name.size(), 127u) << long_name;
-  EXPECT_EQ(long_name.rfind("PDF export left out 1 picture (only .png and .jpg pictures go into a PDF): 'ppp", 0), 0u)
+  EXPECT_EQ(
+      long_name.rfind("PDF export left out 1 picture (only .png and .jpg pictures go into a PDF): 'ppp", 0),
+      0u)
       << long_name;
   EXPECT_EQ(long_name.substr(long_name.size() - 7), "p.tiff'");
 }

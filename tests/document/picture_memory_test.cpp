@@ -111,12 +111,13 @@ TEST(PictureMemory, EverySpellingOfOneFileSharesOneDecodedPicture) {
   ASSERT_EQ(mkdir(folder.file("x").c_str(), 0700), 0);
   const std::string file = folder.file("x/a.png");
   // 512 x 512 RGB pixels: three quarters of a MiB once decoded.
-  ASSERT_TRUE(write_png(file, 512, 512, [](int x, int y) { return ((x ^ y) & 1) ? 0xFF000000u : 0x0000FF00u; }));
+  ASSERT_TRUE(
+      write_png(file, 512, 512, [](int x, int y) { return ((x ^ y) & 1) ? 0xFF000000u : 0x0000FF00u; }));
   ASSERT_EQ(symlink(file.c_str(), folder.file("link.png").c_str()), 0);
   ASSERT_EQ(link(file.c_str(), folder.file("hard.png").c_str()), 0);
   test_support::write_file(folder.file("copy.png"), test_support::read_file(file));
   const std::string root = folder.path();
-  const std::string spellings[] = {root + "/x/a.png",  root + "/x/./a.png", root + "/x/././a.png",
+  const std::string spellings[] = {root + "/x/a.png",       root + "/x/./a.png",    root + "/x/././a.png",
                                    "/" + root + "/x/a.png", root + "/x/../x/a.png", root + "/link.png",
                                    root + "/hard.png"};
   const std::int64_t before = picture_memory_in_use();
@@ -127,7 +128,8 @@ TEST(PictureMemory, EverySpellingOfOneFileSharesOneDecodedPicture) {
     const auto *first = static_cast<Picture *>(line->child(0));
     ASSERT_NE(first->image, nullptr);
     for (std::size_t i = 0; i < std::size(spellings); ++i)
-      EXPECT_EQ(static_cast<Picture *>(line->child(static_cast<int>(i)))->image, first->image) << spellings[i];
+      EXPECT_EQ(static_cast<Picture *>(line->child(static_cast<int>(i)))->image, first->image)
+          << spellings[i];
     EXPECT_EQ(picture_memory_in_use() - before, 512 * 512 * 3);
     auto copy = label_test::read_label("[P0 1 1 " + folder.file("copy.png") + "]");
     EXPECT_NE(static_cast<Picture *>(copy->child(0))->image, first->image);
@@ -164,7 +166,8 @@ TEST(PictureMemory, APicturePastTheBudgetShowsThePlaceholderWithTheReason) {
   EXPECT_EQ(refused->width(), 30.0f);
   ASSERT_EQ(log.shown().size(), 1u);
   EXPECT_EQ(log.shown()[0], "Picture '" + two + "' cannot be loaded: past the " +
-                                std::to_string(picture_memory_budget() >> 20) + " MiB that all pictures may take");
+                                std::to_string(picture_memory_budget() >> 20) +
+                                " MiB that all pictures may take");
   // Once the first picture goes, the second fits.
   first.reset();
   auto again = label_test::read_label("[P0 1 1 " + two + "]");
@@ -255,7 +258,8 @@ TEST(PictureMemory, AFifoOrADeviceAsAPictureNeverBlocks) {
       },
       false, std::chrono::seconds(30));
   ASSERT_TRUE(run.finished) << "a read blocked";
-  EXPECT_EQ(run.said, "1 not a regular file\n1 not a regular file\n1 not a regular file\n1 not a regular file\n");
+  EXPECT_EQ(run.said,
+            "1 not a regular file\n1 not a regular file\n1 not a regular file\n1 not a regular file\n");
 }
 
 // CMYK JPEG files decode to RGB, inverted inks or not as the file says: full magenta and yellow over
@@ -307,8 +311,8 @@ TEST(PictureMemory, TheScreenDrawsAPictureRowsFromTheTop) {
       const unsigned char *p = &pixels.samples[static_cast<std::size_t>(y) * pixels.width * pixels.channels];
       if (pixels.channels == 2 || pixels.channels == 4)
         if (p[pixels.channels - 1] != 255) continue;
-      const std::uint32_t expected = pixels.channels <= 2 ? (p[0] * 0x01010100u)
-                                                         : (std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8);
+      const std::uint32_t expected =
+          pixels.channels <= 2 ? (p[0] * 0x01010100u) : (std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8);
       EXPECT_TRUE(test_output::colour_near(shown, 10, top + y, expected, 0)) << "row " << y;
     }
   }

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (decoded != (picture->image != nullptr)) std::abort();
   if (decoded) {
     if (picture->image->w() != width || picture->image->h() != height ||
-        picture->width() != static_cast<float>(width) || picture->height() != height || picture->placeholder ||
-        !said.empty())
+        picture->width() != static_cast<float>(width) || picture->height() != height ||
+        picture->placeholder || !said.empty())
       std::abort();
   } else if (!picture->placeholder || picture->width() != 33.0f || picture->height() != 21 ||
              said != picture_failure(path, reason)) {

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const auto loaded = test_support::preferences_snapshot();
   for (int i = 0; i < kPrefCount; ++i) {
     const std::uint32_t n = loaded.numbers[i];
-    const bool within = preferences[i].type == kPrefBoolean ? n <= 1
-                        : i == kPrefZoom                    ? n >= 10 && n <= 200
+    const bool within = preferences[i].type == kPrefBoolean    ? n <= 1
+                        : i == kPrefZoom                       ? n >= 10 && n <= 200
                         : preferences[i].type == kPrefUnsigned ? n <= 0xFFFFFF
                                                                : true;
     if (!within) fail("a number outside its control's range", input, i);

@@ -94,8 +94,10 @@ TEST(SimulationLaunch, TheViewerReadsTheWholeResultsFromItsDescriptorOnceTheirNa
   // The stand-in viewer copies what its descriptor 3 holds, then writes its program path and every
   // argument, one per line, into the FIFO.
   const std::string viewer = dir + "/stand in viewer", copy = dir + "/copy.gz";
-  write_file(viewer, "#!/bin/sh\ncat <&3 > '" + copy + "'\n{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
-                         fifo + "'\n");
+  write_file(viewer,
+             "#!/bin/sh\ncat <&3 > '" + copy +
+                 "'\n{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + fifo +
+                 "'\n");
   ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
 
   for (bool dark : {false, true}) {
@@ -103,7 +105,8 @@ TEST(SimulationLaunch, TheViewerReadsTheWholeResultsFromItsDescriptorOnceTheirNa
     done.model_path = dir + "/my model.ssa";
     done.data_path = dir + "/my data.gz";
     write_file(done.model_path, kShortModel);
-    ASSERT_EQ(start_simulation_thread(done.model_path, done.data_path, viewer, on_done, &done, true, dark), 0);
+    ASSERT_EQ(start_simulation_thread(done.model_path, done.data_path, viewer, on_done, &done, true, dark),
+              0);
     std::string arguments;
     ASSERT_TRUE(read_fifo(fifo, arguments, 60)) << "the viewer was not started";
     ASSERT_TRUE(done.wait(0));

@@ -105,9 +105,11 @@ void keep_numbers_in_range(const std::string &path) {
     Preference &entry = preferences[range.entry];
     if (entry.number >= range.least && entry.number <= range.most) continue;
     const bool colour = range.most == 0xFFFFFF;
-    std::fprintf(stderr, colour ? "%s: %s #%x is outside #%x to #%x; the default #%x is used\n"
-                                : "%s: %s %u is outside %u to %u; the default %u is used\n",
-                 path.c_str(), entry.name, entry.number, range.least, range.most, kDefaults[range.entry].number);
+    std::fprintf(stderr,
+                 colour ? "%s: %s #%x is outside #%x to #%x; the default #%x is used\n"
+                        : "%s: %s %u is outside %u to %u; the default %u is used\n",
+                 path.c_str(), entry.name, entry.number, range.least, range.most,
+                 kDefaults[range.entry].number);
     entry.number = kDefaults[range.entry].number;
   }
 }

@@ -47,27 +47,35 @@ class GatedViewer {
   GatedViewer(gui::TempFolder &folder, const std::string &name) : base_(folder.path() + "/" + name) {
     EXPECT_EQ(mkfifo((base_ + ".read").c_str(), 0600), 0);
     EXPECT_EQ(mkfifo((base_ + ".close").c_str(), 0600), 0);
-    program_ = folder.write(name + ".sh", "#!/bin/sh\nread go < '" + base_ + ".read'\ncat \"$2\" > '" + base_ +
-                                              ".copy'\ntouch '" + base_ + ".copied'\nread go < '" + base_ +
-                                              ".close'\nfor a in \"$@\"; do [ \"$a\" = -d ] && rm -f \"$2\"; done\n"
-                                              "touch '" + base_ + ".closed'\n");
+    program_ =
+        folder.write(name + ".sh", "#!/bin/sh\nread go < '" + base_ + ".read'\ncat \"$2\" > '" + base_ +
+                                       ".copy'\ntouch '" + base_ + ".copied'\nread go < '" + base_ +
+                                       ".close'\nfor a in \"$@\"; do [ \"$a\" = -d ] && rm -f \"$2\"; done\n"
+                                       "touch '" +
+                                       base_ + ".closed'\n");
     chmod(program_.c_str(), 0700);
   }
   // A viewer left waiting by a test that failed is let go.
   ~GatedViewer() {
     for (const char *gate : {".read", ".close"}) {
       const int fd = open((base_ + gate).c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0 && write(fd, "\n", 1) == 1) ::close(fd);
-      else if (fd >= 0) ::close(fd);
+      if (fd >= 0 && write(fd, "\n", 1) == 1)
+        ::close(fd);
+      else if (fd >= 0)
+        ::close(fd);
     }
   }
   GatedViewer(const GatedViewer &) = delete;
   GatedViewer &operator=(const GatedViewer &) = delete;
   const std::string &program() const { return program_; }
   // Lets it read, and waits until it has its copy.
-  bool read() { return open_gate(".read") && wait_for([&] { return commands::exists(base_ + ".copied"); }); }
+  bool read() {
+    return open_gate(".read") && wait_for([&] { return commands::exists(base_ + ".copied"); });
+  }
   // Lets it close, and waits until it has.
-  bool close() { return open_gate(".close") && wait_for([&] { return commands::exists(base_ + ".closed"); }); }
+  bool close() {
+    return open_gate(".close") && wait_for([&] { return commands::exists(base_ + ".closed"); });
+  }
   // What it read, as the viewer reads it.
   CurveData results() const {
     CurveData data;
@@ -85,7 +93,9 @@ class GatedViewer {
   // The gate opens once the viewer waits at it: a FIFO opened for writing without a reader fails.
   bool open_gate(const char *gate) {
     int fd = -1;
-    if (!wait_for([&] { return (fd = open((base_ + gate).c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; }))
+    if (!wait_for([&] {
+          return (fd = open((base_ + gate).c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO;
+        }))
       return false;
     if (fd < 0) return false;
     const bool written = write(fd, "\n", 1) == 1;
@@ -98,7 +108,8 @@ class GatedViewer {
 class SimulationHandOver : public ::testing::Test {
  protected:
   void SetUp() override {
-    editor_ = std::make_unique<gui::EditorSession>(std::vector<std::string>{files_.write("model.ssa", kModel)});
+    editor_ =
+        std::make_unique<gui::EditorSession>(std::vector<std::string>{files_.write("model.ssa", kModel)});
     r_ = editor_->record();
     canvas_ = editor_->canvas();
     ASSERT_EQ(canvas_->document().duration(), 3u);

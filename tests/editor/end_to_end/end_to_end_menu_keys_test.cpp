@@ -90,7 +90,8 @@ TEST(EndToEndMenuKeys, KeysThatStepBackWithThePointerOffAMenuLeaveTheEditorAlive
     return e2e::poll_until([&] { return e2e::shown_windows(d).size() > closed.size(); });
   };
   for (const Menu &menu : menus)
-    for (const char *key : {"BackSpace", "shift+Tab", "Tab", "ctrl+BackSpace", "ISO_Left_Tab", "Tab Up", "Up"}) {
+    for (const char *key :
+         {"BackSpace", "shift+Tab", "Tab", "ctrl+BackSpace", "ISO_Left_Tab", "Tab Up", "Up"}) {
       SCOPED_TRACE(std::string(menu.what) + ", " + key);
       ASSERT_TRUE(open(menu)) << "no menu opened";
       xdotool(d, move + at.off.str());

@@ -38,11 +38,20 @@ struct Key {
 };
 // 'j' chooses nothing in any of the editor's menus.
 constexpr Key kKeys[] = {
-    {"Tab", FL_Tab, "\t", 0},       {"Shift+Tab", FL_Tab, "\t", FL_SHIFT}, {"BackSpace", FL_BackSpace, "\b", 0},
-    {"Up", FL_Up, "", 0},           {"Down", FL_Down, "", 0},              {"Left", FL_Left, "", 0},
-    {"Right", FL_Right, "", 0},     {"Home", FL_Home, "", 0},              {"End", FL_End, "", 0},
-    {"Page Up", FL_Page_Up, "", 0}, {"Page Down", FL_Page_Down, "", 0},    {"Return", FL_Enter, "\r", 0},
-    {"Escape", FL_Escape, "\x1b", 0}, {"j", 'j', "j", 0},
+    {"Tab", FL_Tab, "\t", 0},
+    {"Shift+Tab", FL_Tab, "\t", FL_SHIFT},
+    {"BackSpace", FL_BackSpace, "\b", 0},
+    {"Up", FL_Up, "", 0},
+    {"Down", FL_Down, "", 0},
+    {"Left", FL_Left, "", 0},
+    {"Right", FL_Right, "", 0},
+    {"Home", FL_Home, "", 0},
+    {"End", FL_End, "", 0},
+    {"Page Up", FL_Page_Up, "", 0},
+    {"Page Down", FL_Page_Down, "", 0},
+    {"Return", FL_Enter, "\r", 0},
+    {"Escape", FL_Escape, "\x1b", 0},
+    {"j", 'j', "j", 0},
 };
 
 // The open menu's grab window, or null.
@@ -161,11 +170,25 @@ class MenuSteps {
 
 // The editor's menus, by where they open: the menu bar's titles in order, the tool bar's lists, the
 // canvas's pop-ups.
-enum MenuKind { kFile, kEdit, kView, kSimulation, kFormula, kHelp, kFaceList, kSizeList, kColourList,
-                kNodeType, kNodeColour, kArcType, kCompartment, kMenuKinds };
-const char *const kMenuNames[] = {"File",     "Edit",     "View",       "Simulation", "Formula",
-                                  "Help",     "FaceList", "SizeList",   "ColourList", "NodeType",
-                                  "NodeColour", "ArcType", "Compartment"};
+enum MenuKind {
+  kFile,
+  kEdit,
+  kView,
+  kSimulation,
+  kFormula,
+  kHelp,
+  kFaceList,
+  kSizeList,
+  kColourList,
+  kNodeType,
+  kNodeColour,
+  kArcType,
+  kCompartment,
+  kMenuKinds
+};
+const char *const kMenuNames[] = {"File",       "Edit",     "View",       "Simulation", "Formula",
+                                  "Help",       "FaceList", "SizeList",   "ColourList", "NodeType",
+                                  "NodeColour", "ArcType",  "Compartment"};
 
 // Where a menu opens (window coordinates), with which button and modifiers.
 struct Opening {
@@ -200,7 +223,9 @@ class EditorMenus : public ::testing::Test {
       return {};
     }
     if (kind <= kColourList) {
-      const Fl_Choice *c = kind == kFaceList ? r_->face_choice : kind == kSizeList ? r_->size_choice : r_->colour_choice;
+      const Fl_Choice *c = kind == kFaceList   ? r_->face_choice
+                           : kind == kSizeList ? r_->size_choice
+                                               : r_->colour_choice;
       return {c->x() + c->w() / 2, c->y() + c->h() / 2, 1, 0};
     }
     Network &net = *canvas_->network;
@@ -339,7 +364,9 @@ TEST_F(EditorMenus, KeysChooseOnceThePointerIsBackOrALetterChoseAMenu) {
        kView,
        {away, down, onto_title, down, enter},
        "zoom in"},
-      {"Help, pointer off, v opens View, Down, Return", kHelp, {away, [] { press_key('v', "v"); }, down, enter},
+      {"Help, pointer off, v opens View, Down, Return",
+       kHelp,
+       {away, [] { press_key('v', "v"); }, down, enter},
        "zoom in"},
       {"a node's pop-up entered at its corner, Down, Return",
        kNodeType,

@@ -258,15 +258,16 @@ TEST(Preferences, NumbersOutsideTheirControlsRangeTakeTheDefaultWithANote) {
       {kPrefBackground, "#1000000", 0xF0F0F0,
        "background #1000000 is outside #0 to #ffffff; the default #f0f0f0 is used"},
       {kPrefLiftBackground, "#ffffff", 0xFFFFFF, nullptr},
-      {kPrefLiftBackground, "#-1", 0, "lift_background #ffffffff is outside #0 to #ffffff; the default #0 is used"},
+      {kPrefLiftBackground, "#-1", 0,
+       "lift_background #ffffffff is outside #0 to #ffffff; the default #0 is used"},
   };
   test_support::ScratchFolder folder("/tmp/viridane-prefs-");
   setenv("USERPROFILE", folder.path().c_str(), 1);
   const std::string path = folder.file(".plexa_rc");
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(preferences[c.entry].name) + " " + c.value);
-    std::ofstream(path, std::ios::binary) << kHead << "<pref " << preferences[c.entry].name << "=\"" << c.value
-                                          << "\">\n</plexaprefs>\n";
+    std::ofstream(path, std::ios::binary)
+        << kHead << "<pref " << preferences[c.entry].name << "=\"" << c.value << "\">\n</plexaprefs>\n";
     reset_preferences();
     testing::internal::CaptureStderr();
     load_preferences();

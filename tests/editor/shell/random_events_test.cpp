@@ -456,18 +456,25 @@ void RandomUser::in_menu(Fl_Window *menu) {
       const char *name;
       int keysym, state;
       const char *text;
-    } keys[] = {{"Tab", FL_Tab, 0, "\t"},       {"Shift+Tab", FL_Tab, FL_SHIFT, "\t"},
-                {"BackSpace", FL_BackSpace, 0, "\b"}, {"Up", FL_Up, 0, ""},
-                {"Down", FL_Down, 0, ""},         {"Left", FL_Left, 0, ""},
-                {"Right", FL_Right, 0, ""},       {"Home", FL_Home, 0, ""},
-                {"End", FL_End, 0, ""},           {"Page Up", FL_Page_Up, 0, ""},
-                {"Page Down", FL_Page_Down, 0, ""}, {"Return", FL_Enter, 0, "\r"},
-                {"Escape", FL_Escape, 0, "\x1b"}, {"j", 'j', 0, "j"}};
+    } keys[] = {{"Tab", FL_Tab, 0, "\t"},
+                {"Shift+Tab", FL_Tab, FL_SHIFT, "\t"},
+                {"BackSpace", FL_BackSpace, 0, "\b"},
+                {"Up", FL_Up, 0, ""},
+                {"Down", FL_Down, 0, ""},
+                {"Left", FL_Left, 0, ""},
+                {"Right", FL_Right, 0, ""},
+                {"Home", FL_Home, 0, ""},
+                {"End", FL_End, 0, ""},
+                {"Page Up", FL_Page_Up, 0, ""},
+                {"Page Down", FL_Page_Down, 0, ""},
+                {"Return", FL_Enter, 0, "\r"},
+                {"Escape", FL_Escape, 0, "\x1b"},
+                {"j", 'j', 0, "j"}};
     const auto &first = pick(keys), &second = pick(keys);
     const Fl_Window *w = r_->window;
     const int x = w->x_root() + w->w() - 30 - menu->x_root(), y = w->y_root() + w->h() - 40 - menu->y_root();
-    note(std::string("menu: pointer off at ") + std::to_string(x) + "," + std::to_string(y) + ", " + first.name +
-         ", " + second.name);
+    note(std::string("menu: pointer off at ") + std::to_string(x) + "," + std::to_string(y) + ", " +
+         first.name + ", " + second.name);
     ++depth_;
     gui::move(menu, x, y);
     for (const auto *k : {&first, &second}) {
