@@ -336,8 +336,13 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
   layout.undo(*net);
   if (!complete) return net;
   lay_out_read_network(*net, layout.active());
-  if (net->node_count() != nb_nodes) status_message("Wrong number of nodes.");
+  // Fewer nodes than announced: cut short, as the native text reader judges it.
+  if (net->node_count() < nb_nodes)
+    report_damage(&scope.session(), "Wrong number of nodes.");
+  else if (net->node_count() != nb_nodes)
+    status_message("Wrong number of nodes.");
   if (whole) *whole = !scope.session().damaged;
+  if (reason) *reason = scope.session().reason;
   net->next_id = net->node_count() + net->comp_count() + reader.arcs_read + 1;
   // Shared nodes are drawn taller: when clones changed, the layout follows them.
   if (net->detect_clones()) lay_out_read_network(*net);

@@ -151,7 +151,7 @@ constexpr const char kModel[] =
 
 // A native network of unlinked species with these names, 100 units apart.
 inline std::string species_network(const std::vector<std::string> &names) {
-  std::string text = "# Plexa: 1.2\n[N2 0 2 0 0\n";
+  std::string text = "# Plexa: 1.2\n[N" + std::to_string(names.size()) + " 0 2 0 0\n";
   for (std::size_t i = 0; i < names.size(); ++i)
     text += "[S" + std::to_string(i + 1) + " 0 " + std::to_string(20 + 100 * i) + " 20 0 7 9{" + names[i] +
             "}-]\n";

@@ -166,10 +166,10 @@ std::string name_of(GraphBase *e) {
 TEST(EndToEndPointer, AnEnzymaticReactionDrawnLinkedAndSaved) {
   ASSERT_TRUE(gui::open_display());
   gui::TempFolder files;
-  const std::string path = files.write("drawn.net", "# Plexa: 1.2\n[N1 0 2 0 0\n]\n");
+  const std::string path = files.write("drawn.net", "# Plexa: 1.2\n[N0 0 2 0 0\n]\n");
   Spot tab;
   const std::vector<Gesture> gestures =
-      rehearse(files.write("rehearsal.net", "# Plexa: 1.2\n[N1 0 2 0 0\n]\n"), &tab);
+      rehearse(files.write("rehearsal.net", "# Plexa: 1.2\n[N0 0 2 0 0\n]\n"), &tab);
   ASSERT_FALSE(HasFailure());
 
   PrivateDisplay display;
