@@ -201,7 +201,7 @@ class EditorMenus : public ::testing::Test {
     ASSERT_TRUE(gui::open_display());
     const std::string net = folder_.write(
         "menus.net",
-        "# Plexa: 1.2\n[N6 1 2 0 0\n[C1 8 20 200 300 150 4{<3F>Cell}{81:41+1+-2+3}]\n"
+        "# Plexa: 1.2\n[N2 1 2 0 0\n[C1 8 20 200 300 150 4{<3F>Cell}{81:41+1+-2+3}]\n"
         "[S2 1 80 80 0 7 9{Alpha}-]\n[S3 1 300 80 0 7 9{Beta}-]\n[A4 0 272 2 3 2{}{}{}{}]\n]\n");
     editor_ = std::make_unique<gui::EditorSession>(std::vector<std::string>{net});
     r_ = editor_->record();
