@@ -16,6 +16,8 @@ namespace {
 // Pixels inside a list's edges, or short of a menu bar's last title, within which the pointer lies on
 // an item whatever the toolkit's rounding.
 constexpr int kMargin = 2;
+// No list that holds an item is shorter: an item is a line of text.
+constexpr int kShortestList = 10;
 
 // A window that lists a menu's items. The toolkit also shows the menu bar's open title, a pop-up's
 // title and tooltips in menu windows; those hold no item, and the pointer over them is off the menu.
@@ -131,7 +133,8 @@ class MenuKeyFilter {
       if (!holds(w, x, y)) continue;
       inside = true;
       const int dx = x - w->x(), dy = y - w->y(), border = Fl::box_dx(w->box());
-      const bool on = dx >= border + kMargin && dy < w->h() - kMargin;
+      // A list too short for an item is an empty menu's.
+      const bool on = dx >= border + kMargin && dy < w->h() - kMargin && w->h() >= kShortestList;
       on_item = on_item || on;
       // Only the left border is certainly no item.
       if (!bar_ && w == grab_ && dx >= border) maybe_first = true;
