@@ -19,7 +19,8 @@ TEST(FarCoordinates, ANetworkAtTheReadersLimitsOpensAndDrawsWithItsWholeBox) {
   ASSERT_TRUE(gui::open_display());
   gui::TempFolder files;
   const std::string file = files.write(
-      "far.net", "# Plexa: 1.2\n[N1 1 2 0 0\n[C1 8 0 999999999 50 999999999 4]\n[S2 1 80 -999999999 0 7 9{A}-]\n]\n");
+      "far.net",
+      "# Plexa: 1.2\n[N1 1 2 0 0\n[C1 8 0 999999999 50 999999999 4]\n[S2 1 80 -999999999 0 7 9{A}-]\n]\n");
   gui::EditorSession editor({file});
   BioNetwork *canvas = editor.canvas();
   ASSERT_NE(canvas, nullptr);
