@@ -1,10 +1,6 @@
 // What xdotool cannot do on a display that has no window manager: the window manager's close button
 // (the WM_DELETE_WINDOW message it would send), and the keyboard's state. Apart from the other
 // end-to-end helpers, which must not see Xlib's macros.
-// Before Xlib: in a build that compiles several test files as one, GoogleTest's own names (None) must
-// be declared before Xlib's macros of the same names.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,4 +45,3 @@ std::vector<std::string> keys_down(const std::string &display) {
 }
 
 }  // namespace e2e
-
