@@ -421,22 +421,23 @@ float Network::width() {
   return w;
 }
 
+// Coordinates run to 1e9 either way, moved as far again when the origin is normalised, and sizes add
+// to them: the bottom edges, in floating point, saturate at the ends of int.
 int Network::height() {
-  if (cached_height != 0 && !layout_dirty()) return static_cast<int>(cached_height);
+  if (cached_height != 0 && !layout_dirty()) return to_i32(cached_height);
   int h = 0;
   for (Node *node : nodes_) {
-    h = std::max(h, static_cast<int>(node->y + static_cast<float>(node->height() / 2)));
+    h = std::max(h, to_i32(node->y + static_cast<float>(node->height() / 2)));
     for (Arque *arc : node->arcs_) {
       if (arc->label)
-        h = std::max(h, static_cast<int>(arc->label_y - 3 + arc->label->y +
-                                         static_cast<float>(arc->label->descent())));
+        h = std::max(h, to_i32(arc->label_y - 3 + arc->label->y + static_cast<float>(arc->label->descent())));
       if (arc->residue)
-        h = std::max(h, static_cast<int>(arc->residue_y - 3 + arc->residue->y +
-                                         static_cast<float>(arc->residue->descent())));
+        h = std::max(
+            h, to_i32(arc->residue_y - 3 + arc->residue->y + static_cast<float>(arc->residue->descent())));
     }
   }
   for (Compart *compartment : compartments_)
-    h = std::max(h, static_cast<int>(compartment->y + static_cast<float>(compartment->height())));
+    h = std::max(h, to_i32(compartment->y + static_cast<float>(compartment->height())));
   cached_height = static_cast<float>(h);
   return h;
 }
@@ -454,23 +455,22 @@ void Network::size(float &w, int &h) {
   int high = 0;
   for (Node *node : nodes_) {
     wide = std::max(wide, node->x + node->width() / 2);
-    high = std::max(high, static_cast<int>(node->y + static_cast<float>(node->height() / 2)));
+    high = std::max(high, to_i32(node->y + static_cast<float>(node->height() / 2)));
     for (Arque *arc : node->arcs_) {
       if (Char *label = arc->label.get()) {
         wide = std::max(wide, arc->label_x - 2 + label->x + label->width());
-        high = std::max(high,
-                        static_cast<int>(arc->label_y - 3 + label->y + static_cast<float>(label->descent())));
+        high = std::max(high, to_i32(arc->label_y - 3 + label->y + static_cast<float>(label->descent())));
       }
       if (Char *residue = arc->residue.get()) {
         wide = std::max(wide, arc->residue_x - 2 + residue->x + residue->width());
-        high = std::max(
-            high, static_cast<int>(arc->residue_y - 3 + residue->y + static_cast<float>(residue->descent())));
+        high =
+            std::max(high, to_i32(arc->residue_y - 3 + residue->y + static_cast<float>(residue->descent())));
       }
     }
   }
   for (Compart *compartment : compartments_) {
     wide = std::max(wide, compartment->x + compartment->width());
-    high = std::max(high, static_cast<int>(compartment->y + static_cast<float>(compartment->height())));
+    high = std::max(high, to_i32(compartment->y + static_cast<float>(compartment->height())));
   }
   cached_width = wide;
   cached_height = static_cast<float>(high);

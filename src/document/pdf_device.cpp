@@ -1,5 +1,8 @@
 #include "document/pdf_device.h"
 
+#include <FL/Fl_Image.H>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -8,7 +11,9 @@
 
 #include "document/picture_file.h"
 #include "document/resources.h"
+#include "document/status.h"
 #include "platform/platform.h"
+#include "platform/save_message.h"
 #include "platform/temp_folder.h"
 
 VIRIDANE_RESOURCE(res_verdana_ttf)
@@ -104,7 +109,9 @@ bool PdfDevice::save() {
     if (size && !out.write(buffer.data(), size)) return false;
     if (status == HPDF_STREAM_EOF || size == 0) break;
   }
-  return out.commit();
+  if (!out.commit()) return false;
+  if (!left_out_.empty()) status_message("%s", left_out_message().c_str());
+  return true;
 }
 
 void PdfDevice::set_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -271,20 +278,55 @@ void PdfDevice::rotate(float angle) {
   HPDF_Page_Concat(page, std::cos(a), -std::sin(a), std::sin(a), std::cos(a), 0, 0);
 }
 
-void PdfDevice::image(const char *path, float x, float y, int width) {
-  if (!usable() || !path) return;
-  std::size_t len = std::strlen(path);
-  auto ends_with = [&](const char *suffix) {
-    std::size_t n = std::strlen(suffix);
+bool PdfDevice::takes_picture(const char *path) {
+  if (!usable() || !path) return false;
+  const std::size_t len = std::strlen(path);
+  const auto ends_with = [&](const char *suffix) {
+    const std::size_t n = std::strlen(suffix);
     return len >= n && std::strcmp(path + len - n, suffix) == 0;
   };
-  HPDF_Image img = nullptr;
-  if (ends_with(".png"))
-    img = load_png(path);
-  else if (ends_with(".jpg"))
-    img = HPDF_LoadJpegImageFromFile(doc, path);
-  else
+  if (ends_with(".png") || ends_with(".jpg")) return true;
+  leave_out(path, false);
+  return false;
+}
+
+void PdfDevice::leave_out(const char *path, bool over_budget) {
+  (over_budget ? left_out_of_budget_ : left_out_by_name_) = true;
+  if (std::find(left_out_.begin(), left_out_.end(), path) == left_out_.end()) left_out_.emplace_back(path);
+}
+
+void PdfDevice::image(const char *path, float x, float y, int width) {
+  if (!takes_picture(path)) return;
+  PicturePixels pixels;
+  std::string reason;
+  const PictureRead read = read_picture_file(path, pixels, reason);
+  if (read != PictureRead::read) {
+    if (reason == picture_budget_reason())
+      leave_out(path, true);
+    else
+      error_handler(HPDF_INVALID_PNG_IMAGE, 0, this);
     return;
+  }
+  draw_image(embed(path, pixels.width, pixels.height, pixels.channels, pixels.samples.data(),
+                   pixels.width * pixels.channels),
+             x, y, width);
+}
+
+void PdfDevice::image(const char *path, const Fl_Image *pixels, float x, float y, int width) {
+  if (!takes_picture(path)) return;
+  const int d = pixels ? pixels->d() : 0;
+  if (!pixels || pixels->w() <= 0 || pixels->h() <= 0 || d < 1 || d > 4 || pixels->count() != 1 ||
+      !pixels->data() || !pixels->data()[0]) {
+    image(path, x, y, width);
+    return;
+  }
+  draw_image(
+      embed(path, pixels->w(), pixels->h(), d, reinterpret_cast<const unsigned char *>(pixels->data()[0]),
+            pixels->ld() ? pixels->ld() : pixels->w() * d),
+      x, y, width);
+}
+
+void PdfDevice::draw_image(HPDF_Image img, float x, float y, int width) {
   if (failed || !img) return;
   HPDF_UINT w = HPDF_Image_GetWidth(img), h = HPDF_Image_GetHeight(img);
   if (w == 0) return;
@@ -292,42 +334,77 @@ void PdfDevice::image(const char *path, float x, float y, int width) {
   HPDF_Page_DrawImage(page, img, x, -y - height, static_cast<float>(width), static_cast<float>(height));
 }
 
-// The library's own PNG loader writes 16-bit samples under a header that promises half as many bytes,
-// drops or garbles transparency given by a key colour (and crashes on one in an RGB picture), refuses
-// interlaced files and aborts the program on damaged image data. PNG pictures are therefore decoded
-// as the canvas decodes them and embedded as 8-bit samples, their alpha as a soft mask.
-HPDF_Image PdfDevice::load_png(const char *path) {
-  PicturePixels png;
-  std::string reason;
-  if (read_picture_file(path, png, reason) != PictureRead::read) {
-    error_handler(HPDF_INVALID_PNG_IMAGE, 0, this);
-    return nullptr;
-  }
-  const int d = png.channels;
+// The library's own loaders write 16-bit PNG samples under a header that promises half as many bytes,
+// drop or garble transparency given by a key colour (and crash on one in an RGB picture), refuse
+// interlaced files, abort the program on damaged image data, and take CMYK JPEG files as they come.
+// Pictures are therefore embedded as the canvas shows them: 8-bit samples, their alpha as a soft mask.
+HPDF_Image PdfDevice::embed(const char *path, int width, int height, int d, const unsigned char *samples,
+                            int row_bytes) {
   const int colours = d >= 3 ? 3 : 1;
   const bool alpha = d == 2 || d == 4;
-  const std::size_t pixels = static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height);
-  std::vector<HPDF_BYTE> samples(pixels * static_cast<std::size_t>(colours));
-  std::vector<HPDF_BYTE> mask(alpha ? pixels : 0);
-  const unsigned char *p = png.samples.data();
-  HPDF_BYTE *colour_out = samples.data();
-  HPDF_BYTE *mask_out = mask.data();
-  for (std::size_t i = 0; i < pixels; i++, p += d) {
-    for (int c = 0; c < colours; c++) *colour_out++ = p[c];
-    if (alpha) *mask_out++ = p[d - 1];
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  // The samples laid out here, and the library's own copy of them, which the document keeps.
+  const std::int64_t bytes = static_cast<std::int64_t>(pixels) * (colours + (alpha ? 1 : 0));
+  PictureMemory laid_out;
+  if (!laid_out.take(bytes) || !pictures_.take(bytes)) {
+    leave_out(path, true);
+    return nullptr;
   }
-  HPDF_Image image = HPDF_LoadRawImageFromMem(doc, samples.data(), static_cast<HPDF_UINT>(png.width),
-                                              static_cast<HPDF_UINT>(png.height),
+  std::vector<HPDF_BYTE> colour(pixels * static_cast<std::size_t>(colours));
+  std::vector<HPDF_BYTE> mask(alpha ? pixels : 0);
+  HPDF_BYTE *colour_out = colour.data();
+  HPDF_BYTE *mask_out = mask.data();
+  for (int row = 0; row < height; ++row) {
+    const unsigned char *p = samples + static_cast<std::size_t>(row) * static_cast<std::size_t>(row_bytes);
+    for (int col = 0; col < width; ++col, p += d) {
+      for (int c = 0; c < colours; c++) *colour_out++ = p[c];
+      if (alpha) *mask_out++ = p[d - 1];
+    }
+  }
+  HPDF_Image image = HPDF_LoadRawImageFromMem(doc, colour.data(), static_cast<HPDF_UINT>(width),
+                                              static_cast<HPDF_UINT>(height),
                                               colours == 3 ? HPDF_CS_DEVICE_RGB : HPDF_CS_DEVICE_GRAY, 8);
   if (failed || !image) return nullptr;
   if (alpha) {
-    HPDF_Image soft = HPDF_LoadRawImageFromMem(doc, mask.data(), static_cast<HPDF_UINT>(png.width),
-                                               static_cast<HPDF_UINT>(png.height), HPDF_CS_DEVICE_GRAY, 8);
+    HPDF_Image soft = HPDF_LoadRawImageFromMem(doc, mask.data(), static_cast<HPDF_UINT>(width),
+                                               static_cast<HPDF_UINT>(height), HPDF_CS_DEVICE_GRAY, 8);
     if (failed || !soft) return nullptr;
     HPDF_Image_AddSMask(image, soft);
     if (failed) return nullptr;
   }
   return image;
+}
+
+std::string PdfDevice::left_out_message() const {
+  if (left_out_.empty()) return std::string();
+  const std::string why = left_out_by_name_ && left_out_of_budget_
+                              ? "neither .png nor .jpg, or past the memory for pictures"
+                          : left_out_by_name_ ? "only .png and .jpg pictures go into a PDF"
+                                              : picture_budget_reason();
+  const std::size_t count = left_out_.size();
+  std::string text = "PDF export left out " + std::to_string(count) +
+                     (count == 1 ? " picture (" : " pictures (") + why + "):";
+  // Each picture by its file's own name, as many as the line holds whole, then how many more.
+  std::size_t shown = 0;
+  for (const std::string &path : left_out_) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = " '" + (slash == std::string::npos ? path : path.substr(slash + 1)) + "'";
+    const std::size_t more = count - shown - 1;
+    const std::string tail = more ? ", and " + std::to_string(more) + " more" : "";
+    if (text.size() + name.size() + 1 + tail.size() > platform::kStatusRoom) {
+      // Room for none yet: the first name gives up its middle.
+      if (shown == 0) {
+        const std::size_t room = platform::kStatusRoom - text.size() - tail.size() - 3;
+        text += " '" + platform::shortened_in_middle(name.substr(2, name.size() - 3), room) + "'";
+        ++shown;
+      }
+      break;
+    }
+    text += (shown ? "," : "") + name;
+    ++shown;
+  }
+  if (shown < count) text += ", and " + std::to_string(count - shown) + " more";
+  return text;
 }
 
 void PdfDevice::save_state() {

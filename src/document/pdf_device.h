@@ -5,6 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "document/picture_file.h"
+
+class Fl_Image;
 
 // Toolkit font ids of the faces that the PDF draws with built-in TrueType files: entries 0-3 Comic
 // Sans MS, 4-7 Verdana, in the variant order plain, bold, italic, bold italic; -1 until the face
@@ -66,7 +71,18 @@ struct PdfDevice {
   void fill_ellipse(float x, float y, float w, float h);
   void push_clip(float x, float y, float w, float h);
   void rotate(float angle);
+  // The picture of the file at path, its top-left corner at (x, y), width wide and as high as its
+  // pixels' proportions make it. Only a path ending exactly in ".png" or ".jpg" goes into the document,
+  // drawn from its pixels as the canvas decodes them (a file that cannot be decoded is a library
+  // error); any other is left out and named. One whose pixels would pass the pictures' memory budget
+  // is left out too.
   void image(const char *path, float x, float y, int width);
+  // The same from the pixels the screen shows of it (the file is not read again).
+  void image(const char *path, const Fl_Image *pixels, float x, float y, int width);
+  // The pictures left out, each once, in drawing order, and the status line's words for them (empty
+  // when none); save() shows those words once the document is written.
+  const std::vector<std::string> &left_out() const { return left_out_; }
+  std::string left_out_message() const;
 
   // Graphics state and painting operators used by the primitives.
   void save_state();
@@ -81,6 +97,17 @@ struct PdfDevice {
 
  private:
   bool usable() const { return !failed && doc && page; }
-  // The PNG picture as an image of the document; null after an error (reported like a library error).
-  HPDF_Image load_png(const char *path);
+  // Whether a picture of that path goes into the document; when not, it is noted as left out.
+  bool takes_picture(const char *path);
+  void leave_out(const char *path, bool over_budget);
+  // The pixels as an image of the document; null after an error (reported like a library error) or
+  // when they would pass the budget (then left out).
+  HPDF_Image embed(const char *path, int width, int height, int channels, const unsigned char *samples,
+                   int row_bytes);
+  void draw_image(HPDF_Image image, float x, float y, int width);
+
+  std::vector<std::string> left_out_;
+  bool left_out_of_budget_ = false, left_out_by_name_ = false;
+  // The document's copies of the pictures it holds, counted in the pictures' budget until it goes.
+  PictureMemory pictures_;
 };

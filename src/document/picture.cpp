@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/drawing.h"
 #include "document/font_metrics.h"
@@ -29,48 +30,58 @@ const Fl_PNG_Image *no_image_picture() {
 
 namespace {
 
-// A decoded picture in the toolkit's cache of shared images under its file's path, so that the
-// pictures of one file share one image.
+// The decoded pixels as the toolkit's image, without a copy: the image holds them, with their share of
+// the pictures' budget, for as long as it lives.
+struct HeldPixels {
+  PicturePixels pixels;
+};
+class PixelsImage : private HeldPixels, public Fl_RGB_Image {
+ public:
+  explicit PixelsImage(PicturePixels decoded)
+      : HeldPixels{std::move(decoded)},
+        Fl_RGB_Image(pixels.samples.data(), pixels.width, pixels.height, pixels.channels) {}
+};
+
+// A decoded picture in the toolkit's cache of shared images under its file's identity, so that every
+// picture of one file shares one image, whatever spelling of its name leads to it.
 class DecodedImage : public Fl_Shared_Image {
  public:
-  DecodedImage(const char *file, Fl_RGB_Image *pixels) : Fl_Shared_Image(file, pixels) {
+  DecodedImage(const PictureIdentity &identity, Fl_RGB_Image *pixels)
+      : Fl_Shared_Image(("picture " + identity).c_str(), pixels) {
     alloc_image_ = 1;
     add();
   }
 };
 
-Fl_RGB_Image *rgb_image(const PicturePixels &pixels) {
-  auto *data = new uchar[pixels.samples.size()];
-  std::copy(pixels.samples.begin(), pixels.samples.end(), data);
-  auto *image = new Fl_RGB_Image(data, pixels.width, pixels.height, pixels.channels);
-  image->alloc_array = 1;
-  return image;
-}
-
 // What the toolkit's own users of shared images (a file chooser's preview) read files with.
 Fl_Image *read_shared_picture(const char *file, uchar *, int) {
   PicturePixels pixels;
   std::string reason;
-  return read_picture_file(file, pixels, reason) == PictureRead::read ? rgb_image(pixels) : nullptr;
+  return read_picture_file(file, pixels, reason) == PictureRead::read ? new PixelsImage(std::move(pixels))
+                                                                      : nullptr;
 }
 
 // No file reaches the toolkit's own image readers, which hang or crash on damaged files.
 Fl_Shared_Image *read_image(const std::string &path) {
   register_picture_reader();
-  if (path.empty()) return nullptr;
-  if (Fl_Shared_Image *shared = Fl_Shared_Image::find(path.c_str())) return shared;
-  PicturePixels pixels;
+  PictureFile file;
   std::string reason;
-  switch (read_picture_file(path, pixels, reason)) {
-    case PictureRead::read:
-      return new DecodedImage(path.c_str(), rgb_image(pixels));
+  switch (file.open(path, reason)) {
     case PictureRead::missing:
       return nullptr;
     case PictureRead::failed:
+      status_message("%s", picture_failure(path, reason).c_str());
+      return nullptr;
+    case PictureRead::read:
       break;
   }
-  status_message("%s", picture_failure(path, reason).c_str());
-  return nullptr;
+  if (Fl_Shared_Image *shared = Fl_Shared_Image::find(("picture " + file.identity()).c_str())) return shared;
+  PicturePixels pixels;
+  if (file.read(pixels, reason) != PictureRead::read) {
+    status_message("%s", picture_failure(path, reason).c_str());
+    return nullptr;
+  }
+  return new DecodedImage(file.identity(), new PixelsImage(std::move(pixels)));
 }
 
 // Sizes read from text are kept within what the layout can add up without overflow.
@@ -79,33 +90,23 @@ float picture_size(float value) {
   return std::isfinite(value) ? std::clamp(value, 0.0f, kLargestPicture) : 0.0f;
 }
 
-// The pixels of an image as RGBA rows, bottom row first as OpenGL takes them; null for images that are
-// not plain pixel arrays (bitmaps, pixmaps).
-std::unique_ptr<unsigned char[]> rgba_pixels(const Fl_Image *image) {
-  const int w = image->w();
-  const int h = image->h();
-  const int d = image->d();
-  if (w <= 0 || h <= 0 || d < 1 || d > 4 || image->count() != 1 || !image->data() || !image->data()[0])
-    return nullptr;
-  const unsigned char *src = reinterpret_cast<const unsigned char *>(image->data()[0]);
-  const int stride = image->ld() ? image->ld() : w * d;
-  std::unique_ptr<unsigned char[]> out(new unsigned char[static_cast<std::size_t>(w) * h * 4]);
-  unsigned char *dst = out.get();
-  for (int row = h - 1; row >= 0; --row) {
-    const unsigned char *p = src + static_cast<std::size_t>(row) * stride;
-    for (int col = 0; col < w; ++col, p += d, dst += 4) {
-      if (d <= 2) {
-        dst[0] = dst[1] = dst[2] = p[0];
-        dst[3] = d == 2 ? p[1] : 255;
-      } else {
-        dst[0] = p[0];
-        dst[1] = p[1];
-        dst[2] = p[2];
-        dst[3] = d == 4 ? p[3] : 255;
-      }
-    }
+// The OpenGL format of an image's samples; 0 for images that are not plain pixel arrays (bitmaps,
+// pixmaps).
+GLenum pixel_format(const Fl_Image *image) {
+  if (image->w() <= 0 || image->h() <= 0 || image->count() != 1 || !image->data() || !image->data()[0])
+    return 0;
+  switch (image->d()) {
+    case 1:
+      return GL_LUMINANCE;
+    case 2:
+      return GL_LUMINANCE_ALPHA;
+    case 3:
+      return GL_RGB;
+    case 4:
+      return GL_RGBA;
+    default:
+      return 0;
   }
-  return out;
 }
 
 }  // namespace
@@ -195,7 +196,7 @@ void Picture::draw(float px, float py, bool paint) {
   if (svg_device) return;
   if (image) {
     if (pdf_device)
-      pdf_device->image(path.c_str(), X, T, to_i32(width()));
+      pdf_device->image(path.c_str(), image, X, T, to_i32(width()));
     else
       draw_on_screen(X, T, true);
   } else if (!pdf_device && placeholder) {
@@ -207,26 +208,31 @@ void Picture::draw(float px, float py, bool paint) {
 }
 
 // Draws the image or the placeholder at its own pixel size with its top-left corner at (x, y) in
-// network units (the window's y-down projection).
+// network units (the window's y-down projection), straight from the image's own samples.
 void Picture::draw_on_screen(float px, float py, bool with_image) {
   const Fl_Image *shown = with_image ? static_cast<const Fl_Image *>(image) : placeholder;
   if (!shown) return;
-  if (!gl_pixels_) gl_pixels_ = rgba_pixels(shown);
-  if (!gl_pixels_) return;
+  const GLenum format = pixel_format(shown);
+  if (!format) return;
   flush_screen_batch();  // the picture's pixels go after what was queued before them
-  // The pixel rectangle grows up from the raster position: its bottom-left corner.
+  // Rows from the top: the pixel rectangle grows down from the raster position, its top-left corner.
   const float wx = std::trunc(px * zoom);
-  const float wy = std::trunc(py * zoom) + static_cast<float>(shown->h());
+  const float wy = std::trunc(py * zoom);
   // A raster position outside the viewport would be invalid: start from one inside it and move by an
   // empty bitmap, which may leave the viewport.
   const float rx = std::max(wx, 0.5f);
   const float ry = std::max(wy, 0.5f);
   glRasterPos2f(rx, ry);
   glBitmap(0, 0, 0, 0, wx - rx, -(wy - ry), nullptr);
-  GLint alignment = 4;
+  GLint alignment = 4, row_length = 0;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glGetIntegerv(GL_UNPACK_ROW_LENGTH, &row_length);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glDrawPixels(shown->w(), shown->h(), GL_RGBA, GL_UNSIGNED_BYTE, gl_pixels_.get());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, shown->ld() ? shown->ld() / shown->d() : 0);
+  glPixelZoom(1.0f, -1.0f);
+  glDrawPixels(shown->w(), shown->h(), format, GL_UNSIGNED_BYTE, shown->data()[0]);
+  glPixelZoom(1.0f, 1.0f);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 

@@ -51,7 +51,6 @@ class Picture : public Char {
 
  private:
   int holders_ = 1;
-  std::unique_ptr<unsigned char[]> gl_pixels_;  // the image as RGBA rows for the screen, made on demand
   void draw_on_screen(float x, float y, bool with_image);
 };
 

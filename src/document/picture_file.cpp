@@ -1,20 +1,26 @@
 #include "document/picture_file.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
-#include <system_error>
+
+#include "platform/destination.h"
+#include "platform/file_identity.h"
+#include "platform/platform.h"
 
 // jpeglib.h needs the standard types declared before it.
 #include <jpeglib.h>
+// After jpeglib.h: the message codes.
+#include <jerror.h>
 
 namespace {
 
@@ -37,14 +43,23 @@ bool size_allowed(std::int64_t width, std::int64_t height, std::string &reason) 
   return true;
 }
 
-// Room for the samples; false when there is none.
-bool make_room(PicturePixels &out, int width, int height, int channels) {
+std::atomic<std::int64_t> picture_budget{kPictureMemoryBudget};
+std::atomic<std::int64_t> picture_bytes{0};
+
+// Room for the samples within the budget; false, with the reason, when there is none.
+bool make_room(PicturePixels &out, int width, int height, int channels, std::string &reason) {
   out.width = width;
   out.height = height;
   out.channels = channels;
+  const std::int64_t bytes = std::int64_t{width} * height * channels;
+  if (!out.memory.take(bytes)) {
+    reason = picture_budget_reason();
+    return false;
+  }
   try {
-    out.samples.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels, 0);
+    out.samples.assign(static_cast<std::size_t>(bytes), 0);
   } catch (const std::bad_alloc &) {
+    reason = "out of memory";
     return false;
   }
   return true;
@@ -56,6 +71,7 @@ struct PngInput {
   const unsigned char *bytes;
   std::size_t size, at;
   std::string message;  // libpng's words
+  std::string final;    // the whole reason, when it is not libpng's
   std::vector<png_bytep> rows;
 };
 
@@ -88,15 +104,12 @@ void read_png_pixels(png_structp png, png_infop info, PngInput &input, PicturePi
   if (png_get_bit_depth(png, info) != 8 || channels < 1 || channels > 4 ||
       row_bytes != static_cast<std::size_t>(width) * channels)
     png_error(png, "unexpected sample layout");
-  bool room = make_room(out, width, height, channels);
-  if (room) {
-    try {
-      input.rows.resize(static_cast<std::size_t>(height));
-    } catch (const std::bad_alloc &) {
-      room = false;
-    }
+  if (!make_room(out, width, height, channels, input.final)) png_error(png, "no room");
+  try {
+    input.rows.resize(static_cast<std::size_t>(height));
+  } catch (const std::bad_alloc &) {
+    png_error(png, "out of memory");
   }
-  if (!room) png_error(png, "out of memory");
   for (int y = 0; y < height; ++y)
     input.rows[static_cast<std::size_t>(y)] = out.samples.data() + static_cast<std::size_t>(y) * row_bytes;
   png_read_image(png, input.rows.data());
@@ -135,6 +148,8 @@ constexpr int kJpegScanLimit = 1000;
 [[noreturn]] void picture_jpeg_fail(j_common_ptr cinfo) {
   auto *failure = reinterpret_cast<JpegFailure *>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, failure->message);
+  // Its working memory, bounded by what the budget leaves, would have to spill to a file.
+  if (cinfo->err->msg_code == JERR_NO_BACKING_STORE) failure->final = picture_budget_reason();
   std::longjmp(failure->jump, 1);
 }
 
@@ -155,7 +170,19 @@ struct JpegRead {
   jpeg_decompress_struct cinfo;
   JpegFailure failure;
   jpeg_progress_mgr progress;
+  std::vector<JSAMPLE> ink;  // one row of a CMYK picture, before it becomes RGB
 };
+
+// A CMYK row as RGB. Adobe's files, the usual kind, hold the inks inverted (255 is no ink).
+void cmyk_to_rgb(const JSAMPLE *ink, unsigned char *rgb, std::size_t pixels, bool inverted) {
+  for (std::size_t i = 0; i < pixels; ++i, ink += 4, rgb += 3) {
+    const unsigned k = inverted ? ink[3] : 255u - ink[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned v = inverted ? ink[c] : 255u - ink[c];
+      rgb[c] = static_cast<unsigned char>((v * k + 127) / 255);
+    }
+  }
+}
 
 [[noreturn]] void give_up_jpeg(JpegFailure &failure, const char *why) {
   failure.final = why;
@@ -180,15 +207,27 @@ bool read_jpeg(JpegRead &read, const unsigned char *bytes, std::size_t size, Pic
   jpeg_read_header(&cinfo, TRUE);
   if (!size_allowed(cinfo.image_width, cinfo.image_height, read.failure.final))
     std::longjmp(read.failure.jump, 1);
-  cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+  // The pixels first, then libjpeg's working memory (a progressive file keeps every coefficient of the
+  // picture) within what the budget leaves: past it libjpeg would need a file to spill to, and stops.
+  if (!make_room(out, static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height),
+                 cinfo.out_color_space == JCS_GRAYSCALE ? 1 : 3, read.failure.final))
+    std::longjmp(read.failure.jump, 1);
+  cinfo.mem->max_memory_to_use =
+      std::max<long>(1, static_cast<long>(picture_memory_budget() - picture_memory_in_use()));
   jpeg_start_decompress(&cinfo);
-  if (!make_room(out, static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-                 cinfo.output_components))
-    give_up_jpeg(read.failure, "out of memory");
+  if (static_cast<int>(cinfo.output_width) != out.width ||
+      static_cast<int>(cinfo.output_height) != out.height)
+    give_up_jpeg(read.failure, "unexpected JPEG output size");
   const std::size_t stride = static_cast<std::size_t>(out.width) * out.channels;
+  if (cmyk) read.ink.resize(static_cast<std::size_t>(out.width) * 4);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out.samples.data() + cinfo.output_scanline * stride;
+    unsigned char *target = out.samples.data() + cinfo.output_scanline * stride;
+    JSAMPROW row = cmyk ? read.ink.data() : target;
     jpeg_read_scanlines(&cinfo, &row, 1);
+    if (cmyk)
+      cmyk_to_rgb(read.ink.data(), target, static_cast<std::size_t>(out.width), cinfo.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -288,6 +327,11 @@ bool decode_gif(const unsigned char *bytes, std::size_t size, PicturePixels &out
     return false;
   }
   std::vector<GifPixelType> indices;
+  PictureMemory indices_memory;
+  if (!indices_memory.take(std::int64_t{width} * height)) {
+    reason = picture_budget_reason();
+    return false;
+  }
   try {
     indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   } catch (const std::bad_alloc &) {
@@ -304,10 +348,7 @@ bool decode_gif(const unsigned char *bytes, std::size_t size, PicturePixels &out
         return false;
       }
   const int channels = transparent >= 0 ? 4 : 3;
-  if (!make_room(out, width, height, channels)) {
-    reason = "out of memory";
-    return false;
-  }
+  if (!make_room(out, width, height, channels, reason)) return false;
   unsigned char *p = out.samples.data();
   for (GifPixelType index : indices) {
     if (index == transparent) {
@@ -343,7 +384,7 @@ bool decode_png(const unsigned char *bytes, std::size_t size, PicturePixels &out
   input->at = 0;
   input->message = "out of memory";  // unless libpng says otherwise
   if (read_png(*input, out)) return true;
-  reason = "damaged PNG (" + input->message + ")";
+  reason = input->final.empty() ? "damaged PNG (" + input->message + ")" : input->final;
   return false;
 }
 
@@ -364,37 +405,104 @@ bool decode_picture(const unsigned char *bytes, std::size_t size, PicturePixels 
   return decoded;
 }
 
-PictureRead read_picture_file(const std::string &path, PicturePixels &out, std::string &reason) {
+PictureMemory &PictureMemory::operator=(PictureMemory &&other) noexcept {
+  if (this != &other) {
+    give_back();
+    bytes_ = other.bytes_;
+    other.bytes_ = 0;
+  }
+  return *this;
+}
+
+bool PictureMemory::take(std::int64_t bytes) {
+  if (bytes < 0) return false;
+  std::int64_t used = picture_bytes.load();
+  do {
+    if (bytes > picture_budget.load() - used) return false;
+  } while (!picture_bytes.compare_exchange_weak(used, used + bytes));
+  bytes_ += bytes;
+  return true;
+}
+
+void PictureMemory::give_back() {
+  picture_bytes -= bytes_;
+  bytes_ = 0;
+}
+
+std::int64_t picture_memory_budget() { return picture_budget.load(); }
+
+std::int64_t picture_memory_in_use() { return picture_bytes.load(); }
+
+std::int64_t set_picture_memory_budget(std::int64_t bytes) { return picture_budget.exchange(bytes); }
+
+std::string picture_budget_reason() {
+  return "past the " + std::to_string(picture_memory_budget() >> 20) + " MiB that all pictures may take";
+}
+
+PictureFile::~PictureFile() {
+  if (file_) std::fclose(file_);
+}
+
+PictureRead PictureFile::open(const std::string &path, std::string &reason) {
   reason.clear();
-  out = PicturePixels();
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (path.empty() || status.type() == std::filesystem::file_type::not_found) return PictureRead::missing;
-  if (error) {
-    reason = error.message();
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  identity_.clear();
+  if (path.empty()) return PictureRead::missing;
+  const platform::Destination found(path);
+  if (!found.exists()) {
+    if (found.error() == 0 || found.error() == ENOENT) return PictureRead::missing;
+    reason = found.reason();
     return PictureRead::failed;
   }
-  if (status.type() != std::filesystem::file_type::regular) {
+  if (!found.is_regular()) {
     reason = "not a regular file";
     return PictureRead::failed;
   }
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) {
+  const auto too_large = [&reason](std::int64_t size) {
+    if (size <= kPictureFileLimit) return false;
+    reason = std::to_string(size) + " bytes, more than " + std::to_string(kPictureFileLimit >> 20) + " MiB";
+    return true;
+  };
+  if (too_large(found.status().st_size)) return PictureRead::failed;
+  const int descriptor = found.open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0 || !(file_ = fdopen(descriptor, "rb"))) {
     reason = std::strerror(errno);
+    if (descriptor >= 0) platform::close_descriptor(descriptor);
     return PictureRead::failed;
   }
+  const platform::FileIdentity id = platform::file_identity(file_);
+  size_ = id.size;
+  identity_ = std::to_string(id.device) + ":" + std::to_string(id.inode) + " " + std::to_string(id.size) +
+              " " + std::to_string(id.modified_ns);
+  return too_large(size_) ? PictureRead::failed : PictureRead::read;
+}
+
+PictureRead PictureFile::read(PicturePixels &out, std::string &reason) {
+  reason.clear();
+  out = PicturePixels();
+  if (!file_) {
+    reason = "the file cannot be read";
+    return PictureRead::failed;
+  }
+  // The file's bytes take their share of the budget while the picture is decoded from them.
+  PictureMemory held;
   std::vector<unsigned char> bytes;
   unsigned char chunk[65536];
   std::size_t got;
-  bool too_large = false;
-  while (!too_large && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+  bool too_large = false, no_room = false;
+  while (!too_large && !no_room && (got = std::fread(chunk, 1, sizeof chunk, file_)) > 0) {
     too_large = static_cast<std::int64_t>(bytes.size() + got) > kPictureFileLimit;
-    if (!too_large) bytes.insert(bytes.end(), chunk, chunk + got);
+    no_room = !too_large && !held.take(static_cast<std::int64_t>(got));
+    if (!too_large && !no_room) bytes.insert(bytes.end(), chunk, chunk + got);
   }
-  const bool failed = std::ferror(file);
-  std::fclose(file);
+  const bool failed = std::ferror(file_);
   if (too_large) {
     reason = "larger than " + std::to_string(kPictureFileLimit >> 20) + " MiB";
+    return PictureRead::failed;
+  }
+  if (no_room) {
+    reason = picture_budget_reason();
     return PictureRead::failed;
   }
   if (failed) {
@@ -402,4 +510,11 @@ PictureRead read_picture_file(const std::string &path, PicturePixels &out, std::
     return PictureRead::failed;
   }
   return decode_picture(bytes.data(), bytes.size(), out, reason) ? PictureRead::read : PictureRead::failed;
+}
+
+PictureRead read_picture_file(const std::string &path, PicturePixels &out, std::string &reason) {
+  out = PicturePixels();
+  PictureFile file;
+  const PictureRead opened = file.open(path, reason);
+  return opened == PictureRead::read ? file.read(out, reason) : opened;
 }

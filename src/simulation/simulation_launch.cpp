@@ -1,5 +1,7 @@
 #include "simulation/simulation_launch.h"
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -10,15 +12,15 @@
 #include <thread>
 
 #include "common/status_line.h"
+#include "platform/destination.h"
 #include "platform/platform.h"
-#include "platform/process_files.h"
 #include "simulation/sim_progress.h"
 #include "simulation/simulator.h"
 
 namespace {
 
-// Set from the start of a simulation until its thread has simulated and deleted the model file: the
-// simulator's tables serve one simulation at a time.
+// Set from the start of a simulation until its thread has handed its results over: the simulator's
+// tables serve one simulation at a time, and the next one's results take the same name.
 std::atomic<bool> simulation_running{false};
 
 // How often a thread waiting for its viewer looks whether the viewer has ended; it wakes at once
@@ -59,37 +61,46 @@ void wait_for_viewer(long viewer) {
   while (!ending && !platform::process_ended(viewer, code)) launch_wake.wait_for(lock, kViewerPoll);
 }
 
+// Hands the results to a viewer as an open descriptor and removes their name: no later start, closing
+// viewer or clean-up can take them from it, and once it ends, or the program dies, nothing is left.
+// Answers the viewer's process id, or -1 when none started.
+long hand_over_results(const SimulationRequest &request) {
+  const platform::Destination results(request.data_path);
+  const int descriptor = results.is_regular() ? results.open(O_RDONLY | O_CLOEXEC) : -1;
+  platform::remove_file(request.data_path);
+  if (descriptor < 0) return -1;
+  long viewer = -1;
+  {
+    // Under the lock: once the end is asked for, no viewer starts.
+    std::lock_guard<std::mutex> lock(launch_mutex);
+    // An argument vector, not a command line: a program path with blanks reaches the system whole.
+    if (!ending)
+      viewer = platform::spawn_process(viewer_arguments(request.program_path, request.dark_mode), descriptor);
+  }
+  platform::close_descriptor(descriptor);
+  return viewer;
+}
+
 void simulation_thread_body(std::unique_ptr<SimulationRequest> request, Launch *launch) {
   const SimulationOutcome outcome = simulate_model(request->model_path, request->data_path, false, false,
                                                    false, request->stochastic, ModelFile::editors);
   platform::remove_file(request->model_path);
-  // Before the done callback, which lets the editor offer the next simulation.
+  long viewer = -1;
+  if (outcome == SimulationOutcome::simulated)
+    viewer = hand_over_results(*request);
+  else
+    platform::remove_file(request->data_path);
+  // Only now may the editor offer the next simulation, which writes its results under the same name.
   simulation_running = false;
   if (request->done) request->done(request->data);
-  long viewer = -1;
-  if (outcome == SimulationOutcome::simulated) {
-    // Under the lock: once the end is asked for, no viewer starts.
-    std::lock_guard<std::mutex> lock(launch_mutex);
-    // An argument vector, not a command line: paths with blanks reach the viewer whole. The viewer
-    // holds the editor's lock with it, so that the results stay its own should the editor end first.
-    if (!ending)
-      viewer = platform::spawn_process(
-          viewer_arguments(request->program_path, request->data_path, request->dark_mode),
-          platform::process_lock_descriptor());
-  }
-  // A started viewer deletes the results once it has read them; nobody else would.
-  if (viewer < 0)
-    platform::remove_file(request->data_path);
-  else
-    wait_for_viewer(viewer);
+  if (viewer >= 0) wait_for_viewer(viewer);
   launch->finished = true;
 }
 
 }  // namespace
 
-std::vector<std::string> viewer_arguments(const std::string &program_path, const std::string &data_path,
-                                          bool dark_mode) {
-  std::vector<std::string> argv = {program_path, "-v", data_path, "-d"};
+std::vector<std::string> viewer_arguments(const std::string &program_path, bool dark_mode) {
+  std::vector<std::string> argv = {program_path, "-v", kHandedResults};
   if (dark_mode) argv.push_back("-r");
   return argv;
 }

@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
-// Called once per started simulation, on the background thread, after the model file is deleted and
-// before the viewer starts, whether the simulation succeeded or not.
+// Called once per started simulation, on the background thread, whether the simulation succeeded or
+// not, once the model file is deleted and the results are handed over (or deleted).
 using SimulationDoneCallback = void (*)(void *data);
 
 // Starts the background thread and returns at once: 0 when it started, else an error number (and the
 // callback is not called). While a simulation started so has not yet called its done callback, another
 // is refused with "A simulation is already running" on the status line and EBUSY. The thread simulates
-// model_path into data_path, deletes model_path, calls done(data), and when the simulation succeeded starts
-// program_path as viewer on data_path and waits for it; the viewer then owns data_path, and without a
-// viewer the thread deletes it. What it says of the model's statements names no line of model_path.
-// Simulations are started and ended from one thread.
+// model_path into data_path and deletes model_path; when the simulation succeeded it opens data_path,
+// deletes the name and starts program_path as viewer on the open file, its descriptor 3; then it calls
+// done(data) and waits for the viewer. Without a viewer the results are gone with their name. What it
+// says of the model's statements names no line of model_path. Simulations are started and ended from
+// one thread.
 int start_simulation_thread(const std::string &model_path, const std::string &data_path,
                             const std::string &program_path, SimulationDoneCallback done, void *data,
                             bool stochastic, bool dark_mode);
@@ -26,6 +27,8 @@ int start_simulation_thread(const std::string &model_path, const std::string &da
 // Returns within a few milliseconds of the engines' stop.
 void end_simulation_threads();
 
-// The viewer's argument vector: program, "-v", the data path, "-d", and "-r" in dark mode.
-std::vector<std::string> viewer_arguments(const std::string &program_path, const std::string &data_path,
-                                          bool dark_mode);
+// The results as the viewer finds them: its descriptor 3.
+constexpr const char kHandedResults[] = "/dev/fd/3";
+
+// The viewer's argument vector: program, "-v", the handed results, and "-r" in dark mode.
+std::vector<std::string> viewer_arguments(const std::string &program_path, bool dark_mode);

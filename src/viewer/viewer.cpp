@@ -7,7 +7,9 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/display/x_display.h"
@@ -22,6 +24,17 @@ CurveWidget *the_widget = nullptr;
 
 void warn_about_display(const char *text) { Fl::warning("%s", text); }
 void stop_on_lost_display(const char *text) { Fl::fatal("%s", text); }
+
+// N for "/dev/fd/N", else -1.
+int handed_descriptor(const char *name) {
+  static const char prefix[] = "/dev/fd/";
+  if (std::strncmp(name, prefix, sizeof prefix - 1) != 0) return -1;
+  const char *digits = name + sizeof prefix - 1;
+  long n = 0;
+  const char *p = digits;
+  for (; *p >= '0' && *p <= '9' && n <= INT_MAX / 10; ++p) n = n * 10 + (*p - '0');
+  return p == digits || *p || n > INT_MAX ? -1 : static_cast<int>(n);
+}
 
 void usage(const char *name) { std::fprintf(stderr, "Usage: %s [- / data_file] [-d][-r]\n", name); }
 
@@ -187,12 +200,15 @@ int viewer_main(int argc, char **argv) {
         return 1;
       }
       close_input();
-      in = gzopen(a, "r");
+      // Results handed over as a descriptor are read from it, not reopened by a name, and name no file
+      // that "-d" could delete.
+      const int handed = handed_descriptor(a);
+      in = handed >= 0 ? gzdopen(handed, "r") : gzopen(a, "r");
       if (!in) {
         std::fprintf(stderr, "Cannot open '%s'\n", a);
         return 1;
       }
-      file = a;
+      file = handed >= 0 ? std::string() : a;
     }
   }
   if (!in) {

@@ -14,6 +14,7 @@
 
 #include "document/drawing.h"
 #include "document/font_metrics.h"
+#include "label_support.h"
 #include "output_checks.h"
 #include "platform/platform.h"
 #include "support/text_count.h"
@@ -455,4 +456,86 @@ TEST(BuiltinFontFiles, CarryTheSystemFilesByteForByte) {
   }
   EXPECT_EQ(find_builtin_font("arial.ttf"), nullptr);
   EXPECT_EQ(find_builtin_font(nullptr), nullptr);
+}
+
+// Pictures in labels go into a PDF by their file's name as ever: ".png" and ".jpg" exactly, drawn from
+// the pixels the screen shows (a PNG named ".jpg" and a CMYK JPEG alike); every other one (GIF, ".JPG",
+// ".jpeg") is left out, and the status line names the pictures left out once the file is written.
+TEST(PdfDevice, PicturesOtherThanPngAndJpgAreLeftOutAndNamed) {
+  test_output::ScratchFolder dir;
+  const std::string data = TEST_DATA_DIR;
+  const std::string png = read_file(data + "/label_picture.png"),
+                    jpeg = read_file(data + "/label_picture.jpg"),
+                    gif = read_file(data + "/label_picture.gif");
+  const struct {
+    const char *name;
+    const std::string &bytes;
+    bool embedded;
+  } pictures[] = {
+      {"a.gif", gif, false},   {"b.JPG", jpeg, false}, {"c.png", png, true},
+      {"d.jpeg", jpeg, false}, {"e.jpg", png, true},   {"f.jpg", jpeg, true},
+  };
+  std::string label;
+  for (const auto &p : pictures) {
+    std::FILE *f = std::fopen(dir.file(p.name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(p.bytes.data(), 1, p.bytes.size(), f);
+    std::fclose(f);
+    label += "[P0 1 1 " + dir.file(p.name) + "]";
+  }
+  const std::string pdf = dir.file("pictures.pdf");
+  label_test::StatusLog status;
+  std::vector<std::string> left_out;
+  {
+    auto line = label_test::read_label(label);
+    ASSERT_NE(line, nullptr);
+    PdfDevice d(300, 100);
+    ASSERT_TRUE(d.open(pdf.c_str()));
+    pdf_device = &d;
+    line->draw(5, 60, true);
+    pdf_device = nullptr;
+    EXPECT_FALSE(d.failed);
+    left_out = d.left_out();
+    ASSERT_TRUE(d.save());
+  }
+  std::vector<std::string> expected;
+  for (const auto &p : pictures)
+    if (!p.embedded) expected.push_back(dir.file(p.name));
+  EXPECT_EQ(left_out, expected);
+  ASSERT_FALSE(status.shown().empty());
+  EXPECT_EQ(status.shown().back(),
+            "PDF export left out 3 pictures (only .png and .jpg pictures go into a PDF): 'a.gif', 'b.JPG', "
+            "'d.jpeg'");
+  std::string out;
+  EXPECT_EQ(run("qpdf --check " + quote(pdf), &out), 0) << out;
+  int images = 0;
+  for (const ListedImage &image : list_images(pdf)) images += image.type == "image";
+  EXPECT_EQ(images, 3);
+}
+
+// However many pictures are left out, the status line holds the reason whole, the names that fit and
+// how many more; a name too long for the line alone gives up its middle.
+TEST(PdfDevice, TheLeftOutMessageFitsTheStatusLine) {
+  PdfDevice d(100, 100);
+  ASSERT_TRUE(d.open("unused.pdf"));
+  for (int i = 0; i < 12; ++i)
+    d.image(("/pictures/picture number " + std::to_string(i) + ".gif").c_str(), 0, 0, 10);
+  const std::string many = d.left_out_message();
+  EXPECT_LE(many.size(), 127u) << many;
+  EXPECT_EQ(many.rfind("PDF export left out 12 pictures (only .png and .jpg pictures go into a PDF): "
+                       "'picture number 0.gif', ",
+                       0),
+            0u)
+      << many;
+  EXPECT_NE(many.find(" more"), std::string::npos) << many;
+  PdfDevice one(100, 100);
+  ASSERT_TRUE(one.open("unused.pdf"));
+  one.image(("/pictures/" + std::string(200, 'p') + ".tiff").c_str(), 0, 0, 10);
+  const std::string long_name = one.left_out_message();
+  EXPECT_LE(long_name.size(), 127u) << long_name;
+  EXPECT_EQ(
+      long_name.rfind("PDF export left out 1 picture (only .png and .jpg pictures go into a PDF): 'ppp", 0),
+      0u)
+      << long_name;
+  EXPECT_EQ(long_name.substr(long_name.size() - 7), "p.tiff'");
 }

@@ -167,11 +167,31 @@ RecordedCommands::RecordedCommands() {
 
 RecordedCommands::~RecordedCommands() { std::copy(saved_.begin(), saved_.end(), std::begin(menu_callbacks)); }
 
+namespace {
+
+Fl_Event_Dispatch dispatch_before_answer = nullptr;
+
+// The display's own pointer rests wherever the tests running beside this one left it, and crossing
+// events from there would take the open menu's current item away (the editor then holds every key but
+// Escape): the menu is answered from the keyboard as it came up, under the user's pointer.
+int without_display_pointer(int event, Fl_Window *window) {
+  const bool pointer = event == FL_MOVE || event == FL_DRAG || event == FL_ENTER || event == FL_LEAVE;
+  if (pointer && Fl::grab()) return 1;
+  return dispatch_before_answer ? dispatch_before_answer(event, window) : Fl::handle_(event, window);
+}
+
+}  // namespace
+
 MenuAnswer::MenuAnswer(int downs, std::string picture) : downs_(downs), picture_(std::move(picture)) {
+  dispatch_before_answer = Fl::event_dispatch();
+  Fl::event_dispatch(without_display_pointer);
   Fl::add_timeout(0.0, act, this);
 }
 
-MenuAnswer::~MenuAnswer() { Fl::remove_timeout(act, this); }
+MenuAnswer::~MenuAnswer() {
+  Fl::remove_timeout(act, this);
+  Fl::event_dispatch(dispatch_before_answer);
+}
 
 void MenuAnswer::act(void *data) {
   auto *self = static_cast<MenuAnswer *>(data);

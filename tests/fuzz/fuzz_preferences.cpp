@@ -1,5 +1,5 @@
-// The preferences file on arbitrary bytes: whatever table it loads, saving that table and loading the
-// file again gives the same table.
+// The preferences file on arbitrary bytes: whatever table it loads holds every number within the range
+// of the control it sets, and saving that table and loading the file again gives the same table.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   reset_preferences();
   load_preferences();
   const auto loaded = test_support::preferences_snapshot();
+  for (int i = 0; i < kPrefCount; ++i) {
+    const std::uint32_t n = loaded.numbers[i];
+    const bool within = preferences[i].type == kPrefBoolean    ? n <= 1
+                        : i == kPrefZoom                       ? n >= 10 && n <= 200
+                        : preferences[i].type == kPrefUnsigned ? n <= 0xFFFFFF
+                                                               : true;
+    if (!within) fail("a number outside its control's range", input, i);
+  }
   if (!save_preferences()) fail("not saved", input, -1);
   reset_preferences();
   load_preferences();

@@ -1,4 +1,5 @@
-// A simulation started as the editor starts it, with a stand-in viewer that records its arguments.
+// A simulation started as the editor starts it, with stand-in viewers that record their arguments and
+// read the results handed to them as their descriptor 3.
 #include "simulation/simulation_launch.h"
 
 #include <fcntl.h>
@@ -26,8 +27,9 @@ namespace {
 // byte, it sees everything the callback did and may destroy the record.
 struct DoneRecord {
   std::atomic<int> calls{0};
-  std::string model_path;
+  std::string model_path, data_path;
   std::atomic<bool> model_gone_at_call{false};
+  std::atomic<bool> data_gone_at_call{false};
   int pipe_fds[2] = {-1, -1};
   DoneRecord() { EXPECT_EQ(pipe(pipe_fds), 0); }
   ~DoneRecord() {
@@ -45,6 +47,7 @@ struct DoneRecord {
 void on_done(void *data) {
   DoneRecord *d = static_cast<DoneRecord *>(data);
   d->model_gone_at_call = !platform::file_status(d->model_path).exists;
+  d->data_gone_at_call = d->data_path.empty() || !platform::file_status(d->data_path).exists;
   d->calls.fetch_add(1);
   const char byte = 1;
   if (write(d->pipe_fds[1], &byte, 1) != 1) std::abort();
@@ -82,42 +85,45 @@ const char kShortModel[] = "A -> B | 0.001;\n[A] = 1 uM;\ndisplay (A, B);\ndurat
 
 }  // namespace
 
-TEST(SimulationLaunch, ViewerStartsWithTheWrittenArguments) {
+TEST(SimulationLaunch, TheViewerReadsTheWholeResultsFromItsDescriptorOnceTheirNameIsGone) {
   ScratchFolder scratch;
   const std::string dir = scratch.file("a folder with spaces");
   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
   const std::string fifo = dir + "/arguments fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // The stand-in viewer writes its program path and every argument, one per line, into the FIFO.
-  const std::string viewer = dir + "/stand in viewer";
+  // The stand-in viewer copies what its descriptor 3 holds, then writes its program path and every
+  // argument, one per line, into the FIFO.
+  const std::string viewer = dir + "/stand in viewer", copy = dir + "/copy.gz";
   write_file(viewer,
-             "#!/bin/sh\n{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
-                 fifo + "'\n");
+             "#!/bin/sh\ncat <&3 > '" + copy +
+                 "'\n{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + fifo +
+                 "'\n");
   ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
 
   for (bool dark : {false, true}) {
     DoneRecord done;
     done.model_path = dir + "/my model.ssa";
-    const std::string data = dir + "/my data.gz";
+    done.data_path = dir + "/my data.gz";
     write_file(done.model_path, kShortModel);
-    ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, true, dark), 0);
+    ASSERT_EQ(start_simulation_thread(done.model_path, done.data_path, viewer, on_done, &done, true, dark),
+              0);
     std::string arguments;
     ASSERT_TRUE(read_fifo(fifo, arguments, 60)) << "the viewer was not started";
     ASSERT_TRUE(done.wait(0));
-    std::vector<std::string> expected = {viewer, "-v", data, "-d"};
+    std::vector<std::string> expected = {viewer, "-v", "/dev/fd/3"};
     if (dark) expected.push_back("-r");
     EXPECT_EQ(split_lines(arguments), expected);
-    EXPECT_EQ(viewer_arguments(viewer, data, dark), expected);
-    // Done was called once, after the model file was deleted and before the viewer started.
+    EXPECT_EQ(viewer_arguments(viewer, dark), expected);
+    // Done was called once, after the model file was deleted and the results handed over.
     EXPECT_EQ(done.calls.load(), 1);
     EXPECT_TRUE(done.model_gone_at_call.load());
+    EXPECT_TRUE(done.data_gone_at_call.load());
     EXPECT_FALSE(platform::file_status(done.model_path).exists);
-    // The stand-in does not delete the results as the real viewer would.
-    const ResultsData r = parse_results(read_gz(data));
+    EXPECT_FALSE(platform::file_status(done.data_path).exists);
+    const ResultsData r = parse_results(read_gz(copy));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.names, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(r.points, 2u);
-    platform::remove_file(data);
   }
 }
 
@@ -250,21 +256,23 @@ TEST(SimulationLaunch, EndedWhileItsViewerRunsItStopsWaitingAndTheViewerGoesOn) 
   const std::string started = scratch.file("started"), finished = scratch.file("finished");
   const std::string fifo = scratch.file("go on");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // The stand-in viewer waits for a line from the test before it ends.
-  const std::string viewer = scratch.file("viewer");
-  write_file(viewer,
-             "#!/bin/sh\ntouch '" + started + "'\nread line < '" + fifo + "'\ntouch '" + finished + "'\n");
+  // The stand-in viewer waits for a line from the test before it reads its results and ends.
+  const std::string viewer = scratch.file("viewer"), copy = scratch.file("copy.gz");
+  write_file(viewer, "#!/bin/sh\ntouch '" + started + "'\nread line < '" + fifo + "'\ncat <&3 > '" + copy +
+                         "'\ntouch '" + finished + "'\n");
   ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
   ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, true, false), 0);
   ASSERT_TRUE(wait_for_file(started, 60));
   end_simulation_threads();
   EXPECT_FALSE(platform::file_status(finished).exists);
-  // The results are the viewer's now.
-  EXPECT_TRUE(platform::file_status(data).exists);
+  // The results are the viewer's alone now: no name is left to them.
+  EXPECT_FALSE(platform::file_status(data).exists);
   const int fd = open(fifo.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "\n", 1), 1);
   close(fd);
   EXPECT_TRUE(wait_for_file(finished, 60));
-  platform::remove_file(data);
+  const ResultsData r = parse_results(read_gz(copy));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.points, 2u);
 }

@@ -166,6 +166,20 @@ TEST(StartUp, StandardInputWithDeleteFlagDeletesNothing) {
   EXPECT_TRUE(exists(data));
 }
 
+// Results handed over open, as Start simulation hands them (their name already gone), are read from
+// the descriptor, and "-d" finds no file to delete.
+TEST(StartUp, ResultsHandedAsADescriptorShowAndDeleteNothing) {
+  ScratchFolder dir;
+  const std::string data = dir.file("results.gz");
+  write_file(data, valid_results());
+  const Session s = run_session(dir, "/dev/null", "-v /dev/fd/3 -d 3<'" + data + "'", "WATCH='" + data + "'");
+  EXPECT_EQ(s.text("problems"), "");
+  EXPECT_EQ(s.text("geometry"), "900 620");
+  EXPECT_EQ(s.text("exit"), "0");
+  EXPECT_EQ(s.text("stderr"), "");
+  EXPECT_EQ(s.text("watch_after"), "present");
+}
+
 // A simulation started from the command line, then the viewer on its results: the displayed
 // species' curves are on the screen, a drag turns them and "c" shows the 2-D view.
 TEST(StartUp, SimulatedResultsShowTheirCurves) {

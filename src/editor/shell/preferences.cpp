@@ -85,6 +85,34 @@ void store_value(Preference &entry, const std::string &value) {
 }
 
 bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The range of the control that each number of the file sets: the zoom slider's percents, and the
+// colour choosers' 0xRRGGBB.
+struct NumberRange {
+  PreferenceIndex entry;
+  std::uint32_t least, most;
+};
+constexpr NumberRange kNumberRanges[] = {
+    {kPrefZoom, 10, 200},
+    {kPrefLiftBackground, 0, 0xFFFFFF},
+    {kPrefBackground, 0, 0xFFFFFF},
+};
+
+// A number outside its control's range (a zoom of 0 shows nothing and divides by it) takes the
+// default, and standard error says so.
+void keep_numbers_in_range(const std::string &path) {
+  for (const NumberRange &range : kNumberRanges) {
+    Preference &entry = preferences[range.entry];
+    if (entry.number >= range.least && entry.number <= range.most) continue;
+    const bool colour = range.most == 0xFFFFFF;
+    std::fprintf(stderr,
+                 colour ? "%s: %s #%x is outside #%x to #%x; the default #%x is used\n"
+                        : "%s: %s %u is outside %u to %u; the default %u is used\n",
+                 path.c_str(), entry.name, entry.number, range.least, range.most,
+                 kDefaults[range.entry].number);
+    entry.number = kDefaults[range.entry].number;
+  }
+}
 }  // namespace
 
 Preference preferences[kPrefCount] = {
@@ -120,7 +148,8 @@ void parse_preference(const char *text, Preference &entry) {
 }
 
 void load_preferences() {
-  std::FILE *file = std::fopen(preferences_path().c_str(), "r");
+  const std::string path = preferences_path();
+  std::FILE *file = std::fopen(path.c_str(), "r");
   if (!file) return;
   std::string line;
   if (read_line(file, line) && starts_with(line, "<?xml ") && read_line(file, line) &&
@@ -135,6 +164,7 @@ void load_preferences() {
     }
   }
   std::fclose(file);
+  keep_numbers_in_range(path);
 }
 
 bool save_preferences() {

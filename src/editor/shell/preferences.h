@@ -52,7 +52,9 @@ void reset_preferences();
 // ".plexa_rc" in the profile folder, or without a folder when there is no profile folder.
 std::string preferences_path();
 
-// Fills the table from the file when it exists and starts as expected; the defaults stay otherwise.
+// Fills the table from the file when it exists and starts as expected; the defaults stay otherwise. A
+// number outside the range of the control it sets (zoom 10 to 200, colours 0xRRGGBB) takes its default,
+// with a note on standard error.
 void load_preferences();
 
 // Writes the table to the file, replacing it whole or not at all; false when it could not.

@@ -58,8 +58,8 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
     int engine;
     std::vector<std::string> arguments;
   } cases[] = {
-      {false, commands::kStochastic, {"-v", "_data_" + pid + ".gz", "-d", "data"}},
-      {true, commands::kDeterministic, {"-v", "_data_" + pid + ".gz", "-d", "-r", "data"}},
+      {false, commands::kStochastic, {"-v", "/dev/fd/3", "data"}},
+      {true, commands::kDeterministic, {"-v", "/dev/fd/3", "-r", "data"}},
   };
   const test_support::FlagGuard dark(dark_mode);
   for (const auto &k : cases) {
@@ -93,6 +93,8 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
     EXPECT_FALSE(has_timeout(simulation_progress_timer, &r->current_slot));
     EXPECT_EQ(viewer.arguments(60), k.arguments);
     EXPECT_FALSE(exists(editor.profile() + "/_tmp_" + pid + ".ssa"));
+    // The viewer read its results from the descriptor it was given: they have no name left.
+    EXPECT_FALSE(exists(editor.profile() + "/_data_" + pid + ".gz"));
   }
 }
 
@@ -116,7 +118,7 @@ TEST(SimulationCommands, AnotherEditorsWorkingFilesAreLeftAlone) {
   EXPECT_NE(status_text(), "A simulation is already running");
   follow_progress(r, 120);
   ASSERT_TRUE(r->start_simulation_item->active());
-  EXPECT_EQ(viewer.arguments(60).size(), 4u);
+  EXPECT_EQ(viewer.arguments(60).size(), 3u);
   EXPECT_EQ(read_file(other_model), "theirs");
   EXPECT_EQ(read_file(other_data), "their results");
 }
@@ -446,7 +448,7 @@ TEST(SimulationCommands, ADurationOfZeroIsRefusedBeforeAnythingStarts) {
   pick(editor, commands::kStartSimulation);
   follow_progress(r, 120);
   ASSERT_TRUE(r->start_simulation_item->active());
-  EXPECT_EQ(viewer.arguments(60).size(), 4u);
+  EXPECT_EQ(viewer.arguments(60).size(), 3u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Keys pressed in an open menu with the pointer off it, on the viridane executable driven with
-// xdotool: BackSpace and Shift+Tab killed the editor there (the toolkit's menu stepped back through a
-// menu numbered -1). Every kind of menu the editor opens: the menu bar, the tool bar's font and size
-// lists, a node's pop-up menu.
+// xdotool: BackSpace, Shift+Tab, and Tab then Up from the last title killed the editor there (the
+// toolkit's menu stepped back through a menu numbered -1). Every kind of menu the editor opens: the
+// menu bar (its first and its last title), the tool bar's font and size lists, a node's pop-up menu.
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <gtest/gtest.h>
@@ -30,15 +30,23 @@ using e2e::xdotool;
 
 // Where each menu opens, and a place off every menu: the same start-up in this process.
 struct Places {
-  Spot file_menu, face_list, size_list, node, off;
+  Spot file_menu, help_menu, face_list, size_list, node, off;
 };
 
 Places places(const std::string &file) {
   gui::EditorSession editor({file});
   MainWindow *r = editor.record();
   Places p;
-  if (Fl_Menu_Bar *bar = commands::menu_bar(editor.window()))
+  if (Fl_Menu_Bar *bar = commands::menu_bar(editor.window())) {
     p.file_menu = {bar->x() + 12, bar->y() + bar->h() / 2};
+    // The toolkit lays the titles out from 3 pixels in, each its text's width and 16 more.
+    int x = bar->x() + 3;
+    for (const Fl_Menu_Item *m = bar->menu()->first(); m && m->text; m = m->next()) {
+      const int w = m->measure(nullptr, bar) + 16;
+      p.help_menu = {x + w / 2, p.file_menu.y};
+      x += w;
+    }
+  }
   p.face_list = centre(r->face_choice);
   p.size_list = centre(r->size_choice);
   BioNetwork *c = editor.canvas();
@@ -71,6 +79,7 @@ TEST(EndToEndMenuKeys, KeysThatStepBackWithThePointerOffAMenuLeaveTheEditorAlive
     Spot spot;
     int button;
   } menus[] = {{"the File menu", at.file_menu, 1},
+               {"the Help menu", at.help_menu, 1},
                {"the font list", at.face_list, 1},
                {"the size list", at.size_list, 1},
                {"a node's pop-up menu", at.node, 3}};
@@ -81,7 +90,8 @@ TEST(EndToEndMenuKeys, KeysThatStepBackWithThePointerOffAMenuLeaveTheEditorAlive
     return e2e::poll_until([&] { return e2e::shown_windows(d).size() > closed.size(); });
   };
   for (const Menu &menu : menus)
-    for (const char *key : {"BackSpace", "shift+Tab", "Tab", "ctrl+BackSpace", "ISO_Left_Tab"}) {
+    for (const char *key :
+         {"BackSpace", "shift+Tab", "Tab", "ctrl+BackSpace", "ISO_Left_Tab", "Tab Up", "Up"}) {
       SCOPED_TRACE(std::string(menu.what) + ", " + key);
       ASSERT_TRUE(open(menu)) << "no menu opened";
       xdotool(d, move + at.off.str());

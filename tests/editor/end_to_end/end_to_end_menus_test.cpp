@@ -46,10 +46,6 @@ const char kLongModel[] =
     "[B] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n[E1] = 1 uM;\n"
     "[E2] = 1 uM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n";
 
-bool wait_until_gone(const std::string &path) {
-  return e2e::poll_until([&] { return !file_exists(path); });
-}
-
 // The ids of the windows with exactly this title.
 std::vector<std::string> windows_named(const std::string &display, const std::string &title) {
   std::vector<std::string> ids;
@@ -66,7 +62,7 @@ std::vector<std::string> wait_for_windows(const std::string &display, const std:
   return ids;
 }
 
-// Escape closes each viewer window (the viewer then removes its results).
+// Escape closes each viewer window.
 void close_viewers(const e2e::PrivateDisplay &display) {
   const std::string d = display.name();
   for (const std::string &v : windows_named(d, "Torvane")) e2e::keys(d, v, "Escape");
@@ -169,8 +165,9 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   EXPECT_EQ(run("xmllint --noout '" + p + "/two.svg'", &out), 0) << out;
   EXPECT_EQ(run("rsvg-convert -o '" + p + "/two.png' '" + p + "/two.svg'", &out), 0) << out;
 
-  // Simulation > Start simulation from the keyboard; the real viewer shows the results and removes
-  // them once closed. The tab's network came from SBML, which keeps no duration: it is set first.
+  // Simulation > Start simulation from the keyboard; the real viewer shows the results, which it was
+  // given open, their name already gone. The tab's network came from SBML, which keeps no duration: it
+  // is set first.
   editor.key("ctrl+d");
   editor.type("5");
   editor.key("Return");
@@ -179,9 +176,8 @@ TEST(EndToEndMenus, OpenSaveAsSbmlReloadExportAndSimulate) {
   ASSERT_EQ(viewers.size(), 1u) << "the viewer did not start";
   const std::string pid = std::to_string(viridane.pid());
   EXPECT_FALSE(file_exists(p + "/_tmp_" + pid + ".ssa"));
-  EXPECT_TRUE(file_exists(p + "/_data_" + pid + ".gz"));
+  EXPECT_FALSE(file_exists(p + "/_data_" + pid + ".gz"));
   close_viewers(display);
-  EXPECT_TRUE(wait_until_gone(p + "/_data_" + pid + ".gz"));
   // The duration set is a change of the tab's file: saved, the tab quits without a question.
   EXPECT_EQ(editor.title("two.net*"), "two.net*");
   editor.focus();
@@ -222,17 +218,16 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
   two.start_simulation();
   const std::vector<std::string> viewers = wait_for_windows(d, "Torvane", 1);
   ASSERT_EQ(viewers.size(), 1u);
-  // The second editor has simulated and shown its results: the first one's model is still there.
+  // The second editor has simulated and shown its results, which its viewer holds open with their
+  // name gone: the first one's model is still there.
   EXPECT_TRUE(file_exists(first_model));
-  EXPECT_TRUE(file_exists(second_data));
-  // The first editor quits in the middle of its simulation: its own files go, the results the other
-  // editor's viewer shows stay.
+  EXPECT_FALSE(file_exists(second_data));
+  // The first editor quits in the middle of its simulation: its own files go, the other editor's
+  // viewer stays.
   EXPECT_EQ(one.quit(first), 0);
   EXPECT_FALSE(file_exists(first_model));
-  EXPECT_TRUE(file_exists(second_data));
   EXPECT_EQ(windows_named(d, "Torvane").size(), 1u);
   close_viewers(display);
-  EXPECT_TRUE(wait_until_gone(second_data));
   EXPECT_EQ(two.quit(second), 0);
   e2e::poll_until([&] { return working_files(p).empty(); });
   EXPECT_EQ(working_files(p), std::vector<std::string>{});

@@ -236,6 +236,57 @@ TEST(Preferences, LinesAsTheyMayBeFound) {
   std::system((std::string("rm -rf '") + folder + "'").c_str());
 }
 
+// Every number of the file is kept within the range of the control it sets, just inside it as well:
+// one outside takes the default, and standard error says which and why. A zoom of 0 or 4294967295 drew
+// a blank canvas beside a slider showing 0.
+TEST(Preferences, NumbersOutsideTheirControlsRangeTakeTheDefaultWithANote) {
+  struct Case {
+    PreferenceIndex entry;
+    const char *value;
+    std::uint32_t kept;
+    const char *note;  // null for none
+  };
+  const Case cases[] = {
+      {kPrefZoom, "0", 100, "zoom 0 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "4294967295", 100, "zoom 4294967295 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "-5", 100, "zoom 4294967291 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "9", 100, "zoom 9 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "10", 10, nullptr},
+      {kPrefZoom, "200", 200, nullptr},
+      {kPrefZoom, "201", 100, "zoom 201 is outside 10 to 200; the default 100 is used"},
+      {kPrefBackground, "#ffffff", 0xFFFFFF, nullptr},
+      {kPrefBackground, "#1000000", 0xF0F0F0,
+       "background #1000000 is outside #0 to #ffffff; the default #f0f0f0 is used"},
+      {kPrefLiftBackground, "#ffffff", 0xFFFFFF, nullptr},
+      {kPrefLiftBackground, "#-1", 0,
+       "lift_background #ffffffff is outside #0 to #ffffff; the default #0 is used"},
+  };
+  test_support::ScratchFolder folder("/tmp/viridane-prefs-");
+  setenv("USERPROFILE", folder.path().c_str(), 1);
+  const std::string path = folder.file(".plexa_rc");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(preferences[c.entry].name) + " " + c.value);
+    std::ofstream(path, std::ios::binary)
+        << kHead << "<pref " << preferences[c.entry].name << "=\"" << c.value << "\">\n</plexaprefs>\n";
+    reset_preferences();
+    testing::internal::CaptureStderr();
+    load_preferences();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(preference_number(c.entry), c.kept);
+    EXPECT_EQ(said, c.note ? path + ": " + c.note + "\n" : std::string());
+  }
+  reset_preferences();
+  unsetenv("USERPROFILE");
+  // The editor started with a zoom of 0 shows its canvas at 100% and says so on its slider.
+  testing::internal::CaptureStderr();
+  {
+    gui::EditorSession editor({}, std::string(kHead) + "<pref zoom=\"0\">\n</plexaprefs>\n");
+    EXPECT_FLOAT_EQ(editor.canvas()->zoom, 1.0f);
+    EXPECT_EQ(editor.record()->zoom_slider->value(), 100);
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("zoom 0 is outside 10 to 200"), std::string::npos);
+}
+
 // Texts longer than a value's 255 bytes are kept to them, cut between characters: the three texts of
 // the "<font" line then fit the line the reader takes, and the saved file reads back as saved.
 TEST(Preferences, LongTextsComeBackAsSaved) {

@@ -2,7 +2,7 @@
 // drags on the canvas and its scroll-bar strips, the wheel, typed text and the editing keys, the menu
 // shortcuts of both key sets, menu items, the tool bar and the tabs, with every question that opens
 // answered as it comes (the pop-up form, the dialog line, choice boxes, file choosers, pop-up menus;
-// in an open menu now and then the pointer goes off it and BackSpace, Tab or Shift+Tab follows).
+// in an open menu now and then the pointer goes off it and two keys follow, stepping or choosing).
 // Smart dialogs and the Emacs keys start on or off by the seed and are toggled on the way. Nothing
 // quits or starts a simulation, and every file named lies in a private folder. At the end the
 // network is undone back to the start and must read as it did then.
@@ -450,21 +450,37 @@ void RandomUser::in_menu(Fl_Window *menu) {
     return;
   }
   if (chance(25)) {
-    // The pointer off every menu, over the canvas's far corner, then a key that steps back or on.
+    // The pointer off every menu, over the canvas's far corner, then two of the keys a user steps or
+    // chooses with, each while the menu is still open ('j' chooses nothing in any menu).
     static const struct {
       const char *name;
       int keysym, state;
       const char *text;
-    } keys[] = {{"BackSpace", FL_BackSpace, 0, "\b"},
-                {"Tab", FL_Tab, 0, "\t"},
-                {"Shift+Tab", FL_Tab, FL_SHIFT, "\t"}};
-    const auto &k = keys[below(3)];
+    } keys[] = {{"Tab", FL_Tab, 0, "\t"},
+                {"Shift+Tab", FL_Tab, FL_SHIFT, "\t"},
+                {"BackSpace", FL_BackSpace, 0, "\b"},
+                {"Up", FL_Up, 0, ""},
+                {"Down", FL_Down, 0, ""},
+                {"Left", FL_Left, 0, ""},
+                {"Right", FL_Right, 0, ""},
+                {"Home", FL_Home, 0, ""},
+                {"End", FL_End, 0, ""},
+                {"Page Up", FL_Page_Up, 0, ""},
+                {"Page Down", FL_Page_Down, 0, ""},
+                {"Return", FL_Enter, 0, "\r"},
+                {"Escape", FL_Escape, 0, "\x1b"},
+                {"j", 'j', 0, "j"}};
+    const auto &first = pick(keys), &second = pick(keys);
     const Fl_Window *w = r_->window;
     const int x = w->x_root() + w->w() - 30 - menu->x_root(), y = w->y_root() + w->h() - 40 - menu->y_root();
-    note(std::string("menu: pointer off at ") + std::to_string(x) + "," + std::to_string(y) + ", " + k.name);
+    note(std::string("menu: pointer off at ") + std::to_string(x) + "," + std::to_string(y) + ", " +
+         first.name + ", " + second.name);
     ++depth_;
     gui::move(menu, x, y);
-    if (menu->shown()) gui::key(menu, k.keysym, k.text, k.state);
+    for (const auto *k : {&first, &second}) {
+      Fl_Window *open = Fl::grab();
+      if (open && open->shown()) gui::key(open, k->keysym, k->text, k->state);
+    }
     --depth_;
     return;
   }
