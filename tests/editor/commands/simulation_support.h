@@ -22,8 +22,8 @@
 
 namespace {
 
-// A viewer that writes its arguments, one a line, and whether the results file holds data, into a
-// FIFO the test reads; it then removes the results as the real viewer does with "-d".
+// A viewer that writes its arguments, one a line, and whether the results it was handed hold data, into
+// a FIFO the test reads.
 class StandInViewer {
  public:
   StandInViewer() {
@@ -31,7 +31,7 @@ class StandInViewer {
     EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
     script_ = folder_.write(
         "viewer.sh", "#!/bin/sh\n{ printf '%s\\n' \"$@\"; if [ -s \"$2\" ]; then echo data; fi; } > '" +
-                         fifo_ + "'\nrm -f \"$2\"\n");
+                         fifo_ + "'\n");
     chmod(script_.c_str(), 0755);
     saved_ = program_path;
     program_path = script_;

@@ -115,7 +115,7 @@ TEST(StartSimulationRefusals, AnEnzymeAtTheLargestKcatSimulates) {
       follow_progress(r, 120);
       ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
       const std::vector<std::string> arguments = viewer.arguments(60);
-      ASSERT_EQ(arguments.size(), 4u);
+      ASSERT_EQ(arguments.size(), 3u);
       EXPECT_EQ(arguments.back(), "data");
     }
   }
@@ -181,7 +181,7 @@ TEST(StartSimulationRefusals, EveryKindOfReactionAtItsLargestAndFirstRefusedValu
       pick(editor, commands::kStartSimulation);
       follow_progress(r, 120);
       ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
-      EXPECT_EQ(viewer.arguments(60).size(), 4u);
+      EXPECT_EQ(viewer.arguments(60).size(), 3u);
       EXPECT_EQ(status_text(), k.reaction + ": " + k.said);
       EXPECT_LE(status_text().size(), 127u);
     }
@@ -225,7 +225,7 @@ TEST(StartSimulationNotes, TheStatusLineShowsEveryNoteItHoldsThenHowManyMore) {
     commands::pick(editor, commands::kStartSimulation);
     follow_progress(r, 120);
     ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
-    EXPECT_EQ(viewer.arguments(60).size(), 4u);
+    EXPECT_EQ(viewer.arguments(60).size(), 3u);
     EXPECT_EQ(status_text(), std::string("reaction \"E1\" : \"S1\" -> \"P1\": ") + kOver + "; and 1 more");
     EXPECT_EQ(std::string(r->status_box->label()), status_text());
   }

@@ -307,19 +307,18 @@ TEST(EndToEndDisk, AKilledEditorsWorkingFilesGoAtTheNextStartWhileRunningProgram
   EXPECT_FALSE(e2e::file_exists(p + "/.process_" + std::to_string(killed.pid()) + ".lock"));
   EXPECT_TRUE(e2e::file_exists(live_file));
 
-  // That editor's results go to its viewer, which keeps them when the editor is killed, and removes
-  // them when it closes.
+  // That editor's results reach its viewer open, their name already gone: with the editor killed
+  // nothing of them is left behind, and the viewer goes on showing them.
   const std::string viewer = e2e::wait_for_window(d, "Torvane");
   ASSERT_FALSE(viewer.empty());
+  EXPECT_FALSE(e2e::file_exists(results));
   ASSERT_EQ(kill(static_cast<pid_t>(next.pid()), SIGKILL), 0);
   EXPECT_EQ(next.exit_code(60s), -1);
-  ASSERT_TRUE(e2e::file_exists(results));
   clean_up_as_a_start_does(p);
-  EXPECT_TRUE(e2e::file_exists(results));
+  EXPECT_FALSE(e2e::file_exists(results));
   EXPECT_TRUE(e2e::file_exists(live_file));
   ASSERT_TRUE(e2e::close_window(d, viewer));
-  EXPECT_TRUE(e2e::poll_until([&] { return !e2e::file_exists(results); }));
-  // Once the viewer has ended, nobody holds that editor's lock any more.
+  // Nobody holds the killed editor's lock: its viewer holds none.
   const std::string next_lock = p + "/.process_" + std::to_string(next.pid()) + ".lock";
   EXPECT_TRUE(e2e::poll_until([&] {
     clean_up_as_a_start_does(p);
