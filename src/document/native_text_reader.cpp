@@ -195,7 +195,7 @@ bool RecordReader::read_compartment() {
   }
   pass_over_one(cursor_);
   Compart *added = compartment.release();
-  net_.append_compartment(added);
+  add_read_compartment(net_, added);
   s_.add(added);
   return true;
 }

@@ -184,7 +184,7 @@ bool XmlReader::compartment(const char *&cursor) {
   compartment->geometry[2] = g[4];
   skip_line(cursor);
   Compart *added = compartment.release();
-  net_.append_compartment(added);
+  add_read_compartment(net_, added);
   s_.add(added);
   return true;
 }
