@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/text_input.h"
 #include "document/label_syntax.h"
@@ -65,13 +66,19 @@ void skip_line(const char *&cursor) {
   while (*cursor && *cursor != '\n') ++cursor;
 }
 
-// Skips a comment or an element that is none of ours, up to its end.
-void skip_markup(const char *&cursor) {
-  if (starts_with(cursor, "<!--")) {
-    const char *end = std::strstr(cursor + 4, "-->");
-    cursor = end ? end + 3 : cursor + std::strlen(cursor);
-    return;
+// Skips a comment, a processing instruction or an element that is none of ours, up to its end, as XML
+// reads them: nothing in a comment or an instruction is content, whatever it holds. False, the cursor
+// left where it was, for a CDATA section, which is text, and for a comment or an instruction never
+// closed.
+bool skip_markup(const char *&cursor) {
+  for (const auto &[open, close] : {std::pair<const char *, const char *>{"<!--", "-->"}, {"<?", "?>"}}) {
+    if (!starts_with(cursor, open)) continue;
+    const char *end = std::strstr(cursor + std::strlen(open), close);
+    if (!end) return false;
+    cursor = end + std::strlen(close);
+    return true;
   }
+  if (starts_with(cursor, "<![CDATA[")) return false;
   char quote = 0;
   for (++cursor; *cursor; ++cursor) {
     if (quote) {
@@ -80,9 +87,10 @@ void skip_markup(const char *&cursor) {
       quote = *cursor;
     } else if (*cursor == '>') {
       ++cursor;
-      return;
+      return true;
     }
   }
+  return true;
 }
 
 std::uint32_t colour_value(const std::string &text) {
@@ -116,6 +124,8 @@ class XmlReader {
   bool compartment(const char *&cursor);
   bool node(const char *&cursor);
   bool arc(const char *&cursor);
+  // What stands at "at" is no element of the network: reported with its line.
+  void format_error(const char *at);
 
   Network &net_;
   ReadSession &s_;
@@ -124,6 +134,11 @@ class XmlReader {
   std::uint32_t colour_ = 0;
   bool convert_ = true;
 };
+
+void XmlReader::format_error(const char *at) {
+  report_damage(&s_, "%sFormat error: s = '%10.10s'.", file_line_prefix(&s_, at).c_str(),
+                shown_excerpt(at, 10).c_str());
+}
 
 bool XmlReader::read(const char *&cursor) {
   for (;;) {
@@ -141,12 +156,12 @@ bool XmlReader::read(const char *&cursor) {
         if (!node(cursor)) return false;
       } else if (starts_with(cursor, "<plexa:arc ")) {
         if (!arc(cursor)) return false;
-      } else {
-        skip_markup(cursor);
+      } else if (!skip_markup(cursor)) {
+        format_error(cursor);
+        return false;
       }
     } else {
-      report_damage(&s_, "%sFormat error: s = '%10.10s'.", file_line_prefix(&s_, cursor).c_str(),
-                    shown_excerpt(cursor, 10).c_str());
+      format_error(cursor);
       return false;
     }
   }
