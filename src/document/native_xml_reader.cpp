@@ -363,3 +363,41 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
   if (net->detect_clones()) lay_out_read_network(*net);
   return net;
 }
+
+bool find_network_element(std::string_view document, std::string &element, int &line) {
+  static constexpr std::string_view kOpen = "<plexa:network", kClose = "</plexa:network";
+  static constexpr std::pair<std::string_view, std::string_view> kNoContent[] = {
+      {"<!--", "-->"}, {"<?", "?>"}, {"<![CDATA[", "]]>"}};
+  std::size_t open = std::string_view::npos;
+  int lines = 1, open_line = 0;
+  for (std::size_t i = 0; i < document.size(); ++i) {
+    if (document[i] == '<') {
+      for (const auto &[start, end] : kNoContent) {
+        if (document.compare(i, start.size(), start) != 0) continue;
+        const std::size_t after = document.find(end, i + start.size());
+        // Never closed: the rest of the document is in it.
+        if (after == std::string_view::npos) return false;
+        lines += static_cast<int>(std::count(document.begin() + static_cast<std::ptrdiff_t>(i),
+                                             document.begin() + static_cast<std::ptrdiff_t>(after), '\n'));
+        i = after + end.size() - 1;
+        break;
+      }
+      continue;
+    }
+    if (document[i] != '\n') continue;
+    ++lines;
+    const std::string_view next = document.substr(i + 1);
+    if (open == std::string_view::npos) {
+      if (next.compare(0, kOpen.size(), kOpen) == 0) {
+        open = i + 1;
+        open_line = lines;
+      }
+    } else if (next.compare(0, kClose.size(), kClose) == 0) {
+      const std::size_t end = std::min(document.size(), i + 1 + kClose.size() + 1);
+      element = std::string(document.substr(open, end - open));
+      line = open_line;
+      return true;
+    }
+  }
+  return false;
+}
