@@ -11,18 +11,23 @@ namespace platform {
 
 namespace {
 
-// Whether the path still names the open file (a cleaner may have deleted it, and another program
-// made a new one under the name).
-bool names_file(int fd, const std::string &path) {
+// Whether the name in the folder still names the open file (a cleaner may have deleted it, and
+// another program made a new one under the name).
+bool names_file(int fd, int folder, const std::string &name) {
   struct stat open_file, named;
-  return fstat(fd, &open_file) == 0 && lstat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
-         open_file.st_ino == named.st_ino;
+  return fstat(fd, &open_file) == 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
 }  // namespace
 
 int create_locked_descriptor(const std::string &path, unsigned mode) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+  return create_locked_descriptor_at(AT_FDCWD, path, mode);
+}
+
+int create_locked_descriptor_at(int folder, const std::string &name, unsigned mode) {
+  const int fd =
+      ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return -1;
   // flock, not fcntl: its lock belongs to this open file, so another descriptor of the same process
   // (a cleaner's) is refused too, and closing some other descriptor of the file does not drop it.
@@ -33,7 +38,7 @@ int create_locked_descriptor(const std::string &path, unsigned mode) {
       errno = EEXIST;
       return -1;
     }
-  } else if (!names_file(fd, path)) {
+  } else if (!names_file(fd, folder, name)) {
     ::close(fd);
     errno = EEXIST;
     return -1;
@@ -52,14 +57,16 @@ std::FILE *create_locked(const std::string &path) {
   return file;
 }
 
-bool remove_if_unlocked(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+bool remove_if_unlocked(const std::string &path) { return remove_if_unlocked_at(AT_FDCWD, path); }
+
+bool remove_if_unlocked_at(int folder, const std::string &name) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status;
   bool removed = false;
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
-      flock(fd, LOCK_EX | LOCK_NB) == 0 && names_file(fd, path))
-    removed = ::unlink(path.c_str()) == 0;
+      flock(fd, LOCK_EX | LOCK_NB) == 0 && names_file(fd, folder, name))
+    removed = ::unlinkat(folder, name.c_str(), 0) == 0;
   ::close(fd);
   return removed;
 }
@@ -68,7 +75,7 @@ void remove_and_close(std::FILE *file, const std::string &path) {
   if (!file) return;
   // Only while the name is still this file's: a relative path may lead elsewhere from a new working
   // directory.
-  if (names_file(fileno(file), path)) ::unlink(path.c_str());
+  if (names_file(fileno(file), AT_FDCWD, path)) ::unlink(path.c_str());
   std::fclose(file);
 }
 

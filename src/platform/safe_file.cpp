@@ -8,6 +8,7 @@
 #include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <thread>
@@ -38,6 +40,8 @@ int fault(SaveStep step, const std::string &path) {
   return f ? f(step, path) : 0;
 }
 
+std::atomic<bool> streams_wait{false};
+
 thread_local std::string last_failure, last_note;
 
 // The access list of a file, as an extended attribute.
@@ -51,8 +55,8 @@ constexpr std::size_t kRandom = 6;
 
 // The temporary names' common beginning, the file's name cut where the whole name would pass the
 // longest name the folder takes.
-std::string temporary_prefix(const std::string &folder, const std::string &name, const char *suffix) {
-  long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+std::string temporary_prefix(int folder, const std::string &name, const char *suffix) {
+  long limit = ::fpathconf(folder, _PC_NAME_MAX);
   if (limit <= 0) limit = 255;
   const std::size_t room = static_cast<std::size_t>(limit) > 1 + kSuffix + kRandom + 1
                                ? static_cast<std::size_t>(limit) - 1 - kSuffix - kRandom
@@ -66,8 +70,9 @@ std::string random_letters() {
   if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     // Unlikely; the exclusive creation still keeps two saves apart, a new try follows a clash.
     static std::atomic<unsigned long> counter{0};
-    unsigned long seed = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                         (counter++ * 2654435761ul) ^ static_cast<unsigned long>(::getpid());
+    unsigned long seed =
+        static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (counter++ * 2654435761ul) ^ static_cast<unsigned long>(::getpid());
     for (unsigned char &b : bytes) {
       b = static_cast<unsigned char>(seed);
       seed = seed * 6364136223846793005ul + 1442695040888963407ul;
@@ -82,23 +87,67 @@ std::string random_letters() {
 // A new temporary file of that prefix in the folder, made with that mode (which the umask and the
 // folder's default access list then shape), locked while it is open (a locked one is never taken for
 // one left behind); -1 with errno on failure.
-int create_temporary(const std::string &folder, const std::string &prefix, std::string &path,
-                     mode_t mode = 0600) {
+int create_temporary(int folder, const std::string &prefix, std::string &name, mode_t mode = 0600) {
   for (int tries = 0; tries < 100; ++tries) {
-    path = folder + prefix + random_letters();
-    const int fd = create_locked_descriptor(path, mode);
+    name = prefix + random_letters();
+    const int fd = create_locked_descriptor_at(folder, name, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
-  path.clear();
+  name.clear();
   errno = EEXIST;
   return -1;
 }
 
+// A file system that offers no unnamed files says so in one of these.
+bool offers_no_unnamed_files(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// A new unnamed file in the folder, made with that mode as a named one would be, and locked: once it
+// has a name, it is never taken for one left behind while it stays open. -1 with errno on failure.
+int create_unnamed(int folder, const std::string &folder_path, mode_t mode) {
+  if (const int error = fault(SaveStep::unnamed_temporary, folder_path)) {
+    errno = error;
+    return -1;
+  }
+  const int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
+}
+
+// What linked_into answers where the system gives unnamed files no name (an older system, without
+// /proc, for a user without the power to).
+constexpr int kCannotLink = -1;
+
+// Gives a complete unnamed file a new name of that prefix in the folder: 0, kCannotLink, or the error
+// number of the failure (a full disk, a quota).
+int linked_into(int fd, int folder, const std::string &folder_path, const std::string &prefix,
+                std::string &name) {
+  if (const int error = fault(SaveStep::link_unnamed, folder_path))
+    return error == ENOENT ? kCannotLink : error;
+  const std::string own = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 0; tries < 100; ++tries) {
+    name = prefix + random_letters();
+    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno == EEXIST) continue;
+    if (errno != ENOENT && errno != EPERM) return errno;
+    // Where the system keeps that to the powerful, its own link to the file does it.
+    if (::linkat(AT_FDCWD, own.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno == EEXIST) continue;
+    name.clear();
+    return errno == ENOENT || errno == EPERM ? kCannotLink : errno;
+  }
+  name.clear();
+  return EEXIST;
+}
+
 // The temporary names of that prefix in the folder, in the system's order.
-std::vector<std::string> temporary_names(const std::string &folder, const std::string &prefix) {
+std::vector<std::string> temporary_names(int folder, const std::string &prefix) {
   std::vector<std::string> found;
-  DIR *d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return found;
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR *d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return found;
+  }
   while (dirent *e = ::readdir(d)) {
     const std::size_t n = std::strlen(e->d_name);
     if (n == prefix.size() + kRandom && prefix.compare(0, prefix.size(), e->d_name, prefix.size()) == 0)
@@ -110,8 +159,8 @@ std::vector<std::string> temporary_names(const std::string &folder, const std::s
 
 // The temporary files of saves into this name that never finished: nobody holds their lock, and this
 // user made them (remove_if_unlocked keeps another user's).
-void remove_left_behind(const std::string &folder, const std::string &prefix) {
-  for (const std::string &name : temporary_names(folder, prefix)) remove_if_unlocked(folder + name);
+void remove_left_behind(int folder, const std::string &prefix) {
+  for (const std::string &name : temporary_names(folder, prefix)) remove_if_unlocked_at(folder, name);
 }
 
 // An unnamed file for content that goes elsewhere once complete; -1 with errno on failure.
@@ -164,10 +213,10 @@ bool copy_over(int from, int to, const std::string *seam_path = nullptr) {
 }
 
 // Makes the names in a folder last: a rename or a new name there survives a power cut once done.
-// Answers the error number of the failure, or 0.
-int sync_folder(const std::string &folder) {
-  if (const int error = fault(SaveStep::sync_folder, folder)) return error;
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Answers the error number of the failure, or 0. The path is for the seam.
+int sync_folder(int folder, const std::string &path) {
+  if (const int error = fault(SaveStep::sync_folder, path)) return error;
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int error = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
@@ -183,11 +232,55 @@ std::string limit_words(int milliseconds) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
-// Writes into a FIFO or a device opened without waiting: when it takes nothing, waits for room, but
-// not past the deadline. False with errno on failure (ETIMEDOUT: the deadline).
-bool write_without_waiting(int fd, const char *data, std::size_t size, Clock::time_point deadline) {
+// Waits until the stream takes more, but not past the deadline (none: however long). False with
+// errno on failure (ETIMEDOUT: the deadline).
+bool wait_for_room(int fd, const Clock::time_point *deadline) {
+  for (;;) {
+    int timeout = -1;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) {
+        errno = ETIMEDOUT;
+        return false;
+      }
+      timeout = static_cast<int>(left);
+    }
+    pollfd room{fd, POLLOUT, 0};
+    const int ready = ::poll(&room, 1, timeout);
+    // Ready, or at an end (a reader gone): the next write says which.
+    if (ready > 0) return true;
+    if (ready == 0) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+    if (errno != EINTR) return false;
+  }
+}
+
+// How a stream takes what is written: a FIFO or a device this save opened without waiting; or a
+// descriptor as the process had it, whose description others share and may have left waiting, which
+// is never changed: a pipe or a terminal, a socket, or a file that never waits on a reader.
+enum class Stream { own, shared, socket, file };
+
+Stream stream_of(const struct stat &status) {
+  if (S_ISSOCK(status.st_mode)) return Stream::socket;
+  if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) return Stream::shared;
+  return Stream::file;
+}
+
+// Writes all of it into the stream: when it takes nothing, waits for room, but not past the deadline
+// (none: however long). Into a shared description that may wait, a write is never larger than the room
+// the system says there is, while a deadline holds. False with errno on failure (ETIMEDOUT: the
+// deadline).
+bool write_stream(int fd, Stream kind, const char *data, std::size_t size,
+                  const Clock::time_point *deadline) {
+  const bool bounded = deadline && kind == Stream::shared;
   while (size) {
-    const ssize_t n = ::write(fd, data, size);
+    if (bounded && !wait_for_room(fd, deadline)) return false;
+    const std::size_t chunk = bounded && size > PIPE_BUF ? PIPE_BUF : size;
+    const ssize_t n = kind == Stream::socket
+                          ? ::send(fd, data, chunk, MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0))
+                          : ::write(fd, data, chunk);
     if (n > 0) {
       data += n;
       size -= static_cast<std::size_t>(n);
@@ -195,15 +288,7 @@ bool write_without_waiting(int fd, const char *data, std::size_t size, Clock::ti
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    pollfd room{fd, POLLOUT, 0};
-    const int ready = left > 0 ? ::poll(&room, 1, static_cast<int>(left)) : 0;
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return false;
-    if (ready == 0) {
-      errno = ETIMEDOUT;
-      return false;
-    }
+    if (!wait_for_room(fd, deadline)) return false;
   }
   return true;
 }
@@ -243,6 +328,7 @@ class BrokenPipeHeld {
 void set_save_fault(SaveFault f) { save_fault.store(f); }
 
 void set_save_time_limit(int milliseconds) { time_limit.store(milliseconds > 0 ? milliseconds : 1); }
+void set_streams_wait(bool wait) { streams_wait.store(wait); }
 
 int save_time_limit() { return time_limit.load(); }
 
@@ -285,10 +371,15 @@ struct SafeFile::ContentStream {
 SafeFile::SafeFile(const std::string &target) : target_(target) {
   last_failure.clear();
   last_note.clear();
-  const Destination d(target);
+  place_ = std::make_unique<Destination>(target);
+  const Destination &d = *place_;
   destination_ = d.path();
   if (d.error()) {
     fail_with(d.error(), d.reason());
+    return;
+  }
+  if (d.descriptor() >= 0) {
+    open_descriptor(d.descriptor());
     return;
   }
   if (d.is_directory()) {
@@ -304,9 +395,15 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
     times_[0] = status.st_atim;
     times_[1] = status.st_mtim;
   }
+  if (d.planted()) {
+    // Its owner could read what another user writes there, or change it afterwards.
+    fail_with(EACCES, std::string("it is a ") + (S_ISFIFO(d.status().st_mode) ? "FIFO" : "file") +
+                          " another user made in a shared folder");
+    return;
+  }
   if (d.exists() && !d.is_regular()) {
-    // A FIFO, a device, or the pipe behind a descriptor: a rename would put a plain file in its place.
-    // Opened now, without waiting, so that a FIFO nobody reads is refused before anything is written.
+    // A FIFO or a device: a rename would put a plain file in its place. Opened now, without waiting,
+    // so that a FIFO nobody reads is refused before anything is written.
     kind_ = Kind::stream;
     stream_ = d.open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (stream_ < 0) {
@@ -317,49 +414,108 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
         fail(error);
       return;
     }
-    fd_ = unnamed_temporary();
-    if (fd_ < 0) {
-      const int error = errno;
-      // The folder at fault is the temporary one, not the one of the name.
-      std::string folder = temp_folder();
-      if (folder.size() > 1) folder.pop_back();
-      fail_with(error, "the temporary folder '" + folder + "' cannot hold it (" + std::strerror(error) + ")");
-      return;
-    }
-    open_content();
+    open_stream_content();
     return;
   }
-  if (!d.named()) {
-    // Reached through a descriptor, a file whose name was removed since: nothing to put in its place.
+  if (d.folder() < 0) {
+    // Reached only through another process's descriptor, a file whose name was removed since:
+    // nothing to put in its place.
     fail(ENOENT);
     return;
   }
   kind_ = !d.exists() ? Kind::new_file : d.status().st_nlink > 1 ? Kind::linked : Kind::regular;
-  const std::string folder = folder_of(destination_);
-  const std::string prefix = temporary_prefix(folder, destination_.substr(folder.size()), kTemporary);
-  remove_left_behind(folder, prefix);
-  int error = fault(SaveStep::create_temporary, folder);
+  folder_ = d.folder();
+  folder_path_ = folder_of(destination_);
+  const std::string prefix = temporary_prefix(folder_, d.leaf(), kTemporary);
+  remove_left_behind(folder_, prefix);
+  int error = fault(SaveStep::create_temporary, folder_path_);
   if (!error) {
     // A new file is made as any program makes one: the umask or the folder's default access list
-    // decides its protection. Another keeps its own, given back before the rename.
-    fd_ = create_temporary(folder, prefix, temp_, kind_ == Kind::new_file ? 0666 : 0600);
+    // decides its protection. Another keeps its own, given back before it takes the file's place.
+    fd_ = make_temporary(prefix, temp_, kind_ == Kind::new_file ? 0666 : 0600);
     if (fd_ < 0) error = errno;
   }
   if (error) {
     temp_.clear();
     if (d.exists() && (error == EACCES || error == EPERM))
-      fail_with(error, std::string("its folder does not allow the temporary file (") + std::strerror(error) + ")");
+      fail_with(error,
+                std::string("its folder does not allow the temporary file (") + std::strerror(error) + ")");
     else
       fail(error);
     return;
   }
+  if (!temp_.empty()) temp_path_ = folder_path_ + temp_;
   open_content();
 }
 
 SafeFile::~SafeFile() { abandon(); }
 
+void SafeFile::open_descriptor(int descriptor) {
+  // The descriptor as the process had it: its offset, its appending, whoever opened it. Only a copy
+  // is closed at the end.
+  kind_ = Kind::descriptor;
+  const int opened = ::fcntl(descriptor, F_GETFL);
+  if (opened < 0 || (opened & O_ACCMODE) == O_RDONLY) {
+    fail(EBADF);
+    return;
+  }
+  stream_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (stream_ < 0) {
+    fail(errno);
+    return;
+  }
+  open_stream_content();
+}
+
+void SafeFile::open_stream_content() {
+  fd_ = unnamed_temporary();
+  if (fd_ < 0) {
+    const int error = errno;
+    // The folder at fault is the temporary one, not the one of the name.
+    std::string folder = temp_folder();
+    if (folder.size() > 1) folder.pop_back();
+    fail_with(error, "the temporary folder '" + folder + "' cannot hold it (" + std::strerror(error) + ")");
+    return;
+  }
+  open_content();
+}
+
+int SafeFile::make_temporary(const std::string &prefix, std::string &name, unsigned mode) {
+  name.clear();
+  const int fd = create_unnamed(folder_, folder_path_, static_cast<mode_t>(mode));
+  if (fd >= 0 || !offers_no_unnamed_files(errno)) return fd;
+  return create_temporary(folder_, prefix, name, static_cast<mode_t>(mode));
+}
+
+int SafeFile::give_name(int &fd, const std::string &prefix, const std::string &final_prefix,
+                        std::string &name, unsigned mode) {
+  if (name.empty()) {
+    const int linked = linked_into(fd, folder_, folder_path_, final_prefix, name);
+    if (linked != kCannotLink) return linked;
+    // Copied whole into a named temporary file, made as the unnamed one was, which takes the final
+    // name once complete.
+    const int copy = create_temporary(folder_, prefix, name, static_cast<mode_t>(mode));
+    if (copy < 0) return errno;
+    if (!copy_over(fd, copy) || ::fsync(copy) != 0) {
+      const int error = errno;
+      ::unlinkat(folder_, name.c_str(), 0);
+      ::close(copy);
+      name.clear();
+      return error;
+    }
+    ::close(fd);
+    fd = copy;
+  }
+  if (final_prefix == prefix) return 0;
+  const std::string final_name = final_prefix + name.substr(name.size() - kRandom);
+  if (::renameat(folder_, name.c_str(), folder_, final_name.c_str()) != 0) return errno;
+  name = final_name;
+  return 0;
+}
+
 void SafeFile::open_content() {
-  static const cookie_io_functions_t kFunctions = {nullptr, &ContentStream::write, nullptr, &ContentStream::close};
+  static const cookie_io_functions_t kFunctions = {nullptr, &ContentStream::write, nullptr,
+                                                   &ContentStream::close};
   file_ = fopencookie(this, "w", kFunctions);
   if (!file_) {
     fail(errno);
@@ -436,21 +592,22 @@ void SafeFile::give_back_metadata() {
   }
   const bool same_owner = made.st_uid == owner_, same_group = made.st_gid == group_;
   // The extended attributes (an access list among them), except a file capability that would give
-  // its powers to another owner.
+  // its powers to another owner; read from the file the walk reached, whatever its name leads to now.
   bool listed = false;
-  const ssize_t length = ::llistxattr(destination_.c_str(), nullptr, 0);
+  const int old = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  const ssize_t length = old >= 0 ? ::flistxattr(old, nullptr, 0) : -1;
   if (length > 0) {
     std::vector<char> names(static_cast<std::size_t>(length));
-    const ssize_t got = ::llistxattr(destination_.c_str(), names.data(), names.size());
+    const ssize_t got = ::flistxattr(old, names.data(), names.size());
     for (ssize_t at = 0; got > 0 && at < got;) {
       const char *name = names.data() + at;
       at += static_cast<ssize_t>(std::strlen(name)) + 1;
       if (std::strcmp(name, kAccessList) == 0) listed = true;
       if (!same_owner && std::strcmp(name, "security.capability") == 0) continue;
-      const ssize_t size = ::lgetxattr(destination_.c_str(), name, nullptr, 0);
+      const ssize_t size = ::fgetxattr(old, name, nullptr, 0);
       if (size < 0) continue;
       std::vector<char> value(static_cast<std::size_t>(size) + 1);
-      const ssize_t read = ::lgetxattr(destination_.c_str(), name, value.data(), value.size());
+      const ssize_t read = ::fgetxattr(old, name, value.data(), value.size());
       if (read < 0) continue;
       int error = fault(SaveStep::give_attribute, destination_);
       if (!error && ::fsetxattr(fd_, name, value.data(), static_cast<std::size_t>(read), 0) != 0)
@@ -458,6 +615,7 @@ void SafeFile::give_back_metadata() {
       if (error) add_note(std::string("its attribute '") + name + "'", error);
     }
   }
+  if (old >= 0) ::close(old);
   // The temporary file took the folder's default access list; a file that had none keeps having none.
   if (!listed && ::fremovexattr(fd_, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP)
     add_note("its access list", errno);
@@ -481,15 +639,23 @@ bool SafeFile::replace() {
     fail(errno);
     return false;
   }
+  // The complete content takes a name beside the file, then the file's place.
+  const std::string prefix = temporary_prefix(folder_, place_->leaf(), kTemporary);
+  if (const int error = give_name(fd_, prefix, prefix, temp_, kind_ == Kind::new_file ? 0666 : 0600)) {
+    fail(error);
+    return false;
+  }
+  temp_path_ = folder_path_ + temp_;
   if (kind_ == Kind::regular) give_back_metadata();
   // The descriptor stays open, holding the lock that keeps cleaners off, until the name is in place.
-  if (::rename(temp_.c_str(), destination_.c_str()) != 0) {
+  if (::renameat(folder_, temp_.c_str(), folder_, place_->leaf().c_str()) != 0) {
     fail(errno);
     return false;
   }
   temp_.clear();
+  temp_path_.clear();
   // Until the folder is synced, a power cut could bring the old file back after a save said done.
-  if (const int error = sync_folder(folder_of(destination_))) {
+  if (const int error = sync_folder(folder_, folder_path_)) {
     fail(error);
     return false;
   }
@@ -525,45 +691,59 @@ bool SafeFile::write_into_linked() {
     fail(errno);
     return false;
   }
-  int into = ::open(destination_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  int into = place_->open(O_RDWR | O_NOCTTY);
   // The owner who agreed to replace a file without write permission: the permission for this write.
   bool lent = false;
-  if (into < 0 && errno == EACCES && ::geteuid() == owner_ &&
-      ::chmod(destination_.c_str(), static_cast<mode_t>(mode_ | S_IWUSR)) == 0) {
-    lent = true;
-    into = ::open(destination_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (into < 0 && errno == EACCES && ::geteuid() == owner_) {
+    // Through the file itself where it may be read, else through its name, never through a link.
+    const int reader = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    const auto give_mode = [&](mode_t mode) {
+      return reader >= 0 ? ::fchmod(reader, mode)
+                         : ::fchmodat(folder_, place_->leaf().c_str(), mode, AT_SYMLINK_NOFOLLOW);
+    };
+    if (give_mode(static_cast<mode_t>(mode_ | S_IWUSR)) == 0) {
+      lent = true;
+      into = place_->open(O_RDWR | O_NOCTTY);
+      if (into < 0) {
+        const int error = errno;
+        give_mode(static_cast<mode_t>(mode_));
+        lent = false;
+        errno = error;
+      }
+    } else {
+      errno = EACCES;
+    }
+    const int error = errno;
+    if (reader >= 0) ::close(reader);
+    errno = error;
   }
   if (into < 0) {
-    const int error = errno;
-    if (lent) ::chmod(destination_.c_str(), static_cast<mode_t>(mode_));
-    fail(error);
+    fail(errno);
     return false;
   }
   // Another save of the file waits until this one has written it whole, or fails: the file is always
   // one save's content.
   bool done = lock_for_rewrite(into);
-  // The old bytes first go to a copy, named as the leftovers of a save that never finished until
-  // the copy is complete, and then, once that name lasts, as the old bytes kept while the file itself
-  // is rewritten. The copy is the file owner's, where this process may give it, and readable by
-  // whom the file was.
-  const std::string folder = folder_of(destination_), name = destination_.substr(folder.size());
-  std::string copy_path;
+  // The old bytes first go to a copy that has no name, or the name of the leftovers of a save that
+  // never finished, until the copy is complete; then, once that name lasts, it is named as the old
+  // bytes kept while the file itself is rewritten. The copy is the file owner's, where this process
+  // may give it, and readable by whom the file was.
+  const std::string name = place_->leaf();
+  std::string copy_name;
   int copy = -1;
   if (done) {
-    copy = create_temporary(folder, temporary_prefix(folder, name, kTemporary), copy_path);
+    copy = make_temporary(temporary_prefix(folder_, name, kTemporary), copy_name, 0600);
     done = copy >= 0 && copy_over(into, copy) && ::fsync(copy) == 0;
     if (!done) fail(errno);
   }
   if (done) {
-    // Where this process may not give it, the copy stays its own; a failure that leaves it names it.
-    if (::fchown(copy, owner_, group_) != 0) ::fchown(copy, static_cast<uid_t>(-1), group_);
-    ::fchmod(copy, static_cast<mode_t>(mode_ & 0777));
-    const std::string kept =
-        folder + temporary_prefix(folder, name, kKept) + copy_path.substr(copy_path.size() - kRandom);
-    int error = ::rename(copy_path.c_str(), kept.c_str()) == 0 ? 0 : errno;
+    int error = give_name(copy, temporary_prefix(folder_, name, kTemporary),
+                          temporary_prefix(folder_, name, kKept), copy_name, 0600);
     if (!error) {
-      copy_path = kept;
-      error = sync_folder(folder);
+      // Where this process may not give it, the copy stays its own; a failure that leaves it names it.
+      if (::fchown(copy, owner_, group_) != 0) ::fchown(copy, static_cast<uid_t>(-1), group_);
+      ::fchmod(copy, static_cast<mode_t>(mode_ & 0777));
+      error = sync_folder(folder_, folder_path_);
     }
     done = !error;
     if (error) fail(error);
@@ -580,16 +760,15 @@ bool SafeFile::write_into_linked() {
         ::futimens(into, times_);
         fail(error);
       } else {
-        fail_with(error, std::string(std::strerror(error)) + "; its old bytes are in '" +
-                             copy_path.substr(folder.size()) + "'");
+        fail_with(error, std::string(std::strerror(error)) + "; its old bytes are in '" + copy_name + "'");
         ::close(copy);
         copy = -1;
-        copy_path.clear();
+        copy_name.clear();
       }
     }
   }
   if (copy >= 0) {
-    ::unlink(copy_path.c_str());
+    if (!copy_name.empty()) ::unlinkat(folder_, copy_name.c_str(), 0);
     ::close(copy);
   }
   if (lent) ::fchmod(into, static_cast<mode_t>(mode_));
@@ -602,16 +781,26 @@ bool SafeFile::write_into_linked() {
 
 bool SafeFile::write_into_stream() {
   const BrokenPipeHeld held;
-  // One limit for the whole save, however little the reader takes at a time.
+  // One limit for the whole save, however little the reader takes at a time; none where streams
+  // wait for their readers.
   const int limit = time_limit.load();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit);
+  const Clock::time_point *until = streams_wait.load() ? nullptr : &deadline;
+  Stream kind = Stream::own;
+  if (kind_ == Kind::descriptor) {
+    struct stat status;
+    if (::fstat(stream_, &status) != 0) {
+      fail(errno);
+      return false;
+    }
+    kind = stream_of(status);
+  }
   std::vector<char> buffer(1 << 16);
   for (off_t offset = 0;;) {
     const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 ||
-        (n > 0 && !write_without_waiting(stream_, buffer.data(), static_cast<std::size_t>(n), deadline))) {
-      if (errno == ETIMEDOUT)
+    if (n < 0 || (n > 0 && !write_stream(stream_, kind, buffer.data(), static_cast<std::size_t>(n), until))) {
+      if (errno == ETIMEDOUT && until)
         fail_with(errno, "the program reading it did not take it all within " + limit_words(limit));
       else
         fail(errno);
@@ -619,6 +808,11 @@ bool SafeFile::write_into_stream() {
     }
     if (n == 0) break;
     offset += n;
+  }
+  // A file behind a descriptor holds what was written once the system says it does.
+  if (kind == Stream::file && ::fsync(stream_) != 0 && errno != EINVAL) {
+    fail(errno);
+    return false;
   }
   const int stream = stream_;
   stream_ = -1;
@@ -645,6 +839,7 @@ bool SafeFile::commit() {
         write_into_linked();
         break;
       case Kind::stream:
+      case Kind::descriptor:
         write_into_stream();
         break;
     }
@@ -654,7 +849,7 @@ bool SafeFile::commit() {
     return false;
   }
   // The content of a file written in place, or one left for no reason.
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) ::unlinkat(folder_, temp_.c_str(), 0);
   ::close(fd_);
   fd_ = -1;
   done_ = true;
@@ -669,7 +864,9 @@ void SafeFile::abandon() {
     std::fclose(file_);
     file_ = nullptr;
   }
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty() && folder_ >= 0) ::unlinkat(folder_, temp_.c_str(), 0);
+  temp_.clear();
+  temp_path_.clear();
   if (fd_ >= 0) ::close(fd_);
   if (stream_ >= 0) ::close(stream_);
   fd_ = stream_ = -1;
@@ -679,16 +876,16 @@ void SafeFile::abandon() {
 
 std::string kept_old_bytes(const std::string &path) {
   const Destination d(path);
-  if (!d.is_regular() || !d.named()) return "";
-  const std::string folder = folder_of(d.path());
-  const std::string prefix = temporary_prefix(folder, d.path().substr(folder.size()), kKept);
-  const std::vector<std::string> found = temporary_names(folder, prefix);
-  return found.empty() ? "" : folder + found.front();
+  if (!d.is_regular() || d.folder() < 0) return "";
+  const std::string prefix = temporary_prefix(d.folder(), d.leaf(), kKept);
+  const std::vector<std::string> found = temporary_names(d.folder(), prefix);
+  return found.empty() ? "" : folder_of(d.path()) + found.front();
 }
 
 bool read_only_file(const std::string &path) {
   const Destination d(path);
-  if (!d.is_regular()) return false;
+  // A descriptor is written as it was opened: its file is never replaced.
+  if (!d.is_regular() || d.descriptor() >= 0) return false;
   if (::geteuid() == 0) return (d.status().st_mode & 0222) == 0;
   return d.access(W_OK) == EACCES;
 }

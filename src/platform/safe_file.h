@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 
 namespace platform {
+
+class Destination;
 
 // Writes a file so that the target is either the complete new content or left untouched: the content
 // goes to a temporary file, every write and the close are checked, and commit() puts it in place.
@@ -14,21 +17,28 @@ namespace platform {
 //
 // - The file written is the one the name opens (Destination): a symbolic link (or a chain of them)
 //   stays, and the file it leads to takes the content; a link to a file not made yet makes it; a link
-//   another user made in a shared folder is refused. A folder is never replaced.
+//   another user made in a shared folder is refused, and so is a FIFO or a regular file another user
+//   made there. A folder is never replaced. Every step is taken in the folder the name led to, held
+//   from the start: a name changed meanwhile cannot send the content elsewhere.
 // - A new file is made as any program makes one: the umask or the folder's default access list
 //   decides its protection.
 // - A regular file is replaced by renaming a temporary file beside it over it, and the folder is then
-//   synced; the new file gets the old one's owner and group where this process may give them, its
-//   mode (without setuid and setgid when the owner or group could not be kept), its access list or
-//   none, and its extended attributes where the system allows; note() says what could not be given
-//   back. A temporary file that this user's save left beside it and never finished is removed.
+//   synced. The temporary file has no name until it is complete, where the file system offers
+//   unnamed files, so that a save killed midway leaves nothing behind. The new file gets the old one's
+//   owner and group where this process may give them, its mode (without setuid and setgid when the
+//   owner or group could not be kept), its access list or none, and its extended attributes where the
+//   system allows; note() says what could not be given back. A temporary file that this user's save
+//   left beside it and never finished is removed.
 // - A regular file with more than one hard link keeps them: the new bytes are written into the file
 //   itself under its exclusive lock (another save waits for it, within the time limit), the old bytes
 //   kept in a copy beside it, the file owner's, until that write has completed.
-// - A FIFO, a device, or the pipe or terminal behind a descriptor's name (/dev/stdout) is opened
-//   without waiting (a FIFO nobody reads is refused) and written in place at commit(), within one
-//   time limit for the whole write however little its reader takes at a time; a failed write there
-//   cannot be taken back. A broken pipe fails the save without a signal.
+// - A FIFO or a device is opened without waiting (a FIFO nobody reads is refused) and written in place
+//   at commit(). The name of one of the process's own descriptors (/dev/stdout, /dev/fd/N) is written
+//   into that descriptor as it was opened: at its offset, appending where it appends, never by
+//   replacing the file behind it. Either waits for its reader within one time limit for the whole
+//   write however little the reader takes at a time, or however long where streams wait
+//   (set_streams_wait); a failed write there cannot be taken back. A broken pipe fails the save
+//   without a signal.
 class SafeFile {
  public:
   explicit SafeFile(const std::string &target);
@@ -41,9 +51,8 @@ class SafeFile {
   std::FILE *file() const { return file_; }
   // The content's descriptor, for writers that need one (gzip takes a duplicate); -1 once closed.
   int descriptor() const { return fd_; }
-  // The named temporary file beside the target; empty when the content is held in an unnamed one (a
-  // FIFO or a device).
-  const std::string &temp_path() const { return temp_; }
+  // The named temporary file beside the target; empty while the content is held in an unnamed one.
+  const std::string &temp_path() const { return temp_path_; }
   const std::string &target() const { return target_; }
   // The error number of the first step that failed (0 while none has).
   int error() const { return error_; }
@@ -68,9 +77,15 @@ class SafeFile {
  private:
   struct ContentStream;
   friend struct ContentStream;
-  // What the target is: nothing yet, a regular file, one with several hard links, a FIFO or a device.
-  enum class Kind { new_file, regular, linked, stream };
+  // What the target is: nothing yet, a regular file, one with several hard links, a FIFO or a device,
+  // or one of the process's descriptors.
+  enum class Kind { new_file, regular, linked, stream, descriptor };
 
+  void open_descriptor(int descriptor);
+  void open_stream_content();
+  int make_temporary(const std::string &prefix, std::string &name, unsigned mode);
+  int give_name(int &fd, const std::string &prefix, const std::string &final_prefix, std::string &name,
+                unsigned mode);
   void open_content();
   bool close_content();
   bool replace();
@@ -82,11 +97,15 @@ class SafeFile {
   void fail_with(int error, const std::string &words);
 
   std::string target_;
-  std::string destination_;  // the file the name leads to, without links
-  std::string temp_;
+  std::string destination_;             // the path of the file the name leads to, without links, as said
+  std::unique_ptr<Destination> place_;  // where the name led: its folder held
+  int folder_ = -1;                     // that folder (place_ holds it)
+  std::string folder_path_;             // its path, as said
+  std::string temp_;                    // the temporary file's name in the folder, once it has one
+  std::string temp_path_;
   std::FILE *file_ = nullptr;
   int fd_ = -1;      // the content: the temporary file
-  int stream_ = -1;  // a FIFO or a device, opened for writing
+  int stream_ = -1;  // a FIFO or a device opened for writing, or a copy of the descriptor named
   Kind kind_ = Kind::new_file;
   // The target's status when the save began.
   unsigned owner_ = 0, group_ = 0, mode_ = 0;

@@ -18,6 +18,10 @@ enum class SaveStep {
   give_owner,        // the owner and group of the file given, to the file that replaces it
   give_attribute,    // one of its extended attributes, likewise
   give_mode,         // its mode, likewise
+  unnamed_temporary, // an unnamed temporary file in the folder given, where the file system offers
+                     // them; failing it makes the save use a named one, as where it offers none
+  link_unnamed,      // the unnamed temporary given a name in the folder given; failing it makes the
+                     // save copy it into a named one, as where the system links none
 };
 
 // Answers the error number with which the step is to fail, or 0 to carry it out.
@@ -30,5 +34,9 @@ void set_save_fault(SaveFault fault);
 // (10 seconds unless set).
 void set_save_time_limit(int milliseconds);
 int save_time_limit();
+
+// Whether a save into a FIFO, a device or a pipe waits for its reader however long it takes, as the
+// command line's tools do, instead of within the time limit, as an editor that must stay alive does.
+void set_streams_wait(bool wait);
 
 }  // namespace platform

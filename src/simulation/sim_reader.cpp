@@ -1,10 +1,14 @@
 // The simulator reader: compiles the statements into the simulator's species and elementary reactions
 // as it reads them.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/status_line.h"
+#include "platform/destination.h"
 #include "simulation/model_compiler.h"
 #include "simulation/reaction_reader.h"
 #include "simulation/read_message.h"
@@ -157,8 +161,19 @@ bool sim_parse_file(std::FILE *file, SimModel &model) {
 }
 
 ModelLoad sim_load_model(const std::string &path, SimModel &model) {
-  std::FILE *file = std::fopen(path.c_str(), "r");
-  if (!file) return ModelLoad::unreadable;
+  // The file the name opens, with the system's protections: a link another user made in a shared
+  // folder is not followed, and that alone is worth saying.
+  const platform::Destination d(path);
+  if (d.refused_link()) {
+    status_message("Cannot open '%s': %s", path.c_str(), d.reason().c_str());
+    return ModelLoad::refused;
+  }
+  const int fd = d.open(O_RDONLY | O_NOCTTY);
+  std::FILE *file = fd >= 0 ? fdopen(fd, "r") : nullptr;
+  if (!file) {
+    if (fd >= 0) close(fd);
+    return ModelLoad::unreadable;
+  }
   model.clear();
   std::string lines;
   const bool read = read_model_text(file, lines);

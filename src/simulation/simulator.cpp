@@ -7,6 +7,7 @@
 #include "common/status_line.h"
 #include "platform/file_identity.h"
 #include "platform/platform.h"
+#include "platform/save_seam.h"
 #include "simulation/results_file.h"
 #include "simulation/sim_model.h"
 #include "simulation/sim_progress.h"
@@ -138,7 +139,9 @@ int simulator_main(int argc, char **argv) {
     return 1;
   }
   // A reader of the output that leaves fails the write with its reason; the program goes on to say so.
+  // One that comes late is waited for, as by any tool of the command line: no window waits meanwhile.
   platform::ignore_broken_pipes();
+  platform::set_streams_wait(true);
   const std::string refusal = output_refusal(output, model);
   if (!refusal.empty()) {
     std::fprintf(stderr, "Cannot save '%s': %s\n", output.c_str(), refusal.c_str());

@@ -99,6 +99,94 @@ TEST(Destination, NamesOfDescriptorsLeadToWhatTheyHold) {
   close(channel[1]);
 }
 
+// A descriptor's name leads to that descriptor as it was opened, given or reached through a link,
+// whatever its file's path: a copy of it shares its offset. A descriptor not open, or one the walk
+// itself holds while it follows the link, is "Bad file descriptor".
+TEST(Destination, DescriptorsAreNamedByTheirNumbersWhereverTheNameLeads) {
+  ScratchFolder folder("/tmp/viridane_destination_");
+  const std::string file = folder.file("held.net");
+  test_support::write_file(file, "0123456789");
+  const int held = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(lseek(held, 4, SEEK_SET), 4);
+  int free_number = 0;
+  while (fcntl(free_number, F_GETFD) >= 0) ++free_number;
+  const std::string n = std::to_string(held), f = std::to_string(free_number);
+  for (const auto &[link, target] : {std::pair<const char *, std::string>{"by_fd", "/dev/fd/" + n},
+                                     {"by_proc", "/proc/self/fd/" + n},
+                                     {"dev", "/dev"},
+                                     {"to_free", "/dev/fd/" + f}})
+    ASSERT_EQ(symlink(target.c_str(), folder.file(link).c_str()), 0);
+  struct Case {
+    std::string name;
+    int descriptor;  // -1: refused with EBADF
+  } cases[] = {
+      {"/dev/fd/" + n, held},
+      {"/proc/self/fd/" + n, held},
+      {"/proc/thread-self/fd/" + n, held},
+      {"/proc/" + std::to_string(getpid()) + "/fd/" + n, held},
+      {folder.file("by_fd"), held},
+      {folder.file("by_proc"), held},
+      {folder.file("dev") + "/fd/" + n, held},
+      {"/dev/fd/" + f, -1},
+      {"/proc/self/fd/" + f, -1},
+      // The walk holds that number itself while it follows the link.
+      {folder.file("to_free"), -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Destination d(c.name);
+    EXPECT_EQ(d.descriptor(), c.descriptor);
+    if (c.descriptor < 0) {
+      EXPECT_EQ(d.error(), EBADF);
+      EXPECT_EQ(d.reason(), "Bad file descriptor");
+      continue;
+    }
+    EXPECT_TRUE(d.is_regular());
+    EXPECT_EQ(d.folder(), -1);
+    // A copy for reading, at the descriptor's offset; none for writing what was opened to be read.
+    const int copy = d.open(O_RDONLY);
+    ASSERT_GE(copy, 0);
+    char byte = 0;
+    EXPECT_EQ(read(copy, &byte, 1), 1);
+    EXPECT_EQ(byte, '4');
+    ASSERT_EQ(lseek(held, 4, SEEK_SET), 4);
+    close(copy);
+    EXPECT_EQ(d.open(O_WRONLY), -1);
+    EXPECT_EQ(errno, EBADF);
+  }
+  close(held);
+}
+
+// The system's own links in /proc that name no descriptor of this process lead where the system says,
+// and the walk holds the folder they reach like any other: a process's root, and a file another
+// process (here a thread's table, as the system lists it) holds open.
+TEST(Destination, TheSystemsOwnLinksLeadWhereItSays) {
+  ScratchFolder folder("/tmp/viridane_destination_");
+  const std::string file = folder.file("held.net");
+  test_support::write_file(file, "held");
+  const int held = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  for (const std::string &name : {"/proc/self/root" + file, "/proc/self/task/" + std::to_string(gettid()) +
+                                                                "/fd/" + std::to_string(held)}) {
+    SCOPED_TRACE(name);
+    const Destination d(name);
+    ASSERT_TRUE(d.is_regular()) << d.reason();
+    EXPECT_EQ(d.descriptor(), -1);
+    EXPECT_TRUE(d.named());
+    EXPECT_EQ(d.path(), file);
+    ASSERT_GE(d.folder(), 0);
+    EXPECT_EQ(d.leaf(), "held.net");
+    const int reader = d.open(O_RDONLY);
+    ASSERT_GE(reader, 0);
+    char text[8] = {0};
+    EXPECT_EQ(read(reader, text, 4), 4);
+    EXPECT_STREQ(text, "held");
+    close(reader);
+  }
+  close(held);
+}
+
 // A file opened to be read says why it cannot be, as the status line then shows it.
 TEST(Destination, OpenToReadSaysWhyNot) {
   ScratchFolder folder("/tmp/viridane_destination_");

@@ -237,7 +237,13 @@ TEST(Platform, AChildStartedDuringASaveHoldsNoDescriptorOfTheFilesBeingWritten) 
             0);
   const std::string seen = slurp(listing);
   EXPECT_NE(seen.find("descriptors.txt"), std::string::npos) << seen;  // the listing itself
-  EXPECT_EQ(seen.find(save.temp_path()), std::string::npos) << seen;
+  // Nothing else of the folder, the content's temporary file among it, named or not.
+  std::istringstream lines(seen);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(scratch_folder() + "/", 0) == 0) {
+      EXPECT_EQ(line, listing);
+    }
+  }
   EXPECT_EQ(seen.find("saving.net"), std::string::npos) << seen;
   EXPECT_EQ(seen.find("opened elsewhere"), std::string::npos) << seen;
   std::fclose(plain);

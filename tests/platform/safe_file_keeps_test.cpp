@@ -308,10 +308,12 @@ TEST(SafeFileKeeps, TheLongestNamesCanBeSaved) {
   EXPECT_EQ(hidden(folder), std::vector<std::string>{});
 }
 
-// A save killed between its write and its rename leaves its temporary file; the next save of that
-// file removes it, and never the temporary file of a save still going on, nor another file's.
+// Where the file system offers no unnamed files, a save killed between its write and its rename
+// leaves its temporary file; the next save of that file removes it, and never the temporary file of a
+// save still going on, nor another file's.
 TEST(SafeFileKeeps, TheNextSaveRemovesWhatAnUnfinishedSaveLeft) {
   ScratchFolder folder("/tmp/viridane_keeps_");
+  const test_support::SaveFaultScope named(platform::SaveStep::unnamed_temporary, EOPNOTSUPP);
   for (const std::size_t length : {std::size_t{5}, std::size_t{255}}) {
     SCOPED_TRACE(length);
     const std::string name = std::string(length - 4, 'k') + ".net", path = folder.file(name);

@@ -120,41 +120,55 @@ TEST(SafeFileNames, TheNameKeepsWhatItPointsTo) {
       {"missing folder", {}, "no/such/file.net", nullptr, ENOENT},
       {"link into a missing folder", {{"link.net", "@no/such/file.net"}}, "link.net", nullptr, ENOENT},
   };
-  for (const NameCase &c : cases) {
-    SCOPED_TRACE(c.what);
-    test_support::ScratchFolder folder("/tmp/viridane_safe_");
-    make(folder, c.entries);
-    {
-      SafeFile file(folder.file(c.saved));
-      if (c.receiver) {
-        ASSERT_TRUE(file.ok());
-        // The temporary file lies beside the file that takes the content, so the rename stays in
-        // one file system and replaces that file, not the link.
-        EXPECT_TRUE(
-            same_folder(platform::folder_of(file.temp_path()), platform::folder_of(folder.file(c.receiver))))
-            << file.temp_path();
-        EXPECT_TRUE(file.write("new"));
-        EXPECT_TRUE(file.commit());
-        EXPECT_EQ(read_whole(folder.file(c.receiver)), "new");
-      } else {
-        EXPECT_FALSE(file.ok() && file.write("new") && file.commit());
-        EXPECT_EQ(file.error(), c.error) << std::strerror(file.error());
+  // With the unnamed temporary files the file system offers, and with named ones, as where it offers
+  // none.
+  for (const bool unnamed : {true, false}) {
+    for (const NameCase &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (unnamed ? "" : ", named temporary"));
+      test_support::ScratchFolder folder("/tmp/viridane_safe_");
+      make(folder, c.entries);
+      std::unique_ptr<test_support::SaveFaultScope> named;
+      if (!unnamed)
+        named = std::make_unique<test_support::SaveFaultScope>(platform::SaveStep::unnamed_temporary, EOPNOTSUPP);
+      {
+        SafeFile file(folder.file(c.saved));
+        if (c.receiver) {
+          ASSERT_TRUE(file.ok());
+          // The temporary file lies beside the file that takes the content, on its file system, so the
+          // rename stays in one file system and replaces that file, not the link.
+          EXPECT_EQ(file.temp_path().empty(), unnamed) << file.temp_path();
+          struct stat content, receiver;
+          ASSERT_EQ(fstat(file.descriptor(), &content), 0);
+          ASSERT_EQ(stat(platform::folder_of(folder.file(c.receiver)).c_str(), &receiver), 0);
+          EXPECT_EQ(content.st_dev, receiver.st_dev);
+          if (!unnamed) {
+            EXPECT_TRUE(
+                same_folder(platform::folder_of(file.temp_path()), platform::folder_of(folder.file(c.receiver))))
+                << file.temp_path();
+          }
+          EXPECT_TRUE(file.write("new"));
+          EXPECT_TRUE(file.commit());
+          EXPECT_EQ(read_whole(folder.file(c.receiver)), "new");
+        } else {
+          EXPECT_FALSE(file.ok() && file.write("new") && file.commit());
+          EXPECT_EQ(file.error(), c.error) << std::strerror(file.error());
+        }
       }
-    }
-    // Every link still points where it did, every other file is as it was, every folder is a folder.
-    for (const auto &[name, text] : c.entries) {
-      struct stat st;
-      const std::string path = folder.file(name);
-      ASSERT_EQ(lstat(path.c_str(), &st), 0) << name;
-      if (name.back() == '/') {
-        EXPECT_TRUE(S_ISDIR(st.st_mode)) << name;
-      } else if (text[0] == '@') {
-        EXPECT_EQ(link_target(path), text.substr(1)) << name;
-      } else if (!c.receiver || name != c.receiver) {
-        EXPECT_EQ(read_whole(path), text) << name;
+      // Every link still points where it did, every other file is as it was, every folder is a folder.
+      for (const auto &[name, text] : c.entries) {
+        struct stat st;
+        const std::string path = folder.file(name);
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << name;
+        if (name.back() == '/') {
+          EXPECT_TRUE(S_ISDIR(st.st_mode)) << name;
+        } else if (text[0] == '@') {
+          EXPECT_EQ(link_target(path), text.substr(1)) << name;
+        } else if (!c.receiver || name != c.receiver) {
+          EXPECT_EQ(read_whole(path), text) << name;
+        }
       }
+      EXPECT_EQ(leftovers(folder), "");
     }
-    EXPECT_EQ(leftovers(folder), "");
   }
 }
 

@@ -5,9 +5,13 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -373,22 +377,256 @@ TEST(SimulatorCommandLine, TheOutputIsTheFileTheSystemOpensForItsName) {
   EXPECT_EQ(read_file(dir.file("secret")), "secret");
 }
 
-// A FIFO whose reader takes a little at a time holds the run no longer than the save's one limit of
-// 10 seconds: the run then fails with that reason, the reader having had only part of the results.
-TEST(SimulatorCommandLine, AReaderThatTakesALittleAtATimeFailsTheRunAtTheLimit) {
+namespace {
+
+// A child process running the executable in folder with the arguments given, standard output to the
+// descriptor given (closed: -1), standard error to the file "err" there; its process id.
+pid_t start_in(const std::string &folder, const std::vector<std::string> &args, int out) {
+  std::vector<std::string> argv = {VIRIDANE_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char *> c;
+  for (std::string &a : argv) c.push_back(&a[0]);
+  c.push_back(nullptr);
+  const std::string err_path = folder + "/err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (err < 0 || chdir(folder.c_str()) != 0 || dup2(err, 2) < 0) _exit(127);
+    if (out >= 0 ? dup2(out, 1) < 0 : close(1) != 0) _exit(127);
+    execv(c[0], c.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Everything a descriptor gives until its end.
+std::string read_to_end(int fd) {
+  std::string text;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+}  // namespace
+
+// The command line waits for a reader that comes late, as every tool of the command line does: a pipe
+// behind standard output and a FIFO, each of one page, whose reader starts only after 15 seconds (past
+// the editor's limit of 10), get the whole results, the same bytes as a file.
+TEST(SimulatorCommandLine, AReaderThatComesLateGetsTheWholeResults) {
   ScratchFolder dir;
   write_file(dir.file("m.ssa"), model_of_long_names());
-  ASSERT_EQ(mkfifo(dir.file("drip.gz").c_str(), 0600), 0);
-  // 800 bytes a second: the results (some 18 kB) would take more than 20 seconds.
-  test_support::FifoReader reader(dir.file("drip.gz"), test_support::FifoReader::kEverything,
-                                  {200, std::chrono::milliseconds(250)});
-  ASSERT_TRUE(reader.open_now());
-  const Outcome o = run_in(dir.path(), {"-a", "m.ssa", "-o", "drip.gz"});
-  EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.err, "Cannot save 'drip.gz': the program reading it did not take it all within 10 seconds\n");
-  write_file(dir.file("whole.gz"), "");
-  EXPECT_EQ(run_in(dir.path(), {"-a", "m.ssa", "-o", "whole.gz"}).code, 0);
-  EXPECT_LT(reader.received().size(), read_file(dir.file("whole.gz")).size());
+  ASSERT_EQ(run_in(dir.path(), {"-a", "m.ssa", "-o", "whole.gz"}).code, 0);
+  const std::string whole = read_file(dir.file("whole.gz"));
+  ASSERT_GT(whole.size(), 4096u);
+  ASSERT_EQ(mkdir(dir.file("fifo").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir.file("fifo/late.gz").c_str(), 0600), 0);
+  // The FIFO's reader is there (the run would be refused without one), but takes nothing yet.
+  const int fifo = open(dir.file("fifo/late.gz").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  fcntl(fifo, F_SETPIPE_SZ, 4096);
+  int channel[2];
+  ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
+  fcntl(channel[0], F_SETPIPE_SZ, 4096);
+  const pid_t to_stdout = start_in(dir.path(), {"-a", "m.ssa", "-o", "/dev/stdout"}, channel[1]);
+  close(channel[1]);
+  const pid_t to_fifo = start_in(dir.file("fifo"), {"-a", "../m.ssa", "-o", "late.gz"}, -1);
+  // 15 seconds pass, unless a run gives up before.
+  const auto late = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  int status = 0;
+  bool gave_up = false;
+  while (!gave_up && std::chrono::steady_clock::now() < late) {
+    gave_up = waitpid(to_stdout, &status, WNOHANG) != 0 || waitpid(to_fifo, &status, WNOHANG) != 0;
+    if (!gave_up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(gave_up) << read_file(dir.file("err")) << read_file(dir.file("fifo/err"));
+  fcntl(fifo, F_SETFL, 0);
+  const std::string piped = read_to_end(channel[0]), through_fifo = read_to_end(fifo);
+  close(channel[0]);
+  close(fifo);
+  EXPECT_EQ(test_support::answer_within(to_stdout), 0);
+  EXPECT_EQ(test_support::answer_within(to_fifo), 0);
+  EXPECT_EQ(read_file(dir.file("err")), "");
+  EXPECT_EQ(read_file(dir.file("fifo/err")), "");
+  EXPECT_TRUE(piped == whole) << piped.size() << " of " << whole.size() << " bytes";
+  EXPECT_TRUE(through_fifo == whole) << through_fifo.size() << " of " << whole.size() << " bytes";
+}
+
+// The name of a descriptor is written into it as the shell opened it: ">>" appends the results after
+// the members already in the file (a gzip file of several members reads as one), ">" writes them into
+// the file it emptied, and nothing replaces the file. A descriptor not open says so; a socket takes
+// the results as any writer's.
+TEST(SimulatorCommandLine, TheNameOfADescriptorIsWrittenAsTheShellOpenedIt) {
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), kModel);
+  const std::string run = std::string("'") + VIRIDANE_BINARY + "' -a m.ssa -o ";
+  struct Case {
+    const char *what;
+    std::string script;
+    int code;
+    std::string err;
+    const char *before;  // what log.gz holds before the results ("": nothing of before)
+  } cases[] = {
+      {"appended", "printf 'earlier\\n' | gzip >log.gz && " + run + "/dev/stdout >>log.gz 2>err", 0, "",
+       "earlier\n"},
+      {"appended, by /dev/fd", "printf 'earlier\\n' | gzip >log.gz && " + run + "/dev/fd/3 3>>log.gz 2>err", 0,
+       "", "earlier\n"},
+      {"emptied", "printf 'earlier\\n' | gzip >log.gz && " + run + "/dev/stdout >log.gz 2>err", 0, "", ""},
+      {"a descriptor not open", run + "/dev/fd/3 2>err", 1, "Cannot save '/dev/fd/3': Bad file descriptor\n",
+       nullptr},
+      {"standard output closed", run + "/dev/stdout >&- 2>err", 1,
+       "Cannot save '/dev/stdout': Bad file descriptor\n", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::remove_file(dir.file("log.gz"));
+    write_file(dir.file("log.gz"), "");
+    struct stat before;
+    ASSERT_EQ(stat(dir.file("log.gz").c_str(), &before), 0);
+    EXPECT_EQ(platform::spawn_and_wait({"/bin/bash", "-c", "cd '" + dir.path() + "' && " + c.script}), c.code);
+    EXPECT_EQ(read_file(dir.file("err")), c.err);
+    struct stat after;
+    ASSERT_EQ(stat(dir.file("log.gz").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    if (!c.before) continue;
+    const std::string text = read_gz(dir.file("log.gz"));
+    const std::string earlier = c.before;
+    EXPECT_EQ(text.substr(0, earlier.size()), earlier);
+    const ResultsData r = parse_results(text.substr(earlier.size()));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.runs, 6u);
+  }
+
+  // A socket behind standard output.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  const pid_t pid = start_in(dir.path(), {"-a", "m.ssa", "-o", "/dev/stdout"}, pair[0]);
+  close(pair[0]);
+  const std::string received = read_to_end(pair[1]);
+  close(pair[1]);
+  EXPECT_EQ(test_support::answer_within(pid), 0) << read_file(dir.file("err"));
+  write_file(dir.file("received.gz"), received);
+  EXPECT_TRUE(parse_results(read_gz(dir.file("received.gz"))).ok) << received.size() << " bytes";
+}
+
+// From a working folder whose path is longer than any path the system takes by name, the output and
+// the model are named relative to it as anywhere: a file there is replaced, a new one made.
+TEST(SimulatorCommandLine, AWorkingFolderLongerThanAnyPathTakesRelativeNames) {
+  ScratchFolder dir;
+  const std::string step(200, 'd');
+  std::string steps;
+  int folder = open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  for (int i = 0; i < 25; ++i) {
+    ASSERT_EQ(mkdirat(folder, step.c_str(), 0755), 0);
+    const int next = openat(folder, step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(folder);
+    folder = next;
+    ASSERT_GE(folder, 0);
+    steps += "cd " + step + " && ";
+  }
+  const auto put = [&](const char *name, const std::string &bytes) {
+    const int fd = openat(folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  };
+  const auto take = [&](const char *name) {
+    const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC);
+    std::string bytes = fd >= 0 ? read_to_end(fd) : "(none)";
+    if (fd >= 0) close(fd);
+    return bytes;
+  };
+  put("m.ssa", kModel);
+  put("old.gz", "old results");
+  for (const char *output : {"old.gz", "new.gz"}) {
+    SCOPED_TRACE(output);
+    EXPECT_EQ(platform::spawn_and_wait({"/bin/bash", "-c",
+                                        "cd '" + dir.path() + "' && " + steps + "'" + VIRIDANE_BINARY +
+                                            "' -a m.ssa -o " + output + " 2>err"}),
+              0);
+    EXPECT_EQ(take("err"), "");
+    write_file(dir.file("copy.gz"), take(output));
+    EXPECT_TRUE(parse_results(read_gz(dir.file("copy.gz"))).ok);
+  }
+  close(folder);
+}
+
+// Where /proc is not mounted (a minimal container, a chroot), the model is read and the results are
+// written, to a file and to standard output.
+TEST(SimulatorCommandLine, TheCommandLineNeedsNoProc) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime reads its options and the program's threads from /proc; the platform's
+  // own test of this runs under it in process.
+  GTEST_SKIP() << "a sanitized program cannot run without /proc";
+#endif
+  ScratchFolder dir;
+  write_file(dir.file("m.ssa"), kModel);
+  write_file(dir.file("old.gz"), "old results");
+  const std::string script =
+      std::string("'") + VIRIDANE_BINARY + "' -a m.ssa -o old.gz 2>err && '" + VIRIDANE_BINARY +
+      "' -a m.ssa -o /dev/stdout 2>>err >piped.gz";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A mount namespace of the child's own, /proc hidden under an empty file system.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", "/proc", "tmpfs", 0, "size=16k") != 0)
+      _exit(77);
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    execl("/bin/bash", "bash", "-c", script.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  const int code = test_support::answer_within(pid);
+  if (code == 77) GTEST_SKIP() << "this machine does not let a test hide /proc";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(read_file(dir.file("err")), "");
+  EXPECT_TRUE(parse_results(read_gz(dir.file("old.gz"))).ok);
+  EXPECT_TRUE(parse_results(read_gz(dir.file("piped.gz"))).ok);
+}
+
+// In a folder that everyone may write in and whose sticky bit keeps each name its owner's, what another
+// user made is not the superuser's to follow or fill: a FIFO or a file there is not written, a link
+// there is not read as the model, and each refusal says why. The FIFO's reader gets nothing, the file
+// keeps its bytes.
+TEST(SimulatorCommandLine, WhatAnotherUserMadeInASharedFolderIsRefusedWithItsReason) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test makes files of another user's";
+  ScratchFolder dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  write_file(dir.file("m.ssa"), kModel);
+  const std::string shared = dir.file("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chown(shared.c_str(), 1, 1), 0);
+  ASSERT_EQ(mkfifo((shared + "/res.gz").c_str(), 0666), 0);
+  write_file(shared + "/res2.gz", "");
+  ASSERT_EQ(symlink(dir.file("m.ssa").c_str(), (shared + "/planted.ssa").c_str()), 0);
+  for (const char *name : {"res.gz", "res2.gz", "planted.ssa"})
+    ASSERT_EQ(lchown((shared + "/" + name).c_str(), test_support::kNobody, test_support::kNoGroup), 0);
+  const int reader = open((shared + "/res.gz").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-a", "m.ssa", "-o", "shared/res.gz"},
+       "Cannot save 'shared/res.gz': it is a FIFO another user made in a shared folder\n"},
+      {{"-a", "m.ssa", "-o", "shared/res2.gz"},
+       "Cannot save 'shared/res2.gz': it is a file another user made in a shared folder\n"},
+      {{"-a", "shared/planted.ssa", "-o", "out.gz"},
+       "Cannot open 'shared/planted.ssa': it leads through a link another user made in a shared folder\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[3]);
+    const Outcome o = run_in(dir.path(), c.args);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, c.err);
+  }
+  char got[16];
+  EXPECT_LE(read(reader, got, sizeof got), 0);
+  close(reader);
+  EXPECT_EQ(read_file(shared + "/res2.gz"), "");
+  EXPECT_FALSE(platform::file_status(dir.file("out.gz")).exists);
 }
 
 TEST(SimulatorCommandLine, VerboseDumpsTheModelAndTimesTheRuns) {

@@ -112,13 +112,13 @@ class FifoReader {
       close(ready[0]);
       close(data[0]);
       const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      // One that leaves or drips does so on a pipe of one page: an output of some pages outgrows it
+      // at once. Made so before the test hears the reader is there, so that no write comes first.
+      if (fd >= 0 && (leave_after != kEverything || drip.bytes)) fcntl(fd, F_SETPIPE_SZ, 4096);
       const char opened = fd >= 0 ? 'y' : 'n';
       if (write(ready[1], &opened, 1) != 1 || fd < 0) _exit(1);
       close(ready[1]);
       if (leave_after == kIdle) pause();
-      // One that leaves or drips does so on a pipe of one page: an output of some pages outgrows it
-      // at once.
-      if (leave_after != kEverything || drip.bytes) fcntl(fd, F_SETPIPE_SZ, 4096);
       read_into(fd, data[1], leave_after, drip);
       _exit(0);
     }

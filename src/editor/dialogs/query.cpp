@@ -13,6 +13,7 @@
 #include "editor/dialogs/dialog_host.h"
 #include "editor/dialogs/paths.h"
 #include "editor/dialogs/text_input.h"
+#include "platform/destination.h"
 #include "platform/directory.h"
 #include "widgets/timers.h"
 
@@ -166,9 +167,11 @@ const char *Query::ask(Fl_Window *window, const char *prompt, int new_mode, cons
 }
 
 bool Query::overwrite_confirmed(Fl_Window *window, const std::string &name) {
-  // The name as the caller will use it: relative names are taken in the dialog directory.
-  const platform::EntryKind kind = platform::entry_kind(expand_path(name.c_str()));
-  if (kind != platform::EntryKind::file && kind != platform::EntryKind::executable) return true;
+  // The name as the caller will use it: relative names are taken in the dialog directory. Only what a
+  // save would write is offered for overwriting: the save says itself why it writes nothing (a link or
+  // a file another user made in a shared folder, a folder).
+  const platform::Destination d(expand_path(name.c_str()));
+  if (!d.exists() || d.is_directory() || d.planted()) return true;
   const bool yes = record && record->yes_by_default();
   if (record && !record->smart_dialogs()) return ask_yes_no_box("File exists, overwrite it?", yes);
   const std::string kept = answer;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas_fixture.h"
+#include "common/status_line.h"
 #include "editor/commands/simulation_commands.h"
 #include "editor/logic/gate_session.h"
 #include "editor/shell/main_window.h"
@@ -26,6 +27,9 @@
 #include "platform/editor_session.h"
 #include "platform/platform.h"
 #include "platform/process_files.h"
+#include "platform/safe_file.h"
+#include "platform/save_seam.h"
+#include "support/save_support.h"
 
 namespace disk_end_to_end {
 
@@ -174,6 +178,75 @@ TEST(EndToEndDisk, ReturnOnTheModifiedQuestionsKeepsTheWork) {
   EXPECT_EQ(e2e::shown_windows(d), before);
   EXPECT_TRUE(viridane.running());
   EXPECT_EQ(editor.title("two.net*"), "two.net*");
+}
+
+// A native network of 6,000 species in a grid, each named prefix and its number.
+std::string grid_network(const std::string &prefix) {
+  std::string text = "# Plexa: 1.2\n[N6000 0 2 0 0\n";
+  for (int i = 0; i < 6000; ++i)
+    text += "[S" + std::to_string(i + 1) + " 0 " + std::to_string(20 + 100 * (i % 60)) + " " +
+            std::to_string(20 + 40 * (i / 60)) + " 0 7 9{" + prefix + std::to_string(i) + "}-]\n";
+  return text + "]\n";
+}
+
+// A rewrite in place killed once its first block was in the file (the file has a second link, so a
+// save writes into it): what is left starts with new bytes and goes on with old ones. It does not read
+// whole, which the load says, naming the copy of the old bytes beside it; and a plain Save asks before
+// it writes what was read over the file, Return keeping the file as it is.
+TEST(EndToEndDisk, AFileARewriteLeftCutShortIsNotSavedOverUnasked) {
+  gui::TempFolder files;
+  const std::string path = files.path() + "/f.net", other = files.path() + "/other.net";
+  canvas_test::write_file(path, grid_network("old"));
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  if (geteuid() == 0) {
+    // The superuser's editor, on another user's file.
+    ASSERT_EQ(chown(path.c_str(), test_support::kNobody, test_support::kNoGroup), 0);
+  }
+  const test_support::ChildRun killed = test_support::run_in_child([&](std::string &) {
+    platform::set_save_fault([](platform::SaveStep step, const std::string &) {
+      if (step == platform::SaveStep::rewrite) raise(SIGKILL);
+      return 0;
+    });
+    platform::SafeFile file(path);
+    file.write(grid_network("a-species-renamed-"));
+    file.commit();
+    return 0;
+  });
+  ASSERT_TRUE(killed.finished);
+  ASSERT_EQ(killed.code, 128 + SIGKILL);
+  const std::vector<std::string> copies = platform::list_folder(files.path(), ".f.net.old*");
+  ASSERT_EQ(copies.size(), 1u);
+  const std::string left = canvas_test::read_file(path);
+  ASSERT_EQ(left.substr(0, 40), grid_network("a-species-renamed-").substr(0, 40));
+
+  // What the load says, in the window of this process.
+  {
+    gui::EditorSession editor({path});
+    EXPECT_TRUE(editor.canvas()->document().read_in_part());
+    const std::string said = status_text();
+    EXPECT_NE(said.find("its old bytes are in '" + copies[0] + "'"), std::string::npos) << said;
+  }
+
+  // The program itself, on a display of its own: Ctrl+S asks, Return keeps the file.
+  e2e::PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty());
+  const std::string d = display.name();
+  gui::TempFolder profile;
+  e2e::Program viridane(d, profile.path(), {path});
+  const std::string window = e2e::wait_for_window(d, path);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(e2e::wait_for_pixel(d, window, 5, 82, "#F0F000"));
+  Session editor(display, viridane, window);
+  const std::vector<std::string> before = e2e::shown_windows(d);
+  editor.keys("ctrl+s");
+  const std::string box = new_window(d, before);
+  ASSERT_FALSE(box.empty()) << "Save asked nothing";
+  editor.answer(box, "Return");
+  EXPECT_EQ(e2e::shown_windows(d), before);
+  EXPECT_TRUE(canvas_test::read_file(path) == left) << "the file was written";
+  EXPECT_EQ(platform::list_folder(files.path(), ".f.net.old*"), copies);
+  editor.last_key("ctrl+q");
+  EXPECT_EQ(viridane.exit_code(60s), 0);
 }
 
 // One run of twenty enzymes in a chain, far longer than the test however fast the machine, holding
