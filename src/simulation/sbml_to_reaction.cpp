@@ -660,20 +660,21 @@ class SbmlConverter {
   }
 
   // Moves to just after "<list" when that start tag comes before the reaction's end tag; false
-  // (nothing moved) when the reaction has no such list.
+  // (nothing moved) when the reaction has no such list. A reaction that never ends is refused first,
+  // whatever its lists hold.
   bool find_list(const char *list) {
-    static const std::string kEnd = "</reaction";
     const std::string open = std::string("<") + list;
+    const char *found = nullptr;
     for (const char *from = text_ + pos_;;) {
       const char *p = next_tag(from);
       if (!p) fail("no end tag");
-      if (names_tag(p, kEnd)) return false;
-      if (names_tag(p, open)) {
-        count_lines(p + open.size());
-        return true;
-      }
+      if (std::strncmp(p, "</reaction", 10) == 0) break;
+      if (!found && names_tag(p, open)) found = p;
       from = p + 1;
     }
+    if (!found) return false;
+    count_lines(found + open.size());
+    return true;
   }
 
   void sbml_write_reaction() {
