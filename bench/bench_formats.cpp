@@ -2,9 +2,10 @@
 // native formats up to 64,000 nodes, on networks with one hub species and on networks with a
 // compartment for every 500 nodes. Each reader and writer must scale linearly (time per x4 in size at
 // most x5; the native formats x4.5, hubs included); the native text reader reports its throughput.
-// The SBML converter refuses a document of nothing but "<" in time linear in its size, 16 kB to 1 MB. Compare sizes by the "min" of repetitions run with
-// --benchmark_enable_random_interleaving=true: a virtual machine can change speed for minutes at a
-// time, so that sizes measured minutes apart, or medians over both speeds, compare two machines.
+// The SBML converter refuses a document of nothing but "<" in time linear in its size, 16 kB to 1 MB.
+// Compare sizes by the "min" of repetitions run with --benchmark_enable_random_interleaving=true: a
+// virtual machine can change speed for minutes at a time, so that sizes measured minutes apart, or
+// medians over both speeds, compare two machines.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

@@ -59,7 +59,8 @@ std::string merged_names_reason(const std::string &first, const std::string &sec
 }
 
 std::string alike_names_reason(const std::string &first, const std::string &second) {
-  return "species '" + message_name(first) + "' and '" + message_name(second) + "' would be one: their labels read alike";
+  return "species '" + message_name(first) + "' and '" + message_name(second) +
+         "' would be one: their labels read alike";
 }
 
 namespace {

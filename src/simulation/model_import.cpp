@@ -99,7 +99,9 @@ bool finish_import(std::string_view text, bool read, char *out, int out_size, Im
 
 }  // namespace
 
-std::string species_label_key(const std::string &name) { return label_key(native_label_text(stored_name(name))); }
+std::string species_label_key(const std::string &name) {
+  return label_key(native_label_text(stored_name(name)));
+}
 
 bool name_loses_characters(const std::string &name) {
   for (std::size_t i = 0; i < name.size();) {

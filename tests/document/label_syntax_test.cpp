@@ -220,8 +220,7 @@ TEST(LabelReader, AScriptOfCharactersLeftOutLeavesTheClosingBraceAlone) {
       {std::string("a_") + arrow + "b", "a_b"},
   };
   auto record = [](const std::string &label) {
-    return "# Plexa: 1.2\n[N2 0 2 0 0\n[S1 0 20 20 0 7 9{" + label +
-           "}-kept]\n[S2 0 120 20 0 7 9{B}-]\n]\n";
+    return "# Plexa: 1.2\n[N2 0 2 0 0\n[S1 0 20 20 0 7 9{" + label + "}-kept]\n[S2 0 120 20 0 7 9{B}-]\n]\n";
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);

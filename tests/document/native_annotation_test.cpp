@@ -38,8 +38,8 @@ TEST(NativeAnnotation, TheElementIsTheWritersNeverOneThatHoldsNoContent) {
   const std::string older =
       "\n<plexa:network nb_nodes=\"0\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
       "</plexa:network>\n";
-  for (const auto &[open, close] : {std::pair<std::string, std::string>{"<!--", "-->"}, {"<?old", "?>"},
-                                    {"<![CDATA[", "]]>"}}) {
+  for (const auto &[open, close] :
+       {std::pair<std::string, std::string>{"<!--", "-->"}, {"<?old", "?>"}, {"<![CDATA[", "]]>"}}) {
     SCOPED_TRACE(open);
     std::string document = sbml;
     document.insert(at, open + older + close + "\n");

@@ -25,7 +25,8 @@ TEST(NativeCompartmentsRead, ANodeWithinTheWidthALabelGivesIsInItsCompartment) {
       "\t<plexa:comp id=\"1\" type=\"8\" x=\"0\" y=\"0\" width=\"20\" height=\"100\" color=\"4\" label=\"" +
       label +
       "\" />\n"
-      "\t<plexa:node id=\"2\" nb_arcs=\"0\" x=\"60\" y=\"50\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"in\" />\n"
+      "\t<plexa:node id=\"2\" nb_arcs=\"0\" x=\"60\" y=\"50\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"in\" />\n"
       "\t<plexa:node id=\"3\" nb_arcs=\"0\" x=\"2000\" y=\"50\" color=\"0\" bg_color=\"7\" type=\"9\" "
       "label=\"right\" />\n"
       "\t<plexa:node id=\"4\" nb_arcs=\"0\" x=\"5\" y=\"500\" color=\"0\" bg_color=\"7\" type=\"9\" "

@@ -537,9 +537,11 @@ TEST(ScanFields, Conversions) {
 // CDATA section is text, which the element holds none of; each never closed is a format error at its
 // own line.
 TEST(NativeXml, CommentsInstructionsAndCdataHoldNoContent) {
-  const std::string arc = "\n\t<plexa:arc id=\"3\" color=\"0\" type=\"32\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" />";
-  const std::string node = "<plexa:node id=\"9\" nb_arcs=\"0\" x=\"9\" y=\"9\" color=\"0\" bg_color=\"7\" type=\"9\" "
-                           "label=\"ghost\" />";
+  const std::string arc =
+      "\n\t<plexa:arc id=\"3\" color=\"0\" type=\"32\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" />";
+  const std::string node =
+      "<plexa:node id=\"9\" nb_arcs=\"0\" x=\"9\" y=\"9\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"ghost\" />";
   Messages quiet;
   const std::string plain = native_xml(*load_xml(two_nodes(arc).c_str()));
   const struct Case {

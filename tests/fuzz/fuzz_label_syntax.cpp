@@ -148,7 +148,6 @@ void edit(Line &top, const std::uint8_t *keys, std::size_t n) {
   }
 }
 
-
 // Called by libFuzzer only: every font is measured once before the run, so that the metrics cache,
 // kept for the whole run by design, is not taken for a leak of the first input that uses a font.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -191,7 +190,8 @@ void check_name_key(const std::string &name) {
   const NetworkElementReader installed = network_element_reader;
   std::unique_ptr<Network> net = read_network_text(record.c_str());
   network_element_reader = installed;
-  if (!net || net->node_count() != 1 || !net->nodes()[0]->label || net->nodes()[0]->label->kind() != kind_line)
+  if (!net || net->node_count() != 1 || !net->nodes()[0]->label ||
+      net->nodes()[0]->label->kind() != kind_line)
     fail("a name's label broke its node record", name, written);
   if (label_key(written) != line_structure(static_cast<Line &>(*net->nodes()[0]->label)))
     fail("a name's key is not its label's structure", name, written);

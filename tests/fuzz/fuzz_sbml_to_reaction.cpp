@@ -1,7 +1,8 @@
 // The SBML conversion on arbitrary text and output sizes: it must answer false or leave a
 // zero-terminated text within the capacity, and that text must import without a crash. Without a
 // limit of room it gives the same text, and a text whose every name and reaction the import reads:
-// what the import refuses of it is only names that would become one, or a limit of the whole model.
+// what the import refuses of it is only names that would become one through characters no label
+// holds, or a limit of the whole model.
 // Every line it names is the file's own line of what it names, counted over every line feed: a
 // statement's line holds its species' or reaction's start tag, and a refusal's line holds the
 // construct its words name (or is the last line, for the end of the text).
@@ -22,10 +23,10 @@
 namespace {
 void quiet(const char *) {}
 
+// Names that read alike never reach the import: the conversion marks the later species with its id.
 bool import_may_refuse(const std::string &reason) {
   const std::string plain = plain_message(reason);
   return plain.find("would be one: a label holds only Latin-1 and Greek") != std::string::npos ||
-         plain.find("would be one: their labels read alike") != std::string::npos ||
          plain == kImportOutputFull || plain == "Too many reactions" || plain == "Species hashtable full";
 }
 
@@ -58,19 +59,35 @@ std::string mark_of(const std::string &words) {
     const char *words;
     const char *mark;
   } kMarks[] = {
-      {"empty <species/>", "<species"}, {"species, no 'id'", "<species"}, {"unused species", "<species"},
-      {"quote in name", "<species"},    {"newline in name", "<species"},  {"empty name", "<species"},
-      {"name too long", "<species"},    {"name '", "<species"},           {"no reactants", "<reaction"},
-      {"no products", "<reaction"},     {"inhibitor only", "<reaction"},  {"empty modifiers", "<reaction"},
-      {"no 'species'", "Reference"},    {"unknown species", "Reference"}, {"unclosed comment", "<!--"},
-      {"unclosed <?...?>", "<?"},       {"unclosed CDATA", "<![CDATA["},  {"unclosed <!...>", "<!"},
-      {"unclosed quote", "\""},         {"carriage return", "\r"},        {"model definition", "odelDefinition"},
-      {"empty model", "<model"},        {"over 2048 names", "\""},
+      {"empty <species/>", "<species"},
+      {"species, no 'id'", "<species"},
+      {"unused species", "<species"},
+      {"quote in name", "<species"},
+      {"newline in name", "<species"},
+      {"empty name", "<species"},
+      {"name too long", "<species"},
+      {"name '", "<species"},
+      {"no reactants", "<reaction"},
+      {"no products", "<reaction"},
+      {"inhibitor only", "<reaction"},
+      {"empty modifiers", "<reaction"},
+      {"no 'species'", "Reference"},
+      {"unknown species", "Reference"},
+      {"unclosed comment", "<!--"},
+      {"unclosed <?...?>", "<?"},
+      {"unclosed CDATA", "<![CDATA["},
+      {"unclosed <!...>", "<!"},
+      {"unclosed quote", "\""},
+      {"carriage return", "\r"},
+      {"model definition", "odelDefinition"},
+      {"empty model", "<model"},
+      {"over 2048 names", "\""},
   };
   for (const auto &m : kMarks)
     if (starts(words, m.words)) return m.mark;
   if (ends(words, "th reaction") || ends(words, " inhibitions")) return "<reaction";
-  if (ends(words, "th reactant") || ends(words, "th product") || ends(words, "th reference")) return "Reference";
+  if (ends(words, "th reactant") || ends(words, "th product") || ends(words, "th reference"))
+    return "Reference";
   // An element where it cannot stand: its name, as far as the words quote it.
   if (starts(words, "<") && ends(words, ">")) {
     std::string name = words.substr(1, words.size() - 2);
@@ -137,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (ok && (!converted || whole.text != out.data())) std::abort();
   const std::vector<std::string_view> lines = lines_of(sbml.c_str());
   if (converted) {
-    if (whole.lines.size() != static_cast<std::size_t>(std::count(whole.text.begin(), whole.text.end(), '\n')))
+    if (whole.lines.size() !=
+        static_cast<std::size_t>(std::count(whole.text.begin(), whole.text.end(), '\n')))
       std::abort();
     // Each statement from its species' or its reaction's start tag.
     std::size_t start = 0;
@@ -146,8 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       const std::string statement = whole.text.substr(start, end - start);
       start = end + 1;
       if (line < 1 || line > static_cast<int>(lines.size())) std::abort();
-      const bool role = starts(statement, "input [") || starts(statement, "output [") || starts(statement, "excess [");
-      if (lines[static_cast<std::size_t>(line - 1)].find(role ? "<species" : "<reaction") == std::string_view::npos)
+      const bool role =
+          starts(statement, "input [") || starts(statement, "output [") || starts(statement, "excess [");
+      if (lines[static_cast<std::size_t>(line - 1)].find(role ? "<species" : "<reaction") ==
+          std::string_view::npos)
         std::abort();
     }
     check_named_line(whole.left_out, lines);

@@ -78,7 +78,8 @@ class LabelKeys {
     Char *label = net->nodes()[0]->label.get();
     ASSERT_NE(label, nullptr);
     ASSERT_EQ(label->kind(), kind_line);
-    ASSERT_EQ(key, line_structure(static_cast<Line &>(*label))) << "name '" << name << "' written '" << text << "'";
+    ASSERT_EQ(key, line_structure(static_cast<Line &>(*label)))
+        << "name '" << name << "' written '" << text << "'";
     auto first = firsts_.find(key);
     if (first == firsts_.end()) {
       firsts_.emplace(key, Checked{std::move(net), name});
@@ -93,9 +94,8 @@ class LabelKeys {
   std::map<std::string, Checked> firsts_;
 };
 
-const std::vector<std::string> kPieces = {"a",  "b",    "_",        "^", "{",    "}", "\\",   " ",
-                                          "#",  "\t",   "\xD0\x94", "[", "<",    "]", "\xCE\xB1",
-                                          "\xC3\xA9", "\xE9"};
+const std::vector<std::string> kPieces = {"a",  "b",        "_", "^", "{", "}",        "\\",       " ",   "#",
+                                          "\t", "\xD0\x94", "[", "<", "]", "\xCE\xB1", "\xC3\xA9", "\xE9"};
 
 }  // namespace
 
@@ -120,17 +120,15 @@ TEST(LabelKey, IsTheStructureOfTheLabelReadForLongerNames) {
   set_status_sink(quiet);
   LabelKeys keys;
   // Deep scripts, scripts replaced, marks with nothing to take, and groups the reader stops making.
-  const std::string table[] = {"a_b",        "a_{b}",     "a_b_c",       "a_c",          "a_{b}^{c}",
-                               "a^c_b",      "a__b",      "a_\\_b",      "_{x}",         "\\_x",
-                               "a_{}",       "a",         "a_\xD0\x94",  "a_\xD0\x94" "b", "a_b",
-                               "\xD0\x94_b", "\\_b",      "a_{b_{c_{d}}}", "K_m",        "K_{m}",
-                               std::string(40, '{') + "x" + std::string(40, '}'),
-                               "a" + std::string(40, '_') + "b",
-                               [] {
-                                 std::string s = "a";
-                                 for (int i = 0; i < 40; ++i) s += "_{b";
-                                 return s + std::string(40, '}');
-                               }()};
+  std::vector<std::string> table = {
+      "a_b",        "a_{b}", "a_b_c",         "a_c",  "a_{b}^{c}", "a^c_b",      "a__b",
+      "a_\\_b",     "_{x}",  "\\_x",          "a_{}", "a",         "a_\xD0\x94", "a_\320\224b",
+      "\xD0\x94_b", "\\_b",  "a_{b_{c_{d}}}", "K_m",  "K_{m}"};
+  table.push_back(std::string(40, '{') + "x" + std::string(40, '}'));
+  table.push_back("a" + std::string(40, '_') + "b");
+  std::string deep = "a";
+  for (int i = 0; i < 40; ++i) deep += "_{b";
+  table.push_back(deep + std::string(40, '}'));
   for (const std::string &name : table) keys.check(name);
   std::mt19937 random(68);
   std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1), length(4, 14);

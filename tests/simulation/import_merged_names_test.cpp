@@ -35,10 +35,10 @@ TEST(ImportMergedNames, NamesThatWouldBecomeOneAreRefusedNamingBoth) {
        "3: ", "species 'B' and 'B\xE2\x9C\x93' would be one: a label holds only Latin-1 and Greek"},
       // Names the label syntax reads alike: a script written bare or braced, or a script written
       // twice, of which the label keeps the last.
-      {"a script bare and braced", "E : a_b -> \"a_{b}\";", "1: ",
-       "species 'a_b' and 'a_{b}' would be one: their labels read alike"},
-      {"a script replaced", "E : K_m -> P;\n\nF : P -> \"K_x_m\";", "3: ",
-       "species 'K_m' and 'K_x_m' would be one: their labels read alike"},
+      {"a script bare and braced", "E : a_b -> \"a_{b}\";",
+       "1: ", "species 'a_b' and 'a_{b}' would be one: their labels read alike"},
+      {"a script replaced", "E : K_m -> P;\n\nF : P -> \"K_x_m\";",
+       "3: ", "species 'K_m' and 'K_x_m' would be one: their labels read alike"},
       // Names that keep apart, or are the same characters written two ways, import.
       {"left-out characters in names that stay apart", "E : \xD0\x94x -> \xD0\x96y;", "", ""},
       {"Greek letters, which labels hold", "E : \xCE\xB1x -> \xCE\xB2x;", "", ""},

@@ -23,14 +23,14 @@ std::string model_of(const std::vector<std::pair<const char *, const char *>> &s
   for (std::size_t i = 0; i < species.size(); ++i) {
     const auto &s = species[i];
     sbml += std::string("<species id=\"") + s.first + "\"" +
-            (s.second ? std::string(" name=\"") + s.second + "\"" : "") + ">\n" + (i == 1 ? extra_species : "") +
-            "</species>\n";
+            (s.second ? std::string(" name=\"") + s.second + "\"" : "") + ">\n" +
+            (i == 1 ? extra_species : "") + "</species>\n";
   }
   return sbml + "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n" +
          "<speciesReference species=\"" + species[0].first + "\"/>\n</listOfReactants>\n<listOfProducts>\n" +
          "<speciesReference species=\"" + species[1].first + "\"/>\n</listOfProducts>\n<listOfModifiers>\n" +
-         "<modifierSpeciesReference species=\"" + species[2].first + "\"/>\n</listOfModifiers>\n</reaction>\n" +
-         "</listOfReactions>\n</model>\n</sbml>\n";
+         "<modifierSpeciesReference species=\"" + species[2].first +
+         "\"/>\n</listOfModifiers>\n</reaction>\n" + "</listOfReactions>\n</model>\n</sbml>\n";
 }
 
 ReactionModelText converted(const std::string &sbml) {
@@ -56,26 +56,34 @@ TEST(SbmlNames, ASpeciesIsItsIdNeverMergedByItsName) {
     std::vector<std::pair<const char *, const char *>> species;
     const char *text;
   } cases[] = {
-      {"two ids of one name, as another editor writes them", {{"B", nullptr}, {"BP", "B"}, {"E", nullptr}},
+      {"two ids of one name, as another editor writes them",
+       {{"B", nullptr}, {"BP", "B"}, {"E", nullptr}},
        "\"E\" : \"B\" -> \"B [BP]\" ;\n"},
-      {"names the label syntax reads alike", {{"s1", "a_b"}, {"s2", "a_{b}"}, {"e", "E"}},
+      {"names the label syntax reads alike",
+       {{"s1", "a_b"}, {"s2", "a_{b}"}, {"e", "E"}},
        "\"E\" : \"a_b\" -> \"a_{b} [s2]\" ;\n"},
-      {"a script written twice, of which the label keeps the last", {{"s1", "K_m"}, {"s2", "K_x_m"}, {"e", "E"}},
+      {"a script written twice, of which the label keeps the last",
+       {{"s1", "K_m"}, {"s2", "K_x_m"}, {"e", "E"}},
        "\"E\" : \"K_m\" -> \"K_x_m [s2]\" ;\n"},
       // The id reads as itself in the label: its script marks are characters.
-      {"an id with script marks", {{"s1", "P"}, {"s_2^x", "P"}, {"e", "E"}},
+      {"an id with script marks",
+       {{"s1", "P"}, {"s_2^x", "P"}, {"e", "E"}},
        "\"E\" : \"P\" -> \"P [s\\_2\\^x]\" ;\n"},
-      {"the same name that loses a character", {{"s1", "\xD0\x94x"}, {"s2", "\xD0\x94x"}, {"e", "E"}},
+      {"the same name that loses a character",
+       {{"s1", "\xD0\x94x"}, {"s2", "\xD0\x94x"}, {"e", "E"}},
        "\"E\" : \"\xD0\x94x\" -> \"\xD0\x94x [s2]\" ;\n"},
       // A name the mark would give already stands: marked once more.
-      {"a name the mark gives already", {{"X", "B [BP]"}, {"s1", "B"}, {"BP", "B"}},
+      {"a name the mark gives already",
+       {{"X", "B [BP]"}, {"s1", "B"}, {"BP", "B"}},
        "\"B [BP] [BP]\" : \"B [BP]\" -> \"B\" ;\n"},
       // Names that stay apart, or differ only in characters no label holds (the import refuses
       // those, naming both), are written as they are.
       {"names apart", {{"s1", "a_b"}, {"s2", "a_c"}, {"e", "E"}}, "\"E\" : \"a_b\" -> \"a_c\" ;\n"},
-      {"names that differ in characters left out", {{"s1", "\xD0\x94x"}, {"s2", "\xD0\x96x"}, {"e", "E"}},
+      {"names that differ in characters left out",
+       {{"s1", "\xD0\x94x"}, {"s2", "\xD0\x96x"}, {"e", "E"}},
        "\"E\" : \"\xD0\x94x\" -> \"\xD0\x96x\" ;\n"},
-      {"a Greek letter and a Latin one", {{"s1", "\xCE\xB1"}, {"s2", "a"}, {"e", "E"}},
+      {"a Greek letter and a Latin one",
+       {{"s1", "\xCE\xB1"}, {"s2", "a"}, {"e", "E"}},
        "\"E\" : \"\xCE\xB1\" -> \"a\" ;\n"},
   };
   for (const Case &c : cases) {
@@ -91,8 +99,8 @@ TEST(SbmlNames, ASpeciesIsItsIdNeverMergedByItsName) {
 // Markup that holds no content, each where it would change what is read if it were read as
 // content: the document converts as it does without it.
 TEST(SbmlMarkup, CommentsInstructionsAndCdataHoldNoContent) {
-  const std::string plain = document(reaction(ref("s1"), ref("s2"), "<listOfModifiers>\n" + ref("s3") +
-                                                                        "</listOfModifiers>\n"));
+  const std::string plain =
+      document(reaction(ref("s1"), ref("s2"), "<listOfModifiers>\n" + ref("s3") + "</listOfModifiers>\n"));
   const std::string old_reactions =
       "<listOfReactions><reaction id=\"old\"><listOfReactants><speciesReference species=\"s5\"/>"
       "</listOfReactants><listOfProducts><speciesReference species=\"s1\"/></listOfProducts></reaction>"
@@ -106,7 +114,8 @@ TEST(SbmlMarkup, CommentsInstructionsAndCdataHoldNoContent) {
       {"a comment holding a model, before the model", "<model", "<!-- <model id=\"old\"> -->"},
       {"a processing instruction with a '>' before the model", "<model", "<?style href=\"a>b\"?>"},
       {"a document type whose subset holds a model", "<sbml", "<!DOCTYPE sbml [<!ENTITY m \"<model>\">]>"},
-      {"a comment holding a species", "</listOfSpecies>", "<!-- <species id=\"s9\" name=\"G\"></species> -->"},
+      {"a comment holding a species", "</listOfSpecies>",
+       "<!-- <species id=\"s9\" name=\"G\"></species> -->"},
       {"a comment in a species holding its end and a role", "</species>",
        "<!-- </species><plexa:logic type=\"INPUT\"/> -->"},
       {"a processing instruction in a species", "</species>", "<?app <plexa:logic type=\"INPUT\"/>?>"},
@@ -145,10 +154,10 @@ TEST(SbmlMarkup, EveryLineNamedCountsEveryLineFeed) {
     const char *what;
     std::string sbml;
   } cases[] = {
-      {"line feeds in the model's id",
-       "<sbml>\n<model id=\"m\n\n\n\n\">\n<listOfSpecies>\n" + unused + "</listOfSpecies>\n</model>\n</sbml>\n"},
-      {"line feeds in a list's attribute",
-       "<sbml>\n<model id=\"m\">\n<listOfSpecies note=\"x\n\ny\">\n" + unused + "</listOfSpecies>\n</model>\n</sbml>\n"},
+      {"line feeds in the model's id", "<sbml>\n<model id=\"m\n\n\n\n\">\n<listOfSpecies>\n" + unused +
+                                           "</listOfSpecies>\n</model>\n</sbml>\n"},
+      {"line feeds in a list's attribute", "<sbml>\n<model id=\"m\">\n<listOfSpecies note=\"x\n\ny\">\n" +
+                                               unused + "</listOfSpecies>\n</model>\n</sbml>\n"},
       {"line feeds in a comment",
        "<sbml>\n<!--\n\n-->\n<model id=\"m\">\n<!-- one\ntwo -->\n<listOfSpecies>\n<!--\n-->" + unused +
            "</listOfSpecies>\n</model>\n</sbml>\n"},
@@ -161,8 +170,8 @@ TEST(SbmlMarkup, EveryLineNamedCountsEveryLineFeed) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(refusal_of(c.sbml), "line " + std::to_string(line_of(c.sbml, "<species id=\"unused\"")) +
-                                      ": unused species");
+    EXPECT_EQ(refusal_of(c.sbml),
+              "line " + std::to_string(line_of(c.sbml, "<species id=\"unused\"")) + ": unused species");
   }
   // A reaction's statement comes from the reaction's own line.
   std::string after_values = document(reaction(ref("s1"), ref("s2"), ""));
@@ -172,8 +181,7 @@ TEST(SbmlMarkup, EveryLineNamedCountsEveryLineFeed) {
 
 // A document of nothing but "<", and one "<" before much text: no model, at the document's last line.
 TEST(SbmlMarkup, RunsOfOpeningBracketsHaveNoModel) {
-  for (const std::string &sbml : {std::string(65536, '<'), "<" + std::string(65536, 'a'),
-                                  [] {
+  for (const std::string &sbml : {std::string(65536, '<'), "<" + std::string(65536, 'a'), [] {
                                     std::string s;
                                     for (int i = 0; i < 20000; ++i) s += "<a<";
                                     return s + "\n";

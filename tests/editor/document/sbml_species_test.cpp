@@ -39,21 +39,26 @@ int reactions(const Network &net) {
   return count;
 }
 
-// A model of the other editor's form: B and BP both named "B" when other is null, and the reaction
-// B -> BP catalysed by E.
+// A model of another editor's form: species B (named first_name, when given), BP (named second_name)
+// and E, and the reaction B -> BP catalysed by E.
 std::string two_of_one_name(const char *second_name, const char *first_name = nullptr,
                             const std::string &before_reactions = "") {
   const std::string first = first_name ? std::string(" name=\"") + first_name + "\"" : "";
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"other\">\n"
-         "<listOfCompartments>\n<compartment id=\"cell\" size=\"1\"/>\n</listOfCompartments>\n"
-         "<listOfSpecies>\n<species id=\"B\"" + first + " compartment=\"cell\">\n</species>\n"
-         "<species id=\"BP\" name=\"" + second_name + "\" compartment=\"cell\">\n</species>\n"
-         "<species id=\"E\" compartment=\"cell\">\n</species>\n</listOfSpecies>\n" + before_reactions +
-         "<listOfReactions>\n<reaction id=\"r\" reversible=\"false\">\n"
-         "<listOfReactants>\n<speciesReference species=\"B\"/>\n</listOfReactants>\n"
-         "<listOfProducts>\n<speciesReference species=\"BP\"/>\n</listOfProducts>\n"
-         "<listOfModifiers>\n<modifierSpeciesReference species=\"E\"/>\n</listOfModifiers>\n"
-         "</reaction>\n</listOfReactions>\n</model>\n</sbml>\n";
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n"
+      "<model id=\"other\">\n<listOfCompartments>\n<compartment id=\"cell\" size=\"1\"/>\n"
+      "</listOfCompartments>\n<listOfSpecies>\n";
+  const std::string species = "<species id=\"B\"" + first + " compartment=\"cell\">\n</species>\n" +
+                              "<species id=\"BP\" name=\"" + second_name +
+                              "\" compartment=\"cell\">\n</species>\n" +
+                              "<species id=\"E\" compartment=\"cell\">\n</species>\n</listOfSpecies>\n";
+  const std::string reactions =
+      "<listOfReactions>\n<reaction id=\"r\" reversible=\"false\">\n"
+      "<listOfReactants>\n<speciesReference species=\"B\"/>\n</listOfReactants>\n"
+      "<listOfProducts>\n<speciesReference species=\"BP\"/>\n</listOfProducts>\n"
+      "<listOfModifiers>\n<modifierSpeciesReference species=\"E\"/>\n</listOfModifiers>\n"
+      "</reaction>\n</listOfReactions>\n</model>\n</sbml>\n";
+  return head + species + before_reactions + reactions;
 }
 
 // Each file opens whole as the network of a file whose names are apart as written, with its species
@@ -66,7 +71,9 @@ TEST(SbmlSpecies, TwoSpeciesOfOneNameOpenAsTwo) {
     std::set<std::string> species;
   } cases[] = {
       {"one name, two ids", two_of_one_name("B"), two_of_one_name("B [BP]"), {"B", "B\\ [BP]", "E"}},
-      {"names the label syntax reads alike", two_of_one_name("a_{b}", "a_b"), two_of_one_name("a_{b} [BP]", "a_b"),
+      {"names the label syntax reads alike",
+       two_of_one_name("a_{b}", "a_b"),
+       two_of_one_name("a_{b} [BP]", "a_b"),
        {"a_{b}", "a_{b}\\ [BP]", "E"}},
       {"a comment holding an older reaction",
        two_of_one_name("P", "A",
@@ -106,13 +113,14 @@ TEST(SbmlSpecies, TwoSpeciesOfOneNameOpenAsTwo) {
 TEST(SbmlSpecies, ARefusalNamesTheSpeciesOwnLine) {
   WorkFolder folder;
   const std::string sbml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"m\n\n\n\n\">\n"
-      "<!-- an older\nspecies list -->\n<listOfSpecies>\n"
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n"
+      "<model id=\"m\n\n\n\n\">\n<!-- an older\nspecies list -->\n<listOfSpecies>\n"
       "<species id=\"a\" name=\"A\">\n</species>\n<species id=\"b\" name=\"B\">\n</species>\n"
-      "<species id=\"u\" name=\"U\">\n</species>\n<species id=\"e\" name=\"E\">\n</species>\n</listOfSpecies>\n"
-      "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n<speciesReference species=\"a\"/>\n"
-      "</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"b\"/>\n</listOfProducts>\n"
-      "<listOfModifiers>\n<modifierSpeciesReference species=\"e\"/>\n</listOfModifiers>\n</reaction>\n"
+      "<species id=\"u\" name=\"U\">\n</species>\n<species id=\"e\" name=\"E\">\n</species>\n"
+      "</listOfSpecies>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n"
+      "<speciesReference species=\"a\"/>\n</listOfReactants>\n<listOfProducts>\n"
+      "<speciesReference species=\"b\"/>\n</listOfProducts>\n<listOfModifiers>\n"
+      "<modifierSpeciesReference species=\"e\"/>\n</listOfModifiers>\n</reaction>\n"
       "</listOfReactions>\n</model>\n</sbml>\n";
   write_file(folder.file("unused.xml"), sbml);
   NetworkDocument d;
