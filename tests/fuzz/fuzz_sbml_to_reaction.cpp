@@ -7,6 +7,7 @@
 // statement's line holds its species' or reaction's start tag, and a refusal's line holds the
 // construct its words name (or is the last line, for the end of the text).
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -52,8 +53,20 @@ bool ends(const std::string &words, const char *suffix) {
   return words.size() >= n && words.compare(words.size() - n, n, suffix) == 0;
 }
 
-// What the line of a construct named by these words must hold; empty when the words name no mark
-// of their own (the line must still be the file's).
+// The start tag a line holds: the name after '<' and blanks (the reader takes them), or at the line's
+// start after blanks, its '<' on an earlier line.
+bool holds_tag(std::string_view line, std::string_view name) {
+  for (std::size_t at = line.find(name); at != std::string_view::npos; at = line.find(name, at + 1)) {
+    std::size_t before = at;
+    while (before > 0 && (line[before - 1] == ' ' || line[before - 1] == '\t')) --before;
+    if (before == 0 || line[before - 1] == '<') return true;
+  }
+  return false;
+}
+
+// What the line of a construct named by these words must hold, a start tag's name when it begins
+// with '<' ("<species"); empty when the words name no mark of their own (the line must still be the
+// file's).
 std::string mark_of(const std::string &words) {
   static const struct {
     const char *words;
@@ -71,8 +84,8 @@ std::string mark_of(const std::string &words) {
       {"no products", "<reaction"},
       {"inhibitor only", "<reaction"},
       {"empty modifiers", "<reaction"},
-      {"no 'species'", "Reference"},
-      {"unknown species", "Reference"},
+      {"no 'species'", "<Reference"},
+      {"unknown species", "<Reference"},
       {"unclosed comment", "<!--"},
       {"unclosed <?...?>", "<?"},
       {"unclosed CDATA", "<![CDATA["},
@@ -87,7 +100,7 @@ std::string mark_of(const std::string &words) {
     if (starts(words, m.words)) return m.mark;
   if (ends(words, "th reaction") || ends(words, " inhibitions")) return "<reaction";
   if (ends(words, "th reactant") || ends(words, "th product") || ends(words, "th reference"))
-    return "Reference";
+    return "<Reference";
   // An element where it cannot stand: its name, as far as the words quote it.
   if (starts(words, "<") && ends(words, ">")) {
     std::string name = words.substr(1, words.size() - 2);
@@ -123,7 +136,11 @@ void check_named_line(const std::string &refusal, const std::vector<std::string_
     return;
   }
   const std::string mark = mark_of(words);
-  if (mark == "\r" || mark == "\"") {
+  if (mark == "<Reference") {
+    if (!holds_tag(text, "speciesReference") && !holds_tag(text, "modifierSpeciesReference")) std::abort();
+  } else if (mark.size() > 1 && mark[0] == '<' && std::isalpha(static_cast<unsigned char>(mark[1]))) {
+    if (!holds_tag(text, std::string_view(mark).substr(1))) std::abort();
+  } else if (mark == "\r" || mark == "\"") {
     if (text.find(mark) == std::string_view::npos) std::abort();
   } else if (!mark.empty() && shown(text).find(mark) == std::string::npos) {
     std::abort();
@@ -166,9 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (line < 1 || line > static_cast<int>(lines.size())) std::abort();
       const bool role =
           starts(statement, "input [") || starts(statement, "output [") || starts(statement, "excess [");
-      if (lines[static_cast<std::size_t>(line - 1)].find(role ? "<species" : "<reaction") ==
-          std::string_view::npos)
-        std::abort();
+      if (!holds_tag(lines[static_cast<std::size_t>(line - 1)], role ? "species" : "reaction")) std::abort();
     }
     check_named_line(whole.left_out, lines);
     std::vector<char> network(1 << 22);
