@@ -7,10 +7,15 @@
 // the bound on equivalent forms: how soon a formula past it is refused, and the whole request for the
 // largest formula within it; long formulas, nested as deep as the formula field lets them be, and one
 // past the bound on depth; long formulas with many negations that fold into ANDNOT and ORNOT (time and
-// the heap's peak during the request).
+// the heap's peak during the request); requests the search once took tens of seconds over, each to be
+// answered or stopped at the bound of gate choices within 2 s of CPU, and every AND and OR of 2 to 8
+// names of each generated database into every species its gates produce (the worst CPU time, and the
+// longest requests first).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +23,16 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../tests/gates/enumeration_networks.h"
 #include "formula/form_creator.h"
 #include "formula/formula_builder.h"
+#include "formula/growner.h"
+#include "formula/logic_sbml_writer.h"
 #include "formula/variants.h"
 #include "gates/gate_extractor.h"
 #include "platform/platform.h"
@@ -415,3 +424,115 @@ BENCHMARK(BM_HubsRequest)
 BENCHMARK(BM_WideRequest)
     ->ArgsProduct({{0, 1, 2}, {10, 30, 60}, {2, 3, 4, 5, 6, 7, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Requests that once ran for tens of seconds, the bound's promise notwithstanding: sums of chain species
+// on the hubs networks, whose pass-through chains the look-ahead judged gate by gate, and single species
+// whose chains into a shared metabolite number in the millions.
+struct SlowRequest {
+  int reactions;
+  const char *formula, *output;
+};
+const SlowRequest slowRequests[] = {
+    {30, "M006+M004+M001+M002+M000", "M030"},
+    {30, "M006+M016+M004+M018+M010+M002+M014+M020", "M030"},
+    {30, "M006+M004+M008", "M029"},
+    {60, "M011+M035+M059", "NAD"},
+    {60, "M003+M023+M057", "NAD"},
+    {60, "M004+M030+M036", "ADP"},
+    {30, "M006", "ADP"},
+    {30, "M007", "ADP"},
+};
+
+// One of them as the editor asks, on the hubs database: CPU time per request (target: within 2 s),
+// whether it stopped at its bound, and what it found.
+void BM_SlowRequest(benchmark::State &state) {
+  const SlowRequest &r = slowRequests[state.range(0)];
+  const std::string base = databases.base(NetworkShape::Hubs, r.reactions);
+  int count = 0;
+  bool stopped = false;
+  for (auto _ : state) stopped = refusedRequest(base, r.formula, r.output, &count);
+  state.SetLabel(std::string("hubs") + std::to_string(r.reactions) + " " + r.output + " = " + r.formula);
+  state.counters["implementations"] = count;
+  state.counters["stopped"] = stopped;
+}
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Timed {
+  double cpu;
+  std::string what;
+  bool stopped;
+};
+
+// Every AND and OR of 2 to 8 names of one generated database (its first species and co-substrates, as
+// BM_WideRequest names them) into every species a gate of the database produces. A request's CPU time
+// is the sum of its parts as the editor's request makes them: the database's read, the formula's
+// variants (each made once per formula and shared by its outputs), and the search with the texts of
+// what it found. Reports the worst, and prints the longest requests first.
+void BM_EveryWideRequest(benchmark::State &state) {
+  const auto shape = static_cast<NetworkShape>(state.range(0));
+  const int reactions = static_cast<int>(state.range(1));
+  const std::string base = databases.base(shape, reactions);
+  std::vector<Timed> timed;
+  for (auto _ : state) {
+    timed.clear();
+    double start = threadCpuSeconds();
+    Lib_v1 library;
+    library.load(base + "_gates.csv");
+    const double load = threadCpuSeconds() - start;
+    std::set<std::string> outputs;
+    for (std::size_t i = 0; i < library.gateCount(); ++i) outputs.insert(library.gateAt(i).output());
+    for (int n = 2; n <= 8; ++n)
+      for (const char *op : {".", "+"}) {
+        std::string formula;
+        for (int i = 0; i < n; ++i) {
+          std::string name;
+          if (shape == NetworkShape::Hubs)
+            name = i == 0 ? "ATP" : i == 1 ? "NADH" : numbered("M", i - 2);
+          else
+            name = i == 0 ? "M000" : numbered("X", i - 1);
+          formula += (i ? op : "") + name;
+        }
+        start = threadCpuSeconds();
+        FormCreator creator;
+        std::unique_ptr<Operator> tree = creator.parse(formula);
+        VariantMap variants = formulaVariants(*tree);
+        const double made = threadCpuSeconds() - start;
+        for (const std::string &output : outputs) {
+          start = threadCpuSeconds();
+          Growner growner;
+          growner.inputs = creator.variables;
+          std::vector<std::unique_ptr<Implementation>> found = growner.search(library, variants, output);
+          for (std::size_t i = 0; i < found.size(); ++i) logicSbmlWriter(*found[i], static_cast<int>(i), false);
+          found.clear();
+          timed.push_back({load + made + threadCpuSeconds() - start, output + " = " + formula,
+                           growner.end() == Growner::End::Stopped});
+        }
+      }
+  }
+  std::sort(timed.begin(), timed.end(), [](const Timed &a, const Timed &b) { return a.cpu > b.cpu; });
+  const std::string database = std::string(networkShapeName(shape)) + std::to_string(reactions);
+  std::size_t stopped = 0;
+  for (const Timed &t : timed) stopped += t.stopped;
+  for (std::size_t i = 0; i < timed.size() && i < 5; ++i)
+    std::fprintf(stderr, "%s %s: %.3f s CPU%s\n", database.c_str(), timed[i].what.c_str(), timed[i].cpu,
+                 timed[i].stopped ? ", stopped at the bound" : "");
+  state.SetLabel(database + (timed.empty() ? "" : " worst: " + timed[0].what));
+  state.counters["requests"] = static_cast<double>(timed.size());
+  state.counters["stopped"] = static_cast<double>(stopped);
+  state.counters["worst CPU s"] = timed.empty() ? 0 : timed[0].cpu;
+}
+
+}  // namespace
+
+BENCHMARK(BM_SlowRequest)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryWideRequest)
+    ->ArgsProduct({{0, 1, 2}, {10, 30, 60}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);

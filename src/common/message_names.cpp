@@ -13,6 +13,8 @@ namespace {
 constexpr char kNameStart = '\x0E';
 constexpr char kNameEnd = '\x0F';
 constexpr std::size_t kEllipsisSize = sizeof "\xe2\x80\xa6" - 1;  // "…"
+// The least of a name that still tells it from others: a few bytes of its start, "…", most of its end.
+constexpr std::size_t kLeastOfName = 16;
 
 struct Piece {
   std::string text;
@@ -82,4 +84,10 @@ std::string plain_message(const std::string &message) {
   std::string out;
   for (const Piece &p : pieces(message)) out += p.text;
   return out;
+}
+
+std::size_t least_size(const std::string &message) {
+  std::size_t size = 0;
+  for (const Piece &p : pieces(message)) size += p.name ? std::min(p.text.size(), kLeastOfName) : p.text.size();
+  return size;
 }

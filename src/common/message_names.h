@@ -18,3 +18,8 @@ std::string fitted_message(const std::string &message, std::size_t room);
 
 // The message with its marks taken out and its names whole.
 std::string plain_message(const std::string &message);
+
+// The fewest bytes in which the message still reads whole: its words, and each name shortened to no
+// less than about a dozen bytes (a shorter name whole). A message holds whole in room bytes when this
+// is no more than room; fitted_message then leaves each name at least that much.
+std::size_t least_size(const std::string &message);

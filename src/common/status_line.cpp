@@ -1,5 +1,6 @@
 #include "common/status_line.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -82,6 +83,79 @@ void deliver_status() {
   deliver(s, true);
 }
 
+namespace {
+
+// Shows a message whose words and names are marked (message_names.h): on the status line fitted to its
+// room, or on standard error each of the lines given, whole. A null message clears the line.
+void show(const std::string *message, const std::vector<std::string> &lines) {
+  // The status line holds less than standard error does: each gets the message fitted to its room.
+  const std::string line = message ? fitted_message(*message, kStatusSize - 1) : std::string();
+  StatusState &s = state();
+  enum { kStandardError, kWaits, kNow } route = kStandardError;
+  StatusWake wake = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.sink) {
+      s.cleared = message == nullptr;
+      // Longer texts are cut on purpose.
+      std::snprintf(s.text, sizeof s.text, "%s", line.c_str());
+      route = kNow;
+      // A worker thread leaves the text for the event-loop thread without waiting on the sink.
+      if (s.wake && std::this_thread::get_id() != s.loop_thread) {
+        if (!s.waiting) wake = s.wake;
+        s.waiting = true;
+        route = kWaits;
+      }
+    }
+  }
+  if (route == kNow) {
+    deliver(s, false);
+  } else if (route == kWaits) {
+    if (wake) wake();
+  } else if (message) {
+    // One call per line, so that lines from several threads do not mix; none is cut.
+    for (const std::string &l : lines) {
+      const std::string text = fitted_message(l, kStandardErrorSize - 1) + "\n";
+      std::fwrite(text.data(), 1, text.size(), stderr);
+    }
+  }
+}
+
+// The most things a message names on standard error, and where it has room for them on the status line.
+constexpr std::size_t kNamedMost = 3;
+
+std::string note_text(const StatusNote &note, std::size_t named) {
+  if (note.about.empty()) return note.said;
+  std::string text;
+  for (std::size_t i = 0; i < named; ++i) text += (i ? ", " : "") + note.about[i];
+  if (named < note.about.size()) text += " and " + std::to_string(note.about.size() - named) + " more";
+  return text + ": " + note.said;
+}
+
+std::string more(std::size_t count) { return "; and " + std::to_string(count) + " more"; }
+
+// As many of the notes as the status line holds whole, then how many more there are.
+std::string status_line_notes(const std::vector<StatusNote> &notes) {
+  std::string text;
+  std::size_t shown = 0;
+  for (; shown < notes.size(); ++shown) {
+    const StatusNote &note = notes[shown];
+    const std::string after = shown + 1 < notes.size() ? more(notes.size() - shown - 1) : "";
+    const std::string before = shown ? text + "; " : "";
+    std::string fitting;
+    for (std::size_t named = std::min(note.about.size(), kNamedMost); fitting.empty(); --named) {
+      const std::string candidate = before + note_text(note, named);
+      if (least_size(candidate + after) <= kStatusSize - 1 || (named <= 1 && !shown)) fitting = candidate;
+      if (named <= 1) break;
+    }
+    if (fitting.empty()) break;
+    text = fitting;
+  }
+  return shown < notes.size() ? text + more(notes.size() - shown) : text;
+}
+
+}  // namespace
+
 void status_message(const char *format, ...) {
   // Formatted whole first: the names it holds are shortened to fit, never the words around them.
   std::string message;
@@ -99,33 +173,13 @@ void status_message(const char *format, ...) {
     }
     va_end(again);
   }
-  // The status line holds less than standard error does: each gets the message fitted to its room.
-  const std::string line = fitted_message(message, kStatusSize - 1);
-  StatusState &s = state();
-  enum { kStandardError, kWaits, kNow } route = kStandardError;
-  StatusWake wake = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(s.lock);
-    if (s.sink) {
-      s.cleared = format == nullptr;
-      // Longer texts are cut on purpose.
-      std::snprintf(s.text, sizeof s.text, "%s", line.c_str());
-      route = kNow;
-      // A worker thread leaves the text for the event-loop thread without waiting on the sink.
-      if (s.wake && std::this_thread::get_id() != s.loop_thread) {
-        if (!s.waiting) wake = s.wake;
-        s.waiting = true;
-        route = kWaits;
-      }
-    }
-  }
-  if (route == kNow) {
-    deliver(s, false);
-  } else if (route == kWaits) {
-    if (wake) wake();
-  } else if (format) {
-    // One call per line: lines from several threads do not mix.
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(kStandardErrorSize - 1),
-                 fitted_message(message, kStandardErrorSize - 1).c_str());
-  }
+  show(format ? &message : nullptr, {message});
+}
+
+void status_notes(const std::vector<StatusNote> &notes) {
+  if (notes.empty()) return;
+  std::vector<std::string> lines;
+  for (const StatusNote &note : notes) lines.push_back(note_text(note, std::min(note.about.size(), kNamedMost)));
+  const std::string line = status_line_notes(notes);
+  show(&line, lines);
 }

@@ -3,11 +3,25 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Shows a printf-style message on the status line (at most 127 characters); a null format clears it.
 // Callable from any thread. While no window shows a status line, the message goes to standard error
-// followed by a newline (at most 255 characters).
+// followed by a newline, never cut: its names (message_names.h) shortened to fit 255 characters where
+// its words leave room.
 void status_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// A message about several things at once: each thing's words, its names marked (message_names.h), and
+// what is said of them all. It reads "<a>, <b> and 2 more: <said>", or "<said>" when it names nothing.
+struct StatusNote {
+  std::vector<std::string> about;
+  std::string said;
+};
+
+// Shows several messages at once, as status_message shows one. Standard error gets each on a line of
+// its own, naming the first three things it is about; the status line as many as it holds whole, one
+// after the other, each naming as many of its things as fit (one at least), then "and N more".
+void status_notes(const std::vector<StatusNote> &notes);
 
 // How a window shows the status line. It installs its sink from the event-loop thread, which becomes
 // the thread the sink is called on: with the latest text (valid during the call only) or null to

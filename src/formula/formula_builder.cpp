@@ -10,7 +10,14 @@ ImplementationSet *buildImplementations(const char *basePath, const char *formul
                                         const SearchLimits &limits) {
   auto set = std::make_unique<ImplementationSet>();
   set->library = std::make_unique<Lib_v1>();
+  const GiveUp giveUp{limits.cancel, limits.polled, limits.pollData};
+  set->library->giveUp = &giveUp;
   set->library->load(std::string(basePath ? basePath : "") + "_gates.csv");
+  set->library->giveUp = nullptr;
+  if (giveUp.up()) {
+    set->refusal = kFormulaGivenUp;
+    return set.release();
+  }
   computeImplementations(set.get(), formula, output, false, limits);
   return set.release();
 }
@@ -29,7 +36,8 @@ void computeImplementations(ImplementationSet *set, const char *formula, const c
   // A text without any name is no formula.
   if (tree->type == kGroup && tree->children.empty()) return;
   const char *refusal = nullptr;
-  VariantMap variants = formulaVariants(*tree, &refusal);
+  const GiveUp giveUp{limits.cancel, limits.polled, limits.pollData};
+  VariantMap variants = formulaVariants(*tree, &refusal, kMaxEquivalentForms, kMaxVariantOperators, &giveUp);
   if (refusal) {
     set->refusal = refusal;
     return;
@@ -39,6 +47,11 @@ void computeImplementations(ImplementationSet *set, const char *formula, const c
   growner.cancel = limits.cancel;
   if (limits.maxChoices) growner.maxChoices = limits.maxChoices;
   set->implementations = growner.search(*set->library, variants, cleaned);
+  if (growner.end() == Growner::End::Cancelled) {
+    // Its caller discards what it found: no text is written.
+    set->refusal = kFormulaGivenUp;
+    return;
+  }
   if (growner.end() == Growner::End::Stopped)
     set->refusal =
         "formula search stopped: more than " + std::to_string(growner.maxChoices) + " gate choices";

@@ -6,23 +6,29 @@
 #include <cstdint>
 #include <string>
 
+#include "formula/give_up.h"
+
 // The result of one formula request; the editor only passes it back to the calls below.
 struct ImplementationSet;
 
-// What ends a request early: a flag that gives it up, raised from any thread and polled at every gate
-// the search tries, and the most gate choices its search may make (0: the builder's own bound, one
-// million).
+// What ends a request early: a flag that gives it up, raised from any thread and polled in every long
+// loop of the request (the gate database's read, the variants' build, the search), and the most gate
+// choices its search may weigh (0: the builder's own bound, kMaxGateChoices): every gate it tries and
+// every gate its look-ahead examines.
 struct SearchLimits {
   const std::atomic<bool> *cancel = nullptr;
   std::uint64_t maxChoices = 0;
+  // Called at every poll of cancel in the database's read and the variants' build; null in the program.
+  void (*polled)(GiveUp::Stage stage, void *data) = nullptr;
+  void *pollData = nullptr;
 };
 
 // Loads the gate library from basePath followed by "_gates.csv" and searches every network that
 // computes the formula into the output species. Never answers null; an unreadable database gives a
 // set without implementations, and so does a formula too complex to search, whose set says why
 // (implementationRefusal). A search past its bound of gate choices stops with what it has found and
-// says so; one given up answers what it had found, which its caller discards. Runs on the caller's
-// thread; the builder serves one request at a time.
+// says so; one given up answers what it had found, which its caller discards, without the texts. Runs
+// on the caller's thread; the builder serves one request at a time.
 ImplementationSet *buildImplementations(const char *basePath, const char *formula, const char *output,
                                         const SearchLimits &limits = SearchLimits());
 
@@ -40,6 +46,7 @@ const char *implementationNetwork(ImplementationSet *set, int index);
 // whose forms would together (each is searched as a whole tree), "formula too deep: more than 8192
 // nested operators" for one nested deeper than the builder's walks may recurse. When its search was
 // stopped with what it had found: "formula search stopped: more than N gate choices", N its bound.
+// "formula search given up" when the request was given up.
 // Empty when the whole search was made, whatever the count, and for a null set. The text stays valid
 // until the set is released.
 const char *implementationRefusal(const ImplementationSet *set);

@@ -376,6 +376,7 @@ std::string CSVReader(const std::string &path, Library &library) {
   std::string type;
   Scratch scratch;
   while (std::getline(in, line)) {
+    if (library.giveUp && library.giveUp->raised(GiveUp::Stage::Database)) break;
     ++lineNumber;
     fields.clear();
     splitViews(line, ';', fields);

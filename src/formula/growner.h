@@ -14,15 +14,23 @@
 #include "formula/library.h"
 #include "formula/operator.h"
 
-// The most gates one search may choose before it stops with what it has found. A request of up to eight
-// names on the benchmark's gate databases chooses at most about twenty thousand; a search that would go
-// on for hours (a species whose chains of pass-through gates into the output number in the millions)
-// reaches this in a few seconds.
-constexpr std::uint64_t kMaxGateChoices = 1000000;
+// What a gate tried for a node weighs, in gates examined: trying it judges its species against the
+// path's and counts them, about as long as the look-ahead takes to examine that many gates. A gate that
+// passes that judgement weighs kOpenJudgementWeight more: the look-ahead numbers the path's state and
+// looks up, for every node still to be produced, what it could produce there.
+constexpr std::uint64_t kTriedGateWeight = 8;
+constexpr std::uint64_t kOpenJudgementWeight = 160;
+// The most gate choices one search may weigh before it stops with what it has found: every gate it
+// tries for a node (kTriedGateWeight each, and kOpenJudgementWeight more when the look-ahead judges what
+// is still open after it), and every gate its look-ahead and its lists of candidates examine, every
+// answer the look-ahead looks up, and every gate of a path it records, once each. The look-ahead
+// examines a few to tens of thousands of gates for each gate tried; whatever the mix, reaching the
+// bound takes about a second of CPU on the machines the builder is measured on.
+constexpr std::uint64_t kMaxGateChoices = 30000000;
 
 class Growner {
  public:
-  // How the last search ended: it went through every variant, chose more gates than maxChoices, or
+  // How the last search ended: it went through every variant, weighed more gates than maxChoices, or
   // saw cancel raised.
   enum class End { Finished, Stopped, Cancelled };
 
@@ -36,8 +44,9 @@ class Growner {
                                                       const std::string &output);
 
   std::set<std::string> inputs;  // the formula's variable names, set before search
-  // Raised from another thread to give the search up; polled at every gate it tries. Null: never.
+  // Raised from another thread to give the search up; polled as the search weighs gates. Null: never.
   const std::atomic<bool> *cancel = nullptr;
+  // The most gate choices the search may weigh (see kMaxGateChoices).
   std::uint64_t maxChoices = kMaxGateChoices;
 
   const Library *library = nullptr;
@@ -46,7 +55,7 @@ class Growner {
   std::vector<const LibraryGate *> chosen;
 
   End end() const { return end_; }
-  // The gates the last search chose, each time it went down with one.
+  // The gate choices the last search weighed; never more than maxChoices.
   std::uint64_t choices() const { return choices_; }
   // Whether no gate stands on the path and no species is counted in any role (as between searches).
   bool idle() const;
@@ -68,6 +77,8 @@ class Growner {
     // The last look-ahead that judged the gate against the path, and whether it was refused then.
     std::uint64_t judged = 0;
     bool refusedThen = false;
+    // Its share of the key of every set of gates it belongs to.
+    std::uint64_t key[2] = {0, 0};
   };
   // Gates on the path counting a species in each role; the search asks only whether a count is above 0.
   struct Roles {
@@ -79,7 +90,7 @@ class Growner {
     std::int32_t type = kVariable;
     int name = -1;  // species id of a variable
     std::vector<int> children;
-    // The species some choice of gates, whatever the path, could make it produce (a set of sets_).
+    // The species some choice of gates, whatever the path, could make it produce (a set id).
     int makes = -1;
     // The species it could produce with the gates a path leaves open, and that path's state.
     int openSet = -1;
@@ -104,14 +115,28 @@ class Growner {
       return h;
     }
   };
-  // A set of species ids, a bit each; ids past its end are not in it.
-  using SpeciesSet = std::vector<std::uint64_t>;
+  // Species ids a bit each, as the look-ahead builds them before they are kept; ids past the end are
+  // not in it.
+  using Bits = std::vector<std::uint64_t>;
   // The set of a subtree the search does not judge: every species.
   static constexpr int kEverything = -2;
   // What the search knows of one set of reaction names: the gates and the moment of its latest finding.
   struct Finding {
     std::uint64_t when = 0;
     std::vector<const LibraryGate *> gates;
+  };
+  // A set of gates the look-ahead has judged a path by, and its number.
+  struct StateSlot {
+    std::uint64_t key[2] = {0, 0};
+    int id = -1;
+  };
+  // What a type of gate, or a variable, could produce in a state: the hash of its key, where the key
+  // (the type, the state, the variable and the operands' sets) lies in openKeys_, and the set. Shapes
+  // that differ only by their operands' shapes meet here when their operands' sets are alike.
+  struct OpenSlot {
+    std::uint64_t hash = 0;
+    std::uint32_t keyAt = 0, keySize = 0;
+    int set = -1;
   };
 
   int speciesId(const std::string &name);
@@ -129,17 +154,29 @@ class Growner {
   const std::vector<Gate *> &passThroughFrom(int species);
   // The gates of gatesOfType(type) that take the species at that input.
   const std::vector<Gate *> &gatesTaking(int type, std::size_t position, int species);
-  // What the gates of a type produce from operands that could produce the given sets; with openOnly,
-  // the gates the path leaves open.
-  SpeciesSet madeFrom(int type, const std::vector<int> &operands, bool openOnly);
-  int setOf(SpeciesSet &&set);
-  static void addSpecies(SpeciesSet &set, int species);
-  static bool holds(const SpeciesSet &set, int species);
-  bool holds(int set, int species) const;
-  bool isEmpty(int set) const;
-  // The species the given ones lead to through chains of pass-through gates, themselves included; with
+  // Adds to made what the gates of a type produce from operands that could produce the given sets;
+  // with openOnly, the gates the path leaves open.
+  void madeFrom(int type, const int *operands, std::size_t arity, bool openOnly, Bits &made);
+  // The number of the set, kept once whatever the number of times it is made.
+  int setOf(const Bits &set);
+  static void addSpecies(Bits &set, int species);
+  static bool holds(const Bits &set, int species) {
+    const std::size_t s = static_cast<std::size_t>(species);
+    return s / 64 < set.size() && (set[s / 64] >> (s % 64) & 1) != 0;
+  }
+  bool holds(int set, int species) const {
+    if (set == kEverything) return true;
+    const std::size_t s = static_cast<std::size_t>(species), first = setStart_[static_cast<std::size_t>(set)];
+    return s / 64 < setStart_[static_cast<std::size_t>(set) + 1] - first &&
+           (setWords_[first + s / 64] >> (s % 64) & 1) != 0;
+  }
+  bool isEmpty(int set) const {
+    return set != kEverything && setStart_[static_cast<std::size_t>(set)] == setStart_[static_cast<std::size_t>(set) + 1];
+  }
+  std::size_t setSize(int set) const;
+  // Extends the set with the species the ones in it lead to through chains of pass-through gates; with
   // openOnly, through the gates the path leaves open.
-  int passedOn(SpeciesSet &&from, bool openOnly);
+  void passOn(Bits &set, bool openOnly);
   // The species a formula variable could produce on any path: itself and what its pass-through
   // chains lead to.
   int variableSet(int species);
@@ -167,6 +204,8 @@ class Growner {
   bool stillOpen(std::size_t k, const Gate &gate);
   // Whether no formula variable that a gate must still take is counted by the path.
   bool variablesFree(std::size_t k, const Gate &gate) const;
+  // Forgets the states and what was judged in them.
+  void forgetStates();
 
   // The gates of a type producing the target that could serve the node at position k whatever the path:
   // candidates less those whose inputs its operands could never produce, kept for every node alike.
@@ -183,8 +222,24 @@ class Growner {
   void tryGates(const std::vector<Gate *> &gates, std::size_t k);
   bool refused(const Gate &gate) const;
   void count(const Gate &gate, int step);
-  // Takes one more gate choice: false, with the end set, when the search must stop instead.
-  bool takeChoice();
+  // Weighs one more gate, or a gate tried: false, with the end set, when the search must stop instead.
+  bool weigh(std::uint64_t weight = 1) {
+    if (weight > maxChoices - choices_) {
+      end_ = End::Stopped;
+      return false;
+    }
+    choices_ += weight;
+    // Polled every few hundred gates: a load per gate would cost more than the gate.
+    if ((sincePoll_ += weight) >= 256) {
+      sincePoll_ = 0;
+      if (cancel && cancel->load(std::memory_order_relaxed)) {
+        end_ = End::Cancelled;
+        return false;
+      }
+    }
+    return true;
+  }
+  bool going() const { return end_ == End::Finished; }
   void record();
 
   std::unordered_map<std::string, int> speciesIds_;
@@ -207,8 +262,10 @@ class Growner {
   // The inputs gatesTaking indexes, and its lists by type and input, then by species.
   static constexpr std::size_t kIndexedInputs = 3;
   std::vector<std::vector<std::vector<Gate *>>> taking_;
-  std::vector<SpeciesSet> sets_;
-  std::unordered_map<SpeciesSet, int, KeyHash> setIds_;
+  // The sets kept: set i is setWords_ from setStart_[i] to setStart_[i + 1], its last word not 0.
+  std::vector<std::uint64_t> setWords_;
+  std::vector<std::size_t> setStart_;
+  std::vector<int> setSlots_;  // the sets by hash, open addressing: -1 marks an empty slot
   // What a type of gate could produce from what its operands could: the type and the operands' sets.
   std::unordered_map<std::vector<int>, int, KeyHash> made_;
   std::vector<int> madeKey_;
@@ -225,16 +282,25 @@ class Growner {
   int state_ = -1;                            // the state it judges
   std::vector<std::pair<int, int>> demands_;  // the shapes it judges, each with the species it must produce
   int nextState_ = 0;
-  std::vector<int> stateKey_;
-  // States by the serial numbers of their gates, in order.
-  std::unordered_map<std::vector<int>, int, KeyHash> stateIds_;
-  // What a type of gate, or a variable, could produce in a state: the type, the state, the variable
-  // and the operands' sets.
-  std::unordered_map<std::vector<int>, int, KeyHash> openMade_;
-  std::vector<int> openKey_;
+  // The gates on the path by serial number, each with the number of times it stands there, and the key
+  // of their set: the sum, without carries, of the keys of the gates on it.
+  std::vector<int> onPath_;
+  std::uint64_t pathKey_[2] = {0, 0};
+  // The states by key and what a shape could produce in them, open addressing; forgotten together once
+  // either holds kLookAheadMemory entries.
+  std::vector<StateSlot> stateSlots_;
+  std::size_t stateCount_ = 0;
+  std::vector<OpenSlot> openSlots_;
+  std::size_t openCount_ = 0;
+  std::vector<int> openKeys_, openKey_;
+  // The look-ahead's working sets: what a node makes directly and what it passes on, and the species
+  // reached.
+  Bits direct_;
+  std::vector<int> reached_;
   int noSpecies_ = -1;  // the empty set
 
   std::uint64_t choices_ = 0;
+  std::uint64_t sincePoll_ = 0;
   End end_ = End::Finished;
 
   // Findings by set of reaction names; a set found again moves to its latest place in the order.

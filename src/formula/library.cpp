@@ -73,6 +73,7 @@ void Lib_v1::add(std::unique_ptr<LibraryGate> gate) {
 
 void Lib_v1::load(const std::string &path) {
   CSVReader(path, *this);
+  if (giveUp && giveUp->up()) return;
   // Adding a fan-out gate inserts only its own species, already present: the walk stays valid.
   for (const std::string &s : species) {
     auto body = std::make_shared<GateBody>();

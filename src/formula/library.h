@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "formula/give_up.h"
 #include "formula/library_gate.h"
 #include "gates/reaction.h"
 
@@ -22,6 +23,9 @@ class Library {
  public:
   virtual ~Library() = default;
   virtual GateList gatesWithInputs(const std::vector<std::string> &inputs, const std::string &type) const = 0;
+  // Polled at every line the reader takes: raised, the read stops there. Not owned; null: never.
+  const GiveUp *giveUp = nullptr;
+
   // The gates of that type producing that species, in filing order (empty when none).
   virtual const GateList &gatesProducing(const std::string &output, const std::string &type) const = 0;
   virtual void add(std::unique_ptr<LibraryGate> gate) = 0;
@@ -77,7 +81,7 @@ class Lib_v1 : public Library {
 
 // Reads the gate database at path into the library (every gate and the gates derived from it) and
 // answers the model name of its last "metabolism" line. Malformed gate lines are skipped with a
-// message on standard output.
+// message on standard output. A read given up (the library's giveUp) stops at the line it is on.
 std::string CSVReader(const std::string &path, Library &library);
 
 // Fields of a line: every piece before a delimiter, and the text after the last one when not empty.

@@ -20,12 +20,16 @@ enum class Keep { All, Narrow };
 // waits. A finished tree that will not be handed out keeps only its text, which is all the rules ask
 // of it. Answers false, with `out` emptied, as soon as the closure holds more than `limit` forms.
 bool closure(std::unique_ptr<Operator> tree, VariantMap &out, const Rule *rules, std::size_t count,
-             int nodeLimit, Keep keep, std::size_t limit) {
+             int nodeLimit, Keep keep, std::size_t limit, const GiveUp *giveUp) {
   tree->simplify();
   VariantMap work;
   std::string text = tree->canonicalText();
   work.emplace(std::move(text), std::move(tree));
   while (!work.empty()) {
+    if (giveUp && giveUp->raised(GiveUp::Stage::Variants)) {
+      out.clear();
+      return false;
+    }
     auto it = work.begin();
     const Operator *t = it->second.get();
     if (nodeLimit <= 0 || t->nodeCount() < nodeLimit)
@@ -117,22 +121,23 @@ Outlook closuresOutlook(const VariantMap &expanded, std::size_t limit, std::uint
 const char *const kFormulaTooComplex = "formula too complex: more than 100000 equivalent forms";
 const char *const kFormulaTooLarge =
     "formula too complex: its equivalent forms would hold more than 2000000 operators";
+const char *const kFormulaGivenUp = "formula search given up";
 
-bool expandVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit) {
+bool expandVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit, const GiveUp *giveUp) {
   static const Rule rules[] = {&Operator::distributeRule, &Operator::factorRule, &Operator::deMorganRule};
-  return closure(std::move(tree), out, rules, 3, 12, Keep::All, limit);
+  return closure(std::move(tree), out, rules, 3, 12, Keep::All, limit, giveUp);
 }
 
-bool splitVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit) {
+bool splitVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit, const GiveUp *giveUp) {
   static const Rule rules[] = {&Operator::splitRule};
   tree->simplify();
   const std::string start = tree->canonicalText();
-  if (!closure(std::move(tree), out, rules, 1, 0, Keep::Narrow, limit)) return false;
+  if (!closure(std::move(tree), out, rules, 1, 0, Keep::Narrow, limit, giveUp)) return false;
   dropStartAndWide(start, out);
   return true;
 }
 
-bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit) {
+bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit, const GiveUp *giveUp) {
   tree->simplify();
   // Folding never narrows a node, so a wide tree yields only wide folds, which are all dropped.
   if (tree->hasWideNode()) return true;
@@ -147,6 +152,10 @@ bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t l
     return false;
   }
   for (std::uint64_t subset = 1; subset < (std::uint64_t{1} << foldable); ++subset) {
+    if (giveUp && giveUp->raised(GiveUp::Stage::Variants)) {
+      out.clear();
+      return false;
+    }
     std::unique_ptr<Operator> copy = tree->clone();
     at.clear();
     collectFoldable(*copy, at);
@@ -159,10 +168,11 @@ bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t l
 }
 
 VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t limit,
-                           std::uint64_t operatorLimit) {
+                           std::uint64_t operatorLimit, const GiveUp *giveUp) {
   if (refusal) *refusal = nullptr;
-  auto refuse = [refusal](const char *why) {
-    if (refusal) *refusal = why;
+  // A closure that answers false was given up or grew too large.
+  auto refuse = [refusal, giveUp](const char *why) {
+    if (refusal) *refusal = giveUp && giveUp->up() ? kFormulaGivenUp : why;
     return VariantMap();
   };
   // The walks below recurse once per level.
@@ -172,7 +182,7 @@ VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t lim
   operatorsDestroyed = 0;
 
   VariantMap expanded;
-  if (!expandVariants(root.clone(), expanded, limit)) return refuse(kFormulaTooComplex);
+  if (!expandVariants(root.clone(), expanded, limit, giveUp)) return refuse(kFormulaTooComplex);
   expanded[root.canonicalText()] = root.clone();
   if (expanded.size() > limit) return refuse(kFormulaTooComplex);
   const Outlook outlook = closuresOutlook(expanded, limit, std::max(operatorLimit, operatorLimit + 1));
@@ -184,13 +194,14 @@ VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t lim
   VariantMap split;
   std::set<std::string> fromSplits;
   for (auto &e : expanded) {
+    if (giveUp && giveUp->raised(GiveUp::Stage::Variants)) return refuse(kFormulaGivenUp);
     const bool wide = e.second->hasWideNode();
     std::unique_ptr<Operator> copy = wide ? e.second->clone() : nullptr;
     split[e.first] = std::move(e.second);
     fromSplits.erase(e.first);
     if (!wide) continue;
     VariantMap splits;
-    if (!splitVariants(std::move(copy), splits, limit)) return refuse(kFormulaTooComplex);
+    if (!splitVariants(std::move(copy), splits, limit, giveUp)) return refuse(kFormulaTooComplex);
     // The trees move from map to map whole, text and all: a wide formula has tens of thousands.
     while (!splits.empty()) {
       const auto placed = split.insert(splits.extract(splits.begin()));
@@ -202,10 +213,11 @@ VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t lim
 
   VariantMap result;
   while (!split.empty()) {
+    if (giveUp && giveUp->raised(GiveUp::Stage::Variants)) return refuse(kFormulaGivenUp);
     auto e = split.extract(split.begin());
     if (!fromSplits.count(e.key())) {
       VariantMap folds;
-      if (!foldVariants(e.mapped()->clone(), folds, limit)) return refuse(kFormulaTooComplex);
+      if (!foldVariants(e.mapped()->clone(), folds, limit, giveUp)) return refuse(kFormulaTooComplex);
       result.merge(folds);
     }
     const auto placed = result.insert(std::move(e));

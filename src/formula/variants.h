@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "formula/give_up.h"
 #include "formula/operator.h"
 
 // The most equivalent forms a formula may have, and the most forms any closure may hold while it is
@@ -19,14 +20,20 @@ constexpr std::uint64_t kMaxVariantOperators = 2000000;
 // What a formula refused by these bounds reports.
 extern const char *const kFormulaTooComplex;  // past kMaxEquivalentForms
 extern const char *const kFormulaTooLarge;    // past kMaxVariantOperators
+// What a build given up answers.
+extern const char *const kFormulaGivenUp;
 
-// Each closure answers false, and leaves `out` empty, when it would hold more than `limit` forms.
+// Each closure answers false, and leaves `out` empty, when it would hold more than `limit` forms, or
+// when given up (polled at every form it takes).
 // De Morgan, distribution and factoring, applied to trees of fewer than 12 nodes.
-bool expandVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit = kMaxEquivalentForms);
+bool expandVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit = kMaxEquivalentForms,
+                    const GiveUp *giveUp = nullptr);
 // Two-operand splits of wide AND and OR nodes; only trees without wide nodes are kept.
-bool splitVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit = kMaxEquivalentForms);
+bool splitVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit = kMaxEquivalentForms,
+                   const GiveUp *giveUp = nullptr);
 // Folds of a negated operand into ANDNOT and ORNOT; only trees without wide nodes are kept.
-bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit = kMaxEquivalentForms);
+bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit = kMaxEquivalentForms,
+                  const GiveUp *giveUp = nullptr);
 
 // Every variant of the formula, in ascending canonical text. Simplifies `root` in place; the caller
 // keeps `root` and owns the returned trees. A refused formula gets no variant, and *refusal (when
@@ -34,10 +41,11 @@ bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t l
 // or one of whose closures would grow past that many forms (kFormulaTooComplex); one whose variants
 // would hold more than `operatorLimit` operators together (kFormulaTooLarge); one deeper than
 // kMaxFormulaDepth (kFormulaTooDeep), before anything recurses into it. Closures too large, and the
-// variants' operators, are judged from the trees' shapes before they are built.
+// variants' operators, are judged from the trees' shapes before they are built. A build given up stops
+// at its next form and answers no variant (kFormulaGivenUp).
 VariantMap formulaVariants(Operator &root, const char **refusal = nullptr,
                            std::size_t limit = kMaxEquivalentForms,
-                           std::uint64_t operatorLimit = kMaxVariantOperators);
+                           std::uint64_t operatorLimit = kMaxVariantOperators, const GiveUp *giveUp = nullptr);
 
 void deleteVariants(VariantMap &map);
 

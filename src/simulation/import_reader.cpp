@@ -1,5 +1,6 @@
 #include "simulation/import_reader.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,9 +51,16 @@ class ImportReader : public ReactionReader {
 
   void enzymatic(int enzyme, const std::vector<int> &substrates, const std::vector<Constant> &km,
                  const std::vector<int> &products, const Constant &kcat) override {
-    // A KM written as 0 would read as no KM at all, where the simulator refuses it.
-    for (std::size_t i = 0; i < km.size(); ++i)
-      if (km[i].value == 0.0f) throw ReadAbandoned(sim_km_refusal(km[i], species_name(substrates[i])));
+    // Refused as the simulator refuses them, in its words and with the numbers as written: the
+    // network would hold them rewritten (a KM of 0 as no KM at all), and Start simulation would then
+    // refuse, or take, what the model never said.
+    if (!km.empty()) {
+      for (std::size_t i = 0; i < km.size(); ++i)
+        if (!std::isfinite(sim_enzyme_binding_rate(kcat.value, km[i].value)))
+          throw ReadAbandoned(sim_km_refusal(km[i], species_name(substrates[i])));
+      const std::string refusal = sim_kcat_refusal(kcat);
+      if (!refusal.empty()) throw ReadAbandoned(refusal);
+    }
     ModelReaction &r = new_reaction();
     r.enzyme = species(enzyme);
     for (int s : substrates) r.substrates.push_back(species(s));
@@ -68,7 +76,7 @@ class ImportReader : public ReactionReader {
       throw ReadAbandoned(
           read_message("too many inhibitions (max = %d)", static_cast<int>(kImportMaxInhibitions)));
     // Only the form without a constant stands for none.
-    if (!constant.text.empty() && constant.value == 0.0f)
+    if (!constant.text.empty() && !std::isfinite(sim_inhibitor_binding_rate(constant.value)))
       throw ReadAbandoned(sim_inhibition_refusal(constant));
     auto i = std::make_unique<EnzymeInhibition>();
     i->inhibitor = species(inhibitor);
@@ -116,10 +124,9 @@ class ImportReader : public ReactionReader {
       import_fail(error.what());
       return;
     }
-    // The import reader formats its messages into 500 bytes.
+    // Whole: where it is shown, its names give up their middle, never its reason.
     std::string text(error.what());
     if (subject.kind == StatementSubject::reaction) text = subject.text + ": " + text;
-    if (text.size() > 499) text.resize(499);
     import_fail(std::to_string(line) + ": " + text);
   }
 

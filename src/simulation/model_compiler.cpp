@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/text_input.h"
+#include "common/message_names.h"
 #include "simulation/name_hash.h"
 #include "simulation/read_message.h"
 
@@ -46,11 +46,11 @@ SimReaction make(std::uint16_t r1, std::uint16_t r2, std::uint16_t p0, std::uint
 float unbinding_rate(float kcat) { return static_cast<float>(static_cast<double>(kcat) / 100000.0); }
 float catalytic_rate(float kcat) { return kcat / 10000.0f; }
 
-// The largest single-precision value, from `from` down, whose per-step fraction stays below 1.
+// The largest single-precision value, from `from` down, whose per-step fraction is at most 1.
 template <class Fraction>
-float largest_below_one(float from, Fraction fraction) {
+float largest_whole_fraction(float from, Fraction fraction) {
   float value = from;
-  while (!(fraction(value) < 1.0f)) value = std::nextafter(value, 0.0f);
+  while (!(fraction(value) <= 1.0f)) value = std::nextafter(value, 0.0f);
   return value;
 }
 
@@ -105,7 +105,7 @@ std::uint32_t sim_next_statement() { return ++statement_counter; }
 
 bool sim_add_mass_action(SimModel &model, std::uint16_t a, std::uint16_t b, std::uint16_t p1,
                          std::uint16_t p2, const Constant &rate, std::string &message) {
-  if (b == kSimNone && !(rate.value < 1.0f)) {
+  if (b == kSimNone && !(rate.value <= 1.0f)) {
     message = too_large("rate", rate.text, sim_max_fraction_rate());
     return false;
   }
@@ -113,25 +113,44 @@ bool sim_add_mass_action(SimModel &model, std::uint16_t a, std::uint16_t b, std:
 }
 
 float sim_max_fraction_rate() {
-  return largest_below_one(1.0f, [](float rate) { return rate; });
+  return largest_whole_fraction(1.0f, [](float rate) { return rate; });
 }
 
 float sim_max_kcat() {
-  return largest_below_one(10000.0f,
-                           [](float kcat) { return std::max(catalytic_rate(kcat), unbinding_rate(kcat)); });
+  return largest_whole_fraction(
+      10000.0f, [](float kcat) { return std::max(catalytic_rate(kcat), unbinding_rate(kcat)); });
 }
 
 std::string sim_km_refusal(const Constant &km, const std::string &substrate) {
-  return infinite_binding("KM " + km.text + " of \"" + shown_text(substrate) + "\"");
+  return infinite_binding("KM " + km.text + " of \"" + message_name(substrate) + "\"");
+}
+
+std::string sim_kcat_refusal(const Constant &kcat) {
+  if (catalytic_rate(kcat.value) <= 1.0f && unbinding_rate(kcat.value) <= 1.0f) return "";
+  return too_large("Kcat", kcat.text, sim_max_kcat());
 }
 
 std::string sim_inhibition_refusal(const Constant &constant) {
   return infinite_binding("constant " + constant.text);
 }
 
+float sim_enzyme_binding_rate(float kcat, float km) {
+  // The precision of each step matters.
+  const double kcat_d = static_cast<double>(kcat);
+  const float s = static_cast<float>(kcat_d / 10000.0 + kcat_d / 100000.0);
+  const float s_squared = s * s;
+  const float s_squared_plus_one = s_squared + 1.0f;
+  const double g = static_cast<double>(s_squared_plus_one) * 0.448;
+  return static_cast<float>(static_cast<double>(s) / (static_cast<double>(km) * g));
+}
+
+float sim_inhibitor_binding_rate(float constant) {
+  return static_cast<float>(0.001 / (static_cast<double>(constant) * 0.448000448));
+}
+
 bool sim_add_inhibition(SimModel &model, std::uint16_t enzyme, std::uint16_t inhibitor, const Constant &constant,
                         std::string &message) {
-  const float binding = static_cast<float>(0.001 / (static_cast<double>(constant.value) * 0.448000448));
+  const float binding = sim_inhibitor_binding_rate(constant.value);
   if (!std::isfinite(binding)) {
     message = sim_inhibition_refusal(constant);
     return false;
@@ -156,27 +175,18 @@ bool sim_expand_enzymatic_reaction(SimModel &model, std::uint16_t enzyme,
     return false;
   }
   const float kcat = written_kcat.value;
-
-  // The same constants for every complex of the reaction; the precision of each step matters.
-  const double kcat_d = static_cast<double>(kcat);
   const float koff = unbinding_rate(kcat);
-  const float s = static_cast<float>(kcat_d / 10000.0 + kcat_d / 100000.0);
-  const float s_squared = s * s;
-  const float s_squared_plus_one = s_squared + 1.0f;
-  const double g = static_cast<double>(s_squared_plus_one) * 0.448;
   float kon[4] = {};
   for (std::size_t i = 0; i < n; ++i) {
-    kon[i] = static_cast<float>(static_cast<double>(s) / (static_cast<double>(km[i].value) * g));
+    kon[i] = sim_enzyme_binding_rate(kcat, km[i].value);
     if (!std::isfinite(kon[i])) {
       message = sim_km_refusal(km[i], model.species[substrates[i]].name);
       return false;
     }
   }
+  message = sim_kcat_refusal(written_kcat);
+  if (!message.empty()) return false;
   const float kcat_step = catalytic_rate(kcat);
-  if (!(kcat_step < 1.0f && koff < 1.0f)) {
-    message = too_large("Kcat", written_kcat.text, sim_max_kcat());
-    return false;
-  }
 
   const std::string suffix = "_cplx_" + std::to_string(statement_counter);
   std::uint16_t full;

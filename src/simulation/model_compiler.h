@@ -21,12 +21,12 @@ std::uint32_t sim_statement_count();
 std::uint32_t sim_next_statement();
 
 // A mass-action reaction A [+ B] -> P1 [+ P2] with its per-step rate as written; b and p2 may be
-// kSimNone. With one reactant the rate is the fraction of A that reacts in one step, refused from 1 on.
+// kSimNone. With one reactant the rate is the fraction of A that reacts in one step, refused past 1.
 bool sim_add_mass_action(SimModel &model, std::uint16_t a, std::uint16_t b, std::uint16_t p1,
                          std::uint16_t p2, const Constant &rate, std::string &message);
 
 // An inhibition E : I | K (K in mM) through the complex "Icplx_<statement>"; call after
-// sim_next_statement(). A constant of 0 gives no finite binding rate and is refused.
+// sim_next_statement(). A constant that gives no finite binding rate (0) is refused.
 bool sim_add_inhibition(SimModel &model, std::uint16_t enzyme, std::uint16_t inhibitor, const Constant &constant,
                         std::string &message);
 
@@ -38,19 +38,28 @@ bool sim_expand_enzymatic_reaction(SimModel &model, std::uint16_t enzyme,
                                    const std::vector<std::uint16_t> &products, const Constant &kcat,
                                    std::string &message);
 
-// The engines move, in every step, a fraction of the reactant of each reaction that has one: from a
-// fraction of 1 on, the reaction takes the whole count and the reactions after it in the sweep find
-// nothing. These are the largest values whose fractions stay below 1 in single precision: the rate of
-// a mass-action reaction of one reactant, and the Kcat of an enzyme, whose full complex is catalysed
-// at Kcat / 10000 per step and whose complexes unbind at Kcat / 100000 per step.
+// The engines move, in every step, a fraction of the reactant of each reaction that has one. A fraction
+// of 1 is the whole count, the language's immediate step; past 1 a reaction would take more than there
+// is. These are the largest values whose fractions are at most 1 in single precision: the rate of a
+// mass-action reaction of one reactant, and the Kcat of an enzyme, whose full complex is catalysed at
+// Kcat / 10000 per step and whose complexes unbind at Kcat / 100000 per step.
 float sim_max_fraction_rate();
 float sim_max_kcat();
+
+// The binding rates per step, in the precision the compiler uses: of a substrate to its enzyme (KM in
+// mM), and of an inhibitor (its constant in mM). Not finite where the constant gives no finite rate.
+float sim_enzyme_binding_rate(float kcat, float km);
+float sim_inhibitor_binding_rate(float constant);
 
 // The words of a binding constant that gives no finite binding rate (a zero one), as both readers
 // refuse it: "KM 0 mM of \"S\" gives no finite binding rate", "constant 0 uM gives no finite binding
 // rate".
 std::string sim_km_refusal(const Constant &km, const std::string &substrate);
 std::string sim_inhibition_refusal(const Constant &constant);
+
+// The words of a Kcat past what the step takes, as both readers refuse it ("Kcat 20000 too large for
+// the 1/10000 s step (max = 10000)"); empty for a Kcat the step takes.
+std::string sim_kcat_refusal(const Constant &kcat);
 
 // A concentration in mM as a molecule count; false when it does not fit in 32 bits.
 bool sim_molecule_count(float millimolar, std::uint32_t &count);

@@ -18,7 +18,8 @@ struct Constant {
 // or the species of an initial-value statement.
 struct StatementSubject {
   enum Kind { none, reaction, initial_value } kind = none;
-  // "reaction \"E\" : \"S\" -> \"P\"", "inhibition \"E\" : \"I\"", "initial concentration of \"A\"".
+  // "reaction \"E\" : \"S\" -> \"P\"", "inhibition \"E\" : \"I\"", "initial concentration of \"A\"",
+  // each name marked (message_names.h).
   std::string text;
 };
 
@@ -35,8 +36,9 @@ struct ModelRefusal {
   }
 };
 
-// "<before><subject>: <reason>" ("<before><reason>" without a subject) in at most room bytes: the
-// subject, whose names may be as long as the model makes them, loses bytes from its middle, shown as
-// "…", never splitting a UTF-8 character; the reason stays whole.
+// "<before><subject>: <reason>" ("<before><reason>" without a subject) in at most room bytes: the names
+// of the subject and reason, marked as the readers mark them (message_names.h) and as long as the model
+// makes them, lose bytes from their middle, shown as "…", never splitting a UTF-8 character; the words
+// stay whole.
 std::string statement_message(const std::string &before, const std::string &subject,
                               const std::string &reason, std::size_t room = platform::kStatusRoom);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/message_names.h"
 #include "common/text_input.h"
 #include "simulation/read_message.h"
 
@@ -41,7 +42,8 @@ std::string ReactionReader::whole_seconds(double seconds, const std::string &tex
 
 int ReactionReader::line() const { return lexer_ ? lexer_->line() : 0; }
 
-std::string ReactionReader::quoted(int species) { return "\"" + shown_text(species_name(species)) + "\""; }
+// Marked, so that wherever the message is shown the name gives up its middle before the words do.
+std::string ReactionReader::quoted(int species) { return "\"" + message_name(species_name(species)) + "\""; }
 
 void ReactionReader::name_reaction(const char *prefix, const std::vector<int> &left,
                                    const std::vector<int> &right) {
@@ -66,7 +68,7 @@ void ReactionReader::push_token(const Token &token) { pushed_ = token; }
 void ReactionReader::unexpected(TokenKind wanted, const Token &got) {
   if (got.kind == kTokFloat)
     throw ReadAbandoned(read_message("'%s' expected, got: '%s'", token_names[wanted], got.text.c_str()));
-  std::string what = got.kind == kTokIdent ? shown_text(species_name(got.species)) : token_names[got.kind];
+  std::string what = got.kind == kTokIdent ? message_name(species_name(got.species)) : token_names[got.kind];
   throw ReadAbandoned(read_message("'%s' expected, got: '%s'", token_names[wanted], what.c_str()));
 }
 

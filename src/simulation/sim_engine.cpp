@@ -1,9 +1,28 @@
 #include "simulation/sim_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "simulation/sim_progress.h"
+#include "simulation/step_judgement.h"
+
+namespace {
+
+constexpr double kTenth = StepMarks::kFastFraction;
+
+// The top half of the float at or below share: the binding's share as EngineReaction::extra holds it.
+std::uint16_t share_bits(double share) {
+  float f = static_cast<float>(share);
+  if (static_cast<double>(f) > share) f = std::nextafter(f, 0.0f);
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return static_cast<std::uint16_t>(bits >> 16);
+}
+
+bool first_order_kind(std::uint16_t kind) { return kind != ENGINE_BI && kind != ENGINE_BI_SAME; }
+
+}  // namespace
 
 bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t products[5], float rate) {
   const std::uint32_t sink = species_count;
@@ -20,21 +39,74 @@ bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t pr
   r.extra = 0;
   if (r2 == NO_SPECIES) {
     r.k = rate;
-    r.kind = rate > StepMarks::kFastFraction ? ENGINE_MONO_FAST : ENGINE_MONO;
+    r.kind = ENGINE_MONO;
     if (products[2] != sink) {
-      if (extra_products.size() > NO_SPECIES - 3) return false;
+      if (extra_products.size() > NO_SPECIES - kExtraEntries) return false;
       r.kind = ENGINE_MONO_EXTRA;
       r.extra = static_cast<std::uint16_t>(extra_products.size());
       extra_products.insert(extra_products.end(),
                             {static_cast<std::uint16_t>(products[2]), static_cast<std::uint16_t>(products[3]),
-                             static_cast<std::uint16_t>(products[4])});
+                             static_cast<std::uint16_t>(products[4]), 0});
     }
   } else {
     r.k = rate * ALPHA;
     r.kind = r1 == r2 ? ENGINE_BI_SAME : ENGINE_BI;
   }
+  if (taker_start.size() < sink + 1) {
+    taker_start.resize(sink + 1, taker_start.empty() ? 0 : taker_start.back());
+    first_order.resize(sink, 0.0);
+    bindings.resize(sink, 0);
+  }
+  const auto index = static_cast<std::uint32_t>(reactions.size());
   reactions.push_back(r);
+  takings.push_back({r.k, r.r1, r.r2});
+  if (r2 == NO_SPECIES)
+    first_order[r1] += static_cast<double>(r.k);
+  else
+    ++bindings[r1];
+  enter_taker(r1, index);
+  if (r2 != NO_SPECIES && r2 != r1) {
+    ++bindings[r2];
+    enter_taker(r2, index);
+  }
+  retune(r1);
+  if (r2 != NO_SPECIES && r2 != r1) retune(r2);
   return true;
+}
+
+void EngineModel::enter_taker(std::uint32_t species, std::uint32_t reaction) {
+  // Reactions come in table order: each goes last among its species' takers.
+  takers.insert(takers.begin() + taker_start[species + 1], reaction);
+  for (std::uint32_t s = species + 1; s <= species_count; ++s) ++taker_start[s];
+}
+
+double EngineModel::binding_room(std::uint32_t species) const {
+  const double room = kTenth - first_order[species];
+  return room > 0.0 ? room / bindings[species] : 0.0;
+}
+
+void EngineModel::retune(std::uint32_t species) {
+  const bool fast = first_order[species] > kTenth;
+  for (std::uint32_t i = taker_start[species]; i < taker_start[species + 1]; ++i) {
+    EngineReaction &r = reactions[takers[i]];
+    if (r.kind == ENGINE_MONO_EXTRA) {
+      extra_products[r.extra + 3] = fast;
+    } else if (first_order_kind(r.kind)) {
+      r.kind = fast ? ENGINE_MONO_FAST : ENGINE_MONO;
+    } else {
+      r.extra = share_bits(std::min(binding_room(r.r1), binding_room(r.r2)));
+    }
+  }
+}
+
+StepMarks step_marks(const std::uint8_t *named, const std::uint8_t *clamped, std::size_t reactions,
+                     std::uint32_t stride) {
+  StepMarks marks;
+  for (std::size_t i = 0; i < reactions; ++i) {
+    if (named[i * stride]) marks.fast.push_back(static_cast<std::uint32_t>(i));
+    if (clamped[i * stride]) marks.clamped.push_back(static_cast<std::uint32_t>(i));
+  }
+  return marks;
 }
 
 bool build_engine_model(const SimModel &model, std::uint32_t point_count, EngineModel &out) {
@@ -100,29 +172,60 @@ inline void add_molecules(std::uint32_t *x, std::uint32_t p, std::uint32_t n, st
   x[p] = sum;
 }
 
-// Where the sweep records what the step made inexact (StepMarks): the table the reaction lies in and
-// the run's marks.
+// Marks a noted reaction as a binding held to the molecules available.
+constexpr std::uint32_t kClampedNote = 0x80000000u;
+
+// Where the sweep notes the reactions that ask for the step's judgement, each once a sweep at most: the
+// table they lie in, and the run's list of them.
 struct Marking {
   const EngineReaction *table;
-  StepMarks *marks;
+  std::uint32_t *notes;
+  std::uint32_t *count;
 };
 
-// Out of the sweep's way: a model the step takes exactly never comes here.
-__attribute__((noinline, cold)) void mark_step(const Marking &m, const EngineReaction &r, bool clamped) {
-  m.marks->note(static_cast<std::uint32_t>(&r - m.table), clamped);
-}
+// A run's judgement: the reactions noted in the sweep under way, and the flags their judgements left.
+struct Judged {
+  std::vector<std::uint8_t> species, named, clamped;
+  std::vector<std::uint32_t> notes;
+  std::uint32_t count = 0;
+  explicit Judged(const EngineModel &model)
+      : species(model.species_count, 0),
+        named(model.reactions.size(), 0),
+        clamped(model.reactions.size(), 0),
+        notes(model.reactions.size()) {}
+  Marking marking(const EngineModel &model) { return {model.reactions.data(), notes.data(), &count}; }
+  StepMarks marks() const { return step_marks(named.data(), clamped.data(), named.size()); }
 
-// A reaction of one reactant moves the fraction k of it: ENGINE_MONO only up to a tenth.
-inline void mark_fraction(const Marking &m, const EngineReaction &r) {
-  if (__builtin_expect(r.k > StepMarks::kFastFraction, 0)) mark_step(m, r, false);
+  // After a sweep, on the counts (or amounts) it left: judges what the reactions noted ask for.
+  template <class Amount>
+  __attribute__((noinline, cold)) void judge(const EngineModel &model, const Amount *x) {
+    const JudgedFlags flags{species.data(), named.data(), clamped.data(), 1};
+    const auto counts = [x](std::uint32_t s) { return static_cast<double>(x[s]); };
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t reaction = notes[i] & ~kClampedNote;
+      const EngineReaction &r = model.reactions[reaction];
+      if (r.kind == ENGINE_BI || r.kind == ENGINE_BI_SAME)
+        judge_binding(model.taker_tables(), flags, reaction, r.r1, r.r2, notes[i] & kClampedNote, counts);
+      else
+        judge_species(model.taker_tables(), flags, r.r1, counts);
+    }
+    count = 0;
+  }
+};
+
+// Out of the sweep's way, a model the step takes exactly never comes here, and the judgement waits for
+// the end of the sweep: code of its own here would crowd the registers of the loop.
+inline void note(const Marking &m, const EngineReaction &r, bool clamped) {
+  m.notes[(*m.count)++] = static_cast<std::uint32_t>(&r - m.table) | (clamped ? kClampedNote : 0);
 }
 
 // A binding of `expected` events among `available` molecules of its scarcer reactant (for A + A, pairs
-// of them); expected is held to available when it reaches it.
+// of them) asks for judgement once it passes its share of them; expected is held to available when it
+// reaches it.
 template <class Number>
 inline void mark_binding(const Marking &m, const EngineReaction &r, Number expected, Number available) {
-  if (__builtin_expect(expected > available * static_cast<Number>(StepMarks::kFastFraction), 0))
-    mark_step(m, r, !(expected < available));
+  if (__builtin_expect(expected > available * static_cast<Number>(binding_share(r)), 0))
+    note(m, r, !(expected < available));
 }
 
 // Counts are updated in place, one term after the other, so a species that appears twice in a reaction
@@ -140,7 +243,7 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       x[r.r1] -= n;
       break;
     case ENGINE_MONO_EXTRA: {
-      mark_fraction(m, r);
+      if (__builtin_expect(extra[r.extra + 3] != 0, 0)) note(m, r, false);
       n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       const std::uint16_t *e = extra + r.extra;
@@ -168,7 +271,7 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       break;
     }
     default:  // ENGINE_MONO_FAST
-      mark_step(m, r, false);
+      note(m, r, false);
       n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       break;
@@ -196,7 +299,7 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
     case ENGINE_MONO:
     case ENGINE_MONO_FAST:
     case ENGINE_MONO_EXTRA:
-      if (r.kind != ENGINE_MONO) mark_fraction(m, r);
+      if (r.kind != ENGINE_MONO && (r.kind == ENGINE_MONO_FAST || extra[r.extra + 3])) note(m, r, false);
       f = static_cast<double>(r.k) * x1;
       if (!(f < x1)) f = x1;
       x[r.r1] -= f;
@@ -240,8 +343,8 @@ bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint6
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = model.species_count;
   bool held = false;
-  StepMarks marks;
-  const Marking m{first, &marks};
+  Judged judged(model);
+  const Marking m = judged.marking(model);
   if (backward) {
     for (const EngineReaction *r = last; r != first;)
       fire_stochastic<false>(*--r, x, rng, extra, sink, held, m);
@@ -249,6 +352,7 @@ bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint6
     for (const EngineReaction *r = first; r != last; ++r)
       fire_stochastic<false>(*r, x, rng, extra, sink, held, m);
   }
+  if (judged.count) judged.judge(model, x);
   return held;
 }
 
@@ -258,13 +362,14 @@ bool sim_sweep_deterministic(const EngineModel &model, double *x, bool backward)
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = model.species_count;
   bool held = false;
-  StepMarks marks;
-  const Marking m{first, &marks};
+  Judged judged(model);
+  const Marking m = judged.marking(model);
   if (backward) {
     for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held, m);
   } else {
     for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held, m);
   }
+  if (judged.count) judged.judge(model, x);
   return held;
 }
 
@@ -279,7 +384,7 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
   bool held[N] = {};
-  StepMarks marks[N];
+  std::vector<Judged> judged(N, Judged(model));
   std::vector<std::uint32_t> counts[N];
   std::uint32_t *x[N];
   std::uint64_t s[N][2];
@@ -293,7 +398,7 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
   Marking marking[N];
-  for (int j = 0; j < N; ++j) marking[j] = {first, &marks[j]};
+  for (int j = 0; j < N; ++j) marking[j] = judged[j].marking(model);
   bool stopped = false;
   for (std::uint32_t p = 0; p < points && !stopped; ++p) {
     for (int j = 0; j < N; ++j) {
@@ -311,11 +416,15 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
           for (int j = 0; j < N; ++j)
             fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j], marking[j]);
         }
+        for (int j = 0; j < N; ++j)
+          if (__builtin_expect(judged[j].count != 0, 0)) judged[j].judge(model, x[j]);
         for (const EngineReaction *r = last; r != first;) {
           --r;
           for (int j = 0; j < N; ++j)
             fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j], marking[j]);
         }
+        for (int j = 0; j < N; ++j)
+          if (__builtin_expect(judged[j].count != 0, 0)) judged[j].judge(model, x[j]);
       }
     }
   }
@@ -323,7 +432,7 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   for (int j = 0; j < N; ++j) {
     runs[j]->rng[0] = s[j][0];
     runs[j]->rng[1] = s[j][1];
-    runs[j]->marks = marks[j];
+    runs[j]->marks = judged[j].marks();
     held_runs |= static_cast<unsigned>(held[j]) << j;
   }
   return held_runs;
@@ -375,21 +484,26 @@ bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = species;
   bool held = false;
-  StepMarks marks;
-  const Marking m{first, &marks};
+  Judged judged(model);
+  const Marking m = judged.marking(model);
   for (std::uint32_t p = 0; p < points; ++p) {
     for (std::uint32_t i = 0; i < species; ++i) {
       run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
     }
     if (progress) progress(static_cast<float>(STEPS_PER_POINT));
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
-      if (simulation_stop_requested()) return held;
+      if (simulation_stop_requested()) {
+        run.marks = judged.marks();
+        return held;
+      }
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
         for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held, m);
+        if (__builtin_expect(judged.count != 0, 0)) judged.judge(model, x);
         for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held, m);
+        if (__builtin_expect(judged.count != 0, 0)) judged.judge(model, x);
       }
     }
   }
-  run.marks = marks;
+  run.marks = judged.marks();
   return held;
 }

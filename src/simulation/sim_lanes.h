@@ -22,10 +22,10 @@ bool lane_unit_supported(LaneUnit unit);
 // The widest supported unit, chosen once at run time.
 LaneUnit widest_lane_unit();
 
-// One elementary reaction as the lanes see it. The three first-order forms are one here, told apart
-// only by whether their rate passes a tenth (LANE_MONO_FAST): their event count is the same formula.
-// Products that are the sink are left out, so every product slot written is a species that the results
-// show.
+// One elementary reaction as the lanes see it. The first-order forms are one here, told apart only by
+// whether they take a species that the reactions of one reactant take more than a tenth of
+// (LANE_MONO_FAST, as ENGINE_MONO_FAST): their event count is the same formula. Products that are the
+// sink are left out, so every product slot written is a species that the results show.
 enum LaneKind : std::uint8_t { LANE_MONO, LANE_BI, LANE_BI_SAME, LANE_MONO_FAST };
 struct LaneReaction {
   float k;  // per-step rate, times ALPHA for two reactants
@@ -33,12 +33,16 @@ struct LaneReaction {
   std::uint8_t kind;      // LaneKind
   std::uint8_t products;  // entries used in p
   std::uint16_t p[5];
+  float share;  // a binding's share (binding_share)
 };
 
 struct LaneModel {
   std::uint32_t species_count = 0;
   std::uint32_t point_count = 0;
   std::vector<LaneReaction> reactions;
+  // The reactions that take each species, as EngineModel keeps them for the step's judgement.
+  std::vector<Taking> takings;
+  std::vector<std::uint32_t> taker_start, takers;
 };
 
 LaneModel build_lane_model(const EngineModel &model);

@@ -9,29 +9,28 @@ namespace {
 
 #define SIM_LANES_INLINE inline __attribute__((always_inline))
 
-// Where the sweep records what the step made inexact, lane by lane: the table the reactions lie in and
-// one StepMarks per lane.
+// Where the sweep records the reactions that ask for the step's judgement: the table they lie in and
+// the work's list of them.
 struct LaneMarking {
   const LaneReaction *table;
-  StepMarks *marks;
+  LaneWork *work;
 };
 
-// Bit j of fast (clamped) for lane j. Inline, though a model the step takes exactly never comes here:
-// a call in the sweep would make the compiler keep the generators' vectors out of their registers.
-SIM_LANES_INLINE void mark_lanes(const LaneMarking &m, const LaneReaction &r, unsigned fast,
-                                 unsigned clamped) {
-  const auto reaction = static_cast<std::uint32_t>(&r - m.table);
-  for (unsigned j = 0; fast >> j; ++j)
-    if (fast >> j & 1) m.marks[j].note(reaction, clamped >> j & 1);
+// Asks for the judgement of the lanes of bit set `lanes` (clamped: those of a binding held to the
+// molecules available). Only a note here: the judgement comes after the sweep, out of the loop over the
+// reactions, whose registers a call or the judgement's own code would crowd.
+SIM_LANES_INLINE void mark_lanes(const LaneMarking &m, const LaneReaction &r, unsigned lanes, unsigned clamped) {
+  m.work->triggers[m.work->trigger_count++] = {static_cast<std::uint32_t>(&r - m.table),
+                                               static_cast<std::uint16_t>(lanes), static_cast<std::uint16_t>(clamped)};
 }
 
-// The lanes of a binding whose expected events pass a tenth of the molecules available (cap), those
+// The lanes of a binding whose expected events pass its share of the molecules available (cap), those
 // that reach them clamped; as the one-run engine judges each run.
 template <class V>
 SIM_LANES_INLINE void mark_lane_binding(const LaneMarking &m, const LaneReaction &r, typename V::F pr,
                                         typename V::F cap) {
-  const unsigned fast = V::greater(pr, V::mul(cap, V::splat(StepMarks::kFastFraction)));
-  if (__builtin_expect(fast != 0, 0)) mark_lanes(m, r, fast, fast & ~V::greater(cap, pr));
+  const unsigned over = V::greater(pr, V::mul(cap, V::splat(r.share)));
+  if (__builtin_expect(over != 0, 0)) mark_lanes(m, r, over, over & ~V::greater(cap, pr));
 }
 
 // One reaction on lanes whose counts are known. kWide: some count of the reaction reaches 2^31, which
@@ -46,7 +45,7 @@ SIM_LANES_INLINE void fire_counts(const LaneReaction &r, std::uint32_t *x, typen
   const F u = rng.draw(zero);
   C n;
   switch (r.kind) {
-    case LANE_MONO_FAST:  // the lanes that hold the reactant move more than a tenth of it
+    case LANE_MONO_FAST:  // the lanes that hold the reactant ask for its judgement
       mark_lanes(m, r, ~V::bits(zero) & ((1u << W) - 1), 0);
       [[fallthrough]];
     case LANE_MONO: {
@@ -107,7 +106,7 @@ unsigned run_lanes(LaneWork &w) {
   const LaneReaction *const last = first + w.reaction_count;
   typename V::Rng rng(w.s0, w.s1);
   typename V::Held held = V::no_held();
-  const LaneMarking marking{first, w.marks};
+  const LaneMarking marking{first, &w};
   bool stopped = false;
   for (std::uint32_t p = 0; p < points && !stopped; ++p) {
     for (unsigned j = 0; j < w.count; ++j) {
@@ -123,7 +122,9 @@ unsigned run_lanes(LaneWork &w) {
       }
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
         for (const LaneReaction *r = first; r != last; ++r) fire<V>(*r, x, rng, held, marking);
+        if (__builtin_expect(w.trigger_count != 0, 0)) w.judge(w);
         for (const LaneReaction *r = last; r != first;) fire<V>(*--r, x, rng, held, marking);
+        if (__builtin_expect(w.trigger_count != 0, 0)) w.judge(w);
       }
     }
   }

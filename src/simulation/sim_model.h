@@ -64,7 +64,8 @@ struct SimReaction {
 // A statement of the model that made elementary reactions, as what is said of it after the runs names it.
 struct SimStatement {
   int line = 0;
-  // "reaction \"A\" -> \"B\"", "reaction \"E\" : \"S\" -> \"P\"", "inhibition \"E\" : \"I\"".
+  // "reaction \"A\" -> \"B\"", "reaction \"E\" : \"S\" -> \"P\"", "inhibition \"E\" : \"I\"", each name
+  // marked (message_names.h).
   std::string subject;
 };
 

@@ -129,10 +129,8 @@ bool sim_compile_text(const std::string &text, SimModel &model, ModelRefusal &re
 bool sim_parse_text(const std::string &text, SimModel &model) {
   ModelRefusal refusal;
   if (sim_compile_text(text, model, refusal)) return true;
-  // The simulator formats its messages into 1024 bytes.
-  std::string message = refusal.message();
-  if (message.size() > 1023) message.resize(1023);
-  status_message("%s", message.c_str());
+  // Whole: where it is shown, its names give up their middle, never its reason.
+  status_message("%s", refusal.message().c_str());
   return false;
 }
 

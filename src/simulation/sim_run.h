@@ -2,21 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// What the fixed step made inexact in one run, by the index of the first elementary reaction of each
-// kind (kNone for none): one of which more than a tenth of a reactant reacted in one step, and a
-// binding whose expected events reached the molecules available, so that it took them all.
+// What the fixed step made inexact in one run, by elementary reaction, each once and in table order.
 struct StepMarks {
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  // Above this fraction of a reactant in one step a reaction's result is more than about 5% off.
+  // Above this fraction of a species taken in one step, by all the reactions that take it, a result is
+  // more than about 5% off.
   static constexpr float kFastFraction = 0.1f;
-  std::uint32_t fast = kNone;
-  std::uint32_t clamped = kNone;
-
-  void note(std::uint32_t reaction, bool clamp) {
-    if (reaction < fast) fast = reaction;
-    if (clamp && reaction < clamped) clamped = reaction;
-  }
+  // For each species of which more than that was taken, the first reaction that took from it.
+  std::vector<std::uint32_t> fast;
+  // The bindings whose expected events reached the molecules available, so that they took them all.
+  std::vector<std::uint32_t> clamped;
 };
 
 struct SimRun {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <set>
 
 #include "common/status_line.h"
 #include "platform/platform.h"
@@ -250,48 +251,55 @@ std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned worke
 
 namespace {
 
-// The first statement of the model in whose reactions some run found what `which` marks, and in how
-// many runs. Statements compile in order, so a run's first marked reaction comes from its first marked
-// statement.
-struct Touched {
-  std::uint32_t statement = StepMarks::kNone;
+// What the runs say of one kind of mark: the statements named, in the order of the text, and the runs
+// marked.
+struct Marked {
+  std::set<std::uint32_t> statements;
   std::uint32_t runs = 0;
+
+  void add(const std::set<std::uint32_t> &run) {
+    if (run.empty()) return;
+    ++runs;
+    statements.insert(run.begin(), run.end());
+  }
 };
 
-Touched first_touched(const SimModel &model, const SimRuns &runs, std::uint32_t StepMarks::*which) {
-  Touched first;
+std::set<std::uint32_t> statements_of(const SimModel &model, const std::vector<std::uint32_t> &reactions) {
+  std::set<std::uint32_t> out;
+  for (std::uint32_t r : reactions)
+    out.insert(r < model.reactions.size() ? model.reactions[r].statement : std::uint32_t{kSimNone});
+  return out;
+}
+
+// "<line>: <reaction>, ... and N more: <what> in <n> of <runs> runs: inexact", the line left out where
+// the user never saw the model file.
+StatusNote inexact_note(const SimModel &model, const SimRuns &runs, const Marked &marked, const char *what) {
+  StatusNote note;
+  for (std::uint32_t statement : marked.statements) {
+    if (statement >= model.statements.size()) continue;
+    const SimStatement &s = model.statements[statement];
+    note.about.push_back((model.lines_shown ? std::to_string(s.line) + ": " : std::string()) + s.subject);
+  }
+  note.said = read_message("%s in %u of %u runs: inexact", what, marked.runs, runs.run_count);
+  return note;
+}
+
+// What the fixed step made inexact: of the species that more than a tenth was taken of in one step,
+// the first reactions that took from them; and the bindings that took all of a reactant. A run's
+// statement is said once, of the binding, when it is both.
+void step_notes(const SimModel &model, const SimRuns &runs, std::vector<StatusNote> &notes) {
+  Marked fast, clamped;
   for (const SimRun &run : runs.runs) {
-    const std::uint32_t reaction = run.marks.*which;
-    if (reaction == StepMarks::kNone) continue;
-    const std::uint32_t statement =
-        reaction < model.reactions.size() ? model.reactions[reaction].statement : std::uint32_t{kSimNone};
-    if (statement < first.statement) first = {statement, 0};
-    if (statement == first.statement) ++first.runs;
+    const std::set<std::uint32_t> took_all = statements_of(model, run.marks.clamped);
+    std::set<std::uint32_t> over;
+    for (std::uint32_t statement : statements_of(model, run.marks.fast))
+      if (!took_all.count(statement)) over.insert(statement);
+    fast.add(over);
+    clamped.add(took_all);
   }
-  return first;
-}
-
-// "<line>: <reaction>: <what> in <n> of <runs> runs: inexact", the line left out where the
-// user never saw the model file.
-void say_inexact(const SimModel &model, const SimRuns &runs, const Touched &touched, const char *what) {
-  const std::string reason = read_message("%s in %u of %u runs: inexact", what, touched.runs, runs.run_count);
-  std::string before, subject;
-  if (touched.statement < model.statements.size()) {
-    const SimStatement &s = model.statements[touched.statement];
-    if (model.lines_shown) before = std::to_string(s.line) + ": ";
-    subject = s.subject;
-  }
-  status_message("%s", statement_message(before, subject, reason).c_str());
-}
-
-// What the fixed step made inexact: the first reaction of which more than a tenth of a reactant reacted
-// in one step, and the first binding that took all of a reactant (only once when it is that reaction).
-void say_step_marks(const SimModel &model, const SimRuns &runs) {
-  const Touched fast = first_touched(model, runs, &StepMarks::fast);
-  const Touched clamped = first_touched(model, runs, &StepMarks::clamped);
-  if (fast.runs && fast.statement != clamped.statement)
-    say_inexact(model, runs, fast, "over 0.1 of a reactant reacted per 1/10000 s step");
-  if (clamped.runs) say_inexact(model, runs, clamped, "took all of a reactant in one 1/10000 s step");
+  if (fast.runs) notes.push_back(inexact_note(model, runs, fast, "over 0.1 of a reactant reacted per 1/10000 s step"));
+  if (clamped.runs)
+    notes.push_back(inexact_note(model, runs, clamped, "took all of a reactant in one 1/10000 s step"));
 }
 
 // The status line's words for results that cannot be written, with the system's reason.
@@ -358,11 +366,13 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
                  static_cast<int>(model.steps / kSimStepsPerSecond), elapsed.count());
   }
-  say_step_marks(model, runs);
-  // Once per simulation: the status line shows one message, and every held run is counted in it.
+  // Said once per simulation, all together: each counts every run it is true of.
+  std::vector<StatusNote> notes;
+  step_notes(model, runs, notes);
   if (held)
-    status_message("Molecule counts reached %u in %u of %u runs and were held there", kMaxCount, held,
-                   runs.run_count);
+    notes.push_back({{}, read_message("Molecule counts reached %u in %u of %u runs and were held there", kMaxCount,
+                                      held, runs.run_count)});
+  status_notes(notes);
   const bool written = output.write(results_layout(model, runs));
   if (!written) cannot_save(output);
   release_arrays(runs);

@@ -66,11 +66,12 @@ struct StochasticLanes {
 
 // Runs every run with the chosen engine, on the calling thread (sequential) or on a pool of one worker
 // per processor (the same results either way), prints the timing when verbose, writes the results file
-// (output "-" for standard output) and frees the arrays. What made results inexact is said once each:
-// the first statement in which more than a tenth of a reactant reacted in one step, the first binding
-// that took all of a reactant, each with the runs it touched, and runs whose counts were held at the
-// largest u32. False, with no results written, when the runs could not be simulated or their results
-// not written (each with a message), or a stop was asked for.
+// (output "-" for standard output) and frees the arrays. What made results inexact is said once each,
+// all together (status_notes): the statements whose reactions took first from a species of which more
+// than a tenth was taken in one step, the bindings that took all of a reactant, each with every run it
+// is true of, and runs whose counts were held at the largest u32. False, with no results written, when
+// the runs could not be simulated or their results not written (each with a message), or a stop was
+// asked for.
 bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
                  const std::string &output, const StochasticLanes &lanes = {});
 // The same into an output opened before (one that cannot be written refuses the runs at once).

@@ -24,7 +24,9 @@ void sink(const char *text) {
   shown = text ? text : "<cleared>";
 }
 
-TEST(StatusMessage, WithoutWindowGoesToStandardErrorWithNewline) {
+// Standard error is never cut: a message longer than its 255 bytes whose words cannot give way is
+// written whole.
+TEST(StatusMessage, WithoutWindowGoesToStandardErrorWithNewlineNeverCut) {
   set_status_sink(nullptr);
   testing::internal::CaptureStderr();
   status_message("%d: %s", 3, "syntax error");
@@ -32,7 +34,7 @@ TEST(StatusMessage, WithoutWindowGoesToStandardErrorWithNewline) {
   std::string long_text(300, 'x');
   status_message("%s", long_text.c_str());
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "3: syntax error\n" + std::string(255, 'x') + "\n");
+  EXPECT_EQ(err, "3: syntax error\n" + long_text + "\n");
 }
 
 TEST(StatusMessage, WindowSinkGetsAtMost127CharactersAndClears) {

@@ -1,7 +1,7 @@
 // The search over the gate database of the generated hubs network of 30 reactions, whose species
 // nearly all meet through two shared metabolites (4448 gates, pass-through gates between most pairs of
-// species): what it finds, formula by formula, and how it stops past its bound of gate choices or when
-// given up from another thread.
+// species): what it finds, formula by formula, and how it stops past its bound of gate choices (every
+// gate it weighs, its look-ahead's included) or when given up from another thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,7 +119,8 @@ TEST_F(SearchOnTheHubsNetwork, FindsWhatTheWholeSearchFound) {
 }
 
 // A search that needs exactly its bound finishes with every implementation; under it, the search stops
-// at the bound with what it had found by then, which grows with the bound.
+// at the bound with what it had found by then, which grows with the bound. The bounds go up in small
+// steps from nothing to what the search needs, and through the last few gates one at a time.
 TEST_F(SearchOnTheHubsNetwork, StopsPastItsBoundOfGateChoices) {
   HubsSearch whole(base(), "ATP.NADH", "NAD");
   whole.growner.maxChoices = std::numeric_limits<std::uint64_t>::max();
@@ -127,10 +128,14 @@ TEST_F(SearchOnTheHubsNetwork, StopsPastItsBoundOfGateChoices) {
   ASSERT_EQ(whole.growner.end(), Growner::End::Finished);
   ASSERT_EQ(all.size(), 15u);
   const std::uint64_t needed = whole.growner.choices();
-  ASSERT_GT(needed, 15u);
+  // The look-ahead weighs hundreds of gates for each of the few it lets the search choose.
+  ASSERT_GT(needed, 1000u);
+  std::vector<std::uint64_t> bounds;
+  for (std::uint64_t step = 0; step < 50; ++step) bounds.push_back(needed * step / 50);
+  for (std::uint64_t bound = needed - 10; bound <= needed; ++bound) bounds.push_back(bound);
   std::size_t before = 0;
   bool part = false;  // a bound was met with some implementations found and others not yet
-  for (std::uint64_t bound = 1; bound <= needed; ++bound) {
+  for (const std::uint64_t bound : bounds) {
     SCOPED_TRACE(bound);
     HubsSearch bounded(base(), "ATP.NADH", "NAD");
     bounded.growner.maxChoices = bound;
@@ -141,7 +146,9 @@ TEST_F(SearchOnTheHubsNetwork, StopsPastItsBoundOfGateChoices) {
       break;
     }
     EXPECT_EQ(bounded.growner.end(), Growner::End::Stopped);
-    EXPECT_EQ(bounded.growner.choices(), bound);
+    // It weighed all it could: the next weight, at most a look-ahead's judgement, would have gone past it.
+    EXPECT_LE(bounded.growner.choices(), bound);
+    EXPECT_GT(bounded.growner.choices() + kOpenJudgementWeight, bound);
     EXPECT_GE(some.size(), before);
     before = some.size();
     part = part || (!some.empty() && some.size() < all.size());
@@ -156,17 +163,21 @@ TEST_F(SearchOnTheHubsNetwork, StopsPastItsBoundOfGateChoices) {
 // at a request's own, with the one implementation it found and the reason.
 TEST_F(SearchOnTheHubsNetwork, ARunawayRequestIsStoppedWithWhatItFound) {
   struct Case {
+    const char *formula, *output;
     std::uint64_t bound;
     const char *refusal;
   };
   const Case cases[] = {
-      {0, "formula search stopped: more than 1000000 gate choices"},
-      {1000, "formula search stopped: more than 1000 gate choices"},
+      {"M000", "NAD", 0, "formula search stopped: more than 30000000 gate choices"},
+      {"M000", "NAD", 20000, "formula search stopped: more than 20000 gate choices"},
+      // Fewer chains than from M000 into NAD, still tens of millions of gates to weigh.
+      {"M006", "ADP", 0, "formula search stopped: more than 30000000 gate choices"},
   };
   for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.output) + " = " + c.formula);
     SearchLimits limits;
     limits.maxChoices = c.bound;
-    ImplementationSet *set = buildImplementations(base().c_str(), "M000", "NAD", limits);
+    ImplementationSet *set = buildImplementations(base().c_str(), c.formula, c.output, limits);
     EXPECT_STREQ(implementationRefusal(set), c.refusal);
     ASSERT_EQ(implementationCount(set), 1);
     EXPECT_NE(std::string(implementationNetwork(set, 0)).find("<listOfReactions>"), std::string::npos);

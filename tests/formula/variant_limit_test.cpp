@@ -81,7 +81,7 @@ TEST(ClosureSize, PredictionsMatchTheClosuresBuilt) {
   for (const auto &tree : trees) {
     const Operator &t = *tree;
     const std::string text = t.canonicalText();
-    using Closure = bool (*)(std::unique_ptr<Operator>, VariantMap &, std::size_t);
+    using Closure = bool (*)(std::unique_ptr<Operator>, VariantMap &, std::size_t, const GiveUp *);
     const struct {
       ClosureSize size;
       Closure run;
@@ -91,11 +91,11 @@ TEST(ClosureSize, PredictionsMatchTheClosuresBuilt) {
     for (const auto &c : closures) {
       if (c.size.forms >= cap) continue;
       VariantMap out;
-      ASSERT_TRUE(c.run(t.clone(), out, c.size.forms)) << c.name << " " << text;
+      ASSERT_TRUE(c.run(t.clone(), out, c.size.forms, nullptr)) << c.name << " " << text;
       EXPECT_EQ(out.size(), c.size.kept) << c.name << " " << text;
       if (c.size.forms == 0) continue;  // never built
       VariantMap less;
-      EXPECT_FALSE(c.run(t.clone(), less, c.size.forms - 1)) << c.name << " " << text;
+      EXPECT_FALSE(c.run(t.clone(), less, c.size.forms - 1, nullptr)) << c.name << " " << text;
       EXPECT_TRUE(less.empty());
       (c.run == &splitVariants ? wideChecked : foldChecked) += c.size.kept > 0;
     }

@@ -390,26 +390,40 @@ StepMarks marks_of(const EngineModel &model, std::vector<std::uint32_t> start, b
 
 }  // namespace
 
-// What the fixed step makes inexact is marked by the first reaction of each kind in the table: more
-// than a tenth of a reactant reacting in one step (a first-order rate above 0.1, or a binding's
-// expected events above a tenth of its scarcer reactant), and a binding that takes all of one. Both
-// engines mark the same reactions; a reaction that never fires marks nothing.
-TEST(Engine, StepMarksNameTheFirstInexactReactionOfEachKind) {
+// What the fixed step makes inexact is judged species by species. A species of which the reactions that
+// take it take more than a tenth in one step between them (a first-order reaction its rate, a binding
+// its rate times the other reactant, A + A twice that) names the first of them that took from it, once;
+// a binding whose expected events reach the molecules available names itself as clamped, and no more.
+// Both engines mark the same reactions; a reaction that never fires marks nothing.
+TEST(Engine, StepMarksJudgeEachSpeciesByAllTheReactionsThatTakeIt) {
   const float tenth = StepMarks::kFastFraction;
-  Builder b(9);
-  b.add(0, NO_SPECIES, {1}, tenth)     // 0: a tenth exactly: exact enough
-      .add(2, 3, {4}, 405.0f)          // 1: 0.3 of either reactant at first: inexact
-      .add(5, 6, {7}, 1e7f)            // 2: takes all of both at once
-      .add(8, NO_SPECIES, {0}, 0.5f);  // 3: half of species 8 per step
+  // Rates that make a binding take `fraction` of one reactant in a step, 1000 of the other there.
+  auto binding = [](double fraction) { return static_cast<float>(fraction / (ALPHA * 1000.0)); };
+  Builder b(16);
+  b.add(0, NO_SPECIES, {1}, tenth)                // 0: a tenth exactly: exact enough
+      .add(2, 3, {4}, 405.0f)                     // 1: 0.3 of either reactant at first: inexact
+      .add(5, 6, {7}, 1e7f)                       // 2: takes all of both at once
+      .add(8, NO_SPECIES, {0}, 0.5f)              // 3: half of species 8 per step
+      .add(9, NO_SPECIES, {1}, 0.06f)             // 4, 5: 0.12 of species 9 between them
+      .add(9, NO_SPECIES, {1}, 0.06f)             //
+      .add(10, 11, {1}, binding(0.06))            // 6, 7: 0.12 of species 10 between two bindings
+      .add(10, 12, {1}, binding(0.06))            //
+      .add(13, NO_SPECIES, {1}, 0.09f)            // 8, 9: 0.095 of species 13 between them: exact
+      .add(13, 14, {1}, binding(0.005))           //
+      .add(15, 15, {1}, binding(100.0 / 999.0));  // 10: 0.2 of species 15, two molecules an event
+  using Marks = std::vector<std::uint32_t>;
+  const std::vector<std::uint32_t> all = {1000, 0, 1000, 1000, 0, 10, 10, 0, 50, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
   const struct {
     const char *what;
     std::vector<std::uint32_t> start;
-    std::uint32_t fast, clamped;
+    Marks fast, clamped;
   } cases[] = {
-      {"all of them", {1000, 0, 1000, 1000, 0, 10, 10, 0, 50}, 1, 2},
-      {"without the second's reactant", {1000, 0, 1000, 0, 0, 10, 10, 0, 50}, 2, 2},
-      {"only the first-order one", {1000, 0, 0, 0, 0, 0, 0, 0, 50}, 3, StepMarks::kNone},
-      {"none that fires", {1000, 0, 0, 0, 0, 0, 0, 0, 0}, StepMarks::kNone, StepMarks::kNone},
+      {"all of them", all, {1, 3, 4, 6, 10}, {2}},
+      {"without the second's reactant", {1000, 0, 1000, 0, 0, 10, 10, 0, 50}, {3}, {2}},
+      // Species 10 with one of its bindings: 0.06 of it, exact.
+      {"one binding of two", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1000, 1000}, {}, {}},
+      {"only the first-order one", {1000, 0, 0, 0, 0, 0, 0, 0, 50}, {3}, {}},
+      {"none that fires", {1000}, {}, {}},
   };
   for (const auto &c : cases) {
     for (bool deterministic : {false, true}) {
@@ -419,16 +433,18 @@ TEST(Engine, StepMarksNameTheFirstInexactReactionOfEachKind) {
       EXPECT_EQ(marks.clamped, c.clamped);
     }
   }
-  // The next rate above a tenth is inexact.
-  Builder over(2);
-  over.add(0, NO_SPECIES, {1}, std::nextafter(tenth, 1.0f));
-  for (bool deterministic : {false, true}) EXPECT_EQ(marks_of(over.model, {1000}, deterministic).fast, 0u);
+  // The next rate above a tenth is inexact, and so is the whole count in the step.
+  for (const float rate : {std::nextafter(tenth, 1.0f), 1.0f}) {
+    Builder over(2);
+    over.add(0, NO_SPECIES, {1}, rate);
+    for (bool deterministic : {false, true}) EXPECT_EQ(marks_of(over.model, {1000}, deterministic).fast, Marks{0});
+  }
   // Two runs side by side keep their marks apart.
   b.model.point_count = 1;
-  std::vector<std::uint32_t> a0 = cases[0].start, b0 = cases[2].start;
-  a0.push_back(0);
-  b0.push_back(0);
-  std::vector<std::uint32_t> ra(9), rb(9);
+  std::vector<std::uint32_t> a0 = all, b0 = cases[3].start;
+  a0.resize(17, 0);
+  b0.resize(17, 0);
+  std::vector<std::uint32_t> ra(16), rb(16);
   SimRun a, c;
   a.counts = a0.data();
   a.results = ra.data();
@@ -437,8 +453,8 @@ TEST(Engine, StepMarksNameTheFirstInexactReactionOfEachKind) {
   a.rng[0] = c.rng[0] = 3;
   a.rng[1] = c.rng[1] = 4;
   sim_run_stochastic_pair(b.model, a, c, nullptr);
-  EXPECT_EQ(a.marks.fast, 1u);
-  EXPECT_EQ(a.marks.clamped, 2u);
-  EXPECT_EQ(c.marks.fast, 3u);
-  EXPECT_EQ(c.marks.clamped, StepMarks::kNone);
+  EXPECT_EQ(a.marks.fast, (Marks{1, 3, 4, 6, 10}));
+  EXPECT_EQ(a.marks.clamped, Marks{2});
+  EXPECT_EQ(c.marks.fast, Marks{3});
+  EXPECT_EQ(c.marks.clamped, Marks{});
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "common/message_names.h"
 #include "read_test_support.h"
 #include "simulation/sim_model.h"
 #include "step_limit_cases.h"
@@ -88,7 +89,7 @@ TEST(ModelCompiler, ConstantsInTheirPrecision) {
   struct Case {
     float kcat;
     float km;
-  } cases[] = {{100.0f, 1.0f}, {3.0f, 0.7f}, {1.0f, 0.002f}, {9999.99902f, 50.0f}, {0.5f, 1e-5f}};
+  } cases[] = {{100.0f, 1.0f}, {3.0f, 0.7f}, {1.0f, 0.002f}, {9999.99902f, 50.0f}, {10000.0f, 50.0f}, {0.5f, 1e-5f}};
   for (const Case &c : cases) {
     char text[128];
     std::snprintf(text, sizeof text, "E : S -> P | %.9g mM - %.9g;", static_cast<double>(c.km),
@@ -258,14 +259,15 @@ TEST(ModelCompiler, DumpAndPrint) {
 }  // namespace
 
 // Every elementary reaction whose rate is a fraction of its reactant per step (a first-order mass-action
-// reaction, every unbinding, the catalytic step, the inhibitor's unbinding) stays below 1 at the largest
-// value of its constant; the next value up is refused. Bindings are bounded only by a finite rate. With
-// the catalytic step bounded, an enzyme's complexes unbind at no more than a tenth per step.
+// reaction, every unbinding, the catalytic step, the inhibitor's unbinding) is at most 1, the whole
+// count, at the largest value of its constant; the next value up is refused. Bindings are bounded only
+// by a finite rate. With the catalytic step bounded, an enzyme's complexes unbind at no more than a
+// tenth per step.
 TEST(ModelCompiler, EveryKindOfElementaryReactionStaysWithinTheStepAtItsLargestValue) {
-  EXPECT_EQ(sim_max_fraction_rate(), std::nextafter(1.0f, 0.0f));
-  EXPECT_EQ(sim_max_kcat(), 9999.99902f);
-  EXPECT_EQ(sim_max_kcat() / 10000.0f, std::nextafter(std::nextafter(1.0f, 0.0f), 0.0f));
-  EXPECT_EQ(std::nextafter(sim_max_kcat(), 1e9f), 10000.0f);
+  EXPECT_EQ(sim_max_fraction_rate(), 1.0f);
+  EXPECT_EQ(sim_max_kcat(), 10000.0f);
+  EXPECT_EQ(sim_max_kcat() / 10000.0f, 1.0f);
+  EXPECT_GT(std::nextafter(sim_max_kcat(), 1e9f) / 10000.0f, 1.0f);
   for (const step_limit_cases::Case &c : step_limit_cases::cases()) {
     SCOPED_TRACE(c.kind);
     // The refused value is the float next to the largest taken, up for a rate, down for a constant
@@ -281,7 +283,7 @@ TEST(ModelCompiler, EveryKindOfElementaryReactionStaysWithinTheStepAtItsLargestV
       const SimReaction &r = m.reactions[k];
       EXPECT_TRUE(std::isfinite(r.rate));
       if (r.r2 != kSimNone) continue;
-      EXPECT_LT(r.rate, 1.0f) << k;
+      EXPECT_LE(r.rate, 1.0f) << k;
       // Before an enzyme's catalytic step, its last, come its unbindings.
       if (c.holder == step_limit_cases::Case::kcat && k + 1 < m.reactions.size()) {
         EXPECT_LE(r.rate, 0.1f) << k;
@@ -289,7 +291,7 @@ TEST(ModelCompiler, EveryKindOfElementaryReactionStaysWithinTheStepAtItsLargestV
     }
     EXPECT_FALSE(sim_compile_text(c.model(c.refused), m, refusal));
     EXPECT_EQ(refusal.line, c.line);
-    EXPECT_EQ(refusal.subject.text, c.reaction);
-    EXPECT_EQ(refusal.reason, c.refusal);
+    EXPECT_EQ(plain_message(refusal.subject.text), c.reaction);
+    EXPECT_EQ(plain_message(refusal.reason), c.refusal);
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/message_names.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
 #include "simulation/import_reader.h"
@@ -129,7 +130,8 @@ TEST(ModelText, ByteOrderMarkAndZeroByteThroughEachReadersFileAndTheEditorsText)
   EXPECT_EQ(reason, "");
 }
 
-// The reason comes back whole where the status line keeps 127 characters of it.
+// The reason comes back whole where the status line keeps 127 characters of it: there the name in it
+// gives up its middle, never the words.
 TEST(ModelText, TheImportHandsItsReasonBackWhole) {
   const std::string name(200, 'x');
   std::vector<char> out(10000);
@@ -138,8 +140,11 @@ TEST(ModelText, TheImportHandsItsReasonBackWhole) {
   StatusCapture status;
   EXPECT_FALSE(import_reaction_text(out.data(), static_cast<int>(out.size()),
                                     ("A -> B | 0.5;\nduration = " + name + ";").c_str(), found, &reason));
-  EXPECT_EQ(reason, "2: '<float>' expected, got: '" + name + "'");
-  EXPECT_EQ(status.message(), reason.substr(0, 127));
+  EXPECT_EQ(plain_message(reason), "2: '<float>' expected, got: '" + name + "'");
+  EXPECT_EQ(status.message(), fitted_message(reason, 127));
+  EXPECT_EQ(status.message().size(), 127u);
+  EXPECT_EQ(status.message().substr(0, 30), "2: '<float>' expected, got: 'x");
+  EXPECT_EQ(status.message().substr(status.message().size() - 5), "xxxx'");
   EXPECT_FALSE(import_reaction_text(out.data(), 60, "A -> B | 0.5;", found, &reason));
   EXPECT_EQ(reason, "Internal buffer overload");
 }

@@ -126,13 +126,14 @@ const StatementCase statement_cases[] = {
      "error: 1: reaction \"A\" -> \"B\": ';' expected, got: 'EOF'"},
     {"A + B -> C + D | 2; A -> C | 0.25;", "R1 A + B -> C + D k=2; R2 A -> C k=0.25",
      "A + B -> C + D [2]; A -> C [0.25]"},
-    // A reaction of one reactant moves the fraction of it its rate says in one step: from 1 on, the
-    // simulator refuses it; the import, which draws the network, reads it.
+    // A reaction of one reactant moves the fraction of it its rate says in one step: past the whole
+    // count, 1, the simulator refuses it; the import, which draws the network, reads it.
     {"A + B -> C + D | 2; A -> C | 2.5;", "R1 A + B -> C + D k=2; R2 A -> C k=2.5",
-     "error: 1: reaction \"A\" -> \"C\": rate 2.5 too large for the 1/10000 s step (max = 0.99999994)"},
+     "error: 1: reaction \"A\" -> \"C\": rate 2.5 too large for the 1/10000 s step (max = 1)"},
     {"A -> B | 0.99999997;", "R1 A -> B k=1", "A -> B [1]"},  // the float below 1
-    {"A -> B | 0.99999998;", "R1 A -> B k=1",
-     "error: 1: reaction \"A\" -> \"B\": rate 0.99999998 too large for the 1/10000 s step (max = 0.99999994)"},
+    {"A -> B | 1;", "R1 A -> B k=1", "A -> B [1]"},
+    {"A -> B | 1.0000001;", "R1 A -> B k=1",  // the float above 1
+     "error: 1: reaction \"A\" -> \"B\": rate 1.0000001 too large for the 1/10000 s step (max = 1)"},
     {"A -> AB | 0.5;", "R1 A -> AB k=0.5", "A -> AB [0.5]"},
     {"A x;", "error: 1: '->' or '+' expected, got '<ident>'", "error: 1: '->' or '+' expected, got '<ident>'"},
     {"A + B + C -> D | 1;", "error: 1: '->' expected, got: '+'", "error: 1: '->' expected, got: '+'"},

@@ -765,17 +765,16 @@ TEST(SimulatorCommandLine, RefusalsNameTheirLineAndReactionAlone) {
   }
 }
 
-// An enzyme's full complex is catalysed at Kcat / 10000 per step. From a rate of 1 on, it would be
-// catalysed whole in the step it formed in, and the complexes unbind at Kcat / 100000, so the product
-// falls far short or never comes. Such an enzyme is refused before the runs, in either engine, with the
-// largest Kcat the step takes (9999.9995 is that float, 9999.9996 the next); below it, more than a
-// tenth of the complex is catalysed in each step from a Kcat above 1000, which is said.
+// An enzyme's full complex is catalysed at Kcat / 10000 per step. Past a rate of 1, more than the whole
+// complex would be catalysed in the step, so such an enzyme is refused before the runs, in either
+// engine, with the largest Kcat the step takes, 10000 (9999.9996 reads as that float); below it, more
+// than a tenth of the complex is catalysed in each step from a Kcat above 1000, which is said.
 TEST(SimulatorCommandLine, AnEnzymeTooFastForTheStepIsRefused) {
   const struct {
     const char *kcat;
     bool simulated;
-  } cases[] = {{"5000", true},        {"9999.9995", true}, {"9999.9996", false}, {"10000", false},
-               {"99999.9922", false}, {"1e6", false},      {"3e38", false}};
+  } cases[] = {{"5000", true},         {"9999.9996", true}, {"10000", true}, {"10000.001", false},
+               {"99999.9922", false}, {"1e6", false},       {"3e38", false}};
   ScratchFolder dir;
   for (const auto &c : cases) {
     write_file(dir.file("m.ssa"), std::string("[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 0.5 mM - ") + c.kcat +
@@ -789,7 +788,7 @@ TEST(SimulatorCommandLine, AnEnzymeTooFastForTheStepIsRefused) {
       if (!c.simulated) {
         EXPECT_EQ(o.code, 1);
         EXPECT_EQ(o.err, std::string("3: reaction \"E\" : \"S\" -> \"P\": Kcat ") + c.kcat +
-                             " too large for the 1/10000 s step (max = 9999.99902)\n");
+                             " too large for the 1/10000 s step (max = 10000)\n");
         EXPECT_FALSE(platform::file_status(dir.file("out.gz")).exists);
         continue;
       }

@@ -92,15 +92,15 @@ inline std::string enzyme_statement(int n) {
 
 inline std::vector<Case> cases() {
   std::vector<Case> all;
-  const float fraction_max = std::nextafter(1.0f, 0.0f);
+  // A fraction of a reactant per step is at most the whole count, taken in the step.
   Case mono;
   mono.kind = "mass action, one reactant";
   mono.before = "A -> B | ";
   mono.after = kConcentrations;
   mono.reaction = "reaction \"A\" -> \"B\"";
-  mono.accepted = written(fraction_max);
-  mono.refused = "1";
-  mono.refusal = "rate 1 too large for the 1/10000 s step (max = 0.99999994)";
+  mono.accepted = "1";
+  mono.refused = "1.0000001";  // the next float
+  mono.refusal = "rate 1.0000001 too large for the 1/10000 s step (max = 1)";
   mono.said = kInexact;
   all.push_back(mono);
 
@@ -137,7 +137,7 @@ inline std::vector<Case> cases() {
       all.push_back(binding);
     }
     // Every complex unbinds at Kcat / 100000 and the full one is catalysed at Kcat / 10000: the
-    // largest Kcat keeps both below 1.
+    // largest Kcat keeps both at most 1.
     Case catalysis;
     catalysis.kind = "unbindings and catalysis of " + std::to_string(n) + " substrates";
     catalysis.before = enzyme_statement(n);
@@ -145,9 +145,9 @@ inline std::vector<Case> cases() {
     catalysis.before += " - ";
     catalysis.after = kConcentrations;
     catalysis.reaction = enzyme_words(n);
-    catalysis.accepted = "9999.99902";
-    catalysis.refused = "10000";
-    catalysis.refusal = "Kcat 10000 too large for the 1/10000 s step (max = 9999.99902)";
+    catalysis.accepted = "10000";
+    catalysis.refused = "10000.001";  // the next float
+    catalysis.refusal = "Kcat 10000.001 too large for the 1/10000 s step (max = 10000)";
     catalysis.said = kInexact;
     catalysis.holder = Case::kcat;
     all.push_back(catalysis);

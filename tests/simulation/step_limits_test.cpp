@@ -1,7 +1,7 @@
 // What the engines' fixed step of 1/10000 s can take. A reaction whose rate is a fraction of its
-// reactant per step is refused from a fraction of 1 on; below that, a result the step makes inexact
-// (more than a tenth of a reactant reacting in one step, a binding that takes all of one) is said after
-// the runs. Each case of a modeller's check is here against its analytic answer, or against the
+// reactant per step is refused past a fraction of 1, the whole count; up to that, a result the step
+// makes inexact (more than a tenth of a species taken in one step, a binding that takes all of one) is
+// said after the runs. Each case of a modeller's check is here against its analytic answer, or against the
 // model's elementary reactions integrated exactly, in both engines: refused, said, or accurate.
 #include <gtest/gtest.h>
 
@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/message_names.h"
 #include "common/text_input.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
+#include "simulate_in_process.h"
 #include "simulation/model_refusal.h"
 #include "simulation/sim_engine.h"
 #include "simulation/sim_model.h"
@@ -19,30 +21,9 @@
 
 namespace step_limits {
 
-// One simulation in this process, as `viridane -a` runs it: its outcome, everything it said, and the
-// results.
-struct Simulated {
-  SimulationOutcome outcome = SimulationOutcome::failed;
-  std::vector<std::string> said;
-  ResultsData results;
-  unsigned long at(unsigned curve, unsigned point, unsigned run = 0) const {
-    return results.at(run, curve, point);
-  }
-};
-
-Simulated simulate(const std::string &text, bool stochastic, ModelFile file = ModelFile::users) {
-  ScratchFolder dir;
-  write_file(dir.file("model.ssa"), text);
-  Simulated s;
-  StatusCapture status;
-  s.outcome =
-      simulate_model(dir.file("model.ssa"), dir.file("data.gz"), false, false, false, stochastic, file);
-  s.said = status.messages();
-  if (s.outcome == SimulationOutcome::simulated) s.results = parse_results(read_gz(dir.file("data.gz")));
-  return s;
-}
-
-const char *engine_name(bool stochastic) { return stochastic ? "stochastic" : "deterministic"; }
+using in_process::engine_name;
+using in_process::simulate;
+using in_process::Simulated;
 
 // Simulates the text in each engine, expects what it said and whether it was refused, and hands every
 // simulation that was not to check.
@@ -116,7 +97,8 @@ using namespace step_limits;
 
 // A <-> B with A -> B four times as fast as B -> A: A settles at a fifth of 1 mM, 120450 molecules,
 // and B at 481802. At 2 and 0.5 per step the step cannot take it; at 0.5 and 0.125 it is 28% off and
-// said; at a hundredth of that it is within 0.1%, and nothing is said.
+// said of both, each taking more than a tenth of its reactant; at a hundredth of that it is within
+// 0.1%, and nothing is said.
 TEST(StepLimits, TwoWayReactionSettlesAtItsEquilibrium) {
   const struct {
     const char *forward, *backward;
@@ -125,9 +107,9 @@ TEST(StepLimits, TwoWayReactionSettlesAtItsEquilibrium) {
   } cases[] = {
       {"2",
        "0.5",
-       {"1: reaction \"A\" -> \"B\": rate 2 too large for the 1/10000 s step (max = 0.99999994)"},
+       {"1: reaction \"A\" -> \"B\": rate 2 too large for the 1/10000 s step (max = 1)"},
        true},
-      {"0.5", "0.125", {inexact("1: reaction \"A\" -> \"B\"")}, false},
+      {"0.5", "0.125", {inexact("1: reaction \"A\" -> \"B\", 2: reaction \"B\" -> \"A\"")}, false},
       {"0.002", "0.0005", {}, false},
   };
   for (const auto &c : cases) {
@@ -147,16 +129,16 @@ TEST(StepLimits, TwoWayReactionSettlesAtItsEquilibrium) {
   }
 }
 
-// A -> B and A -> C at the same rate share A in equal halves, 301126 each: at a rate of 1 the step
-// cannot take them, at 0.5 the first in the sweep takes 60% and that is said, and at 0.002 each takes
-// its half within 0.05%.
+// A -> B and A -> C at the same rate share A in equal halves, 301126 each: at a rate of 1 the first in
+// the sweep takes the whole count, at 0.5 it takes 60%, and either is said; at 0.002 each takes its half
+// within 0.05%.
 TEST(StepLimits, TwoWaysOutOfOneSpeciesTakeEqualHalves) {
   const struct {
     const char *rate;
     std::vector<std::string> said;
     bool refused;
   } cases[] = {
-      {"1", {"1: reaction \"A\" -> \"B\": rate 1 too large for the 1/10000 s step (max = 0.99999994)"}, true},
+      {"1", {inexact("1: reaction \"A\" -> \"B\"")}, false},
       {"0.5", {inexact("1: reaction \"A\" -> \"B\"")}, false},
       {"0.002", {}, false},
   };
@@ -185,8 +167,8 @@ TEST(StepLimits, TheCatalyticStepFallsShortOfMichaelisMentenAsKcatRises) {
   const struct {
     const char *kcat;
     double ratio;  // product over Kcat E S / (KM + S); 0: refused
-  } cases[] = {{"99999.9922", 0}, {"10000", 0},     {"9999.99902", 0.4504}, {"5000", 0.7132},
-               {"2000", 0.8829},  {"1000", 0.9414}, {"500", 0.9710},        {"100", 0.9949}};
+  } cases[] = {{"99999.9922", 0}, {"10000.001", 0}, {"10000", 0.4504}, {"5000", 0.7132},
+               {"2000", 0.8829},  {"1000", 0.9414},  {"500", 0.9710},   {"100", 0.9949}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.kcat);
     const std::string text = std::string("E : S -> P | 1 mM - ") + c.kcat +
@@ -194,7 +176,7 @@ TEST(StepLimits, TheCatalyticStepFallsShortOfMichaelisMentenAsKcatRises) {
     const std::string reaction = "1: reaction \"E\" : \"S\" -> \"P\"";
     const bool refused = c.ratio == 0;
     const std::string said = refused ? reaction + ": Kcat " + c.kcat +
-                                           " too large for the 1/10000 s step (max = 9999.99902)"
+                                           " too large for the 1/10000 s step (max = 10000)"
                                      : took_all(reaction);
     in_both_engines(text, {said}, refused, [&](const Simulated &s) {
       const double e = 602, substrate = 1000 * kMolecules, km = kMolecules;
@@ -328,20 +310,21 @@ TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
   }
 }
 
-// What is said of a statement keeps its reason whole on the status line, however long the names: the
-// statement's words lose bytes from their middle, never a UTF-8 character's.
+// What is said of a statement keeps its words whole on the status line, however long the names: the
+// names, marked as the readers mark them, lose bytes from their middle, never a UTF-8 character's.
 TEST(StepLimits, WordsAboutAStatementKeepTheirReasonWhole) {
   const std::string reason =
       "took all of a reactant in one 1/10000 s step in 4294967295 of 4294967295 runs: inexact";
   std::string alphas;
   for (int i = 0; i < 100; ++i) alphas += "\xce\xb1";
+  auto quoted = [](const std::string &name) { return "\"" + message_name(name) + "\""; };
   const struct {
     std::string before, subject, said;  // said: "" where it is shortened
   } cases[] = {
-      // The longest first: a name of a hundred Greek letters, two bytes each, then one of 200 bytes.
-      {"", "reaction \"" + alphas + "\" -> \"B\"", ""},
-      {"4094: ", "reaction \"" + std::string(200, 'x') + "\" + \"B\" -> \"C\"", ""},
-      {"", "reaction \"A\" -> \"B\"", "reaction \"A\" -> \"B\": " + reason},
+      // The longest first: a name of 200 bytes, then one of a hundred Greek letters, two bytes each.
+      {"4094: ", "reaction " + quoted(std::string(200, 'x')) + " + " + quoted("B") + " -> " + quoted("C"), ""},
+      {"", "reaction " + quoted(alphas) + " -> " + quoted("B"), ""},
+      {"", "reaction " + quoted("A") + " -> " + quoted("B"), "reaction \"A\" -> \"B\": " + reason},
       {"", "", reason},
   };
   for (const auto &c : cases) {
@@ -354,9 +337,11 @@ TEST(StepLimits, WordsAboutAStatementKeepTheirReasonWhole) {
     if (!c.said.empty()) {
       EXPECT_EQ(said, c.said);
     }
-    if (c.subject.size() + c.before.size() + 2 + reason.size() > platform::kStatusRoom) {
+    const std::string whole = plain_message(c.subject);
+    if (whole.size() + c.before.size() + 2 + reason.size() > platform::kStatusRoom) {
       EXPECT_NE(said.find("\xe2\x80\xa6"), std::string::npos);
-      EXPECT_EQ(said.substr(c.before.size(), 10), c.subject.substr(0, 10));
+      EXPECT_EQ(said.substr(c.before.size(), 12), whole.substr(0, 12));  // the words, then the name
+      EXPECT_EQ(said.find_first_of("\x0E\x0F"), std::string::npos);
       EXPECT_EQ(shown_utf8(said), said);  // no character cut in two
     }
   }

@@ -17,6 +17,8 @@ bool FormulaRequest::start(const std::string &base_path, const std::string &form
       SearchLimits limits;
       limits.cancel = &cancel_;
       limits.maxChoices = max_choices;
+      limits.polled = polled;
+      limits.pollData = poll_data;
       found_ = buildImplementations(base_path.c_str(), formula.c_str(), output.c_str(), limits);
       done_.store(true);
       if (wake) wake();

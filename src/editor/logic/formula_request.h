@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "formula/give_up.h"
+
 struct ImplementationSet;
 
 class FormulaRequest {
@@ -27,7 +29,8 @@ class FormulaRequest {
   bool running() const { return worker_.joinable(); }
   // The worker has answered.
   bool done() const { return done_.load(); }
-  // Asks the search to stop at its next gate; the request then answers nothing.
+  // Gives the request up: the database's read, the variants' build or the search stops at its next
+  // poll, and the request answers nothing.
   void give_up() { cancel_.store(true); }
   // Joins the worker and hands its set over: null when the request was given up (what it found is
   // released) or none runs.
@@ -37,6 +40,10 @@ class FormulaRequest {
 
   // The bound of gate choices of the next requests (0: the builder's own).
   std::uint64_t max_choices = 0;
+  // Called on the worker at every poll of the give-up flag in the database's read and the variants'
+  // build; null in the program. A test gives the request up from it at a known point.
+  void (*polled)(GiveUp::Stage stage, void *data) = nullptr;
+  void *poll_data = nullptr;
 
  private:
   std::thread worker_;

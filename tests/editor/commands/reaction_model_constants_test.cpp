@@ -57,8 +57,12 @@ using namespace reaction_model_constants_test;
 
 // The modeller's file: KM 0, which the editor read as no KM and then refused to simulate, and whose
 // Save as wrote a statement neither reader reads. Now it is refused when opened, as the simulator
-// refuses it, and so is an inhibition constant of 0; the forms without constants still open.
-TEST(ReactionModelConstants, AZeroBindingConstantIsRefusedWhenOpenedAsTheSimulatorRefusesIt) {
+// refuses it, and so is every constant the simulator refuses on reading that the network would hold
+// rewritten: a binding constant too small for a finite rate (1e-45 mM, which the network held as
+// "1.4013e-42 uM"), a Kcat past what the step takes (10000.001, held as "10000", which then simulated).
+// The words are the simulator's, the numbers as written; the forms without constants still open, and
+// so do the largest constants the simulator takes.
+TEST(ReactionModelConstants, AConstantTheSimulatorRefusesIsRefusedWhenOpenedInItsWords) {
   gui::TempFolder files;
   const struct {
     const char *file;
@@ -69,9 +73,18 @@ TEST(ReactionModelConstants, AZeroBindingConstantIsRefusedWhenOpenedAsTheSimulat
        "1: reaction \"E\" : \"S\" -> \"P\": KM 0 mM of \"S\" gives no finite binding rate"},
       {"second_km0.ssa", "duration = 4;\nE : S + T -> P | 1 mM,\n0.0 uM - 10;\n",
        "3: reaction \"E\" : \"S\" + \"T\" -> \"P\": KM 0.0 uM of \"T\" gives no finite binding rate"},
+      {"km_tiny.ssa", "E : S -> P | 1e-45 mM - 10;\n[S] = 1 mM;\nduration = 4;\n",
+       "1: reaction \"E\" : \"S\" -> \"P\": KM 1e-45 mM of \"S\" gives no finite binding rate"},
       {"inhibition0.ssa", "E : S -> P | 1 mM - 10;\nE : I | 0 uM;\nduration = 4;\n",
        "2: inhibition \"E\" : \"I\": constant 0 uM gives no finite binding rate"},
+      {"inhibition_tiny.ssa", "E : S -> P | 1 mM - 10;\nE : I | 1e-42 uM;\nduration = 4;\n",
+       "2: inhibition \"E\" : \"I\": constant 1e-42 uM gives no finite binding rate"},
+      {"kcat_over.ssa", "duration = 4;\nE : S -> P | 1 mM - 10000.001;\n",
+       "2: reaction \"E\" : \"S\" -> \"P\": Kcat 10000.001 too large for the 1/10000 s step (max = 10000)"},
+      {"kcat_1e6.ssa", "duration = 4;\nE : S + T -> P | 1 mM, 2 mM - 1e6;\n",
+       "2: reaction \"E\" : \"S\" + \"T\" -> \"P\": Kcat 1e6 too large for the 1/10000 s step (max = 10000)"},
       {"no_constants.ssa", "E : S -> P;\nE : I;\n", ""},
+      {"largest.ssa", "E : S -> P | 1e-30 mM - 10000;\nE : I | 1e-38 mM;\n[S] = 1 mM;\nduration = 4;\n", ""},
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.file);

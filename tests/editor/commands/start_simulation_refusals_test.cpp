@@ -1,8 +1,8 @@
 // Start simulation refuses a network the simulator cannot take before anything starts, naming what
 // the refused statement is about in the network (its reaction, or the species of an initial
 // concentration), never a line of the model file it writes, which the user never sees. An enzyme too
-// fast for the step is one of them; half as fast, it simulates, and the status line then says what the
-// step made inexact.
+// fast for the step is one of them; at the largest Kcat the step takes, it simulates, and the status
+// line then says what the step made inexact: every note it holds whole, then how many more.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,8 +68,8 @@ TEST(StartSimulationRefusals, AConstantTheSimulatorCannotReadNamesTheNetworksRea
       {"KM -5 uM", nullptr, "-5 uM", nullptr, refused + "'<float>' expected, got: '-'"},
       {"Kcat 1e300", "1e300", nullptr, nullptr, refused + "number too large: 1e300"},
       {"KM 0 mM", nullptr, "0 mM", nullptr, refused + "KM 0 mM of \"S\" gives no finite binding rate"},
-      {"Kcat 10000", "10000", nullptr, nullptr,
-       refused + "Kcat 10000 too large for the 1/10000 s step (max = 9999.99902)"},
+      {"Kcat 10000.001", "10000.001", nullptr, nullptr,
+       refused + "Kcat 10000.001 too large for the 1/10000 s step (max = 10000)"},
       {"concentration abc", nullptr, nullptr, "abc",
        "Cannot simulate: initial concentration of \"S\": '<float>' expected, got: 'abc'"},
       {"range of step 0", nullptr, nullptr, "1 mM -> 2 mM : 0 mM",
@@ -98,35 +98,20 @@ TEST(StartSimulationRefusals, AConstantTheSimulatorCannotReadNamesTheNetworksRea
   }
 }
 
-// The Kcat as a model gives it, through the import: from 10000 on, refused in either engine.
-TEST(StartSimulationRefusals, AnEnzymeTooFastForTheStepIsRefusedAndOneHalfAsFastSimulates) {
+// The Kcat as a model gives it, through the import, up to the largest the step takes: it simulates in
+// either engine. Past it, the model does not open (ReactionModelConstants).
+TEST(StartSimulationRefusals, AnEnzymeAtTheLargestKcatSimulates) {
   gui::TempFolder files;
-  const struct {
-    const char *kcat;
-    const char *said;  // null: simulated
-  } cases[] = {
-      {"5000", nullptr},
-      {"10000",
-       "Cannot simulate: reaction \"E\" : \"S\" -> \"P\": Kcat 10000 too large for the 1/10000 s step (max = "
-       "9999.99902)"},
-      {"1000000",
-       "Cannot simulate: reaction \"E\" : \"S\" -> \"P\": Kcat 1e+06 too large for the 1/10000 s step (max = "
-       "9999.99902)"},
-  };
-  for (const auto &k : cases) {
-    gui::EditorSession editor({files.write("enzyme.ssa", enzyme_model(k.kcat))});
+  for (const char *kcat : {"5000", "10000"}) {
+    gui::EditorSession editor({files.write("enzyme.ssa", enzyme_model(kcat))});
     MainWindow *r = editor.record();
+    ASSERT_GT(editor.canvas()->network->nodes().size(), 0u) << status_text();
     for (int engine : {commands::kStochastic, commands::kDeterministic}) {
-      SCOPED_TRACE(std::string(k.kcat) + (engine == commands::kStochastic ? ", stochastic" : ", deterministic"));
+      SCOPED_TRACE(std::string(kcat) + (engine == commands::kStochastic ? ", stochastic" : ", deterministic"));
       StandInViewer viewer;
       pick(editor, engine);
       status_message(nullptr);
       pick(editor, commands::kStartSimulation);
-      if (k.said) {
-        EXPECT_EQ(status_text(), k.said);
-        expect_nothing_started(editor);
-        continue;
-      }
       follow_progress(r, 120);
       ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
       const std::vector<std::string> arguments = viewer.arguments(60);
@@ -200,5 +185,48 @@ TEST(StartSimulationRefusals, EveryKindOfReactionAtItsLargestAndFirstRefusedValu
       EXPECT_EQ(status_text(), k.reaction + ": " + k.said);
       EXPECT_LE(status_text().size(), 127u);
     }
+  }
+}
+
+// After Start simulation the status line shows every note the runs gave, as many as it holds whole,
+// then how many more there are, where it once kept only the last; `viridane -a` writes each on a line of
+// its own.
+namespace start_simulation_notes_test {
+
+// Two enzymes the step makes inexact: E1 binds more than a tenth of its free enzyme a step, E2 all of
+// it (its substrate is a thousand times its KM).
+const char kTwoEnzymes[] =
+    "E1 : S1 -> P1 | 0.5 mM - 500;\n[S1] = 1 mM;\n[E1] = 0.01 mM;\nE2 : S2 -> P2 | 1 mM - 100;\n"
+    "[S2] = 1000 mM;\n[E2] = 1 uM;\ndisplay (P1, P2);\nduration = 2;\n";
+
+const char kOver[] = "over 0.1 of a reactant reacted per 1/10000 s step in 1 of 1 runs: inexact";
+const char kTookAll[] = "took all of a reactant in one 1/10000 s step in 1 of 1 runs: inexact";
+
+}  // namespace start_simulation_notes_test
+
+using namespace start_simulation_notes_test;
+
+TEST(StartSimulationNotes, TheStatusLineShowsEveryNoteItHoldsThenHowManyMore) {
+  gui::TempFolder files;
+  const std::string model = files.write("two.ssa", kTwoEnzymes);
+  std::string said;
+  EXPECT_EQ(commands::run("cd '" + files.path() + "' && '" + VIRIDANE_BINARY + "' -a two.ssa -o out.gz", &said), 0);
+  EXPECT_EQ(said, std::string("1: reaction \"E1\" : \"S1\" -> \"P1\": ") + kOver + "\n4: reaction \"E2\" : \"S2\" -> \"P2\": " +
+                      kTookAll + "\n");
+
+  gui::EditorSession editor({model});
+  MainWindow *r = editor.record();
+  ASSERT_GT(editor.canvas()->network->nodes().size(), 0u) << status_text();
+  for (int engine : {commands::kStochastic, commands::kDeterministic}) {
+    SCOPED_TRACE(engine == commands::kStochastic ? "stochastic" : "deterministic");
+    StandInViewer viewer;
+    commands::pick(editor, engine);
+    status_message(nullptr);
+    commands::pick(editor, commands::kStartSimulation);
+    follow_progress(r, 120);
+    ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
+    EXPECT_EQ(viewer.arguments(60).size(), 4u);
+    EXPECT_EQ(status_text(), std::string("reaction \"E1\" : \"S1\" -> \"P1\": ") + kOver + "; and 1 more");
+    EXPECT_EQ(std::string(r->status_box->label()), status_text());
   }
 }

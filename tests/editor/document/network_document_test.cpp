@@ -500,16 +500,20 @@ TEST(NetworkDocument, AFailedOpenGivesTheReadersReason) {
   write_file(folder.file("long.ssa"), "E1 : A -> B | 0.5 mM - " + long_word + ";\n");
   write_file(folder.file("foreign.xml"), kForeignSbml);
   write_file(folder.file("junk.net"), "\x89PNG\r\n\x1a\n");
+  // The word read where a number stands is a name: the status line's room shortens it in the middle.
+  const std::string long_shown = std::string(14, 'k') + "\u2026" + std::string(28, 'k');
   const struct {
     const char *file;
     std::string reason;
+    std::string shown;  // the reason as the failure's line shows it, where it differs
   } cases[] = {
-      {"broken.ssa", "2: '<ident>' expected, got: ';'"},
-      {"long.ssa", "1: reaction \"E1\" : \"A\" -> \"B\": '<float>' expected, got: '" + long_word + "'"},
-      {"foreign.xml", "only SBML written by this program can be opened (line 5: empty <species/>)"},
+      {"broken.ssa", "2: '<ident>' expected, got: ';'", ""},
+      {"long.ssa", "1: reaction \"E1\" : \"A\" -> \"B\": '<float>' expected, got: '" + long_word + "'",
+       "1: reaction \"E1\" : \"A\" -> \"B\": '<float>' expected, got: '" + long_shown + "'"},
+      {"foreign.xml", "only SBML written by this program can be opened (line 5: empty <species/>)", ""},
       // Not a network, or no file: in the words of the reader or of the system.
-      {"junk.net", "not a network"},
-      {"missing.net", "No such file or directory"},
+      {"junk.net", "not a network", ""},
+      {"missing.net", "No such file or directory", ""},
   };
   write_file(folder.file("a.net"), native_file({"A", "B"}));
   NetworkDocument d;
@@ -527,7 +531,7 @@ TEST(NetworkDocument, AFailedOpenGivesTheReadersReason) {
       EXPECT_EQ(d.read_reason(), k.reason);
       EXPECT_FALSE(d.read_in_part());
       EXPECT_EQ(d.load_failure("Cannot load", path),
-                k.reason.empty() ? "Cannot load " + path : "Cannot load '" + std::string(k.file) + "': " + k.reason);
+                "Cannot load '" + std::string(k.file) + "': " + (k.shown.empty() ? k.reason : k.shown));
       EXPECT_EQ(content(d), before);
     }
   }

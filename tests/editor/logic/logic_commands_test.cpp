@@ -884,11 +884,12 @@ TEST(FormulaMenu, ARequestPastItsBoundIsStoppedWithWhatItFound) {
     int found;
   };
   // Ten reactions lie between M000 and M010 and a gate spans at most three: its first implementation
-  // takes four gate choices.
+  // is found once the search has weighed 13565 gate choices (the gates it tries, those its look-ahead
+  // examines, and those of the lists of candidates it draws up).
   const Case cases[] = {
-      {"M000", "M010", 3, "formula search stopped: more than 3 gate choices", 0},
-      {"M000", "M010", 4, "formula search stopped: more than 4 gate choices; 1 implementation found", 1},
-      {"M000", "NAD", 0, "formula search stopped: more than 1000000 gate choices; 1 implementation found", 1},
+      {"M000", "M010", 13564, "formula search stopped: more than 13564 gate choices", 0},
+      {"M000", "M010", 13565, "formula search stopped: more than 13565 gate choices; 1 implementation found", 1},
+      {"M000", "NAD", 0, "formula search stopped: more than 30000000 gate choices; 1 implementation found", 1},
       {"ATP+NADH", "ADP", 0, "No implementation found for ADP = ATP+NADH", 0},
       {"ATP+NADH", "NAD", 0, "No implementation found for NAD = ATP+NADH", 0},
   };

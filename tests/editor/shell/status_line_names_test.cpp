@@ -18,43 +18,14 @@
 #include "network_files.h"
 #include "query_script.h"
 #include "simulation/sbml_refusal_cases.h"
+#include "support/message_parts.h"
 
 namespace status_line_names_test {
 
-constexpr char kEllipsis[] = "\xe2\x80\xa6";
-
-// A message as its parts: words, which stand as they are, and names, which may be shortened.
-struct Part {
-  std::string text;
-  bool name;
-};
-Part words(const std::string &text) { return {text, false}; }
-Part name(const std::string &text) { return {text, true}; }
-
-// Whether shown is the parts in order: the words as they are, each name whole or as a start of it,
-// "…" and an end of it, neither empty.
-bool matches(const std::string &shown, std::size_t at, const std::vector<Part> &parts, std::size_t part) {
-  if (part == parts.size()) return at == shown.size();
-  const Part &p = parts[part];
-  if (!p.name)
-    return shown.compare(at, p.text.size(), p.text) == 0 &&
-           matches(shown, at + p.text.size(), parts, part + 1);
-  if (shown.compare(at, p.text.size(), p.text) == 0 && matches(shown, at + p.text.size(), parts, part + 1))
-    return true;
-  for (std::size_t dots = shown.find(kEllipsis, at + 1); dots != std::string::npos;
-       dots = shown.find(kEllipsis, dots + 1)) {
-    const std::string head = shown.substr(at, dots - at);
-    if (p.text.compare(0, head.size(), head) != 0) break;
-    const std::size_t from = dots + sizeof kEllipsis - 1;
-    for (std::size_t end = from + 1; end <= shown.size() && end - from < p.text.size(); ++end) {
-      const std::string tail = shown.substr(from, end - from);
-      if (p.text.compare(p.text.size() - tail.size(), tail.size(), tail) == 0 &&
-          matches(shown, end, parts, part + 1))
-        return true;
-    }
-  }
-  return false;
-}
+using message_parts::matches;
+using message_parts::name;
+using message_parts::Part;
+using message_parts::words;
 
 // A species name of n bytes that leaves out the character given (of two bytes) near its end.
 std::string species_name(std::size_t n, const char *left_out, const std::string &start = "Start") {
