@@ -1,9 +1,11 @@
 // Reading and writing generated networks of 1,000, 4,000 and 16,000 nodes in every format, and the
-// native formats up to 64,000 nodes and on networks with one hub species. Each reader and writer
-// must scale linearly (time per x4 in size at most x5; the native formats x4.5, hubs included); the
-// native text reader reports its throughput. Compare sizes by the "min" of repetitions run with
-// --benchmark_enable_random_interleaving=true: a virtual machine can change speed for minutes at a
-// time, so that sizes measured minutes apart, or medians over both speeds, compare two machines.
+// native formats up to 64,000 nodes, on networks with one hub species and on networks with a
+// compartment for every 500 nodes. Each reader and writer must scale linearly (time per x4 in size at
+// most x5; the native formats x4.5, hubs included); the native text reader reports its throughput.
+// The SBML converter refuses a document of nothing but "<" in time linear in its size, 16 kB to 1 MB.
+// Compare sizes by the "min" of repetitions run with --benchmark_enable_random_interleaving=true: a
+// virtual machine can change speed for minutes at a time, so that sizes measured minutes apart, or
+// medians over both speeds, compare two machines.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -22,6 +24,7 @@
 #include "document/sbml_writer.h"
 #include "document/ssa_writer.h"
 #include "document/status.h"
+#include "simulation/sbml_to_reaction.h"
 
 namespace {
 
@@ -36,10 +39,10 @@ CharPtr label_line(const std::string &text, Char *owner, std::uint32_t font, std
 }
 
 // Chains of reactions with catalysts, side substrates and inhibitions (about two arcs per node),
-// kinetic labels, initial concentrations and four compartments (networks have few).
-std::unique_ptr<Network> generate(int count) {
+// kinetic labels, initial concentrations and four compartments (networks have few), or with
+// compartments that grow with the network.
+std::unique_ptr<Network> generate(int count, int compartments = 4) {
   auto net = std::make_unique<Network>();
-  const int compartments = 4;
   for (int c = 0; c < compartments; ++c) {
     Compart *compartment =
         net->add_compartment(c % 2 ? kCompartEllipse : kCompartRectangle, static_cast<float>(c * 1000), 0,
@@ -155,6 +158,15 @@ void BM_NativeTextRead(benchmark::State &state) {
   time_text_read(state, *generate(static_cast<int>(state.range(0))));
 }
 
+// One compartment for every 500 nodes: each node read is placed in the compartments read before it.
+int compartments_for(std::int64_t nodes) { return static_cast<int>(nodes / 500 + 1); }
+
+void BM_NativeTextReadCompartments(benchmark::State &state) {
+  set_up();
+  const int nodes = static_cast<int>(state.range(0));
+  time_text_read(state, *generate(nodes, compartments_for(nodes)));
+}
+
 // One catalyst acting on every reaction, half of them written before it and half after: its arcs onto
 // the later reactions are written after theirs, so the reader must put its arcs back in order.
 std::unique_ptr<Network> generate_hub(int reactions) {
@@ -268,6 +280,25 @@ void BM_NativeXmlRead(benchmark::State &state) {
   time_xml_read(state, *generate(static_cast<int>(state.range(0))));
 }
 
+void BM_NativeXmlReadCompartments(benchmark::State &state) {
+  set_up();
+  const int nodes = static_cast<int>(state.range(0));
+  time_xml_read(state, *generate(nodes, compartments_for(nodes)));
+}
+
+// A document of nothing but "<": every scan of the converter stops at each of them.
+void BM_SbmlRunOfOpen(benchmark::State &state) {
+  set_up();
+  const std::string text(static_cast<std::size_t>(state.range(0)), '<');
+  ReactionModelText model;
+  std::string refusal;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sbml_to_reaction_text(text.c_str(), model, &refusal));
+    if (refusal != "line 1: no <model>") state.SkipWithError(refusal.c_str());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
 void BM_SbmlWrite(benchmark::State &state) {
   set_up();
   auto net = generate(static_cast<int>(state.range(0)));
@@ -306,6 +337,9 @@ FORMAT_BENCHMARK(BM_NativeTextWriteHub)->Arg(4000)->Arg(16000)->Arg(64000);
 FORMAT_BENCHMARK(BM_NativeXmlWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000);
 FORMAT_BENCHMARK(BM_NativeXmlRead)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000);
 FORMAT_BENCHMARK(BM_NativeXmlReadHub)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_NativeTextReadCompartments)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_NativeXmlReadCompartments)->Arg(4000)->Arg(16000)->Arg(64000);
+FORMAT_BENCHMARK(BM_SbmlRunOfOpen)->Arg(16 << 10)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20);
 FORMAT_BENCHMARK(BM_NativeXmlWriteHub)->Arg(4000)->Arg(16000)->Arg(64000);
 FORMAT_BENCHMARK(BM_SbmlWrite)->Arg(1000)->Arg(4000)->Arg(16000);
 FORMAT_BENCHMARK(BM_SsaWrite)->Arg(1000)->Arg(4000)->Arg(16000);

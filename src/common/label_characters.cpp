@@ -1,6 +1,7 @@
 #include "common/label_characters.h"
 
 #include <array>
+#include <vector>
 
 #include "common/message_names.h"
 #include "common/text_input.h"
@@ -56,3 +57,170 @@ std::string merged_names_reason(const std::string &first, const std::string &sec
   return "species '" + message_name(first) + "' and '" + message_name(second) +
          "' would be one: a label holds only Latin-1 and Greek";
 }
+
+std::string alike_names_reason(const std::string &first, const std::string &second) {
+  return "species '" + message_name(first) + "' and '" + message_name(second) +
+         "' would be one: their labels read alike";
+}
+
+namespace {
+
+// The label reader's structure of a label, as far as equal labels are equal: its characters (code and
+// whether a Greek letter) with their scripts, and its braced groups.
+struct KeyItem {
+  bool group = false;
+  unsigned char code = 0;
+  bool greek = false;
+  bool has_sub = false, has_sup = false;
+  std::string sub, sup, children;
+};
+
+std::string key_of(const std::vector<KeyItem> &items) {
+  std::string key;
+  for (const KeyItem &item : items) {
+    if (item.group) {
+      key += '\x06' + item.children + '\x07';
+      continue;
+    }
+    key += '\x01';
+    key += static_cast<char>(item.code);
+    key += item.greek ? '\x01' : '\x00';
+    if (item.has_sub) key += '\x02' + item.sub + '\x03';
+    if (item.has_sup) key += '\x04' + item.sup + '\x05';
+  }
+  return key;
+}
+
+// The label reader's steps, as far as they decide the structure: skipping blanks and comment lines
+// before an element, characters with escapes, braced groups, and "_" or "^" after a character taking
+// the next element (or group) as its script, lines nested no deeper than the reader makes them.
+class LabelKeyReader {
+ public:
+  explicit LabelKeyReader(const char *text) : p_(text) {}
+
+  // The elements of a node's label line, read as the reader reads them inside the line of a node of a
+  // network record.
+  std::string label() {
+    nesting_ = kLabelNesting;
+    return key_of(elements());
+  }
+
+ private:
+  // Lines nested deeper than this are not made (the reader's kMaxLabelDepth), and the nesting inside
+  // a node's label of a network record.
+  static constexpr int kMostNesting = 64;
+  static constexpr int kLabelNesting = 2;
+
+  enum class Read { end, left_out, item };
+
+  void skip_ignorable() {
+    for (;;) {
+      const char c = *p_;
+      if (c == '\t' || c == '\n' || c == '\r') {
+        ++p_;
+      } else if (c == '#') {
+        while (*p_ && *p_ != '\n') ++p_;
+        if (*p_) ++p_;
+      } else {
+        return;
+      }
+    }
+  }
+
+  std::vector<KeyItem> elements() {
+    std::vector<KeyItem> out;
+    for (;;) {
+      const char c = *p_;
+      if (c == 0 || c == '}') break;
+      if ((c == '^' || c == '_') && !out.empty() && !out.back().group && p_[1] && nesting_ < kMostNesting) {
+        ++p_;
+        KeyItem &owner = out.back();
+        std::string script;
+        if (read_script(script)) {
+          (c == '^' ? owner.sup : owner.sub) = script;
+          (c == '^' ? owner.has_sup : owner.has_sub) = true;
+        }
+        continue;
+      }
+      KeyItem item;
+      if (read_element(item) == Read::item) out.push_back(std::move(item));
+    }
+    return out;
+  }
+
+  // A braced group's lines, up to its "}" (consumed).
+  std::string group() {
+    ++nesting_;
+    const std::string key = key_of(elements());
+    --nesting_;
+    if (*p_ == '}') ++p_;
+    return key;
+  }
+
+  Read read_element(KeyItem &item) {
+    skip_ignorable();
+    const char c = *p_;
+    if (c == 0) return Read::end;
+    if (c == '{') {
+      ++p_;
+      if (nesting_ >= kMostNesting) {
+        item.code = '{';
+        return Read::item;
+      }
+      item.group = true;
+      item.children = group();
+      return Read::item;
+    }
+    if (c == '\\') {
+      ++p_;
+      if (!*p_) {
+        item.code = '\\';
+        return Read::item;
+      }
+    }
+    const LabelCharacter read = label_character(p_);
+    p_ += read.length;
+    if (!read.held) return Read::left_out;
+    item.code = read.code;
+    item.greek = read.symbol;
+    return Read::item;
+  }
+
+  // An element, a character left out being as if it were not there; in a script that is no group,
+  // the end of the line after one leaves nothing to take.
+  Read parse_element(KeyItem &item, bool script = false) {
+    for (bool after_left_out = false;; after_left_out = true) {
+      if (after_left_out && script) {
+        skip_ignorable();
+        if (*p_ == '}' || !*p_) return Read::end;
+      }
+      const Read read = read_element(item);
+      if (read != Read::left_out) return read;
+    }
+  }
+
+  // The script after "_" or "^": a braced group's elements, or one element; false when the text ends
+  // first.
+  bool read_script(std::string &script) {
+    skip_ignorable();
+    KeyItem item;
+    Read read;
+    if (*p_ == '{') {
+      read = parse_element(item);
+    } else {
+      ++nesting_;
+      read = parse_element(item, true);
+      --nesting_;
+    }
+    if (read != Read::item) return false;
+    script = item.group ? item.children : key_of({item});
+    return true;
+  }
+
+  const char *p_;
+  int nesting_ = 0;
+};
+
+}  // namespace
+
+std::string label_key(const std::string &label_text) { return LabelKeyReader(label_text.c_str()).label(); }

@@ -32,3 +32,15 @@ LabelCharacter label_character(const char *text);
 // and 'Жx' would be one: a label holds only Latin-1 and Greek". The names are UTF-8, as the text (or
 // the network) has them, each on one line and marked as a message's name (message_names.h).
 std::string merged_names_reason(const std::string &first, const std::string &second);
+
+// The label that the label reader makes of a node's label text, as a key: two texts have one key
+// exactly when the labels read from them are equal (as Line::equals compares them: the characters
+// held, Greek or not, their scripts and braced groups, whatever the characters left out and however
+// the scripts are written), so "K_m" and "K_{m}" have one key, and so have "Дx" and "x". The text
+// is one that holds no style tag, picture or network ("<" and "[" escaped), as a model's names are
+// written into a network.
+std::string label_key(const std::string &label_text);
+
+// Why a read refuses two names that differ in its text but would be one label: "species 'a_b' and
+// 'a_{b}' would be one: their labels read alike". Names as for merged_names_reason.
+std::string alike_names_reason(const std::string &first, const std::string &second);

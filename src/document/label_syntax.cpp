@@ -144,6 +144,25 @@ void skip_ignorable(const char *&cursor, float &version) {
   }
 }
 
+CharPtr read_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state,
+                     bool &left_out);
+
+// The element of a script that is no group. A character left out is as if it were not there, but
+// after one the end of the script's line (its closing brace, or the end of the text) leaves the
+// script nothing to take: the brace stays the line's, as the end of the text does.
+CharPtr parse_script_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state) {
+  for (bool after_left_out = false;; after_left_out = true) {
+    if (after_left_out) {
+      float version = kCurrentVersion;
+      skip_ignorable(cursor, version);
+      if (*cursor == '}' || !*cursor) return nullptr;
+    }
+    bool left_out = false;
+    CharPtr element = read_element(cursor, font_state, colour_state, left_out);
+    if (!left_out) return element;
+  }
+}
+
 // The element after "^", "_" or in a slot of "[E", as the script line of a character.
 std::unique_ptr<Line> read_script(const char *&cursor, std::uint32_t &font_state,
                                   std::uint32_t &colour_state) {
@@ -154,7 +173,7 @@ std::unique_ptr<Line> read_script(const char *&cursor, std::uint32_t &font_state
     script = parse_element(cursor, font_state, colour_state);
   } else {
     Nested nested;
-    script = parse_element(cursor, font_state, colour_state);
+    script = parse_script_element(cursor, font_state, colour_state);
   }
   if (!script) return nullptr;
   return as_line(std::move(script), font_state, colour_state);

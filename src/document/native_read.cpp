@@ -14,6 +14,21 @@
 
 namespace {
 thread_local ReadSession *active_session = nullptr;
+
+// Sets the layout flag of the item's tree for a scope and gives back the value it had.
+class LayoutFlag {
+ public:
+  LayoutFlag(Char &item, bool value) : top_(*item.layout_top()), saved_(top_.layout_dirty()) {
+    top_.set_layout_dirty(value);
+  }
+  ~LayoutFlag() { top_.set_layout_dirty(saved_); }
+  LayoutFlag(const LayoutFlag &) = delete;
+  LayoutFlag &operator=(const LayoutFlag &) = delete;
+
+ private:
+  Char &top_;
+  bool saved_;
+};
 }  // namespace
 
 void ReadSession::add(GraphBase *element) {
@@ -257,8 +272,20 @@ Node *add_read_node(Network &net, NodeRecord &record) {
   }
   Node *added = node.release();
   net.add_node(added);
-  net.assign_compartment(added);
+  {
+    // Every compartment read so far has its label's width already (add_read_compartment): measuring
+    // each label again for every node made a read grow with nodes times compartments.
+    LayoutFlag cached(net, false);
+    net.assign_compartment(added);
+  }
   return added;
+}
+
+void add_read_compartment(Network &net, Compart *compartment) {
+  net.append_compartment(compartment);
+  // Widened to its label once, as the layout would widen it: from here its width is its cache's.
+  LayoutFlag measuring(net, true);
+  compartment->width();
 }
 
 bool arc_ends_valid(const GraphBase *source, const GraphBase *destination) {
@@ -286,25 +313,6 @@ void restore_arc_order(ReadSession &session) {
   session.disordered.clear();
   session.disordered_nodes.clear();
 }
-
-namespace {
-
-// Sets the layout flag of the item's tree for a scope and gives back the value it had.
-class LayoutFlag {
- public:
-  LayoutFlag(Char &item, bool value) : top_(*item.layout_top()), saved_(top_.layout_dirty()) {
-    top_.set_layout_dirty(value);
-  }
-  ~LayoutFlag() { top_.set_layout_dirty(saved_); }
-  LayoutFlag(const LayoutFlag &) = delete;
-  LayoutFlag &operator=(const LayoutFlag &) = delete;
-
- private:
-  Char &top_;
-  bool saved_;
-};
-
-}  // namespace
 
 bool LayoutOnRead::active() {
   if (active_ && session_.networks > 1) active_ = false;

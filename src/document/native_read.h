@@ -156,6 +156,10 @@ struct NodeRecord {
 // adds it to the network.
 Node *add_read_node(Network &net, NodeRecord &record);
 
+// Appends a compartment read to the network and widens it to its label as the layout will, so that
+// the nodes read after it are placed in it from its cached size.
+void add_read_compartment(Network &net, Compart *compartment);
+
 // Whether an arc may run between these ends: from a node to a node or a reaction-like arc of the same
 // network.
 bool arc_ends_valid(const GraphBase *source, const GraphBase *destination);

@@ -195,7 +195,7 @@ bool RecordReader::read_compartment() {
   }
   pass_over_one(cursor_);
   Compart *added = compartment.release();
-  net_.append_compartment(added);
+  add_read_compartment(net_, added);
   s_.add(added);
   return true;
 }
@@ -414,7 +414,8 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   // Fewer nodes than announced: the text was cut short (a rewrite that never finished), so the read
   // is not whole and a plain save must not take it for the file.
   if (net->node_count() < nb_nodes)
-    report_damage(&session, "Wrong number of nodes: %d in header, %d specified.", nb_nodes, net->node_count());
+    report_damage(&session, "Wrong number of nodes: %d in header, %d specified.", nb_nodes,
+                  net->node_count());
   else if (net->node_count() != nb_nodes)
     status_message("Wrong number of nodes: %d in header, %d specified.", nb_nodes, net->node_count());
   net->next_id = net->node_count() + net->comp_count() + reader.arcs_read() + 1;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class Network;
 
@@ -20,3 +21,10 @@ void save_xml(Network &net, std::FILE *file, std::uint32_t &font, std::uint32_t 
 // receives the message of the last error it reported (empty for none), as the status line showed it.
 std::unique_ptr<Network> load_xml(const char *text, bool *whole = nullptr, std::string *reason = nullptr,
                                   bool *refused = nullptr);
+
+// The network element that an SBML document written by the editor carries in its annotation: from
+// the first line (not the document's first) that begins with the opening tag to the end of a later
+// line's closing tag and the one character after it, as the SBML writer lays it out, neither tag
+// inside a comment, a processing instruction or a CDATA section, which hold no content. line
+// receives the line where it begins. False when the document holds none.
+bool find_network_element(std::string_view document, std::string &element, int &line);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/text_input.h"
 #include "document/label_syntax.h"
@@ -65,13 +66,19 @@ void skip_line(const char *&cursor) {
   while (*cursor && *cursor != '\n') ++cursor;
 }
 
-// Skips a comment or an element that is none of ours, up to its end.
-void skip_markup(const char *&cursor) {
-  if (starts_with(cursor, "<!--")) {
-    const char *end = std::strstr(cursor + 4, "-->");
-    cursor = end ? end + 3 : cursor + std::strlen(cursor);
-    return;
+// Skips a comment, a processing instruction or an element that is none of ours, up to its end, as XML
+// reads them: nothing in a comment or an instruction is content, whatever it holds. False, the cursor
+// left where it was, for a CDATA section, which is text, and for a comment or an instruction never
+// closed.
+bool skip_markup(const char *&cursor) {
+  for (const auto &[open, close] : {std::pair<const char *, const char *>{"<!--", "-->"}, {"<?", "?>"}}) {
+    if (!starts_with(cursor, open)) continue;
+    const char *end = std::strstr(cursor + std::strlen(open), close);
+    if (!end) return false;
+    cursor = end + std::strlen(close);
+    return true;
   }
+  if (starts_with(cursor, "<![CDATA[")) return false;
   char quote = 0;
   for (++cursor; *cursor; ++cursor) {
     if (quote) {
@@ -80,9 +87,10 @@ void skip_markup(const char *&cursor) {
       quote = *cursor;
     } else if (*cursor == '>') {
       ++cursor;
-      return;
+      return true;
     }
   }
+  return true;
 }
 
 std::uint32_t colour_value(const std::string &text) {
@@ -116,6 +124,8 @@ class XmlReader {
   bool compartment(const char *&cursor);
   bool node(const char *&cursor);
   bool arc(const char *&cursor);
+  // What stands at "at" is no element of the network: reported with its line.
+  void format_error(const char *at);
 
   Network &net_;
   ReadSession &s_;
@@ -124,6 +134,11 @@ class XmlReader {
   std::uint32_t colour_ = 0;
   bool convert_ = true;
 };
+
+void XmlReader::format_error(const char *at) {
+  report_damage(&s_, "%sFormat error: s = '%10.10s'.", file_line_prefix(&s_, at).c_str(),
+                shown_excerpt(at, 10).c_str());
+}
 
 bool XmlReader::read(const char *&cursor) {
   for (;;) {
@@ -141,12 +156,12 @@ bool XmlReader::read(const char *&cursor) {
         if (!node(cursor)) return false;
       } else if (starts_with(cursor, "<plexa:arc ")) {
         if (!arc(cursor)) return false;
-      } else {
-        skip_markup(cursor);
+      } else if (!skip_markup(cursor)) {
+        format_error(cursor);
+        return false;
       }
     } else {
-      report_damage(&s_, "%sFormat error: s = '%10.10s'.", file_line_prefix(&s_, cursor).c_str(),
-                    shown_excerpt(cursor, 10).c_str());
+      format_error(cursor);
       return false;
     }
   }
@@ -184,7 +199,7 @@ bool XmlReader::compartment(const char *&cursor) {
   compartment->geometry[2] = g[4];
   skip_line(cursor);
   Compart *added = compartment.release();
-  net_.append_compartment(added);
+  add_read_compartment(net_, added);
   s_.add(added);
   return true;
 }
@@ -347,4 +362,42 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
   // Shared nodes are drawn taller: when clones changed, the layout follows them.
   if (net->detect_clones()) lay_out_read_network(*net);
   return net;
+}
+
+bool find_network_element(std::string_view document, std::string &element, int &line) {
+  static constexpr std::string_view kOpen = "<plexa:network", kClose = "</plexa:network";
+  static constexpr std::pair<std::string_view, std::string_view> kNoContent[] = {
+      {"<!--", "-->"}, {"<?", "?>"}, {"<![CDATA[", "]]>"}};
+  std::size_t open = std::string_view::npos;
+  int lines = 1, open_line = 0;
+  for (std::size_t i = 0; i < document.size(); ++i) {
+    if (document[i] == '<') {
+      for (const auto &[start, end] : kNoContent) {
+        if (document.compare(i, start.size(), start) != 0) continue;
+        const std::size_t after = document.find(end, i + start.size());
+        // Never closed: the rest of the document is in it.
+        if (after == std::string_view::npos) return false;
+        lines += static_cast<int>(std::count(document.begin() + static_cast<std::ptrdiff_t>(i),
+                                             document.begin() + static_cast<std::ptrdiff_t>(after), '\n'));
+        i = after + end.size() - 1;
+        break;
+      }
+      continue;
+    }
+    if (document[i] != '\n') continue;
+    ++lines;
+    const std::string_view next = document.substr(i + 1);
+    if (open == std::string_view::npos) {
+      if (next.compare(0, kOpen.size(), kOpen) == 0) {
+        open = i + 1;
+        open_line = lines;
+      }
+    } else if (next.compare(0, kClose.size(), kClose) == 0) {
+      const std::size_t end = std::min(document.size(), i + 1 + kClose.size() + 1);
+      element = std::string(document.substr(open, end - open));
+      line = open_line;
+      return true;
+    }
+  }
+  return false;
 }

@@ -15,15 +15,15 @@
 
 namespace {
 
-// Whether a name as stored holds a character that no label holds.
-bool loses_characters(const std::string &stored_name) {
-  const std::string text = stored_name_text(stored_name);
-  for (std::size_t i = 0; i < text.size();) {
-    const LabelCharacter c = label_character(text.c_str() + i);
-    if (!c.held) return true;
-    i += c.length;
+// A name as the import reader stores it: a backslash before each bracket.
+std::string stored_name(const std::string &name) {
+  std::string stored;
+  stored.reserve(name.size() + 2);
+  for (char c : name) {
+    if (c == '[' || c == ']') stored += '\\';
+    stored += c;
   }
-  return false;
+  return stored;
 }
 
 // The line of the model where a name as stored is first named, read as the import reader reads it;
@@ -56,21 +56,24 @@ int first_line_naming(std::string_view text, const std::string &stored_name) {
 // A species name as its characters in UTF-8.
 std::string utf8_name(const std::string &stored_name) { return shown_utf8(stored_name_text(stored_name)); }
 
-// Names that differ in the model never become one species through the characters that the labels of
-// their nodes leave out: such a model is refused, naming both and the line of the text where the
-// second is first named. Names that are the same characters written in Latin-1 and in UTF-8 are one
-// name.
+// Names that differ in the model never become one species in the network, through the characters
+// that the labels of their nodes leave out or through the label syntax, which reads "K_m" and "K_{m}"
+// alike: such a model is refused, naming both and the line of the text where the second is first
+// named. Names that are the same characters written in Latin-1 and in UTF-8 are one name.
 bool names_kept_apart(std::string_view text) {
   std::unordered_map<std::string, const ModelSpecies *> by_label;
   for (const auto &species : import_tables.species) {
-    const std::string label = name_label_text(species->name);
-    const auto entry = by_label.emplace(label, species.get());
+    const std::string name = stored_name_text(species->name);
+    const auto entry = by_label.emplace(species_label_key(name), species.get());
     if (entry.second) continue;
     const ModelSpecies *first = entry.first->second;
-    if (!loses_characters(first->name) && !loses_characters(species->name)) continue;
+    const std::string first_name = stored_name_text(first->name);
+    const bool lossy = name_loses_characters(first_name) || name_loses_characters(name);
+    if (!lossy && name_label_text(first->name) == name_label_text(species->name)) continue;
     const int line = first_line_naming(text, species->name);
+    const std::string first_shown = utf8_name(first->name), shown = utf8_name(species->name);
     import_fail((line > 0 ? std::to_string(line) + ": " : std::string()) +
-                merged_names_reason(utf8_name(first->name), utf8_name(species->name)));
+                (lossy ? merged_names_reason(first_shown, shown) : alike_names_reason(first_shown, shown)));
     return false;
   }
   return true;
@@ -95,6 +98,19 @@ bool finish_import(std::string_view text, bool read, char *out, int out_size, Im
 }
 
 }  // namespace
+
+std::string species_label_key(const std::string &name) {
+  return label_key(native_label_text(stored_name(name)));
+}
+
+bool name_loses_characters(const std::string &name) {
+  for (std::size_t i = 0; i < name.size();) {
+    const LabelCharacter c = label_character(name.c_str() + i);
+    if (!c.held) return true;
+    i += c.length;
+  }
+  return false;
+}
 
 bool import_reaction_text(char *out, int out_size, const char *text, ImportedModel &model,
                           std::string *reason) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/xml_text.h"
+#include "simulation/model_import.h"
 #include "simulation/model_records.h"
 #include "simulation/name_hash.h"
 #include "simulation/reaction_lexer.h"
@@ -25,6 +28,74 @@ constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
 constexpr std::size_t kMostConstruct = 16;
 
 enum SbmlToken { kEnd = 0, kOpen, kClose, kSlash, kEquals, kString, kName };
+
+// What a '<' of the document begins. Comments, processing instructions and CDATA sections are read as
+// XML reads them: the first two are no content at all, a CDATA section is text, and none of them
+// holds a tag, whatever its characters.
+enum class Markup { tag, comment, instruction, cdata, declaration };
+
+Markup markup_at(const char *p) {
+  if (p[1] == '?') return Markup::instruction;
+  if (p[1] != '!') return Markup::tag;
+  if (p[2] == '-' && p[3] == '-') return Markup::comment;
+  if (std::strncmp(p + 2, "[CDATA[", 7) == 0) return Markup::cdata;
+  return Markup::declaration;
+}
+
+// Just past the end of the markup of that kind at p (not a tag); null when the text ends first.
+const char *markup_end(const char *p, Markup kind) {
+  const char *end = nullptr;
+  switch (kind) {
+    case Markup::comment:
+      end = std::strstr(p + 4, "-->");
+      return end ? end + 3 : nullptr;
+    case Markup::instruction:
+      end = std::strstr(p + 2, "?>");
+      return end ? end + 2 : nullptr;
+    case Markup::cdata:
+      end = std::strstr(p + 9, "]]>");
+      return end ? end + 3 : nullptr;
+    default: {
+      // A document type declaration: its '>' stands outside quotes and its internal subset.
+      char quote = 0;
+      int subset = 0;
+      for (++p; *p; ++p) {
+        if (quote) {
+          if (*p == quote) quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+          quote = *p;
+        } else if (*p == '[') {
+          ++subset;
+        } else if (*p == ']') {
+          subset -= subset > 0;
+        } else if (*p == '>' && subset == 0) {
+          return p + 1;
+        }
+      }
+      return nullptr;
+    }
+  }
+}
+
+const char *unclosed_words(Markup kind) {
+  switch (kind) {
+    case Markup::comment:
+      return "unclosed comment";
+    case Markup::instruction:
+      return "unclosed <?...?>";
+    case Markup::cdata:
+      return "unclosed CDATA";
+    default:
+      return "unclosed <!...>";
+  }
+}
+
+// Whether c ends a tag's name.
+bool ends_tag_name(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/'; }
+
+bool names_tag(const char *p, const std::string &tag) {
+  return std::strncmp(p, tag.c_str(), tag.size()) == 0 && ends_tag_name(p[tag.size()]);
+}
 
 // Any failure of the conversion, with the construct met and its line (also in why); caught at the
 // entry point, which answers false.
@@ -110,16 +181,26 @@ class SbmlConverter {
       } else if (c == '\n') {
         ++pos_;
         ++line_;
+      } else if (c == '<' && (markup_at(text_ + pos_) == Markup::comment ||
+                              markup_at(text_ + pos_) == Markup::instruction)) {
+        pass_over_markup(text_ + pos_);
       } else {
         break;
       }
     }
     token_.clear();
+    token_line_ = line_;
     char c = at();
     switch (c) {
       case '\0':
         return kEnd;
       case '<':
+        if (markup_at(text_ + pos_) == Markup::cdata) {
+          // Text, whatever it holds.
+          pass_over_markup(text_ + pos_);
+          token_ = "CDATA";
+          return kName;
+        }
         ++pos_;
         return kOpen;
       case '>':
@@ -150,7 +231,8 @@ class SbmlConverter {
   void take_token(const char *start, const char *end) {
     if (static_cast<std::size_t>(end - start) > kMaxToken) fail("over 4096 bytes");
     token_.assign(start, end);
-    pos_ = static_cast<std::size_t>(end - text_);
+    // A quoted value may hold line feeds: the lines after it are counted from the file's.
+    count_lines(end);
     if (at() == '"') ++pos_;
   }
 
@@ -159,6 +241,7 @@ class SbmlConverter {
       SbmlToken t = static_cast<SbmlToken>(pushed_);
       pushed_ = -1;
       token_ = pushed_text_;
+      token_line_ = pushed_line_;
       return t;
     }
     return sbml_read_token();
@@ -167,6 +250,31 @@ class SbmlConverter {
   void sbml_push_token(SbmlToken kind) {
     pushed_ = kind;
     pushed_text_ = token_;
+    pushed_line_ = token_line_;
+  }
+
+  // Past a comment, processing instruction, CDATA section or declaration at p, its lines counted.
+  void pass_over_markup(const char *p) {
+    const Markup kind = markup_at(p);
+    const char *end = markup_end(p, kind);
+    count_lines(p);
+    if (!end) fail(unclosed_words(kind));
+    count_lines(end);
+  }
+
+  // The next start or end tag from `from` on (at or after the cursor): comments, processing
+  // instructions, CDATA sections and declarations are passed over whole, so that no tag is read out of
+  // them. Null at the end of the text.
+  const char *next_tag(const char *from) {
+    for (const char *p = std::strchr(from, '<'); p; p = std::strchr(p, '<')) {
+      const Markup kind = markup_at(p);
+      if (kind == Markup::tag) return p;
+      const char *end = markup_end(p, kind);
+      // Unclosed: refused at its line.
+      if (!end) pass_over_markup(p);
+      p = end;
+    }
+    return nullptr;
   }
 
   // The start of an element or of an end tag, in the content of the element named by within (null: a
@@ -176,10 +284,10 @@ class SbmlConverter {
     if (t == kOpen) return;
     if (t == kEnd) fail_at_end();
     // Lines that end in a carriage return and a newline.
-    if (t == kName && !token_.empty() && token_[0] == '\r') fail("carriage return");
-    if (passed_over_.empty() && !within) fail("text in a list");
+    if (t == kName && !token_.empty() && token_[0] == '\r') fail_at("carriage return", token_line_);
+    if (passed_over_.empty() && !within) fail_at("text in a list", token_line_);
     const std::string &where = passed_over_.empty() ? std::string(within) : passed_over_.front();
-    fail("text in " + excerpt(where, kMostConstruct - 8));
+    fail_at("text in " + excerpt(where, kMostConstruct - 8), token_line_);
   }
 
   // The '>' that ends an end tag.
@@ -196,7 +304,11 @@ class SbmlConverter {
     if (sbml_next_token() != kName || token_ != name) fail("wrong end tag");
   }
 
-  [[noreturn]] void fail_at_end() const { fail("unexpected end"); }
+  // Named at the text's last line, where it ends.
+  [[noreturn]] void fail_at_end() {
+    count_lines(text_ + pos_ + std::strlen(text_ + pos_));
+    fail("unexpected end");
+  }
 
   // Elements passed over tag by tag: the start tag whose name was just read begins one unless it is
   // empty ("/>"); an end tag ends the innermost. The outermost names the place of any text met in
@@ -223,9 +335,10 @@ class SbmlConverter {
 
   // Character-level skips, past the push-back slot (which is always empty where they are used).
 
-  // Up to the next '<', which stays for the next token.
+  // Up to the next tag, whose '<' stays for the next token: text, CDATA sections, comments and
+  // processing instructions are passed over.
   void skip_to_open() {
-    const char *next = std::strchr(text_ + pos_, '<');
+    const char *next = next_tag(text_ + pos_);
     if (!next) fail_at_end();
     count_lines(next);
   }
@@ -338,6 +451,33 @@ class SbmlConverter {
     return quoted(name);
   }
 
+  // The name of the species in the network: its own, unless a species read before would have a node
+  // of the same label (the same name, or names the label syntax reads alike): a species is its id, and
+  // two of them never become one, so the later one is marked with its id, as "B [BP]", as many times
+  // as it takes to stand apart (a species may be named so already). Names that differ and would be
+  // one only through characters a label cannot hold stay as they are, for the import to refuse,
+  // naming both.
+  std::string network_name(int slot, const std::string &name, const std::string &id) {
+    const std::string key = species_label_key(name);
+    const auto taken = slot_of_label_.emplace(key, slot);
+    if (taken.second || taken.first->second == slot) return name;
+    const std::string &other = names_[taken.first->second];
+    if (other != name && (name_loses_characters(other) || name_loses_characters(name))) return name;
+    // The id as label text shows it: a script mark is a character of it.
+    std::string mark = " [";
+    for (char c : id) {
+      if (c == '_' || c == '^') mark += '\\';
+      mark += c;
+    }
+    mark += ']';
+    std::string marked = name + mark;
+    for (;;) {
+      const auto entry = slot_of_label_.emplace(species_label_key(marked), slot);
+      if (entry.second || entry.first->second == slot) return marked;
+      marked += mark;
+    }
+  }
+
   // The names of a statement that draws them.
   std::string kept_name(int slot) {
     kept_[slot] = true;
@@ -347,18 +487,19 @@ class SbmlConverter {
   // Document.
 
   void sbml_read_model() {
-    for (const char *p = text_;; ++p) {
-      p = std::strstr(p, "<model");
+    static const std::string kModel = "<model";
+    for (const char *from = text_;;) {
+      const char *p = next_tag(from);
       if (!p) {
         // Where the document ends without one.
         count_lines(text_ + std::strlen(text_));
         fail("no <model>");
       }
-      char after = p[6];
-      if (after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '>' || after == '/') {
-        count_lines(p + 6);
+      if (names_tag(p, kModel)) {
+        count_lines(p + kModel.size());
         break;
       }
+      from = p + 1;
     }
     model_line_ = line_;
     read_attributes([this](const std::string &name, const std::string &value) {
@@ -430,14 +571,21 @@ class SbmlConverter {
   // Past the end tag "</name>" of the element whose content starts here.
   void pass_over_to_end_tag(const char *name) {
     const std::string end = std::string("</") + name;
-    for (;;) {
-      const char *p = std::strstr(text_ + pos_, end.c_str());
-      if (!p) fail("no end tag");
-      count_lines(p + end.size());
-      if (at() == '>' || at() == ' ' || at() == '\t' || at() == '\n') {
+    // An end tag whose name only begins with the name: what stands instead of the end tag.
+    const char *near = nullptr;
+    for (const char *from = text_ + pos_;;) {
+      const char *p = next_tag(from);
+      if (!p) {
+        if (near) count_lines(near);
+        fail("no end tag");
+      }
+      if (std::strncmp(p, end.c_str(), end.size()) == 0) near = p;
+      if (names_tag(p, end)) {
+        count_lines(p + end.size());
         skip_past_close();
         return;
       }
+      from = p + 1;
     }
   }
 
@@ -467,11 +615,11 @@ class SbmlConverter {
     // Read as the editor's own species are, up to an end tag, it would take what follows as its own:
     // the roles of the next species.
     if (self_closing) fail_at("empty <species/>", line);
-    if (!has_id) fail("species, no 'id'");
+    if (!has_id) fail_at("species, no 'id'", line);
     const int slot = enter(id);
     if (has_name) enter(name);
-    names_[slot] = attribute_text(has_name ? name : id);
     name_lines_[slot] = line;
+    names_[slot] = network_name(slot, attribute_text(has_name ? name : id), attribute_text(id));
     if (!species_[slot]) declared_.push_back(slot);
     species_[slot] = true;
     for (;;) {
@@ -512,20 +660,21 @@ class SbmlConverter {
   }
 
   // Moves to just after "<list" when that start tag comes before the reaction's end tag; false
-  // (nothing moved) when the reaction has no such list.
+  // (nothing moved) when the reaction has no such list. A reaction that never ends is refused first,
+  // whatever its lists hold.
   bool find_list(const char *list) {
     const std::string open = std::string("<") + list;
-    const char *end = std::strstr(text_ + pos_, "</reaction");
-    if (!end) fail("no end tag");
-    for (const char *p = text_ + pos_;; p += open.size()) {
-      p = std::search(p, end, open.begin(), open.end());
-      if (p == end) return false;
-      char after = p[open.size()];
-      if (after == ' ' || after == '\t' || after == '\n' || after == '>' || after == '/') {
-        count_lines(p + open.size());
-        return true;
-      }
+    const char *found = nullptr;
+    for (const char *from = text_ + pos_;;) {
+      const char *p = next_tag(from);
+      if (!p) fail("no end tag");
+      if (std::strncmp(p, "</reaction", 10) == 0) break;
+      if (!found && names_tag(p, open)) found = p;
+      from = p + 1;
     }
+    if (!found) return false;
+    count_lines(found + open.size());
+    return true;
   }
 
   void sbml_write_reaction() {
@@ -646,7 +795,9 @@ class SbmlConverter {
         skip_to_open();
         continue;
       }
-      // The attributes of one element make one reference, in whatever order they stand.
+      // The attributes of one element make one reference, in whatever order they stand; what is wrong
+      // with it is named at its start tag's line.
+      const int line = token_line_;
       SpeciesReference ref;
       std::string species;
       bool has_species = false;
@@ -661,11 +812,11 @@ class SbmlConverter {
           ref.inhibitor = value == "SBO:0000020";
         }
       });
-      if (!has_species) fail("no 'species'");
+      if (!has_species) fail_at("no 'species'", line);
       ref.slot = sbml_id_lookup(species);
       // A reference to a species that no species element declared has no name to write.
-      if (ref.slot < 0 || !species_[ref.slot]) fail("unknown species");
-      if (refs.size() >= most) fail(std::to_string(most + 1) + "th " + reference);
+      if (ref.slot < 0 || !species_[ref.slot]) fail_at("unknown species", line);
+      if (refs.size() >= most) fail_at(std::to_string(most + 1) + "th " + reference, line);
       refs.push_back(ref);
     }
   }
@@ -673,21 +824,24 @@ class SbmlConverter {
   // The line of the first start tag of a model definition, or of an external one, of SBML's package
   // for composed models (whatever its prefix); 0 when there is none.
   int first_model_definition() const {
-    int line = 1;
-    for (const char *p = text_; *p; ++p) {
-      if (*p == '\n') ++line;
-      if (*p != '<') continue;
-      if (std::strncmp(p, "<!--", 4) == 0) {
-        const char *end = std::strstr(p + 4, "-->");
-        if (!end) return 0;
-        line += static_cast<int>(std::count(p, end, '\n'));
-        p = end + 2;
+    for (const char *p = std::strchr(text_, '<'); p; p = std::strchr(p, '<')) {
+      const Markup kind = markup_at(p);
+      if (kind != Markup::tag) {
+        p = markup_end(p, kind);
+        // Unclosed: the conversion refuses it where it meets it.
+        if (!p) return 0;
         continue;
       }
-      const std::size_t length = std::strcspn(p + 1, " \t\r\n/>");
-      const std::string name(p + 1, length);
-      const std::string local = name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
-      if (local == "modelDefinition" || local == "externalModelDefinition") return line;
+      // The name stops at the next '<' too, so that no tag's name runs on through the ones after it.
+      const char *name = p + 1;
+      const char *end = name + std::strcspn(name, " \t\r\n/><");
+      const char *local = name;
+      for (const char *c = name; c < end; ++c)
+        if (*c == ':') local = c + 1;
+      const std::string_view tag(local, static_cast<std::size_t>(end - local));
+      if (tag == "modelDefinition" || tag == "externalModelDefinition")
+        return 1 + static_cast<int>(std::count(text_, p, '\n'));
+      p = end;
     }
     return 0;
   }
@@ -714,7 +868,10 @@ class SbmlConverter {
   std::vector<std::string> passed_over_;
   int pushed_ = -1;
   std::string pushed_text_;
+  int pushed_line_ = 1;
   std::string token_;
+  // The line where the token read last begins.
+  int token_line_ = 1;
   std::uint64_t capacity_;
   std::string out_;
   std::vector<int> out_lines_;
@@ -730,6 +887,8 @@ class SbmlConverter {
   // The line of each species element, for a name that no statement can carry.
   std::vector<int> name_lines_ = std::vector<int>(kIdSlots, 0);
   std::vector<bool> species_ = std::vector<bool>(kIdSlots, false);
+  // The species whose node has each label (species_label_key), the first of each.
+  std::unordered_map<std::string, int> slot_of_label_;
   // The species in the order of the document, and those that a statement draws.
   std::vector<int> declared_;
   std::vector<bool> kept_ = std::vector<bool>(kIdSlots, false);

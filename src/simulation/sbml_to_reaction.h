@@ -4,7 +4,10 @@
 // reaction its reactants, products, catalysts and inhibitors, as role statements, enzymatic
 // reactions without constants and inhibitions without constants, which the import reads. Names are
 // the characters XML reads in their attributes (references resolved; the document is UTF-8), written
-// as they are.
+// as they are; a species is its id, so a species whose node would have the label of one read before
+// it (the same name, or one the label syntax reads alike) is written with its id after its name, as
+// "B [BP]". Comments and processing instructions are no content and a CDATA section is text,
+// whatever they hold, and every line named counts every line feed of the document.
 #pragma once
 
 #include <cstdint>

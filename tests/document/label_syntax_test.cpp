@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "document/font_metrics.h"
+#include "document/native_text.h"
+#include "document/network.h"
+#include "document/node.h"
 #include "label_support.h"
 
 using namespace label_test;
@@ -199,6 +202,41 @@ TEST(LabelReader, PicturePathsKeepEveryByte) {
   // Older files wrote paths raw: a lone backslash stays.
   auto old = read_label("[P0 1 1 c:\\pics\\a.png]");
   EXPECT_EQ(static_cast<Picture *>(old->child(0))->path, "c:\\pics\\a.png");
+}
+
+// A script mark followed only by characters no label holds takes nothing: the brace that closes its
+// label or group stays theirs, as the end of the text does, and the record around it reads whole.
+TEST(LabelReader, AScriptOfCharactersLeftOutLeavesTheClosingBraceAlone) {
+  const char *const arrow = "\xE2\x86\x92";
+  struct Case {
+    std::string label;
+    const char *same_as;  // the label it reads as
+  } cases[] = {
+      {std::string("a_") + arrow, "a"},
+      {std::string("a^") + arrow + arrow, "a"},
+      {std::string("a_") + arrow + "\t", "a"},
+      {std::string("a_{b_") + arrow + "}c", "a_{b}c"},
+      // A character after the one left out is the script, as before.
+      {std::string("a_") + arrow + "b", "a_b"},
+  };
+  auto record = [](const std::string &label) {
+    return "# Plexa: 1.2\n[N2 0 2 0 0\n[S1 0 20 20 0 7 9{" + label + "}-kept]\n[S2 0 120 20 0 7 9{B}-]\n]\n";
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    StatusLog log;
+    std::unique_ptr<Network> net = read_network_text(record(c.label).c_str());
+    std::unique_ptr<Network> same = read_network_text(record(c.same_as).c_str());
+    ASSERT_TRUE(net);
+    ASSERT_TRUE(same);
+    ASSERT_EQ(net->node_count(), 2);
+    EXPECT_EQ(native(*net->nodes()[0]->label), native(*same->nodes()[0]->label));
+    EXPECT_EQ(net->nodes()[0]->user_data, "kept");
+    EXPECT_EQ(plain_text(*net->nodes()[1]->label), "B");
+  }
+  // At the end of a text the same.
+  StatusLog log;
+  EXPECT_EQ(native(*read_label(std::string("a_") + arrow)), "{a}");
 }
 
 TEST(LabelReader, DeepNestingIsCutWithAMessage) {

@@ -532,3 +532,43 @@ TEST(ScanFields, Conversions) {
   EXPECT_EQ(scan_fields(&q, "v=\"%g\"", &f), 1);
   EXPECT_EQ(f, 1e6f);
 }
+
+// Comments and processing instructions among the elements hold no content, whatever they hold; a
+// CDATA section is text, which the element holds none of; each never closed is a format error at its
+// own line.
+TEST(NativeXml, CommentsInstructionsAndCdataHoldNoContent) {
+  const std::string arc =
+      "\n\t<plexa:arc id=\"3\" color=\"0\" type=\"32\" thickness=\"2\" src_id=\"1\" dst_id=\"2\" />";
+  const std::string node =
+      "<plexa:node id=\"9\" nb_arcs=\"0\" x=\"9\" y=\"9\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"ghost\" />";
+  Messages quiet;
+  const std::string plain = native_xml(*load_xml(two_nodes(arc).c_str()));
+  const struct Case {
+    const char *what;
+    std::string markup;
+    std::string message;  // "" when the network reads whole
+  } cases[] = {
+      {"a comment holding a node", "<!-- " + node + " -->", ""},
+      {"a comment over lines, holding the network's end", "<!--\n</plexa:network>\n-->", ""},
+      {"a processing instruction holding a '>' and a node", "<?app a>b " + node + "?>", ""},
+      {"a CDATA section holding a node", "<![CDATA[" + node + "]]>", "4: Format error: s = '<![CDATA[<'."},
+      {"a comment never closed", "<!-- " + node, "4: Format error: s = '<!-- <plex'."},
+      {"a processing instruction never closed", "<?app " + node, "4: Format error: s = '<?app <ple'."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Messages messages;
+    const std::string text = two_nodes("\n" + c.markup + arc);
+    bool whole = false;
+    std::string reason;
+    auto net = load_xml(text.c_str(), &whole, &reason);
+    ASSERT_TRUE(net);
+    EXPECT_EQ(reason, c.message);
+    EXPECT_EQ(whole, c.message.empty());
+    EXPECT_EQ(net->node_count(), 2);
+    if (c.message.empty()) {
+      EXPECT_EQ(native_xml(*net), plain);
+    }
+  }
+}

@@ -1,6 +1,7 @@
 // The label reader on arbitrary text: it must never read past the text, and whatever it reads must
 // write out in every form, read back to the same label and write the same bytes again. The tail of
-// the input also drives a few editing keys on the label.
+// the input also drives a few editing keys on the label. The text as a model's species name becomes
+// a node of its own, whose label's structure is the name's key.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,11 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "common/label_characters.h"
 #include "document/font_metrics.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
+#include "document/native_text.h"
+#include "document/network.h"
+#include "document/node.h"
 #include "document/status.h"
 #include "document/std_char.h"
+#include "simulation/import_writer.h"
 
 namespace {
 
@@ -142,14 +148,56 @@ void edit(Line &top, const std::uint8_t *keys, std::size_t n) {
   }
 }
 
-}  // namespace
-
 // Called by libFuzzer only: every font is measured once before the run, so that the metrics cache,
 // kept for the whole run by design, is not taken for a leak of the first input that uses a font.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   for (std::uint32_t attribute = 0; attribute < 1024; ++attribute) font_metrics(attribute);
   return 0;
 }
+
+// The structure Line::equals compares, written as label_key writes it.
+std::string structure(Char &item);
+
+std::string line_structure(Line &line) {
+  std::string key;
+  for (int i = 0; i + 1 < line.count(); ++i) key += structure(*line.child(i));
+  return key;
+}
+
+std::string structure(Char &item) {
+  if (item.kind() == kind_line) return '\x06' + line_structure(static_cast<Line &>(item)) + '\x07';
+  if (item.kind() != kind_std_char) return "?";
+  StdChar &c = static_cast<StdChar &>(item);
+  std::string key = "\x01";
+  key += static_cast<char>(c.code);
+  key += c.is_greek_letter() ? '\x01' : '\x00';
+  if (c.subscript) key += '\x02' + line_structure(*c.subscript) + '\x03';
+  if (c.superscript) key += '\x04' + line_structure(*c.superscript) + '\x05';
+  return key;
+}
+
+// The text as the name of a species that the model import writes into a node's label: the record
+// reads whole, and the label's structure is the name's key.
+void check_name_key(const std::string &name) {
+  std::string stored;
+  for (char c : name) {
+    if (c == '[' || c == ']') stored += '\\';
+    stored += c;
+  }
+  const std::string written = native_label_text(stored);
+  const std::string record = "[N1 0 2 0 0\n[S1 0 20 20 0 7 9{" + written + "}-]\n]";
+  // The network reader installs itself; the labels read after this one are read without it.
+  const NetworkElementReader installed = network_element_reader;
+  std::unique_ptr<Network> net = read_network_text(record.c_str());
+  network_element_reader = installed;
+  if (!net || net->node_count() != 1 || !net->nodes()[0]->label ||
+      net->nodes()[0]->label->kind() != kind_line)
+    fail("a name's label broke its node record", name, written);
+  if (label_key(written) != line_structure(static_cast<Line &>(*net->nodes()[0]->label)))
+    fail("a name's key is not its label's structure", name, written);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   static const bool ready = [] {
@@ -180,6 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       if (p > text.c_str() + text.size()) fail("parse_element read past the text", text, "");
     }
   }
+
+  check_name_key(text);
 
   // As a label attribute.
   std::unique_ptr<Line> label = read_label(text);

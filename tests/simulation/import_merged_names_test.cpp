@@ -1,7 +1,7 @@
-// Names that differ in a model never become one species through the characters a label cannot hold:
-// the import refuses such a model, naming both species and the line where the second is first named,
-// in a model file as in a text in memory (whose lines the editor takes back to those of the SBML file
-// it converted).
+// Names that differ in a model never become one species through the characters a label cannot hold,
+// or through the label syntax, which reads "a_b" and "a_{b}" alike: the import refuses such a model,
+// naming both species and the line where the second is first named, in a model file as in a text in
+// memory (whose lines the editor takes back to those of the SBML file it converted).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +33,12 @@ TEST(ImportMergedNames, NamesThatWouldBecomeOneAreRefusedNamingBoth) {
        "E : A -> B;\n\nE : \"B\xE2\x9C\x93\" -> \"\xE2\x9C\x93"
        "B\";",
        "3: ", "species 'B' and 'B\xE2\x9C\x93' would be one: a label holds only Latin-1 and Greek"},
+      // Names the label syntax reads alike: a script written bare or braced, or a script written
+      // twice, of which the label keeps the last.
+      {"a script bare and braced", "E : a_b -> \"a_{b}\";",
+       "1: ", "species 'a_b' and 'a_{b}' would be one: their labels read alike"},
+      {"a script replaced", "E : K_m -> P;\n\nF : P -> \"K_x_m\";",
+       "3: ", "species 'K_m' and 'K_x_m' would be one: their labels read alike"},
       // Names that keep apart, or are the same characters written two ways, import.
       {"left-out characters in names that stay apart", "E : \xD0\x94x -> \xD0\x96y;", "", ""},
       {"Greek letters, which labels hold", "E : \xCE\xB1x -> \xCE\xB2x;", "", ""},

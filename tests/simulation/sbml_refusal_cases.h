@@ -288,7 +288,23 @@ inline std::vector<Refusal> every_refusal() {
   last_species_empty += "<listOfReactions>\n" + reaction(a_to_b, b_made, "") + "</listOfReactions>\n" + kTail;
   const std::string role_after_empty = fixture("sbml_role_after_empty_species.xml");
 
+  // Markup never closed, each refused at its own line; a CDATA section is text wherever it stands.
+  const std::string comment_unclosed = "<model id=\"m\">\n<listOfSpecies>\n<!-- old\n<species id=\"x\">\n";
+  const std::string instruction_unclosed = "<?xml version=\"1.0\"\n<model id=\"m\">\n</model>\n";
+  const std::string cdata_unclosed =
+      std::string(kHead) + "<notes>\n<p><![CDATA[1 < 2\n</p>\n</notes>\n" + kTail;
+  const std::string doctype_unclosed = "<!DOCTYPE sbml [\n<!ENTITY x \"y\">\n<model id=\"m\">\n</model>\n";
+  const std::string cdata_in_list =
+      std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 0, "<![CDATA[\n]]>\n") + kTail;
+
   std::vector<Refusal> refusals = {
+      {"a comment never closed", comment_unclosed, 3, "unclosed comment", kRoom},
+      {"a processing instruction never closed", instruction_unclosed, 1, "unclosed <?...?>", kRoom},
+      {"a CDATA section never closed", cdata_unclosed, line_of(cdata_unclosed, "<![CDATA["), "unclosed CDATA",
+       kRoom},
+      {"a document type never closed", doctype_unclosed, 1, "unclosed <!...>", kRoom},
+      {"a CDATA section in a list", cdata_in_list, line_of(cdata_in_list, "<![CDATA["), "text in a list",
+       kRoom},
       {"self-closing species, the first one named", foreign, line_of(foreign, "<species id=\"x\""),
        "empty <species/>", kRoom},
       {"kinetic law where the modifier list must stand", with_kinetic_law,
