@@ -61,30 +61,6 @@ std::string read_rest(std::FILE *file) {
   return text;
 }
 
-// The native network inside an SBML file: from the first line (not the file's first) that begins with
-// the opening tag to the end of a later line's closing tag and the one character after it; line
-// receives the line where it begins.
-bool find_annotation(const std::string &document, std::string &element, int &line) {
-  static const char kOpen[] = "<plexa:network";
-  static const char kClose[] = "</plexa:network";
-  std::size_t open = std::string::npos;
-  for (std::size_t nl = document.find('\n'); nl != std::string::npos; nl = document.find('\n', nl + 1))
-    if (document.compare(nl + 1, sizeof kOpen - 1, kOpen) == 0) {
-      open = nl + 1;
-      break;
-    }
-  if (open == std::string::npos) return false;
-  for (std::size_t nl = document.find('\n', open); nl != std::string::npos; nl = document.find('\n', nl + 1))
-    if (document.compare(nl + 1, sizeof kClose - 1, kClose) == 0) {
-      const std::size_t end = std::min(document.size(), nl + 1 + (sizeof kClose - 1) + 1);
-      element = document.substr(open, end - open);
-      line = 1 + static_cast<int>(std::count(document.begin(),
-                                             document.begin() + static_cast<std::ptrdiff_t>(open), '\n'));
-      return true;
-    }
-  return false;
-}
-
 // An import into native text whose room starts at first and doubles, up to what the import can be
 // given, while the import finds it too small: how much a model's text makes is known only once it
 // is laid out, and long names make much of little.
@@ -220,7 +196,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     const std::string document = read_rest(file);
     read_file = platform::file_identity(file);
     std::fclose(file);
-    if (use_annotation && find_annotation(document, text, first_line)) {
+    if (use_annotation && find_network_element(document, text, first_line)) {
       xml = true;
     } else {
       if (!convert_sbml(document.c_str(), document.size() + kConversionRoom, true, text, found, read_reason_))
@@ -327,7 +303,7 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   if (ends_with(path, ".xml")) {
     std::string element;
     int first_line = 1;
-    if (find_annotation(text, element, first_line)) {
+    if (find_network_element(text, element, first_line)) {
       const TextCutFromLine cut(first_line);
       merged = merge_network(*network_, element.c_str(), true);
     } else {

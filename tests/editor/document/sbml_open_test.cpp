@@ -217,6 +217,44 @@ TEST(SbmlOpen, TheNetworkInAnAnnotationNamesTheFilesLines) {
   EXPECT_EQ(d.read_reason(), reason);
 }
 
+// A network in a comment, a processing instruction or a CDATA section is no content, even where its
+// lines begin as the writer lays an annotation out: the file opens the network of its annotation, or,
+// with none outside them, is read as SBML.
+TEST(SbmlOpen, ANetworkInACommentIsNeverTheAnnotations) {
+  WorkFolder folder;
+  const auto network = [](const std::string &label) {
+    return "<plexa:network nb_nodes=\"1\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
+           "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+           "label=\"" + label + "\" />\n</plexa:network>\n";
+  };
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"d\">\n";
+  const std::string tail = "</model>\n</sbml>\n";
+  const std::string ghost = network("Ghost");
+  const struct {
+    const char *what;
+    std::string annotation;
+  } hidden[] = {
+      {"comment", "<!--\n" + ghost + "-->\n"},
+      {"processing instruction", "<?old\n" + ghost + "?>\n"},
+      {"CDATA", "<![CDATA[\n" + ghost + "]]>\n"},
+  };
+  for (const auto &h : hidden) {
+    SCOPED_TRACE(h.what);
+    write_file(folder.file("both.xml"),
+               head + "<annotation>\n" + h.annotation + network("A") + "</annotation>\n" + tail);
+    NetworkDocument d;
+    ASSERT_TRUE(d.open(folder.file("both.xml"), true));
+    EXPECT_FALSE(d.read_in_part());
+    EXPECT_EQ(species(*d.network()), std::set<std::string>{"A"});
+    // Alone, it leaves a model with nothing to draw.
+    write_file(folder.file("hidden.xml"), head + "<annotation>\n" + h.annotation + "</annotation>\n" + tail);
+    NetworkDocument alone;
+    EXPECT_FALSE(alone.open(folder.file("hidden.xml"), true));
+    EXPECT_EQ(alone.read_reason().find("Ghost"), std::string::npos) << alone.read_reason();
+  }
+}
+
 // The formula builder's implementations are no files: a mass-action reaction of one, which no
 // statement says, stays out as it always did, and the rest loads.
 TEST(SbmlOpen, AnImplementationLoadsWhatItsStatementsSay) {
