@@ -161,6 +161,20 @@ std::pair<std::string, std::string> request(NetworkShape shape, int n) {
   return {f, numbered("M", n - 1)};
 }
 
+// The first n of the network's inputs, joined by op ("." for AND, "+" for OR).
+std::string inputsJoined(NetworkShape shape, int n, const char *op) {
+  std::string formula;
+  for (int i = 0; i < n; ++i) {
+    std::string name;
+    if (shape == NetworkShape::Hubs)
+      name = i == 0 ? "ATP" : i == 1 ? "NADH" : numbered("M", i - 2);
+    else
+      name = i == 0 ? "M000" : numbered("X", i - 1);
+    formula += (i ? op : "") + name;
+  }
+  return formula;
+}
+
 void BM_BuildImplementations(benchmark::State &state) {
   const auto shape = static_cast<NetworkShape>(state.range(0));
   const int reactions = static_cast<int>(state.range(1));
@@ -397,15 +411,7 @@ void BM_WideRequest(benchmark::State &state) {
   const int n = static_cast<int>(state.range(2));
   const char *op = state.range(3) ? "+" : ".";
   const std::string base = databases.base(shape, reactions);
-  std::string formula;
-  for (int i = 0; i < n; ++i) {
-    std::string name;
-    if (shape == NetworkShape::Hubs)
-      name = i == 0 ? "ATP" : i == 1 ? "NADH" : numbered("M", i - 2);
-    else
-      name = i == 0 ? "M000" : numbered("X", i - 1);
-    formula += (i ? op : "") + name;
-  }
+  const std::string formula = inputsJoined(shape, n, op);
   const std::string output = shape == NetworkShape::Hubs ? "NAD" : numbered("M", n - 1);
   int count = 0;
   for (auto _ : state) {
@@ -490,15 +496,7 @@ void BM_EveryWideRequest(benchmark::State &state) {
     for (std::size_t i = 0; i < library.gateCount(); ++i) outputs.insert(library.gateAt(i).output());
     for (int n = 2; n <= 8; ++n)
       for (const char *op : {".", "+"}) {
-        std::string formula;
-        for (int i = 0; i < n; ++i) {
-          std::string name;
-          if (shape == NetworkShape::Hubs)
-            name = i == 0 ? "ATP" : i == 1 ? "NADH" : numbered("M", i - 2);
-          else
-            name = i == 0 ? "M000" : numbered("X", i - 1);
-          formula += (i ? op : "") + name;
-        }
+        const std::string formula = inputsJoined(shape, n, op);
         start = threadCpuSeconds();
         FormCreator creator;
         std::unique_ptr<Operator> tree = creator.parse(formula);

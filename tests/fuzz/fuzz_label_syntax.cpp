@@ -20,6 +20,7 @@
 #include "document/status.h"
 #include "document/std_char.h"
 #include "simulation/import_writer.h"
+#include "../support/label_structure.h"
 
 namespace {
 
@@ -155,27 +156,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   return 0;
 }
 
-// The structure Line::equals compares, written as label_key writes it.
-std::string structure(Char &item);
-
-std::string line_structure(Line &line) {
-  std::string key;
-  for (int i = 0; i + 1 < line.count(); ++i) key += structure(*line.child(i));
-  return key;
-}
-
-std::string structure(Char &item) {
-  if (item.kind() == kind_line) return '\x06' + line_structure(static_cast<Line &>(item)) + '\x07';
-  if (item.kind() != kind_std_char) return "?";
-  StdChar &c = static_cast<StdChar &>(item);
-  std::string key = "\x01";
-  key += static_cast<char>(c.code);
-  key += c.is_greek_letter() ? '\x01' : '\x00';
-  if (c.subscript) key += '\x02' + line_structure(*c.subscript) + '\x03';
-  if (c.superscript) key += '\x04' + line_structure(*c.superscript) + '\x05';
-  return key;
-}
-
 // The text as the name of a species that the model import writes into a node's label: the record
 // reads whole, and the label's structure is the name's key.
 void check_name_key(const std::string &name) {
@@ -193,7 +173,7 @@ void check_name_key(const std::string &name) {
   if (!net || net->node_count() != 1 || !net->nodes()[0]->label ||
       net->nodes()[0]->label->kind() != kind_line)
     fail("a name's label broke its node record", name, written);
-  if (label_key(written) != line_structure(static_cast<Line &>(*net->nodes()[0]->label)))
+  if (label_key(written) != test_support::line_structure(static_cast<Line &>(*net->nodes()[0]->label)))
     fail("a name's key is not its label's structure", name, written);
 }
 

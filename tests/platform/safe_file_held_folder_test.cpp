@@ -31,13 +31,9 @@ namespace held_folder {
 using platform::SafeFile;
 using test_support::read_file;
 using test_support::ScratchFolder;
+using test_support::status_of;
 using test_support::write_file;
 
-struct stat status_of(const std::string &path) {
-  struct stat st {};
-  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
-  return st;
-}
 
 // Every hidden name in the folder: temporaries, copies of old bytes.
 std::vector<std::string> hidden(const std::string &folder) { return platform::list_folder(folder, ".*"); }

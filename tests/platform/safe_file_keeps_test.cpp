@@ -28,13 +28,9 @@ namespace {
 using platform::SafeFile;
 using test_support::read_file;
 using test_support::ScratchFolder;
+using test_support::status_of;
 using test_support::write_file;
 
-struct stat status_of(const std::string &path) {
-  struct stat st {};
-  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
-  return st;
-}
 
 // The hidden files a save may leave beside the file: its temporary files and the copy of old bytes.
 std::vector<std::string> hidden(const ScratchFolder &folder) { return platform::list_folder(folder.path(), ".*"); }

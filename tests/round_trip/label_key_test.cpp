@@ -19,31 +19,11 @@
 #include "document/status.h"
 #include "document/std_char.h"
 #include "simulation/import_writer.h"
+#include "support/label_structure.h"
 
 namespace {
 
 void quiet(const char *) {}
-
-// The structure Line::equals compares, written as label_key writes it.
-std::string structure(Char &item);
-
-std::string line_structure(Line &line) {
-  std::string key;
-  for (int i = 0; i + 1 < line.count(); ++i) key += structure(*line.child(i));
-  return key;
-}
-
-std::string structure(Char &item) {
-  if (item.kind() == kind_line) return '\x06' + line_structure(static_cast<Line &>(item)) + '\x07';
-  if (item.kind() != kind_std_char) return "?";
-  StdChar &c = static_cast<StdChar &>(item);
-  std::string key = "\x01";
-  key += static_cast<char>(c.code);
-  key += c.is_greek_letter() ? '\x01' : '\x00';
-  if (c.subscript) key += '\x02' + line_structure(*c.subscript) + '\x03';
-  if (c.superscript) key += '\x04' + line_structure(*c.superscript) + '\x05';
-  return key;
-}
 
 // A name as the import reader stores it: a backslash before each bracket.
 std::string stored(const std::string &name) {
@@ -78,7 +58,7 @@ class LabelKeys {
     Char *label = net->nodes()[0]->label.get();
     ASSERT_NE(label, nullptr);
     ASSERT_EQ(label->kind(), kind_line);
-    ASSERT_EQ(key, line_structure(static_cast<Line &>(*label)))
+    ASSERT_EQ(key, test_support::line_structure(static_cast<Line &>(*label)))
         << "name '" << name << "' written '" << text << "'";
     auto first = firsts_.find(key);
     if (first == firsts_.end()) {

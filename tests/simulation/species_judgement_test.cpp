@@ -46,6 +46,20 @@ double off_even_split(const Simulated &s, unsigned point) {
   return off;
 }
 
+// Said, naming the first reaction, exactly as the case says; and said wherever the split of the
+// reactant among the products at 1 s is off the even one by more than about 5%, within it where not.
+void expect_said_where_the_split_is_off(const Simulated &s, bool said, const std::string &first) {
+  const double off = off_even_split(s, 1);
+  EXPECT_EQ(s.said, said ? std::vector<std::string>{said_over(first, 1, 1)} : std::vector<std::string>{})
+      << off;
+  if (off > 0.05) {
+    EXPECT_TRUE(said) << off;
+  }
+  if (!said) {
+    EXPECT_LT(off, 0.05);
+  }
+}
+
 }  // namespace species_judgement_test
 
 using namespace species_judgement_test;
@@ -156,16 +170,7 @@ TEST(SpeciesJudgement, ReactionsThatShareAReactantAreSaidWhenTheirSplitIsOff) {
       const Simulated s = simulate(model, stochastic);
       ASSERT_EQ(s.outcome, SimulationOutcome::simulated);
       ASSERT_TRUE(s.results.ok);
-      const double off = off_even_split(s, 1);
-      EXPECT_EQ(s.said, c.said ? std::vector<std::string>{said_over("1: reaction \"A\" -> \"B0\"", 1, 1)}
-                               : std::vector<std::string>{})
-          << off;
-      if (off > 0.05) {
-        EXPECT_TRUE(c.said) << off;
-      }
-      if (!c.said) {
-        EXPECT_LT(off, 0.05);
-      }
+      expect_said_where_the_split_is_off(s, c.said, "1: reaction \"A\" -> \"B0\"");
       // All of A is gone into the products.
       double products = 0;
       for (int i = 0; i < c.n; ++i) products += static_cast<double>(s.at(i, 1));
@@ -201,16 +206,7 @@ TEST(SpeciesJudgement, EnzymesThatShareASubstrateAreSaidWhenTheirSplitIsOff) {
       const Simulated s = simulate(model, stochastic);
       ASSERT_EQ(s.outcome, SimulationOutcome::simulated);
       ASSERT_TRUE(s.results.ok);
-      const double off = off_even_split(s, 1);
-      EXPECT_EQ(s.said, c.said ? std::vector<std::string>{said_over("1: reaction \"E0\" : \"S\" -> \"P0\"", 1, 1)}
-                               : std::vector<std::string>{})
-          << off;
-      if (off > 0.05) {
-        EXPECT_TRUE(c.said) << off;
-      }
-      if (!c.said) {
-        EXPECT_LT(off, 0.05);
-      }
+      expect_said_where_the_split_is_off(s, c.said, "1: reaction \"E0\" : \"S\" -> \"P0\"");
     }
   }
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/save_seam.h"
 
 namespace test_support {
@@ -27,6 +29,13 @@ constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
 // The child's answer when it could not become that user.
 constexpr int kCannotSwitchUser = 77;
+
+// A file's status, its name's own last step not followed.
+inline struct stat status_of(const std::string &path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
 
 struct ChildRun {
   bool finished = false;  // false: still running at the limit, and killed
