@@ -26,6 +26,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../tests/gates/enumeration_networks.h"
@@ -451,6 +452,16 @@ const SlowRequest slowRequests[] = {
     {30, "M007", "ADP"},
 };
 
+// Runs a request's work as the editor does, on a thread of its own. Its heap then holds what requests
+// leave, not what the databases' generation on the benchmark's own thread left behind: a heap cut up by
+// that generation costs the variants' millions of small blocks, and the search after them, up to twice
+// their CPU.
+template <typename Work>
+void onItsOwnThread(Work work) {
+  std::thread worker(work);
+  worker.join();
+}
+
 // One of them as the editor asks, on the hubs database: CPU time per request (target: within 2 s),
 // whether it stopped at its bound, and what it found.
 void BM_SlowRequest(benchmark::State &state) {
@@ -458,7 +469,7 @@ void BM_SlowRequest(benchmark::State &state) {
   const std::string base = databases.base(NetworkShape::Hubs, r.reactions);
   int count = 0;
   bool stopped = false;
-  for (auto _ : state) stopped = refusedRequest(base, r.formula, r.output, &count);
+  for (auto _ : state) onItsOwnThread([&] { stopped = refusedRequest(base, r.formula, r.output, &count); });
   state.SetLabel(std::string("hubs") + std::to_string(r.reactions) + " " + r.output + " = " + r.formula);
   state.counters["implementations"] = count;
   state.counters["stopped"] = stopped;
@@ -478,15 +489,16 @@ struct Timed {
 
 // Every AND and OR of 2 to 8 names of one generated database (its first species and co-substrates, as
 // BM_WideRequest names them) into every species a gate of the database produces. A request's CPU time
-// is the sum of its parts as the editor's request makes them: the database's read, the formula's
-// variants (each made once per formula and shared by its outputs), and the search with the texts of
-// what it found. Reports the worst, and prints the longest requests first.
+// is the sum of its parts as the editor's request makes them, on a thread of its own: the database's
+// read, the formula's variants and their release (each made once per formula and shared by its
+// outputs), and the search with the texts of what it found. Reports the worst, and prints the longest
+// requests first.
 void BM_EveryWideRequest(benchmark::State &state) {
   const auto shape = static_cast<NetworkShape>(state.range(0));
   const int reactions = static_cast<int>(state.range(1));
   const std::string base = databases.base(shape, reactions);
   std::vector<Timed> timed;
-  for (auto _ : state) {
+  for (auto _ : state) onItsOwnThread([&] {
     timed.clear();
     double start = threadCpuSeconds();
     Lib_v1 library;
@@ -502,6 +514,7 @@ void BM_EveryWideRequest(benchmark::State &state) {
         std::unique_ptr<Operator> tree = creator.parse(formula);
         VariantMap variants = formulaVariants(*tree);
         const double made = threadCpuSeconds() - start;
+        const std::size_t first = timed.size();
         for (const std::string &output : outputs) {
           start = threadCpuSeconds();
           Growner growner;
@@ -512,8 +525,12 @@ void BM_EveryWideRequest(benchmark::State &state) {
           timed.push_back({load + made + threadCpuSeconds() - start, output + " = " + formula,
                            growner.end() == Growner::End::Stopped});
         }
+        start = threadCpuSeconds();
+        variants.clear();
+        const double released = threadCpuSeconds() - start;
+        for (std::size_t i = first; i < timed.size(); ++i) timed[i].cpu += released;
       }
-  }
+  });
   std::sort(timed.begin(), timed.end(), [](const Timed &a, const Timed &b) { return a.cpu > b.cpu; });
   const std::string database = std::string(networkShapeName(shape)) + std::to_string(reactions);
   std::size_t stopped = 0;
@@ -529,8 +546,9 @@ void BM_EveryWideRequest(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_SlowRequest)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlowRequest)->DenseRange(0, 7)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EveryWideRequest)
     ->ArgsProduct({{0, 1, 2}, {10, 30, 60}})
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kSecond);

@@ -191,22 +191,20 @@ VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t lim
 
   // A split tree simplifies back into the wide tree it was split from, and folding never narrows a
   // node, so its folds would all be dropped: only the expansion trees are folded.
+  // Only the expansion trees are folded: a few, where their splits are tens of thousands.
+  std::set<std::string> expansions;
   VariantMap split;
-  std::set<std::string> fromSplits;
   for (auto &e : expanded) {
     if (giveUp && giveUp->raised(GiveUp::Stage::Variants)) return refuse(kFormulaGivenUp);
     const bool wide = e.second->hasWideNode();
     std::unique_ptr<Operator> copy = wide ? e.second->clone() : nullptr;
+    expansions.insert(e.first);
     split[e.first] = std::move(e.second);
-    fromSplits.erase(e.first);
     if (!wide) continue;
     VariantMap splits;
     if (!splitVariants(std::move(copy), splits, limit, giveUp)) return refuse(kFormulaTooComplex);
-    // The trees move from map to map whole, text and all: a wide formula has tens of thousands.
-    while (!splits.empty()) {
-      const auto placed = split.insert(splits.extract(splits.begin()));
-      if (placed.inserted) fromSplits.insert(placed.position->first);
-    }
+    // The trees move from map to map whole, text and all; a text already there keeps its tree.
+    split.merge(splits);
     if (split.size() > limit) return refuse(kFormulaTooComplex);
   }
   expanded.clear();
@@ -215,13 +213,15 @@ VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t lim
   while (!split.empty()) {
     if (giveUp && giveUp->raised(GiveUp::Stage::Variants)) return refuse(kFormulaGivenUp);
     auto e = split.extract(split.begin());
-    if (!fromSplits.count(e.key())) {
+    if (expansions.count(e.key())) {
       VariantMap folds;
       if (!foldVariants(e.mapped()->clone(), folds, limit, giveUp)) return refuse(kFormulaTooComplex);
       result.merge(folds);
     }
-    const auto placed = result.insert(std::move(e));
-    if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
+    // The split trees come in ascending order: most go at the end. A text there already takes the tree
+    // (a node not inserted stays with e).
+    const auto placed = result.insert(result.end(), std::move(e));
+    if (!e.empty()) placed->second = std::move(e.mapped());
     if (result.size() > limit) return refuse(kFormulaTooComplex);
   }
   return result;
