@@ -1,8 +1,8 @@
 // Working files whose names carry the id of the process that made them ("_tmp_1234.ssa"). A running
 // program holds a lock file of its own beside them, ".process_<id>.lock", for as long as it runs; a
-// program it starts to take some of them over may hold the same lock. The files of an id whose lock nobody holds were left behind by a program that
-// ended without removing them (killed, crashed): a process id alone would not tell, since ids are
-// reused.
+// program it starts to take some of them over may hold the same lock. The files of an id whose lock
+// nobody holds were left behind by a program that ended without removing them (killed, crashed): a
+// process id alone would not tell, since ids are reused.
 #pragma once
 
 #include <string>
