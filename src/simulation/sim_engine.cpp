@@ -201,14 +201,8 @@ struct Judged {
   __attribute__((noinline, cold)) void judge(const EngineModel &model, const Amount *x) {
     const JudgedFlags flags{species.data(), named.data(), clamped.data(), 1};
     const auto counts = [x](std::uint32_t s) { return static_cast<double>(x[s]); };
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::uint32_t reaction = notes[i] & ~kClampedNote;
-      const EngineReaction &r = model.reactions[reaction];
-      if (r.kind == ENGINE_BI || r.kind == ENGINE_BI_SAME)
-        judge_binding(model.taker_tables(), flags, reaction, r.r1, r.r2, notes[i] & kClampedNote, counts);
-      else
-        judge_species(model.taker_tables(), flags, r.r1, counts);
-    }
+    for (std::uint32_t i = 0; i < count; ++i)
+      judge_noted(model.taker_tables(), flags, notes[i] & ~kClampedNote, notes[i] & kClampedNote, counts);
     count = 0;
   }
 };
@@ -299,7 +293,7 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
     case ENGINE_MONO:
     case ENGINE_MONO_FAST:
     case ENGINE_MONO_EXTRA:
-      if (r.kind != ENGINE_MONO && (r.kind == ENGINE_MONO_FAST || extra[r.extra + 3])) note(m, r, false);
+      if (takes_fast(r, extra)) note(m, r, false);
       f = static_cast<double>(r.k) * x1;
       if (!(f < x1)) f = x1;
       x[r.r1] -= f;

@@ -105,6 +105,12 @@ struct EngineModel {
   std::vector<std::uint32_t> bindings;
 };
 
+// Whether a reaction asks for the step's judgement wherever it fires: an ENGINE_MONO_FAST, or an
+// ENGINE_MONO_EXTRA whose entry in extra_products says it takes a species as one does.
+inline bool takes_fast(const EngineReaction &r, const std::uint16_t *extra_products) {
+  return r.kind == ENGINE_MONO_FAST || (r.kind == ENGINE_MONO_EXTRA && extra_products[r.extra + 3]);
+}
+
 // The engines' table of a compiled model recorded over point_count points. False when a reaction names
 // a species that does not exist.
 bool build_engine_model(const SimModel &model, std::uint32_t point_count, EngineModel &out);

@@ -14,16 +14,12 @@ void judge_lanes(LaneWork &w) {
   const std::uint32_t W = w.judged.stride;
   for (std::uint32_t t = 0; t < w.trigger_count; ++t) {
     const LaneTrigger &trigger = w.triggers[t];
-    const LaneReaction &r = w.reactions[trigger.reaction];
     for (unsigned j = 0; trigger.lanes >> j; ++j) {
       if (!(trigger.lanes >> j & 1)) continue;
       const JudgedFlags flags{w.judged.species + j, w.judged.named + j, w.judged.clamped + j, W};
       const std::uint32_t *const x = w.x + j;
       const auto count = [x, W](std::uint32_t s) { return static_cast<double>(x[s * W]); };
-      if (r.kind == LANE_BI || r.kind == LANE_BI_SAME)
-        judge_binding(w.takers, flags, trigger.reaction, r.r1, r.r2, trigger.clamped >> j & 1, count);
-      else
-        judge_species(w.takers, flags, r.r1, count);
+      judge_noted(w.takers, flags, trigger.reaction, trigger.clamped >> j & 1, count);
     }
   }
   w.trigger_count = 0;
@@ -106,10 +102,7 @@ LaneModel build_lane_model(const EngineModel &model) {
         r.kind = LANE_BI_SAME;
         break;
       default:
-        r.kind = e.kind == ENGINE_MONO_FAST ||
-                         (e.kind == ENGINE_MONO_EXTRA && model.extra_products[e.extra + 3])
-                     ? LANE_MONO_FAST
-                     : LANE_MONO;
+        r.kind = takes_fast(e, model.extra_products.data()) ? LANE_MONO_FAST : LANE_MONO;
         break;
     }
     if (r.kind != LANE_MONO && r.kind != LANE_MONO_FAST) r.share = binding_share(e);

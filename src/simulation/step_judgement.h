@@ -53,17 +53,18 @@ inline void judge_species(const TakerTables &tables, const JudgedFlags &flags, s
   }
 }
 
-// A binding whose expected events passed its share of its reactants: clamped to the molecules
-// available, or judged by its reactants.
+// A reaction that noted itself in the sweep: a binding clamped to the molecules available marks the
+// run itself; otherwise the species it takes are judged.
 template <class Count>
-inline void judge_binding(const TakerTables &tables, const JudgedFlags &flags, std::uint32_t reaction,
-                          std::uint32_t r1, std::uint32_t r2, bool clamped, Count count) {
+inline void judge_noted(const TakerTables &tables, const JudgedFlags &flags, std::uint32_t reaction,
+                        bool clamped, Count count) {
   if (clamped) {
     flags.clamped[reaction * flags.stride] = 1;
     return;
   }
-  judge_species(tables, flags, r1, count);
-  if (r2 != r1) judge_species(tables, flags, r2, count);
+  const Taking &t = tables.takings[reaction];
+  judge_species(tables, flags, t.r1, count);
+  if (t.r2 != NO_SPECIES && t.r2 != t.r1) judge_species(tables, flags, t.r2, count);
 }
 
 }  // namespace
