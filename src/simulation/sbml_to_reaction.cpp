@@ -264,7 +264,7 @@ class SbmlConverter {
 
   // Named at the text's last line, where it ends.
   [[noreturn]] void fail_at_end() {
-    count_lines(text_ + pos_ + std::strlen(text_ + pos_));
+    count_lines(text_end_);
     fail("unexpected end");
   }
 
@@ -450,7 +450,7 @@ class SbmlConverter {
       const char *p = next_tag(from);
       if (!p) {
         // Where the document ends without one.
-        count_lines(text_ + std::strlen(text_));
+        count_lines(text_end_);
         fail("no <model>");
       }
       if (names_tag(p, kModel)) {
@@ -819,6 +819,7 @@ class SbmlConverter {
   }
 
   const char *text_;
+  // Its terminating zero.
   const char *text_end_;
   std::size_t pos_ = 0;
   int line_ = 1;
