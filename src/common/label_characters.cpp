@@ -186,11 +186,11 @@ class LabelKeyReader {
     return Read::item;
   }
 
-  // An element, a character left out being as if it were not there; in a script that is no group,
-  // the end of the line after one leaves nothing to take.
-  Read parse_element(KeyItem &item, bool script = false) {
+  // The element of a script that is no group, a character left out being as if it were not there;
+  // after one, the end of the line leaves nothing to take.
+  Read script_element(KeyItem &item) {
     for (bool after_left_out = false;; after_left_out = true) {
-      if (after_left_out && script) {
+      if (after_left_out) {
         skip_ignorable();
         if (*p_ == '}' || !*p_) return Read::end;
       }
@@ -206,10 +206,10 @@ class LabelKeyReader {
     KeyItem item;
     Read read;
     if (*p_ == '{') {
-      read = parse_element(item);
+      read = read_element(item);
     } else {
       ++nesting_;
-      read = parse_element(item, true);
+      read = script_element(item);
       --nesting_;
     }
     if (read != Read::item) return false;

@@ -144,6 +144,8 @@ void skip_ignorable(const char *&cursor, float &version) {
   }
 }
 
+// One element at the cursor; null at the end of the text, and for a character left out (left_out is
+// then set, and the cursor stands after it).
 CharPtr read_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state,
                      bool &left_out);
 
@@ -268,11 +270,6 @@ std::string left_out_entry(std::uint32_t c) {
 }
 
 constexpr char kAndMore[] = ", and more";
-
-// One element at the cursor; null at the end of the text, and for a character left out (left_out is
-// then set, and the cursor stands after it).
-CharPtr read_element(const char *&cursor, std::uint32_t &font_state, std::uint32_t &colour_state,
-                     bool &left_out);
 
 }  // namespace
 

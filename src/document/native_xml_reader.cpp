@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/text_input.h"
+#include "common/xml_markup.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/native_read.h"
@@ -69,16 +70,16 @@ void skip_line(const char *&cursor) {
 // Skips a comment, a processing instruction or an element that is none of ours, up to its end, as XML
 // reads them: nothing in a comment or an instruction is content, whatever it holds. False, the cursor
 // left where it was, for a CDATA section, which is text, and for a comment or an instruction never
-// closed.
-bool skip_markup(const char *&cursor) {
-  for (const auto &[open, close] : {std::pair<const char *, const char *>{"<!--", "-->"}, {"<?", "?>"}}) {
-    if (!starts_with(cursor, open)) continue;
-    const char *end = std::strstr(cursor + std::strlen(open), close);
-    if (!end) return false;
-    cursor = end + std::strlen(close);
+// closed. The text ends at end.
+bool skip_markup(const char *&cursor, const char *end) {
+  const XmlMarkup kind = xml_markup_at(cursor, end);
+  if (kind == XmlMarkup::cdata) return false;
+  if (kind == XmlMarkup::comment || kind == XmlMarkup::instruction) {
+    const char *after = xml_markup_end(cursor, end, kind);
+    if (!after) return false;
+    cursor = after;
     return true;
   }
-  if (starts_with(cursor, "<![CDATA[")) return false;
   char quote = 0;
   for (++cursor; *cursor; ++cursor) {
     if (quote) {
@@ -141,6 +142,7 @@ void XmlReader::format_error(const char *at) {
 }
 
 bool XmlReader::read(const char *&cursor) {
+  const char *const end = cursor + std::strlen(cursor);
   for (;;) {
     const char c = *cursor;
     if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '/' || c == '>') {
@@ -156,7 +158,7 @@ bool XmlReader::read(const char *&cursor) {
         if (!node(cursor)) return false;
       } else if (starts_with(cursor, "<plexa:arc ")) {
         if (!arc(cursor)) return false;
-      } else if (!skip_markup(cursor)) {
+      } else if (!skip_markup(cursor, end)) {
         format_error(cursor);
         return false;
       }
@@ -366,22 +368,19 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
 
 bool find_network_element(std::string_view document, std::string &element, int &line) {
   static constexpr std::string_view kOpen = "<plexa:network", kClose = "</plexa:network";
-  static constexpr std::pair<std::string_view, std::string_view> kNoContent[] = {
-      {"<!--", "-->"}, {"<?", "?>"}, {"<![CDATA[", "]]>"}};
+  const char *const first = document.data(), *const last = first + document.size();
   std::size_t open = std::string_view::npos;
   int lines = 1, open_line = 0;
   for (std::size_t i = 0; i < document.size(); ++i) {
     if (document[i] == '<') {
-      for (const auto &[start, end] : kNoContent) {
-        if (document.compare(i, start.size(), start) != 0) continue;
-        const std::size_t after = document.find(end, i + start.size());
-        // Never closed: the rest of the document is in it.
-        if (after == std::string_view::npos) return false;
-        lines += static_cast<int>(std::count(document.begin() + static_cast<std::ptrdiff_t>(i),
-                                             document.begin() + static_cast<std::ptrdiff_t>(after), '\n'));
-        i = after + end.size() - 1;
-        break;
-      }
+      const char *p = first + i;
+      const XmlMarkup kind = xml_markup_at(p, last);
+      if (kind == XmlMarkup::tag || kind == XmlMarkup::declaration) continue;
+      const char *after = xml_markup_end(p, last, kind);
+      // Never closed: the rest of the document is in it.
+      if (!after) return false;
+      lines += static_cast<int>(std::count(p, after, '\n'));
+      i = static_cast<std::size_t>(after - first) - 1;
       continue;
     }
     if (document[i] != '\n') continue;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/xml_markup.h"
 #include "platform/xml_text.h"
 #include "simulation/model_import.h"
 #include "simulation/model_records.h"
@@ -29,61 +30,13 @@ constexpr std::size_t kMostConstruct = 16;
 
 enum SbmlToken { kEnd = 0, kOpen, kClose, kSlash, kEquals, kString, kName };
 
-// What a '<' of the document begins. Comments, processing instructions and CDATA sections are read as
-// XML reads them: the first two are no content at all, a CDATA section is text, and none of them
-// holds a tag, whatever its characters.
-enum class Markup { tag, comment, instruction, cdata, declaration };
-
-Markup markup_at(const char *p) {
-  if (p[1] == '?') return Markup::instruction;
-  if (p[1] != '!') return Markup::tag;
-  if (p[2] == '-' && p[3] == '-') return Markup::comment;
-  if (std::strncmp(p + 2, "[CDATA[", 7) == 0) return Markup::cdata;
-  return Markup::declaration;
-}
-
-// Just past the end of the markup of that kind at p (not a tag); null when the text ends first.
-const char *markup_end(const char *p, Markup kind) {
-  const char *end = nullptr;
+const char *unclosed_words(XmlMarkup kind) {
   switch (kind) {
-    case Markup::comment:
-      end = std::strstr(p + 4, "-->");
-      return end ? end + 3 : nullptr;
-    case Markup::instruction:
-      end = std::strstr(p + 2, "?>");
-      return end ? end + 2 : nullptr;
-    case Markup::cdata:
-      end = std::strstr(p + 9, "]]>");
-      return end ? end + 3 : nullptr;
-    default: {
-      // A document type declaration: its '>' stands outside quotes and its internal subset.
-      char quote = 0;
-      int subset = 0;
-      for (++p; *p; ++p) {
-        if (quote) {
-          if (*p == quote) quote = 0;
-        } else if (*p == '"' || *p == '\'') {
-          quote = *p;
-        } else if (*p == '[') {
-          ++subset;
-        } else if (*p == ']') {
-          subset -= subset > 0;
-        } else if (*p == '>' && subset == 0) {
-          return p + 1;
-        }
-      }
-      return nullptr;
-    }
-  }
-}
-
-const char *unclosed_words(Markup kind) {
-  switch (kind) {
-    case Markup::comment:
+    case XmlMarkup::comment:
       return "unclosed comment";
-    case Markup::instruction:
+    case XmlMarkup::instruction:
       return "unclosed <?...?>";
-    case Markup::cdata:
+    case XmlMarkup::cdata:
       return "unclosed CDATA";
     default:
       return "unclosed <!...>";
@@ -113,7 +66,8 @@ struct SpeciesReference {
 
 class SbmlConverter {
  public:
-  SbmlConverter(const char *text, std::uint64_t capacity) : text_(text), capacity_(capacity) {}
+  SbmlConverter(const char *text, std::uint64_t capacity)
+      : text_(text), text_end_(text + std::strlen(text)), capacity_(capacity) {}
 
   // The whole document; the text goes to output().
   void convert() {
@@ -181,8 +135,8 @@ class SbmlConverter {
       } else if (c == '\n') {
         ++pos_;
         ++line_;
-      } else if (c == '<' && (markup_at(text_ + pos_) == Markup::comment ||
-                              markup_at(text_ + pos_) == Markup::instruction)) {
+      } else if (c == '<' && (markup_at(text_ + pos_) == XmlMarkup::comment ||
+                              markup_at(text_ + pos_) == XmlMarkup::instruction)) {
         pass_over_markup(text_ + pos_);
       } else {
         break;
@@ -195,7 +149,7 @@ class SbmlConverter {
       case '\0':
         return kEnd;
       case '<':
-        if (markup_at(text_ + pos_) == Markup::cdata) {
+        if (markup_at(text_ + pos_) == XmlMarkup::cdata) {
           // Text, whatever it holds.
           pass_over_markup(text_ + pos_);
           token_ = "CDATA";
@@ -253,9 +207,13 @@ class SbmlConverter {
     pushed_line_ = token_line_;
   }
 
+  // The markup at a '<' of the text, and just past its end (null when the text ends first).
+  XmlMarkup markup_at(const char *p) const { return xml_markup_at(p, text_end_); }
+  const char *markup_end(const char *p, XmlMarkup kind) const { return xml_markup_end(p, text_end_, kind); }
+
   // Past a comment, processing instruction, CDATA section or declaration at p, its lines counted.
   void pass_over_markup(const char *p) {
-    const Markup kind = markup_at(p);
+    const XmlMarkup kind = markup_at(p);
     const char *end = markup_end(p, kind);
     count_lines(p);
     if (!end) fail(unclosed_words(kind));
@@ -267,8 +225,8 @@ class SbmlConverter {
   // them. Null at the end of the text.
   const char *next_tag(const char *from) {
     for (const char *p = std::strchr(from, '<'); p; p = std::strchr(p, '<')) {
-      const Markup kind = markup_at(p);
-      if (kind == Markup::tag) return p;
+      const XmlMarkup kind = markup_at(p);
+      if (kind == XmlMarkup::tag) return p;
       const char *end = markup_end(p, kind);
       // Unclosed: refused at its line.
       if (!end) pass_over_markup(p);
@@ -306,7 +264,7 @@ class SbmlConverter {
 
   // Named at the text's last line, where it ends.
   [[noreturn]] void fail_at_end() {
-    count_lines(text_ + pos_ + std::strlen(text_ + pos_));
+    count_lines(text_end_);
     fail("unexpected end");
   }
 
@@ -492,7 +450,7 @@ class SbmlConverter {
       const char *p = next_tag(from);
       if (!p) {
         // Where the document ends without one.
-        count_lines(text_ + std::strlen(text_));
+        count_lines(text_end_);
         fail("no <model>");
       }
       if (names_tag(p, kModel)) {
@@ -825,8 +783,8 @@ class SbmlConverter {
   // for composed models (whatever its prefix); 0 when there is none.
   int first_model_definition() const {
     for (const char *p = std::strchr(text_, '<'); p; p = std::strchr(p, '<')) {
-      const Markup kind = markup_at(p);
-      if (kind != Markup::tag) {
+      const XmlMarkup kind = markup_at(p);
+      if (kind != XmlMarkup::tag) {
         p = markup_end(p, kind);
         // Unclosed: the conversion refuses it where it meets it.
         if (!p) return 0;
@@ -861,6 +819,8 @@ class SbmlConverter {
   }
 
   const char *text_;
+  // Its terminating zero.
+  const char *text_end_;
   std::size_t pos_ = 0;
   int line_ = 1;
   int model_line_ = 0;
