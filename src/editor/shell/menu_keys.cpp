@@ -45,12 +45,10 @@ bool holds(const Fl_Widget *w, int x, int y) {
 Fl_Menu_Bar *bar_under(const Fl_Window *grab, Fl_Widget *w) {
   if (!w->visible()) return nullptr;
   if (auto *bar = dynamic_cast<Fl_Menu_Bar *>(w)) {
-    int x = bar->x(), y = bar->y();
-    for (Fl_Window *in = bar->window(); in; in = in->window()) {
-      x += in->x();
-      y += in->y();
-    }
-    if (x == grab->x() && y == grab->y() && bar->w() == grab->w() && bar->h() == grab->h()) return bar;
+    const Fl_Window *in = bar->window();
+    if (bar->x() + in->x_root() == grab->x() && bar->y() + in->y_root() == grab->y() &&
+        bar->w() == grab->w() && bar->h() == grab->h())
+      return bar;
   }
   if (Fl_Group *g = w->as_group())
     for (int i = 0; i < g->children(); ++i)
@@ -103,9 +101,12 @@ class MenuKeyFilter {
       for (Fl_Window *w = Fl::first_window(); w && !bar_; w = Fl::next_window(w))
         if (!dynamic_cast<Fl_Menu_Window *>(w)) bar_ = bar_under(grab, w);
       plain_title_ = !bar_;
+      titles_end_ = 3;  // where the toolkit lays out the first title
       for (const Fl_Menu_Item *m = bar_ && bar_->menu() ? bar_->menu()->first() : nullptr; m && m->text;
-           m = m->next())
+           m = m->next()) {
         if (!m->submenu()) plain_title_ = true;
+        titles_end_ += m->measure(nullptr, bar_) + 16;
+      }
       plain_in_first_ = plain_title_;
     } else {
       // A choice or a menu button opens its list on its chosen item; a pop-up menu called up over any
@@ -118,10 +119,7 @@ class MenuKeyFilter {
   bool on_title(int x, int y) const {
     if (!bar_ || !bar_->menu() || y < grab_->y() || y >= grab_->y() + grab_->h() || x < grab_->x())
       return false;
-    int end = 3;  // where the toolkit lays out the first title
-    for (const Fl_Menu_Item *m = bar_->menu()->first(); m && m->text; m = m->next())
-      end += m->measure(nullptr, bar_) + 16;
-    return x < grab_->x() + end - kMargin;
+    return x < grab_->x() + titles_end_ - kMargin;
   }
 
   // The pointer at x, y (screen): on an item, the menu has one; off every menu, it has none; on a list's
@@ -176,6 +174,7 @@ class MenuKeyFilter {
   Fl_Window *grab_ = nullptr;
   Fl_Menu_Bar *bar_ = nullptr;  // the bar whose menus are open, if any
   bool plain_title_ = false;    // that bar has a title that opens no menu
+  int titles_end_ = 0;          // where its last title ends, from the bar's left
   bool current_ = true;         // the menu has a current item, from which keys may step
   // That item may be a plain item of the first menu: the toolkit takes it away when the pointer lies
   // on a list's border.
