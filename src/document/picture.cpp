@@ -42,12 +42,15 @@ class PixelsImage : private HeldPixels, public Fl_RGB_Image {
         Fl_RGB_Image(pixels.samples.data(), pixels.width, pixels.height, pixels.channels) {}
 };
 
+// The name in the toolkit's cache of shared images of the picture of a file.
+std::string shared_name(const PictureIdentity &identity) { return "picture " + identity; }
+
 // A decoded picture in the toolkit's cache of shared images under its file's identity, so that every
 // picture of one file shares one image, whatever spelling of its name leads to it.
 class DecodedImage : public Fl_Shared_Image {
  public:
   DecodedImage(const PictureIdentity &identity, Fl_RGB_Image *pixels)
-      : Fl_Shared_Image(("picture " + identity).c_str(), pixels) {
+      : Fl_Shared_Image(shared_name(identity).c_str(), pixels) {
     alloc_image_ = 1;
     add();
   }
@@ -75,7 +78,7 @@ Fl_Shared_Image *read_image(const std::string &path) {
     case PictureRead::read:
       break;
   }
-  if (Fl_Shared_Image *shared = Fl_Shared_Image::find(("picture " + file.identity()).c_str())) return shared;
+  if (Fl_Shared_Image *shared = Fl_Shared_Image::find(shared_name(file.identity()).c_str())) return shared;
   PicturePixels pixels;
   if (file.read(pixels, reason) != PictureRead::read) {
     status_message("%s", picture_failure(path, reason).c_str());

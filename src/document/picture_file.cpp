@@ -472,10 +472,9 @@ PictureRead PictureFile::open(const std::string &path, std::string &reason) {
     return PictureRead::failed;
   }
   const platform::FileIdentity id = platform::file_identity(file_);
-  size_ = id.size;
   identity_ = std::to_string(id.device) + ":" + std::to_string(id.inode) + " " + std::to_string(id.size) +
               " " + std::to_string(id.modified_ns);
-  return too_large(size_) ? PictureRead::failed : PictureRead::read;
+  return too_large(id.size) ? PictureRead::failed : PictureRead::read;
 }
 
 PictureRead PictureFile::read(PicturePixels &out, std::string &reason) {

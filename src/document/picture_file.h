@@ -80,7 +80,6 @@ class PictureFile {
 
  private:
   std::FILE *file_ = nullptr;
-  std::int64_t size_ = 0;
   PictureIdentity identity_;
 };
 
