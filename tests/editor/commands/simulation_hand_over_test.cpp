@@ -59,10 +59,9 @@ class GatedViewer {
   ~GatedViewer() {
     for (const char *gate : {".read", ".close"}) {
       const int fd = open((base_ + gate).c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0 && write(fd, "\n", 1) == 1)
-        ::close(fd);
-      else if (fd >= 0)
-        ::close(fd);
+      if (fd < 0) continue;
+      [[maybe_unused]] const ssize_t written = write(fd, "\n", 1);
+      ::close(fd);
     }
   }
   GatedViewer(const GatedViewer &) = delete;
