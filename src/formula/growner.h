@@ -196,6 +196,11 @@ class Growner {
   bool refusedNow(Gate &gate);
   // The number of the state of the path with gate added.
   int pathState(const Gate &gate);
+  // Adds the gate's key to the key of a set of gates, or takes it away.
+  static void toggleKey(std::uint64_t (&key)[2], const Gate &gate) {
+    key[0] ^= gate.key[0];
+    key[1] ^= gate.key[1];
+  }
   // The species a subtree of that shape could produce with the gates the current state leaves open.
   int openSet(int shape, int depth);
   // Whether, with gate just chosen at position k, the node and every node whose species is already
