@@ -164,15 +164,14 @@ class Growner {
     const std::size_t s = static_cast<std::size_t>(species);
     return s / 64 < set.size() && (set[s / 64] >> (s % 64) & 1) != 0;
   }
+  // Where the words of a kept set start in setWords_; they end where the next set's start.
+  std::size_t setStart(int set) const { return setStart_[static_cast<std::size_t>(set)]; }
   bool holds(int set, int species) const {
     if (set == kEverything) return true;
-    const std::size_t s = static_cast<std::size_t>(species), first = setStart_[static_cast<std::size_t>(set)];
-    return s / 64 < setStart_[static_cast<std::size_t>(set) + 1] - first &&
-           (setWords_[first + s / 64] >> (s % 64) & 1) != 0;
+    const std::size_t s = static_cast<std::size_t>(species), first = setStart(set);
+    return s / 64 < setStart(set + 1) - first && (setWords_[first + s / 64] >> (s % 64) & 1) != 0;
   }
-  bool isEmpty(int set) const {
-    return set != kEverything && setStart_[static_cast<std::size_t>(set)] == setStart_[static_cast<std::size_t>(set) + 1];
-  }
+  bool isEmpty(int set) const { return set != kEverything && setStart(set) == setStart(set + 1); }
   std::size_t setSize(int set) const;
   // Extends the set with the species the ones in it lead to through chains of pass-through gates; with
   // openOnly, through the gates the path leaves open.
@@ -197,6 +196,11 @@ class Growner {
   bool refusedNow(Gate &gate);
   // The number of the state of the path with gate added.
   int pathState(const Gate &gate);
+  // Adds the gate's key to the key of a set of gates, or takes it away.
+  static void toggleKey(std::uint64_t (&key)[2], const Gate &gate) {
+    key[0] ^= gate.key[0];
+    key[1] ^= gate.key[1];
+  }
   // The species a subtree of that shape could produce with the gates the current state leaves open.
   int openSet(int shape, int depth);
   // Whether, with gate just chosen at position k, the node and every node whose species is already

@@ -190,8 +190,8 @@ VariantMap formulaVariants(Operator &root, const char **refusal, std::size_t lim
   if (outlook.operators > operatorLimit) return refuse(kFormulaTooLarge);
 
   // A split tree simplifies back into the wide tree it was split from, and folding never narrows a
-  // node, so its folds would all be dropped: only the expansion trees are folded.
-  // Only the expansion trees are folded: a few, where their splits are tens of thousands.
+  // node, so its folds would all be dropped: only the expansion trees are folded, and they are the ones
+  // marked, a few where their splits are tens of thousands.
   std::set<std::string> expansions;
   VariantMap split;
   for (auto &e : expanded) {
