@@ -498,39 +498,41 @@ void BM_EveryWideRequest(benchmark::State &state) {
   const int reactions = static_cast<int>(state.range(1));
   const std::string base = databases.base(shape, reactions);
   std::vector<Timed> timed;
-  for (auto _ : state) onItsOwnThread([&] {
-    timed.clear();
-    double start = threadCpuSeconds();
-    Lib_v1 library;
-    library.load(base + "_gates.csv");
-    const double load = threadCpuSeconds() - start;
-    std::set<std::string> outputs;
-    for (std::size_t i = 0; i < library.gateCount(); ++i) outputs.insert(library.gateAt(i).output());
-    for (int n = 2; n <= 8; ++n)
-      for (const char *op : {".", "+"}) {
-        const std::string formula = inputsJoined(shape, n, op);
-        start = threadCpuSeconds();
-        FormCreator creator;
-        std::unique_ptr<Operator> tree = creator.parse(formula);
-        VariantMap variants = formulaVariants(*tree);
-        const double made = threadCpuSeconds() - start;
-        const std::size_t first = timed.size();
-        for (const std::string &output : outputs) {
+  for (auto _ : state)
+    onItsOwnThread([&] {
+      timed.clear();
+      double start = threadCpuSeconds();
+      Lib_v1 library;
+      library.load(base + "_gates.csv");
+      const double load = threadCpuSeconds() - start;
+      std::set<std::string> outputs;
+      for (std::size_t i = 0; i < library.gateCount(); ++i) outputs.insert(library.gateAt(i).output());
+      for (int n = 2; n <= 8; ++n)
+        for (const char *op : {".", "+"}) {
+          const std::string formula = inputsJoined(shape, n, op);
           start = threadCpuSeconds();
-          Growner growner;
-          growner.inputs = creator.variables;
-          std::vector<std::unique_ptr<Implementation>> found = growner.search(library, variants, output);
-          for (std::size_t i = 0; i < found.size(); ++i) logicSbmlWriter(*found[i], static_cast<int>(i), false);
-          found.clear();
-          timed.push_back({load + made + threadCpuSeconds() - start, output + " = " + formula,
-                           growner.end() == Growner::End::Stopped});
+          FormCreator creator;
+          std::unique_ptr<Operator> tree = creator.parse(formula);
+          VariantMap variants = formulaVariants(*tree);
+          const double made = threadCpuSeconds() - start;
+          const std::size_t first = timed.size();
+          for (const std::string &output : outputs) {
+            start = threadCpuSeconds();
+            Growner growner;
+            growner.inputs = creator.variables;
+            std::vector<std::unique_ptr<Implementation>> found = growner.search(library, variants, output);
+            for (std::size_t i = 0; i < found.size(); ++i)
+              logicSbmlWriter(*found[i], static_cast<int>(i), false);
+            found.clear();
+            timed.push_back({load + made + threadCpuSeconds() - start, output + " = " + formula,
+                             growner.end() == Growner::End::Stopped});
+          }
+          start = threadCpuSeconds();
+          variants.clear();
+          const double released = threadCpuSeconds() - start;
+          for (std::size_t i = first; i < timed.size(); ++i) timed[i].cpu += released;
         }
-        start = threadCpuSeconds();
-        variants.clear();
-        const double released = threadCpuSeconds() - start;
-        for (std::size_t i = first; i < timed.size(); ++i) timed[i].cpu += released;
-      }
-  });
+    });
   std::sort(timed.begin(), timed.end(), [](const Timed &a, const Timed &b) { return a.cpu > b.cpu; });
   const std::string database = std::string(networkShapeName(shape)) + std::to_string(reactions);
   std::size_t stopped = 0;

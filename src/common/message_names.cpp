@@ -88,6 +88,7 @@ std::string plain_message(const std::string &message) {
 
 std::size_t least_size(const std::string &message) {
   std::size_t size = 0;
-  for (const Piece &p : pieces(message)) size += p.name ? std::min(p.text.size(), kLeastOfName) : p.text.size();
+  for (const Piece &p : pieces(message))
+    size += p.name ? std::min(p.text.size(), kLeastOfName) : p.text.size();
   return size;
 }

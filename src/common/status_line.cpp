@@ -179,7 +179,8 @@ void status_message(const char *format, ...) {
 void status_notes(const std::vector<StatusNote> &notes) {
   if (notes.empty()) return;
   std::vector<std::string> lines;
-  for (const StatusNote &note : notes) lines.push_back(note_text(note, std::min(note.about.size(), kNamedMost)));
+  for (const StatusNote &note : notes)
+    lines.push_back(note_text(note, std::min(note.about.size(), kNamedMost)));
   const std::string line = status_line_notes(notes);
   show(&line, lines);
 }

@@ -8,6 +8,6 @@ enum class XmlMarkup { tag, comment, instruction, cdata, declaration };
 // The kind of markup at p, a '<' of the text that ends at end.
 XmlMarkup xml_markup_at(const char *p, const char *end);
 
-// Just past the end of the markup of the kind xml_markup_at gives at p (not a tag); null when the text ends first. A
-// declaration's '>' stands outside quotes and its internal subset.
+// Just past the end of the markup of the kind xml_markup_at gives at p (not a tag); null when the text ends
+// first. A declaration's '>' stands outside quotes and its internal subset.
 const char *xml_markup_end(const char *p, const char *end, XmlMarkup kind);

@@ -123,7 +123,8 @@ const char *const kFormulaTooLarge =
     "formula too complex: its equivalent forms would hold more than 2000000 operators";
 const char *const kFormulaGivenUp = "formula search given up";
 
-bool expandVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit, const GiveUp *giveUp) {
+bool expandVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t limit,
+                    const GiveUp *giveUp) {
   static const Rule rules[] = {&Operator::distributeRule, &Operator::factorRule, &Operator::deMorganRule};
   return closure(std::move(tree), out, rules, 3, 12, Keep::All, limit, giveUp);
 }

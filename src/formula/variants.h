@@ -45,7 +45,8 @@ bool foldVariants(std::unique_ptr<Operator> tree, VariantMap &out, std::size_t l
 // at its next form and answers no variant (kFormulaGivenUp).
 VariantMap formulaVariants(Operator &root, const char **refusal = nullptr,
                            std::size_t limit = kMaxEquivalentForms,
-                           std::uint64_t operatorLimit = kMaxVariantOperators, const GiveUp *giveUp = nullptr);
+                           std::uint64_t operatorLimit = kMaxVariantOperators,
+                           const GiveUp *giveUp = nullptr);
 
 void deleteVariants(VariantMap &map);
 

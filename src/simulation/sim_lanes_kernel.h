@@ -19,9 +19,11 @@ struct LaneMarking {
 // Asks for the judgement of the lanes of bit set `lanes` (clamped: those of a binding held to the
 // molecules available). Only a note here: the judgement comes after the sweep, out of the loop over the
 // reactions, whose registers a call or the judgement's own code would crowd.
-SIM_LANES_INLINE void mark_lanes(const LaneMarking &m, const LaneReaction &r, unsigned lanes, unsigned clamped) {
+SIM_LANES_INLINE void mark_lanes(const LaneMarking &m, const LaneReaction &r, unsigned lanes,
+                                 unsigned clamped) {
   m.work->triggers[m.work->trigger_count++] = {static_cast<std::uint32_t>(&r - m.table),
-                                               static_cast<std::uint16_t>(lanes), static_cast<std::uint16_t>(clamped)};
+                                               static_cast<std::uint16_t>(lanes),
+                                               static_cast<std::uint16_t>(clamped)};
 }
 
 // The lanes of a binding whose expected events pass its share of the molecules available (cap), those

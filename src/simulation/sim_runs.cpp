@@ -8,6 +8,7 @@
 #include <set>
 
 #include "common/status_line.h"
+#include "common/worker_pool.h"
 #include "platform/platform.h"
 #include "platform/save_message.h"
 #include "simulation/read_message.h"
@@ -15,7 +16,6 @@
 #include "simulation/sim_engine.h"
 #include "simulation/sim_lanes.h"
 #include "simulation/sim_progress.h"
-#include "common/worker_pool.h"
 
 void SimSeeder::seed(std::uint64_t state[2]) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -297,7 +297,8 @@ void step_notes(const SimModel &model, const SimRuns &runs, std::vector<StatusNo
     fast.add(over);
     clamped.add(took_all);
   }
-  if (fast.runs) notes.push_back(inexact_note(model, runs, fast, "over 0.1 of a reactant reacted per 1/10000 s step"));
+  if (fast.runs)
+    notes.push_back(inexact_note(model, runs, fast, "over 0.1 of a reactant reacted per 1/10000 s step"));
   if (clamped.runs)
     notes.push_back(inexact_note(model, runs, clamped, "took all of a reactant in one 1/10000 s step"));
 }
@@ -370,8 +371,9 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   std::vector<StatusNote> notes;
   step_notes(model, runs, notes);
   if (held)
-    notes.push_back({{}, read_message("Molecule counts reached %u in %u of %u runs and were held there", kMaxCount,
-                                      held, runs.run_count)});
+    notes.push_back({{},
+                     read_message("Molecule counts reached %u in %u of %u runs and were held there",
+                                  kMaxCount, held, runs.run_count)});
   status_notes(notes);
   const bool written = output.write(results_layout(model, runs));
   if (!written) cannot_save(output);

@@ -46,14 +46,17 @@ TEST(StatusNotes, TheStatusLineShowsEveryNoteItHoldsWholeThenHowManyMore) {
   const StatusNote over{{reaction("A", "B")}, kOver}, took_all{{reaction("C", "D")}, kTookAll},
       held{{}, kHeld}, saved{{}, "Saved"};
   const StatusNote letters{{"a", "b", "c", "d", "e"}, "said"};
-  const StatusNote long_names{{reaction(std::string(300, 'x'), "B"), reaction("Y", std::string(300, 'z'))}, kOver};
+  const StatusNote long_names{{reaction(std::string(300, 'x'), "B"), reaction("Y", std::string(300, 'z'))},
+                              kOver};
   const struct {
     const char *what;
     std::vector<StatusNote> notes;
     std::string line;
   } cases[] = {
       {"one", {over}, "reaction \"A\" -> \"B\": " + kOver},
-      {"two that the line cannot hold together", {over, took_all}, "reaction \"A\" -> \"B\": " + kOver + "; and 1 more"},
+      {"two that the line cannot hold together",
+       {over, took_all},
+       "reaction \"A\" -> \"B\": " + kOver + "; and 1 more"},
       {"three, one held", {over, took_all, held}, "reaction \"A\" -> \"B\": " + kOver + "; and 2 more"},
       {"two that it holds", {held, saved}, kHeld + "; Saved"},
       {"the first three things, then how many more", {letters, saved}, "a, b, c and 2 more: said; Saved"},
@@ -78,7 +81,8 @@ TEST(StatusNotes, TheStatusLineShowsEveryNoteItHoldsWholeThenHowManyMore) {
 TEST(StatusNotes, StandardErrorGetsEveryNoteWholeALineEach) {
   const std::string longest(300, 'w');
   const StatusNote letters{{"a", "b", "c", "d", "e"}, "said"};
-  const StatusNote long_names{{reaction(std::string(300, 'x'), "B"), reaction("Y", std::string(300, 'z'))}, kOver};
+  const StatusNote long_names{{reaction(std::string(300, 'x'), "B"), reaction("Y", std::string(300, 'z'))},
+                              kOver};
   const struct {
     const char *what;
     std::vector<StatusNote> notes;

@@ -33,7 +33,8 @@ struct Read {
 
 Read read(const std::string &text, bool xml) {
   Read r;
-  r.net = xml ? load_xml(text.c_str(), &r.whole, &r.reason) : read_network_text(text.c_str(), &r.whole, &r.reason);
+  r.net = xml ? load_xml(text.c_str(), &r.whole, &r.reason)
+              : read_network_text(text.c_str(), &r.whole, &r.reason);
   return r;
 }
 
@@ -51,11 +52,13 @@ TEST(NativeShortRead, AHeaderCountNotMetIsNoWholeRead) {
        "Wrong number of nodes: 3 in header, 2 specified.", 2},
       {"[N2 0 2 0 0\n[S1 0 0 0 0 7 9{a}-]\n[S2 0 0 0 0 7 9{b}-]]\n", false, "", 2},
       {"<plexa:network nb_nodes=\"2\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
-       "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"a\" />\n"
+       "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" type=\"9\" "
+       "label=\"a\" />\n"
        "</plexa:network>\n",
        true, "Wrong number of nodes.", 1},
       {"<plexa:network nb_nodes=\"1\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
-       "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"a\" />\n"
+       "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" type=\"9\" "
+       "label=\"a\" />\n"
        "</plexa:network>\n",
        true, "", 1},
   };
@@ -91,7 +94,8 @@ TEST(NativeShortRead, ATextCutAnywhereIsNoWholeRead) {
         const std::string part = text.substr(0, cut);
         Read r = read(part, xml);
         if (r.net) {
-          EXPECT_FALSE(r.whole) << (xml ? "xml" : "text") << " cut at " << cut << ": ..." << part.substr(cut > 40 ? cut - 40 : 0);
+          EXPECT_FALSE(r.whole) << (xml ? "xml" : "text") << " cut at " << cut << ": ..."
+                                << part.substr(cut > 40 ? cut - 40 : 0);
           EXPECT_NETWORK_SOUND(*r.net);
         }
       }

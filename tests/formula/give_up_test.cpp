@@ -94,12 +94,9 @@ TEST(GiveUp, StopsTheDatabaseReadOrTheVariantsBuildAtTheNextPoll) {
     bool timed;
   };
   const Case cases[] = {
-      {GiveUp::Stage::Database, 1, true},
-      {GiveUp::Stage::Database, lines / 2, true},
-      {GiveUp::Stage::Database, lines, true},
-      {GiveUp::Stage::Variants, 1, true},
-      {GiveUp::Stage::Variants, 1000, true},
-      {GiveUp::Stage::Variants, forms / 10, false},
+      {GiveUp::Stage::Database, 1, true},     {GiveUp::Stage::Database, lines / 2, true},
+      {GiveUp::Stage::Database, lines, true}, {GiveUp::Stage::Variants, 1, true},
+      {GiveUp::Stage::Variants, 1000, true},  {GiveUp::Stage::Variants, forms / 10, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.stage == GiveUp::Stage::Database ? "database" : "variants") + " poll " +

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/label_structure.h"
 #include "common/label_characters.h"
 #include "document/font_metrics.h"
 #include "document/label_syntax.h"
@@ -20,7 +21,6 @@
 #include "document/status.h"
 #include "document/std_char.h"
 #include "simulation/import_writer.h"
-#include "../support/label_structure.h"
 
 namespace {
 

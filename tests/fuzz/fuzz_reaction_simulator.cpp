@@ -72,7 +72,8 @@ void check_refusal(const ModelRefusal &refusal) {
   const std::string tail = last == std::string::npos ? reason : marked.substr(last + 1);
   for (std::size_t room : {127, 255}) {
     const std::string shown = fitted_message(refusal.message(), room);
-    if (shown.size() <= room && shown.compare(shown.size() - tail.size(), tail.size(), tail) != 0) std::abort();
+    if (shown.size() <= room && shown.compare(shown.size() - tail.size(), tail.size(), tail) != 0)
+      std::abort();
   }
 }
 }  // namespace

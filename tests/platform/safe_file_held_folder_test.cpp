@@ -34,7 +34,6 @@ using test_support::ScratchFolder;
 using test_support::status_of;
 using test_support::write_file;
 
-
 // Every hidden name in the folder: temporaries, copies of old bytes.
 std::vector<std::string> hidden(const std::string &folder) { return platform::list_folder(folder, ".*"); }
 

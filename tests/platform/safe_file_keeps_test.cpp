@@ -31,7 +31,6 @@ using test_support::ScratchFolder;
 using test_support::status_of;
 using test_support::write_file;
 
-
 // The hidden files a save may leave beside the file: its temporary files and the copy of old bytes.
 std::vector<std::string> hidden(const ScratchFolder &folder) { return platform::list_folder(folder.path(), ".*"); }
 

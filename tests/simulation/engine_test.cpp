@@ -412,7 +412,8 @@ TEST(Engine, StepMarksJudgeEachSpeciesByAllTheReactionsThatTakeIt) {
       .add(13, 14, {1}, binding(0.005))           //
       .add(15, 15, {1}, binding(100.0 / 999.0));  // 10: 0.2 of species 15, two molecules an event
   using Marks = std::vector<std::uint32_t>;
-  const std::vector<std::uint32_t> all = {1000, 0, 1000, 1000, 0, 10, 10, 0, 50, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
+  const std::vector<std::uint32_t> all = {1000, 0,    1000, 1000, 0,    10,   10,   0,
+                                          50,   1000, 1000, 1000, 1000, 1000, 1000, 1000};
   const struct {
     const char *what;
     std::vector<std::uint32_t> start;
@@ -437,7 +438,8 @@ TEST(Engine, StepMarksJudgeEachSpeciesByAllTheReactionsThatTakeIt) {
   for (const float rate : {std::nextafter(tenth, 1.0f), 1.0f}) {
     Builder over(2);
     over.add(0, NO_SPECIES, {1}, rate);
-    for (bool deterministic : {false, true}) EXPECT_EQ(marks_of(over.model, {1000}, deterministic).fast, Marks{0});
+    for (bool deterministic : {false, true})
+      EXPECT_EQ(marks_of(over.model, {1000}, deterministic).fast, Marks{0});
   }
   // Two runs side by side keep their marks apart.
   b.model.point_count = 1;

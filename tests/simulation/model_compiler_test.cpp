@@ -89,7 +89,8 @@ TEST(ModelCompiler, ConstantsInTheirPrecision) {
   struct Case {
     float kcat;
     float km;
-  } cases[] = {{100.0f, 1.0f}, {3.0f, 0.7f}, {1.0f, 0.002f}, {9999.99902f, 50.0f}, {10000.0f, 50.0f}, {0.5f, 1e-5f}};
+  } cases[] = {{100.0f, 1.0f},       {3.0f, 0.7f},      {1.0f, 0.002f},
+               {9999.99902f, 50.0f}, {10000.0f, 50.0f}, {0.5f, 1e-5f}};
   for (const Case &c : cases) {
     char text[128];
     std::snprintf(text, sizeof text, "E : S -> P | %.9g mM - %.9g;", static_cast<double>(c.km),

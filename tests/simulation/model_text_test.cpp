@@ -1,9 +1,8 @@
 // A model's text as written, through both readers of the reaction-model language: a byte-order mark
 // before it is skipped, a zero byte before its end is an error at its line, a number that single
 // precision cannot hold is refused where it stands, and the import hands its reason back whole.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>

@@ -773,8 +773,8 @@ TEST(SimulatorCommandLine, AnEnzymeTooFastForTheStepIsRefused) {
   const struct {
     const char *kcat;
     bool simulated;
-  } cases[] = {{"5000", true},         {"9999.9996", true}, {"10000", true}, {"10000.001", false},
-               {"99999.9922", false}, {"1e6", false},       {"3e38", false}};
+  } cases[] = {{"5000", true},        {"9999.9996", true}, {"10000", true}, {"10000.001", false},
+               {"99999.9922", false}, {"1e6", false},      {"3e38", false}};
   ScratchFolder dir;
   for (const auto &c : cases) {
     write_file(dir.file("m.ssa"), std::string("[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 0.5 mM - ") + c.kcat +

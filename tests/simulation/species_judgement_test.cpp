@@ -79,7 +79,8 @@ TEST(SpeciesJudgement, ARelayOfWholeCountsBringsTheAnalyticBatches) {
       "F -> X + Waste | 1;\nX -> Waste | 0.00002;\n";
   const int runs = 400;
   const unsigned seconds = 20;
-  const std::string model = relay + "[R] = " + repeated("1000 mM", 100) + ";\n[Q] = " + repeated("0 mM", runs / 100) +
+  const std::string model = relay + "[R] = " + repeated("1000 mM", 100) +
+                            ";\n[Q] = " + repeated("0 mM", runs / 100) +
                             ";\ndisplay (X);\nduration = " + std::to_string(seconds) + ";\n";
   // Per second: R's molecules times its rate, and X's rate as the steps compound it.
   const double arrivals = 10000.0 * 602252000.0 * static_cast<double>(1.660434e-13f);
@@ -87,7 +88,8 @@ TEST(SpeciesJudgement, ARelayOfWholeCountsBringsTheAnalyticBatches) {
   ASSERT_NEAR(arrivals, 1.0, 1e-6);
   const double b = 5;  // X a batch
   const std::string said = said_over(
-      "2: reaction \"B\" -> \"X\" + \"C\", 3: reaction \"C\" -> \"X\" + \"D\", 4: reaction \"D\" -> \"X\" + \"E\" "
+      "2: reaction \"B\" -> \"X\" + \"C\", 3: reaction \"C\" -> \"X\" + \"D\", 4: reaction \"D\" -> \"X\" + "
+      "\"E\" "
       "and 2 more",
       runs, runs);
 
@@ -123,7 +125,8 @@ TEST(SpeciesJudgement, ARelayOfWholeCountsBringsTheAnalyticBatches) {
   ASSERT_EQ(every, 10001);
   for (unsigned p = 0; p < seconds; ++p) {
     double batches = 0;
-    for (double k = 1; k * every <= 10000.0 * p; ++k) batches += b * std::exp(-death * (p - k * every / 10000));
+    for (double k = 1; k * every <= 10000.0 * p; ++k)
+      batches += b * std::exp(-death * (p - k * every / 10000));
     EXPECT_NEAR(static_cast<double>(deterministic.at(0, p)), batches, 1.0) << p << " s";
   }
   EXPECT_EQ(deterministic.at(0, 1), 0u);
@@ -135,8 +138,9 @@ TEST(SpeciesJudgement, ARelayOfWholeCountsBringsTheAnalyticBatches) {
     over.replace(over.find("C -> X + D | 1;"), 15, "C -> X + D | 1.0000002;");
     const Simulated refused = simulate(over + "[R] = 1000 mM;\nduration = 2;\n", engine);
     EXPECT_EQ(refused.outcome, SimulationOutcome::refused);
-    EXPECT_EQ(refused.said, std::vector<std::string>{"3: reaction \"C\" -> \"X\" + \"D\": rate 1.0000002 too large "
-                                                     "for the 1/10000 s step (max = 1)"});
+    EXPECT_EQ(refused.said,
+              std::vector<std::string>{"3: reaction \"C\" -> \"X\" + \"D\": rate 1.0000002 too large "
+                                       "for the 1/10000 s step (max = 1)"});
   }
 }
 
@@ -155,8 +159,8 @@ TEST(SpeciesJudgement, ReactionsThatShareAReactantAreSaidWhenTheirSplitIsOff) {
   } cases[] = {
       {20, "0.099", true},   // 1.98 of A a step between them
       {20, "0.002", false},  // 0.04
-      {10, "0.099", true},   {10, "0.0101", true}, {10, "0.0099", false}, {10, "0.004", false},
-      {2, "0.099", true},    {2, "0.02", false},   {1, "0.05", false},
+      {10, "0.099", true},  {10, "0.0101", true}, {10, "0.0099", false}, {10, "0.004", false},
+      {2, "0.099", true},   {2, "0.02", false},   {1, "0.05", false},
   };
   for (const auto &c : cases) {
     std::string model, shown;
@@ -230,7 +234,8 @@ TEST(SpeciesJudgement, WhatIsSaidCountsEveryRunMarked) {
        "duration = 1;\n",
        {said_over(a_x, 2, 3)}},
       // Bindings that take all, each in a run of its own.
-      {"A + B -> C | 10;\nX + Y -> Z | 10;\n[A] = 1 mM, 0 mM;\n[X] = 0 mM, 1 mM;\nlinked (A, X);\n[B] = 1 mM;\n"
+      {"A + B -> C | 10;\nX + Y -> Z | 10;\n[A] = 1 mM, 0 mM;\n[X] = 0 mM, 1 mM;\nlinked (A, X);\n[B] = 1 "
+       "mM;\n"
        "[Y] = 1 mM;\nduration = 1;\n",
        {said_took_all("1: reaction \"A\" + \"B\" -> \"C\", 2: reaction \"X\" + \"Y\" -> \"Z\"", 2, 2)}},
       // Five reactions, each in a run of its own.

@@ -89,8 +89,9 @@ TEST(StandardErrorWords, RefusalsAndNotesWithLongNamesStayWholeLongestNamesFirst
       {"a substrate of 200 bytes, a Kcat past the largest",
        "E : " + substrate + " -> P | 1 mM - 10000.001;\nduration = 1;\n",
        1,
-       {words("1: reaction \"E\" : \""), name(substrate), words("\" -> \"P\": Kcat 10000.001 too large for the "
-                                                                "1/10000 s step (max = 10000)")}},
+       {words("1: reaction \"E\" : \""), name(substrate),
+        words("\" -> \"P\": Kcat 10000.001 too large for the "
+              "1/10000 s step (max = 10000)")}},
       {"a name of 200 bytes where a Kcat should stand",
        "E : S -> P | 1 mM - " + kcat + ";\nduration = 1;\n",
        1,

@@ -105,10 +105,7 @@ TEST(StepLimits, TwoWayReactionSettlesAtItsEquilibrium) {
     std::vector<std::string> said;  // empty: accurate
     bool refused;
   } cases[] = {
-      {"2",
-       "0.5",
-       {"1: reaction \"A\" -> \"B\": rate 2 too large for the 1/10000 s step (max = 1)"},
-       true},
+      {"2", "0.5", {"1: reaction \"A\" -> \"B\": rate 2 too large for the 1/10000 s step (max = 1)"}, true},
       {"0.5", "0.125", {inexact("1: reaction \"A\" -> \"B\", 2: reaction \"B\" -> \"A\"")}, false},
       {"0.002", "0.0005", {}, false},
   };
@@ -168,16 +165,16 @@ TEST(StepLimits, TheCatalyticStepFallsShortOfMichaelisMentenAsKcatRises) {
     const char *kcat;
     double ratio;  // product over Kcat E S / (KM + S); 0: refused
   } cases[] = {{"99999.9922", 0}, {"10000.001", 0}, {"10000", 0.4504}, {"5000", 0.7132},
-               {"2000", 0.8829},  {"1000", 0.9414},  {"500", 0.9710},   {"100", 0.9949}};
+               {"2000", 0.8829},  {"1000", 0.9414}, {"500", 0.9710},   {"100", 0.9949}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.kcat);
     const std::string text = std::string("E : S -> P | 1 mM - ") + c.kcat +
                              ";\n[S] = 1000 mM;\n[E] = 1 uM;\ndisplay (P);\nduration = 2;\n";
     const std::string reaction = "1: reaction \"E\" : \"S\" -> \"P\"";
     const bool refused = c.ratio == 0;
-    const std::string said = refused ? reaction + ": Kcat " + c.kcat +
-                                           " too large for the 1/10000 s step (max = 10000)"
-                                     : took_all(reaction);
+    const std::string said =
+        refused ? reaction + ": Kcat " + c.kcat + " too large for the 1/10000 s step (max = 10000)"
+                : took_all(reaction);
     in_both_engines(text, {said}, refused, [&](const Simulated &s) {
       const double e = 602, substrate = 1000 * kMolecules, km = kMolecules;
       const double analytic = std::stod(c.kcat) * e * substrate / (km + substrate);
@@ -322,7 +319,8 @@ TEST(StepLimits, WordsAboutAStatementKeepTheirReasonWhole) {
     std::string before, subject, said;  // said: "" where it is shortened
   } cases[] = {
       // The longest first: a name of 200 bytes, then one of a hundred Greek letters, two bytes each.
-      {"4094: ", "reaction " + quoted(std::string(200, 'x')) + " + " + quoted("B") + " -> " + quoted("C"), ""},
+      {"4094: ", "reaction " + quoted(std::string(200, 'x')) + " + " + quoted("B") + " -> " + quoted("C"),
+       ""},
       {"", "reaction " + quoted(alphas) + " -> " + quoted("B"), ""},
       {"", "reaction " + quoted("A") + " -> " + quoted("B"), "reaction \"A\" -> \"B\": " + reason},
       {"", "", reason},

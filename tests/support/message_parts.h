@@ -23,7 +23,8 @@ inline bool matches(const std::string &shown, std::size_t at, const std::vector<
   if (part == parts.size()) return at == shown.size();
   const Part &p = parts[part];
   if (!p.name)
-    return shown.compare(at, p.text.size(), p.text) == 0 && matches(shown, at + p.text.size(), parts, part + 1);
+    return shown.compare(at, p.text.size(), p.text) == 0 &&
+           matches(shown, at + p.text.size(), parts, part + 1);
   if (shown.compare(at, p.text.size(), p.text) == 0 && matches(shown, at + p.text.size(), parts, part + 1))
     return true;
   for (std::size_t dots = shown.find(kEllipsis, at + 1); dots != std::string::npos;

@@ -30,8 +30,8 @@ class StandInViewer {
     fifo_ = folder_.path() + "/arguments";
     EXPECT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
     script_ = folder_.write(
-        "viewer.sh", "#!/bin/sh\n{ printf '%s\\n' \"$@\"; if [ -s \"$2\" ]; then echo data; fi; } > '" +
-                         fifo_ + "'\n");
+        "viewer.sh",
+        "#!/bin/sh\n{ printf '%s\\n' \"$@\"; if [ -s \"$2\" ]; then echo data; fi; } > '" + fifo_ + "'\n");
     chmod(script_.c_str(), 0755);
     saved_ = program_path;
     program_path = script_;

@@ -107,7 +107,8 @@ TEST(StartSimulationRefusals, AnEnzymeAtTheLargestKcatSimulates) {
     MainWindow *r = editor.record();
     ASSERT_GT(editor.canvas()->network->nodes().size(), 0u) << status_text();
     for (int engine : {commands::kStochastic, commands::kDeterministic}) {
-      SCOPED_TRACE(std::string(kcat) + (engine == commands::kStochastic ? ", stochastic" : ", deterministic"));
+      SCOPED_TRACE(std::string(kcat) +
+                   (engine == commands::kStochastic ? ", stochastic" : ", deterministic"));
       StandInViewer viewer;
       pick(editor, engine);
       status_message(nullptr);
@@ -210,9 +211,10 @@ TEST(StartSimulationNotes, TheStatusLineShowsEveryNoteItHoldsThenHowManyMore) {
   gui::TempFolder files;
   const std::string model = files.write("two.ssa", kTwoEnzymes);
   std::string said;
-  EXPECT_EQ(commands::run("cd '" + files.path() + "' && '" + VIRIDANE_BINARY + "' -a two.ssa -o out.gz", &said), 0);
-  EXPECT_EQ(said, std::string("1: reaction \"E1\" : \"S1\" -> \"P1\": ") + kOver + "\n4: reaction \"E2\" : \"S2\" -> \"P2\": " +
-                      kTookAll + "\n");
+  EXPECT_EQ(
+      commands::run("cd '" + files.path() + "' && '" + VIRIDANE_BINARY + "' -a two.ssa -o out.gz", &said), 0);
+  EXPECT_EQ(said, std::string("1: reaction \"E1\" : \"S1\" -> \"P1\": ") + kOver +
+                      "\n4: reaction \"E2\" : \"S2\" -> \"P2\": " + kTookAll + "\n");
 
   gui::EditorSession editor({model});
   MainWindow *r = editor.record();

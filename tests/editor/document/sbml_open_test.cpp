@@ -225,7 +225,8 @@ TEST(SbmlOpen, ANetworkInACommentIsNeverTheAnnotations) {
   const auto network = [](const std::string &label) {
     return "<plexa:network nb_nodes=\"1\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
            "\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
-           "label=\"" + label + "\" />\n</plexa:network>\n";
+           "label=\"" +
+           label + "\" />\n</plexa:network>\n";
   };
   const std::string head =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"d\">\n";

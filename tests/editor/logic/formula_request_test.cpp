@@ -1,5 +1,7 @@
 // The formula request's worker given up while it builds the variants of a wide formula: the worker
 // answers soon after, with nothing.
+#include "editor/logic/formula_request.h"
+
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "editor/logic/formula_request.h"
 #include "formula/formula_builder.h"
 #include "gates/enumeration_networks.h"
 #include "gates/gate_extractor.h"

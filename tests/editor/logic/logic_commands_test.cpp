@@ -888,8 +888,10 @@ TEST(FormulaMenu, ARequestPastItsBoundIsStoppedWithWhatItFound) {
   // examines, and those of the lists of candidates it draws up).
   const Case cases[] = {
       {"M000", "M010", 13564, "formula search stopped: more than 13564 gate choices", 0},
-      {"M000", "M010", 13565, "formula search stopped: more than 13565 gate choices; 1 implementation found", 1},
-      {"M000", "NAD", 0, "formula search stopped: more than 30000000 gate choices; 1 implementation found", 1},
+      {"M000", "M010", 13565, "formula search stopped: more than 13565 gate choices; 1 implementation found",
+       1},
+      {"M000", "NAD", 0, "formula search stopped: more than 30000000 gate choices; 1 implementation found",
+       1},
       {"ATP+NADH", "ADP", 0, "No implementation found for ADP = ATP+NADH", 0},
       {"ATP+NADH", "NAD", 0, "No implementation found for NAD = ATP+NADH", 0},
   };
