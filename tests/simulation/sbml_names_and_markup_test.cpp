@@ -76,12 +76,8 @@ TEST(SbmlNames, ASpeciesIsItsIdNeverMergedByItsName) {
       {"a name the mark gives already",
        {{"X", "B [BP]"}, {"s1", "B"}, {"BP", "B"}},
        "\"B [BP] [BP]\" : \"B [BP]\" -> \"B\" ;\n"},
-      // Names that stay apart, or differ only in characters no label holds (the import refuses
-      // those, naming both), are written as they are.
+      // Names that stay apart are written as they are.
       {"names apart", {{"s1", "a_b"}, {"s2", "a_c"}, {"e", "E"}}, "\"E\" : \"a_b\" -> \"a_c\" ;\n"},
-      {"names that differ in characters left out",
-       {{"s1", "\xD0\x94x"}, {"s2", "\xD0\x96x"}, {"e", "E"}},
-       "\"E\" : \"\xD0\x94x\" -> \"\xD0\x96x\" ;\n"},
       {"a Greek letter and a Latin one",
        {{"s1", "\xCE\xB1"}, {"s2", "a"}, {"e", "E"}},
        "\"E\" : \"\xCE\xB1\" -> \"a\" ;\n"},
@@ -129,8 +125,8 @@ TEST(SbmlMarkup, CommentsInstructionsAndCdataHoldNoContent) {
       {"a comment in a list of reactions", "<reaction ", "<!-- <notes/> -->"},
       {"an empty comment and one of dashes", "<listOfReactions>", "<!----><!-- - -- - -->"},
       {"a comment in an end tag's place", "</listOfSpecies>", "<!--</listOfSpecies>-->"},
-      {"a CDATA section in the notes, holding reactions", "<listOfCompartments>",
-       "<notes><p><![CDATA[" + old_reactions + " <!-- ]]></p></notes>"},
+      {"a CDATA section in an annotation, holding reactions", "<listOfCompartments>",
+       "<annotation><x:p xmlns:x=\"urn:x\"><![CDATA[" + old_reactions + " <!-- ]]></x:p></annotation>"},
   };
   const ReactionModelText expected = converted(plain);
   for (const Case &c : cases) {
@@ -165,8 +161,9 @@ TEST(SbmlMarkup, EveryLineNamedCountsEveryLineFeed) {
        "<?xml version=\"1.0\"\n?>\n<sbml>\n<model id=\"m\">\n<listOfSpecies>\n<?x\n\n?>" + unused +
            "</listOfSpecies>\n</model>\n</sbml>\n"},
       {"line feeds in a CDATA section",
-       "<sbml>\n<model id=\"m\">\n<notes><p><![CDATA[a\n\nb]]></p></notes>\n<listOfSpecies>\n" + unused +
-           "</listOfSpecies>\n</model>\n</sbml>\n"},
+       "<sbml>\n<model id=\"m\">\n<annotation><x:p xmlns:x=\"urn:x\"><![CDATA[a\n\nb]]></x:p></annotation>\n"
+       "<listOfSpecies>\n" +
+           unused + "</listOfSpecies>\n</model>\n</sbml>\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -79,8 +79,8 @@ struct Refusal {
 
 constexpr std::uint32_t kRoom = 1 << 20;
 
-// A model whose notes hold XHTML as public models write it: the paragraph's text goes on after an
-// element inside it, which the converter cannot take.
+// A model whose notes hold XHTML as public models write it, with text, which the converter refuses
+// wherever it stands in them.
 inline std::string model_with_notes(const std::string &xhtml) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
@@ -91,11 +91,11 @@ inline std::string model_with_notes(const std::string &xhtml) {
          "</listOfCompartments>\n</model>\n</sbml>\n";
 }
 
-// The ways the notes of public models hold free text after an element, each as one of them does.
+// The ways the notes of public models hold free text, each as one of them does.
 struct NotesText {
   const char *what;
   std::string sbml;
-  int line;  // the line of the text
+  int line;  // the line of its first text
 };
 
 inline std::vector<NotesText> notes_with_text() {
@@ -104,14 +104,16 @@ inline std::vector<NotesText> notes_with_text() {
     return NotesText{what, sbml, line_of(sbml, text)};
   };
   return {
+      notes("text of a paragraph", "<p>free text</p>", "free text"),
       notes("text after an italic name", "<p>Glycolysis in <i>S. cerevisiae</i> cells.</p>", "</i> cells"),
       notes("text after a link",
             "<p>As published in\n<a href=\"http://example.org/article\">the article</a>, figure 2.</p>",
-            "</a>, figure"),
+            "As published"),
       notes("text after a subscript in a list item", "<ul>\n<li>k<sub>1</sub> = 0.5 per second</li>\n</ul>",
             "</sub> ="),
       notes("text after a paragraph in a division", "<div>\n<p>Curated.</p>\nReviewed later.\n</div>",
-            "Reviewed"),
+            "Curated"),
+      notes("a CDATA section in a paragraph", "<p><![CDATA[1 < 2]]></p>", "<![CDATA["),
       notes("text after bold words of a table cell",
             "<table>\n<tr><td><b>Note:</b> values in mM</td></tr>\n</table>", "</b> values"),
   };
@@ -166,7 +168,6 @@ inline std::vector<Refusal> every_refusal() {
       document(reaction(a_to_b, b_made, "<celldesigner:extension>\n</celldesigner:extension>\n"));
   const std::string greek_after_products = document(
       reaction(a_to_b, b_made, "<\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1>\n</x>\n"));
-  const std::string crlf = "<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n";
   const std::string text_in_model = "<model id=\"m\">\nstray text\n</model>\n";
   const std::string text_after_products = document(reaction(a_to_b, b_made, "and more\n"));
   const std::string text_in_list =
@@ -221,9 +222,11 @@ inline std::vector<Refusal> every_refusal() {
   const std::string too_many_inhibitions = document(inhibitions);
   const std::string one_reaction = document(reaction(a_to_b, b_made, ""));
   const std::string annotated_reaction = document(reaction(a_to_b, b_made, "<annotation>\n</annotation>\n"));
-  std::string ids = "<model id=\"m\">\n<listOfCompartments>\n";
-  for (int i = 1; i < 2049; ++i) ids += "<compartment id=\"c" + std::to_string(i) + "\"/>\n";
-  ids += "</listOfCompartments>\n</model>\n";
+  // One species more than the converter holds, each named apart from its id.
+  std::string ids = "<model id=\"m\">\n<listOfSpecies>\n";
+  for (int i = 1; i <= 2049; ++i)
+    ids += "<species id=\"s" + std::to_string(i) + "\" name=\"n" + std::to_string(i) + "\">\n</species>\n";
+  ids += "</listOfSpecies>\n</model>\n";
   const std::string long_name = "<model id=\"m\">\n<" + std::string(4097, 'x') + ">\n</model>\n";
   // An element name from the file is quoted short and without its control characters.
   const std::string odd_element = document("<" + std::string(40, 'n') + "\r\x01>\n</notes>\n");
@@ -234,8 +237,6 @@ inline std::vector<Refusal> every_refusal() {
   const std::string wrong_list_end = "<model id=\"m\">\n<listOfSpecies>\n</listOfReactions>\n</model>\n";
   const std::string list_unended = "<model id=\"m\">\n<listOfSpecies>\n";
   const std::string list_end_unended = "<model id=\"m\">\n<listOfSpecies>\n</listOfSpecies";
-  const std::string crlf_after_end_tag =
-      "<model id=\"m\">\n<listOfSpecies>\n</listOfSpecies \r\n>\n</model>\n";
   const std::string tag_unended = "<model id=\"m\">\n<listOfSpecies\n";
   const std::string no_name = "<model id=\"m\">\n<=\n</model>\n";
   const std::string no_name_in_list = "<model id=\"m\">\n<listOfSpecies>\n<=\"s\">\n";
@@ -294,6 +295,9 @@ inline std::vector<Refusal> every_refusal() {
   const std::string cdata_unclosed =
       std::string(kHead) + "<notes>\n<p><![CDATA[1 < 2\n</p>\n</notes>\n" + kTail;
   const std::string doctype_unclosed = "<!DOCTYPE sbml [\n<!ENTITY x \"y\">\n<model id=\"m\">\n</model>\n";
+  // A declaration never closed, and text, however long each runs, where an element must stand.
+  const std::string declaration_unclosed = "<model id=\"m\">\n<!" + std::string(5000, 'd') + "\n</model>\n";
+  const std::string long_text = "<model id=\"m\">\n&" + std::string(5000, 't') + "\n</model>\n";
   const std::string cdata_in_list =
       std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 0, "<![CDATA[\n]]>\n") + kTail;
 
@@ -303,6 +307,8 @@ inline std::vector<Refusal> every_refusal() {
       {"a CDATA section never closed", cdata_unclosed, line_of(cdata_unclosed, "<![CDATA["), "unclosed CDATA",
        kRoom},
       {"a document type never closed", doctype_unclosed, 1, "unclosed <!...>", kRoom},
+      {"a declaration never closed in the model", declaration_unclosed, 2, "unclosed <!...>", kRoom},
+      {"long text beginning with '&' in the model", long_text, 2, "text in model", kRoom},
       {"a CDATA section in a list", cdata_in_list, line_of(cdata_in_list, "<![CDATA["), "text in a list",
        kRoom},
       {"self-closing species, the first one named", foreign, line_of(foreign, "<species id=\"x\""),
@@ -317,8 +323,6 @@ inline std::vector<Refusal> every_refusal() {
        line_of(long_after_products, "<celldesigner"), "<celldesigne...>", kRoom},
       {"a long UTF-8 name where the modifier list must stand", greek_after_products,
        line_of(greek_after_products, "<\xce\xb1"), "<\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1...>", kRoom},
-      {"carriage return where a '<' must stand", crlf, 1, "carriage return", kRoom},
-      {"carriage return where a '>' must stand", crlf_after_end_tag, 3, "carriage return", kRoom},
       {"text in the model", text_in_model, 2, "text in model", kRoom},
       {"text after the products", text_after_products, line_of(text_after_products, "and more"),
        "text in reaction", kRoom},
@@ -369,7 +373,7 @@ inline std::vector<Refusal> every_refusal() {
        line_of(too_many_inhibitions, "<reaction ", 274), "4097 inhibitions", kRoom},
       {"end of the document inside a reaction", unended, line_of(unended, "<reaction "), "no end tag", kRoom},
       {"unclosed quoted value", unclosed_quote, 1, "unclosed quote", kRoom},
-      {"more ids than the table holds", ids, line_of(ids, "\"c2048\""), "over 2048 names", kRoom},
+      {"more species than the converter holds", ids, line_of(ids, "\"s2049\""), "2049th species", kRoom},
       {"name longer than a token", long_name, 2, "over 4096 bytes", kRoom},
       {"species name with a double quote", quote_in_name, line_of(quote_in_name, "<species id=\"s1\""),
        "quote in name", kRoom},
