@@ -72,6 +72,14 @@ TEST(SbmlNames, ASpeciesIsItsIdNeverMergedByItsName) {
       {"the same name that loses a character",
        {{"s1", "\xD0\x94x"}, {"s2", "\xD0\x94x"}, {"e", "E"}},
        "\"E\" : \"\xD0\x94x\" -> \"\xD0\x94x [s2]\" ;\n"},
+      // The mark keeps the name whole: a last backslash stays one, and a group the name leaves open
+      // is closed before the mark.
+      {"a name ending in a backslash",
+       {{"s1", "B\\"}, {"B2", "B\\"}, {"e", "E"}},
+       "\"E\" : \"B\\\" -> \"B\\\\ [B2]\" ;\n"},
+      {"a name leaving a subscript group open",
+       {{"s1", "B_{x"}, {"BP", "B_{x"}, {"e", "E"}},
+       "\"E\" : \"B_{x\" -> \"B_{x} [BP]\" ;\n"},
       // A name the mark would give already stands: marked once more.
       {"a name the mark gives already",
        {{"X", "B [BP]"}, {"s1", "B"}, {"BP", "B"}},

@@ -75,6 +75,15 @@ TEST(SbmlSpecies, TwoSpeciesOfOneNameOpenAsTwo) {
        two_of_one_name("a_{b}", "a_b"),
        two_of_one_name("a_{b} [BP]", "a_b"),
        {"a_{b}", "a_{b}\\ [BP]", "E"}},
+      // The mark keeps the name whole and outside the group it leaves open.
+      {"one name ending in a backslash",
+       two_of_one_name("B\\", "B\\"),
+       two_of_one_name("B\\\\ [BP]", "B\\"),
+       {"B\\", "B\\\\ [BP]", "E"}},
+      {"one name leaving a subscript group open",
+       two_of_one_name("B_{x", "B_{x"),
+       two_of_one_name("B_{x} [BP]", "B_{x"),
+       {"B_{x}", "B_{x}\\ [BP]", "E"}},
       {"a comment holding an older reaction",
        two_of_one_name("P", "A",
                        "<!-- <listOfReactions><reaction id=\"old\"><listOfReactants><speciesReference "
