@@ -13,6 +13,7 @@
 #include "document/text_output.h"
 #include "document_fixture.h"
 #include "editor/document/network_document.h"
+#include "document/sbml_writer.h"
 #include "simulation/sbml_refusal_cases.h"
 
 namespace sbml_species_test {
@@ -140,3 +141,48 @@ TEST(SbmlSpecies, ARefusalNamesTheSpeciesOwnLine) {
 }
 
 }  // namespace sbml_species_test
+
+namespace sbml_line_ends_test {
+
+using document_test::WorkFolder;
+using document_test::write_file;
+
+std::string content(NetworkDocument &d) {
+  return capture_output([&d](std::FILE *f) { d.write_network_text(f); });
+}
+
+std::string with_line_ends(const std::string &text, const char *end) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string(end) : std::string(1, c);
+  return out;
+}
+
+// The program's own SBML with CR LF line ends, or CRs alone, opens as its twin with line feeds, by its
+// annotation and converted alike; a refusal names the same line.
+TEST(SbmlSpecies, CrLfAndLoneCrOpenAsTheTwinWithLineFeeds) {
+  WorkFolder folder;
+  Network net;
+  document_test::build_sample(net);
+  const std::string own = capture_output([&net](std::FILE *f) { save_sbml(net, f, "sample"); });
+  // The same with a species that no reaction draws, which the conversion refuses at its line.
+  std::string unused = own;
+  unused.insert(unused.find("</listOfSpecies>"), "<species id=\"lonely\" name=\"Lonely\">\n</species>\n");
+  for (const std::string &sbml : {own, unused}) {
+    write_file(folder.file("twin.xml"), sbml);
+    for (const bool use_annotation : {true, false}) {
+      SCOPED_TRACE(use_annotation ? "by its annotation" : "converted");
+      NetworkDocument twin;
+      const bool opened = twin.open(folder.file("twin.xml"), use_annotation);
+      for (const char *end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CR LF" : "CR");
+        write_file(folder.file("file.xml"), with_line_ends(sbml, end));
+        NetworkDocument d;
+        ASSERT_EQ(d.open(folder.file("file.xml"), use_annotation), opened) << d.read_reason();
+        EXPECT_EQ(d.read_reason(), twin.read_reason());
+        if (opened) EXPECT_EQ(content(d), content(twin));
+      }
+    }
+  }
+}
+
+}  // namespace sbml_line_ends_test
