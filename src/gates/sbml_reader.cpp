@@ -182,8 +182,11 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
       }
       pending.clear();
     };
-    // The raw texts are the lines of their elements: each line is added once its tags are read.
+    // The raw texts are the lines of their elements: each line is added once its tags are read. The
+    // lines of proteins and compartments are taken once the text is read, however many tags a line
+    // holds.
     std::vector<std::string> lines;
+    std::map<std::string, std::size_t> proteinLines, compartmentLines;
     auto addLines = [&](std::size_t upTo) {
       for (; static_cast<std::size_t>(lineCount) < upTo && static_cast<std::size_t>(lineCount) < lines.size();
            ++lineCount) {
@@ -195,7 +198,6 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
     };
     auto visit = [&](const SbmlTag &tag) {
       addLines(tag.line);
-      const std::string &line = lines[tag.line];
       // The model's own elements; CellDesigner's extension stands in annotations.
       const bool own = !tag.annotated;
       if (own && tag.starts("species")) {
@@ -234,12 +236,12 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
       }
       if (tag.starts("celldesigner:protein")) {
         key = tag.attribute("name");
-        model.proteinLines[key] = line;
+        proteinLines[key] = tag.line;
         buffer.clear();
       }
       if (own && tag.starts("compartment")) {
         key = tag.attribute("name");
-        model.compartmentLines[key] = line;
+        compartmentLines[key] = tag.line;
         buffer.clear();
       }
       for (const auto &[element, texts] :
@@ -292,6 +294,8 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
     };
     sbmlTags(whole.str(), visit, &lines);
     addLines(lines.size());
+    for (const auto &[name, line] : proteinLines) model.proteinLines[name] = lines[line];
+    for (const auto &[name, line] : compartmentLines) model.compartmentLines[name] = lines[line];
   }
   if (log)
     *log << "\n"

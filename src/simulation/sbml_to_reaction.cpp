@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,37 @@ bool names_tag(const char *p, const std::string &tag) {
 struct ConversionFailed {
   std::string why;
   int line;
+};
+
+// The elements being passed over tag by tag, outermost first, and how many of each name: an end tag of
+// a name none has is met in constant time, however deep the nesting.
+class PassedOver {
+ public:
+  bool empty() const { return names_.empty(); }
+  const std::string &outermost() const { return names_.front(); }
+  bool holds(const std::string &name) const {
+    const auto it = open_.find(name);
+    return it != open_.end() && it->second > 0;
+  }
+  void push(const std::string &name) {
+    names_.push_back(name);
+    ++open_[name];
+  }
+  void pop() {
+    if (names_.empty()) return;
+    --open_[names_.back()];
+    names_.pop_back();
+  }
+  // Ends the innermost element of the name and what was left open in it; nothing when none has it.
+  void end(const std::string &name) {
+    if (!holds(name)) return;
+    while (names_.back() != name) pop();
+    pop();
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, int> open_;
 };
 
 struct SpeciesReference {
@@ -323,7 +355,7 @@ class SbmlConverter {
   // outermost element passed over in it.
   [[noreturn]] void fail_text(const char *within, int line) const {
     if (passed_over_.empty() && !within) fail_at("text in a list", line);
-    const std::string &where = passed_over_.empty() ? std::string(within) : passed_over_.front();
+    const std::string &where = passed_over_.empty() ? std::string(within) : passed_over_.outermost();
     fail_at("text in " + excerpt(where, kMostConstruct - 8), line);
   }
 
@@ -371,7 +403,7 @@ class SbmlConverter {
   void pass_over_start_tag() {
     bool empty = false;
     const char *after = tag_end(text_ + pos_, empty);
-    if (!empty) passed_over_.push_back(token_);
+    if (!empty) passed_over_.push(token_);
     if (after && in_notes()) {
       count_lines(after);
       if (text_next()) fail_text(nullptr, line_);
@@ -379,22 +411,15 @@ class SbmlConverter {
     skip_to_open();
   }
 
-  bool in_notes() const { return !passed_over_.empty() && passed_over_.front() == "notes"; }
+  bool in_notes() const { return !passed_over_.empty() && passed_over_.outermost() == "notes"; }
 
   // An end tag whose name, when named, was just read: it ends the innermost element passed over of its
   // name, and what was left open in it (nothing, when none has its name); unnamed, the innermost.
   void pass_over_end_tag(bool named) {
-    if (!named) {
-      if (!passed_over_.empty()) passed_over_.pop_back();
-      return;
-    }
-    const auto open = std::find(passed_over_.rbegin(), passed_over_.rend(), token_);
-    if (open != passed_over_.rend()) passed_over_.erase(std::next(open).base(), passed_over_.end());
-  }
-
-  // Whether an element of the name is being passed over.
-  bool passing_over(const std::string &name) const {
-    return std::find(passed_over_.begin(), passed_over_.end(), name) != passed_over_.end();
+    if (named)
+      passed_over_.end(token_);
+    else
+      passed_over_.pop();
   }
 
   // Character-level skips, past the push-back slot (which is always empty where they are used).
@@ -539,7 +564,7 @@ class SbmlConverter {
       if (t == kSlash) {
         // The end of a model in the model's annotation ends that one.
         const bool named = sbml_next_token() == kName;
-        if (named && token_ == "model" && !passing_over("model")) return;
+        if (named && token_ == "model" && !passed_over_.holds("model")) return;
         pass_over_end_tag(named);
         skip_past_close();
       } else if (t != kName) {
@@ -818,16 +843,16 @@ class SbmlConverter {
   void sbml_read_species_refs(const char *list, std::vector<SpeciesReference> &refs, std::size_t most,
                               const char *reference) {
     // What the list passes over is its own, and text in it is text in the list.
-    std::vector<std::string> outer;
-    outer.swap(passed_over_);
+    PassedOver outer;
+    std::swap(outer, passed_over_);
     for (;;) {
       expect_open(nullptr);
       SbmlToken t = sbml_next_token();
       if (t == kSlash) {
         const bool named = sbml_next_token() == kName;
-        if (named && token_ == list && !passing_over(list)) {
+        if (named && token_ == list && !passed_over_.holds(list)) {
           expect_close();
-          passed_over_.swap(outer);
+          std::swap(passed_over_, outer);
           return;
         }
         pass_over_end_tag(named);
@@ -886,9 +911,13 @@ class SbmlConverter {
       const std::string_view tag(local, static_cast<std::size_t>(end - local));
       if (tag == "modelDefinition" || tag == "externalModelDefinition")
         return 1 + static_cast<int>(std::count(text_, p, '\n'));
-      // What an annotation or notes hold is none of the document's own (one never ended is read on).
-      const char *after = starts_annotation(p) ? element_end(p) : nullptr;
-      p = after ? after : end;
+      // What an annotation or notes hold is none of the document's own; one that never ends holds the
+      // rest of the document.
+      if (!starts_annotation(p)) {
+        p = end;
+      } else if (!(p = element_end(p))) {
+        return 0;
+      }
     }
     return 0;
   }
@@ -916,7 +945,7 @@ class SbmlConverter {
   int line_ = 1;
   int model_line_ = 0;
   // The elements being passed over tag by tag, outermost first.
-  std::vector<std::string> passed_over_;
+  PassedOver passed_over_;
   int pushed_ = -1;
   std::string pushed_text_;
   int pushed_line_ = 1;

@@ -179,7 +179,9 @@ TEST(SbmlSpecies, CrLfAndLoneCrOpenAsTheTwinWithLineFeeds) {
         NetworkDocument d;
         ASSERT_EQ(d.open(folder.file("file.xml"), use_annotation), opened) << d.read_reason();
         EXPECT_EQ(d.read_reason(), twin.read_reason());
-        if (opened) EXPECT_EQ(content(d), content(twin));
+        if (opened) {
+          EXPECT_EQ(content(d), content(twin));
+        }
       }
     }
   }
