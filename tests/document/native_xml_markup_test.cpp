@@ -9,26 +9,16 @@
 
 #include "document/native_xml.h"
 #include "document/network.h"
-#include "document/status.h"
+#include "label_support.h"
 #include "native_corpus.h"
 #include "network_invariants.h"
+#include "support/line_ends.h"
 
 using namespace format_test;
 
 namespace native_xml_markup_test {
 
-std::vector<std::string> shown;
-void collect(const char *text) {
-  if (text) shown.push_back(text);
-}
-
-struct Messages {
-  Messages() {
-    shown.clear();
-    set_status_sink(collect);
-  }
-  ~Messages() { set_status_sink(nullptr); }
-};
+using test_support::with_line_ends;
 
 const std::string kHead =
     "<plexa:network nb_nodes=\"2\" nb_comp=\"1\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">";
@@ -59,10 +49,10 @@ struct Read {
 };
 
 Read read(const std::string &text) {
-  Messages messages;
+  label_test::StatusLog messages;
   Read r;
   r.net = load_xml(text.c_str(), &r.whole, &r.reason);
-  r.messages = shown;
+  r.messages = messages.shown();
   return r;
 }
 
@@ -135,16 +125,6 @@ TEST(NativeXmlMarkup, AStrayBracketIsReportedAtItsOwnLine) {
 // A network written with CR LF line ends, or with CRs alone, reads as its twin with line feeds: the
 // same network, and an error at the same line.
 TEST(NativeXmlMarkup, CrLfAndLoneCrReadAsTheTwinWithLineFeeds) {
-  auto with_line_ends = [](const std::string &text, const std::string &end) {
-    std::string out;
-    for (char c : text) {
-      if (c == '\n')
-        out += end;
-      else
-        out += c;
-    }
-    return out;
-  };
   std::vector<std::string> texts;
   for (const CorpusEntry &entry : corpus()) {
     auto net = entry.build();

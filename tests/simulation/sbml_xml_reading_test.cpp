@@ -10,10 +10,12 @@
 #include "common/message_names.h"
 #include "sbml_refusal_cases.h"
 #include "simulation/sbml_to_reaction.h"
+#include "support/line_ends.h"
 
 namespace sbml_xml_reading_test {
 
 using namespace sbml_cases;
+using test_support::with_line_ends;
 
 struct Converted {
   bool ok = false;
@@ -41,18 +43,6 @@ std::string named_pair(const std::string &first, const std::string &second) {
   head.replace(head.find("name=\"A\""), 8, "name=\"" + first + "\"");
   head.replace(head.find("name=\"B\""), 8, "name=\"" + second + "\"");
   return head + "<listOfReactions>\n" + reaction(ref("s1"), ref("s2"), "") + "</listOfReactions>\n" + kTail;
-}
-
-// Every line feed of the text written as the line end given.
-std::string with_line_ends(const std::string &text, const std::string &end) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n')
-      out += end;
-    else
-      out += c;
-  }
-  return out;
 }
 
 // A model of species A, P, E and Z whose one reaction A -> P is catalysed by E, the reaction's

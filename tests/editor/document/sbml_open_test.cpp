@@ -15,6 +15,7 @@
 #include "document_fixture.h"
 #include "editor/document/network_document.h"
 #include "simulation/sbml_refusal_cases.h"
+#include "support/line_ends.h"
 
 namespace sbml_open_test {
 
@@ -294,11 +295,6 @@ TEST(SbmlOpen, TheAnnotationsNetworkIsReadAsXmlReadsIt) {
   const std::string ghost =
       "\n\t<plexa:node id=\"9\" nb_arcs=\"0\" x=\"9\" y=\"9\" color=\"0\" bg_color=\"7\" type=\"9\" "
       "label=\"GHOST\" />";
-  auto line_ends = [](const std::string &text, const char *end) {
-    std::string out;
-    for (char c : text) out += c == '\n' ? std::string(end) : std::string(1, c);
-    return out;
-  };
   write_file(folder.file("plain.xml"), file(""));
   write_file(folder.file("base.net"), sbml_open_test::native_file("Base"));
   NetworkDocument plain, plain_into;
@@ -312,9 +308,9 @@ TEST(SbmlOpen, TheAnnotationsNetworkIsReadAsXmlReadsIt) {
   } cases[] = {
       {"a comment closed on the next node's line", file(" <!-- removed:" + ghost + " -->")},
       {"a comment closed on a line of its own", file(" <!-- removed:" + ghost + "\n-->")},
-      {"CR LF line ends", line_ends(file(""), "\r\n")},
-      {"CR line ends", line_ends(file(""), "\r")},
-      {"a comment, with CR LF line ends", line_ends(file(" <!-- removed:" + ghost + "\n-->"), "\r\n")},
+      {"CR LF line ends", test_support::with_line_ends(file(""), "\r\n")},
+      {"CR line ends", test_support::with_line_ends(file(""), "\r")},
+      {"a comment, with CR LF line ends", test_support::with_line_ends(file(" <!-- removed:" + ghost + "\n-->"), "\r\n")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

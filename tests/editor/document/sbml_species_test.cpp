@@ -15,6 +15,7 @@
 #include "editor/document/network_document.h"
 #include "document/sbml_writer.h"
 #include "simulation/sbml_refusal_cases.h"
+#include "support/line_ends.h"
 
 namespace sbml_species_test {
 
@@ -146,15 +147,10 @@ namespace sbml_line_ends_test {
 
 using document_test::WorkFolder;
 using document_test::write_file;
+using test_support::with_line_ends;
 
 std::string content(NetworkDocument &d) {
   return capture_output([&d](std::FILE *f) { d.write_network_text(f); });
-}
-
-std::string with_line_ends(const std::string &text, const char *end) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string(end) : std::string(1, c);
-  return out;
 }
 
 // The program's own SBML with CR LF line ends, or CRs alone, opens as its twin with line feeds, by its

@@ -19,8 +19,11 @@
 #include "gates/sbml_reader.h"
 #include "logic_test_support.h"
 #include "simulation/sbml_to_reaction.h"
+#include "support/line_ends.h"
 
 namespace xml_readers_test {
+
+using test_support::with_line_ends;
 
 const std::string kOldReaction =
     "<reaction id=\"old\" reversible=\"false\">\n<listOfReactants>\n<speciesReference species=\"p\"/>\n"
@@ -113,12 +116,6 @@ std::string inserted(const std::string &marker, const std::string &text) {
   const std::size_t at = document.find(marker);
   EXPECT_NE(at, std::string::npos) << marker;
   return document.insert(at + marker.size(), text);
-}
-
-std::string with_line_ends(const std::string &text, const char *end) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string(end) : std::string(1, c);
-  return out;
 }
 
 TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
