@@ -37,7 +37,8 @@ std::string hostile(int kind, std::size_t bytes) {
 }
 
 void BM_ConvertHostileNesting(benchmark::State &state) {
-  const std::string text = hostile(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const std::string text =
+      hostile(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   ReactionModelText model;
   std::string refusal;
   for (auto _ : state) benchmark::DoNotOptimize(sbml_to_reaction_text(text.c_str(), model, &refusal));
@@ -45,7 +46,8 @@ void BM_ConvertHostileNesting(benchmark::State &state) {
 }
 
 void BM_GateTagsHostileNesting(benchmark::State &state) {
-  const std::string text = hostile(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const std::string text =
+      hostile(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   for (auto _ : state) {
     std::size_t tags = 0;
     sbmlTags(text, [&tags](const SbmlTag &) { ++tags; });
@@ -55,7 +57,8 @@ void BM_GateTagsHostileNesting(benchmark::State &state) {
 }
 
 void BM_FindNetworkHostileNesting(benchmark::State &state) {
-  const std::string text = hostile(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const std::string text =
+      hostile(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   std::string element;
   int line = 0;
   for (auto _ : state) benchmark::DoNotOptimize(find_network_element(text, element, line));

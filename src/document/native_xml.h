@@ -16,10 +16,11 @@ void save_xml(Network &net, std::FILE *file, std::uint32_t &font, std::uint32_t 
 
 // Builds a network from text that begins with the opening network tag (a byte-order mark before it is
 // skipped), read as XML reads markup: a CR LF pair and a lone CR are one line feed, and a comment or a
-// processing instruction holds no content, whatever line it begins on. Errors are reported on the status line; a read that stops keeps what it read so far. Null
-// without text, and when the read is refused as read_network_text refuses one (refused, when given,
-// tells it). whole, when given, answers whether the read reported no error; reason, when given,
-// receives the message of the last error it reported (empty for none), as the status line showed it.
+// processing instruction holds no content, whatever line it begins on. Errors are reported on the status
+// line; a read that stops keeps what it read so far. Null without text, and when the read is refused as
+// read_network_text refuses one (refused, when given, tells it). whole, when given, answers whether the read
+// reported no error; reason, when given, receives the message of the last error it reported (empty for none),
+// as the status line showed it.
 std::unique_ptr<Network> load_xml(const char *text, bool *whole = nullptr, std::string *reason = nullptr,
                                   bool *refused = nullptr);
 

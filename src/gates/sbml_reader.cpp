@@ -125,7 +125,8 @@ void sbmlTags(const std::string &text, const std::function<void(const SbmlTag &)
       const char quote = *q;
       const char *value = ++q;
       q = std::find(q, end, quote);
-      if (quote == '"') tag.attributes.emplace_back(attribute_name, xml_attribute_text(std::string(value, q)));
+      if (quote == '"')
+        tag.attributes.emplace_back(attribute_name, xml_attribute_text(std::string(value, q)));
       if (q < end) ++q;
     }
     const bool container = tag.name == "annotation" || tag.name == "notes";
@@ -244,10 +245,9 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
         compartmentLines[key] = tag.line;
         buffer.clear();
       }
-      for (const auto &[element, texts] :
-           {std::pair<const char *, std::map<std::string, std::string> *>{"celldesigner:speciesAlias",
-                                                                           &model.speciesAliasTexts},
-            {"celldesigner:compartmentAlias", &model.compartmentAliasTexts}}) {
+      for (const auto &[element, texts] : {std::pair<const char *, std::map<std::string, std::string> *>{
+                                               "celldesigner:speciesAlias", &model.speciesAliasTexts},
+                                           {"celldesigner:compartmentAlias", &model.compartmentAliasTexts}}) {
         if (tag.starts(element)) {
           key = tag.attribute("id");
           inElement = true;

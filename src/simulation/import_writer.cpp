@@ -34,7 +34,6 @@ void append_latin1(std::string &out, unsigned char code) {
   out += static_cast<char>(code < 0xC0 ? code : code - 64);
 }
 
-
 void append_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void append_format(std::string &out, const char *format, ...) {
   char buffer[256];

@@ -677,7 +677,8 @@ class SbmlConverter {
     const int slot = enter(id);
     name_lines_[slot] = line;
     std::string clash;
-    names_[slot] = species_names_.name(xml_attribute_text(id), xml_attribute_text(has_name ? name : id), &clash);
+    names_[slot] =
+        species_names_.name(xml_attribute_text(id), xml_attribute_text(has_name ? name : id), &clash);
     // Names that differ would be one in the network through what its labels leave out.
     if (!clash.empty()) {
       names_merge_ = true;

@@ -21,10 +21,10 @@
 // of out_size, or when it keeps nothing to draw; refusal (when given) then names the first construct
 // that could not be taken and its line, as in "line 57: empty <species/>" or "line 12: text in
 // notes", in words short enough for the status line (at most 16 bytes after the line), and is
-// emptied on success. It holds 2048 species ("2049th species"). A name that a statement needs and that the import cannot read as a species
-// (a double quote, a line feed, none at all, a keyword of the language, or too long) refuses the
-// conversion at its species, and so does what the import would refuse of a reaction (more than 8
-// reactants or products, or more reactions or inhibitions than it holds). Model definitions (of
+// emptied on success. It holds 2048 species ("2049th species"). A name that a statement needs and that the
+// import cannot read as a species (a double quote, a line feed, none at all, a keyword of the language, or
+// too long) refuses the conversion at its species, and so does what the import would refuse of a reaction
+// (more than 8 reactants or products, or more reactions or inhibitions than it holds). Model definitions (of
 // SBML's package for composed models) hold what no statement can say: they refuse it too.
 bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, std::string *refusal = nullptr);
 

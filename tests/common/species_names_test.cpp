@@ -23,10 +23,9 @@ std::string as_characters(const std::string &text) {
 }
 
 TEST(SpeciesNames, AMarkKeepsTheNameWholeAndStandsOutsideItsGroups) {
-  const char *const names[] = {
-      "B",           "B\\",       "B\\\\",     "a\\ b\\",   "B_{x",      "B_{x_",      "B^{x_{y",
-      "B_",          "B^",        "B\\_",      "K_m",       "x}",        "{x",         "#x",
-      "x[1]",        "\xCE\xB1_{", "\xD0\x94x", "B_{x\\",    "B_{x}_",    "B_{x}\\"};
+  const char *const names[] = {"B",    "B\\",        "B\\\\",     "a\\ b\\", "B_{x",   "B_{x_",  "B^{x_{y",
+                               "B_",   "B^",         "B\\_",      "K_m",     "x}",     "{x",     "#x",
+                               "x[1]", "\xCE\xB1_{", "\xD0\x94x", "B_{x\\",  "B_{x}_", "B_{x}\\"};
   const char *const ids[] = {"BP", "s_2^x", "a\\ b", "x]", "B\\", "\xCE\xB2"};
   for (const char *name : names) {
     for (const char *id : ids) {

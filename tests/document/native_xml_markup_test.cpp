@@ -74,12 +74,14 @@ TEST(NativeXmlMarkup, MarkupBeginningOnAnElementsLineHoldsNoContent) {
       {"a comment on a compartment's line holding a compartment and a node",
        kHead + kComp + "<!--" + kGhostComp + kGhost + "\n-->" + kNodeA + kNodeB + kArc + kEnd},
       {"a comment on the last node's line holding an arc",
-       kHead + kComp + kNodeA + kNodeB + " <!--\n\t<plexa:arc id=\"5\" color=\"0\" type=\"32\" thickness=\"2\" "
-                                         "src_id=\"3\" dst_id=\"2\" />\n-->" +
+       kHead + kComp + kNodeA + kNodeB +
+           " <!--\n\t<plexa:arc id=\"5\" color=\"0\" type=\"32\" thickness=\"2\" "
+           "src_id=\"3\" dst_id=\"2\" />\n-->" +
            kArc + kEnd},
       {"a processing instruction on a node's line holding a node",
        kHead + kComp + kNodeA + "<?app" + kGhost + "\n?>" + kNodeB + kArc + kEnd},
-      {"a comment on an arc's line", kHead + kComp + kNodeA + kNodeB + kArc + " <!--" + kGhost + "\n-->" + kEnd},
+      {"a comment on an arc's line",
+       kHead + kComp + kNodeA + kNodeB + kArc + " <!--" + kGhost + "\n-->" + kEnd},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,7 +110,8 @@ TEST(NativeXmlMarkup, AStrayBracketIsReportedAtItsOwnLine) {
        "6: Format error: s = '<  </plexa'.", 2},
       {"before a digit", kHead + kComp + kNodeA + "\n<3 and more" + kNodeB + kArc + kEnd,
        "4: Format error: s = '<3 and mor'.", 1},
-      {"inside an element of none of ours", kHead + kComp + kNodeA + "\n<other a=\"1\"" + kNodeB + kArc + kEnd,
+      {"inside an element of none of ours",
+       kHead + kComp + kNodeA + "\n<other a=\"1\"" + kNodeB + kArc + kEnd,
        "4: Format error: s = '<other a=\"'.", 1},
   };
   for (const Case &c : cases) {

@@ -48,9 +48,11 @@ TEST(SbmlTags, MarkupIsReadAsXmlReadsIt) {
   }
   // The lines, as a stream's line reader gives them.
   std::vector<std::string> lines;
-  sbmlTags("<a>\r\n<b/>\r\rend", [](const SbmlTag &) {}, &lines);
+  sbmlTags(
+      "<a>\r\n<b/>\r\rend", [](const SbmlTag &) {}, &lines);
   EXPECT_EQ(lines, (std::vector<std::string>{"<a>", "<b/>", "", "end"}));
-  sbmlTags("<a>\n", [](const SbmlTag &) {}, &lines);
+  sbmlTags(
+      "<a>\n", [](const SbmlTag &) {}, &lines);
   EXPECT_EQ(lines, std::vector<std::string>{"<a>"});
 }
 

@@ -85,8 +85,9 @@ TEST(SbmlAnnotations, WhatAnAnnotationOrNotesHoldIsNeverTheModels) {
       {"a reaction's annotation holding a list of reactants",
        annotation("<listOfReactants>\n<speciesReference species=\"p\"/>\n</listOfReactants>\n"), "", ""},
       {"a reaction's annotation holding every list, empty ones too",
-       annotation("<listOfReactants/>\n<listOfProducts>\n<speciesReference species=\"a\"/>\n</listOfProducts>\n"
-                  "<listOfModifiers>\n<modifierSpeciesReference species=\"p\"/>\n</listOfModifiers>\n"),
+       annotation(
+           "<listOfReactants/>\n<listOfProducts>\n<speciesReference species=\"a\"/>\n</listOfProducts>\n"
+           "<listOfModifiers>\n<modifierSpeciesReference species=\"p\"/>\n</listOfModifiers>\n"),
        "", ""},
       {"a reaction's annotation holding the reaction's end", annotation("<reaction>\n</reaction>\n"), "", ""},
       {"a reaction's notes holding a list, without text",
@@ -97,7 +98,8 @@ TEST(SbmlAnnotations, WhatAnAnnotationOrNotesHoldIsNeverTheModels) {
       {"the model's annotation holding a model and its end", "",
        annotation("<model id=\"old\">\n" + kPFromA + "</model>\n"), ""},
       {"the model's notes holding a list of species, without text", "",
-       "<notes>\n<listOfSpecies>\n<species id=\"g\" name=\"G\">\n</species>\n</listOfSpecies>\n</notes>\n", ""},
+       "<notes>\n<listOfSpecies>\n<species id=\"g\" name=\"G\">\n</species>\n</listOfSpecies>\n</notes>\n",
+       ""},
       {"the model's annotation holding a model definition", "",
        annotation("<comp:modelDefinition xmlns:comp=\"urn:comp\" id=\"inner\"/>\n"), ""},
       {"a reference's annotation holding a reference", "", "",
@@ -108,9 +110,8 @@ TEST(SbmlAnnotations, WhatAnAnnotationOrNotesHoldIsNeverTheModels) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     // The twin holds blank lines where the annotation stands.
-    const std::string twin =
-        a_to_p(blank_lines_of(c.before_lists), blank_lines_of(c.model_annotation),
-               blank_lines_of(c.reference_content));
+    const std::string twin = a_to_p(blank_lines_of(c.before_lists), blank_lines_of(c.model_annotation),
+                                    blank_lines_of(c.reference_content));
     const Converted plain = convert(twin);
     ASSERT_TRUE(plain.ok) << plain.refusal;
     ASSERT_EQ(plain.model.text, "\"E\" : \"A\" -> \"P\" ;\n");
@@ -121,7 +122,8 @@ TEST(SbmlAnnotations, WhatAnAnnotationOrNotesHoldIsNeverTheModels) {
   species.insert(species.find("</species>"), annotation("<species id=\"z\" name=\"Z\">\n</species>\n"));
   std::string compartments = a_to_p();
   compartments.insert(compartments.find("<listOfSpecies>"),
-                      "<listOfCompartments>\n<compartment id=\"c\">\n" + annotation("<compartment>\n</compartment>\n") +
+                      "<listOfCompartments>\n<compartment id=\"c\">\n" +
+                          annotation("<compartment>\n</compartment>\n") +
                           "</compartment>\n</listOfCompartments>\n");
   for (const std::string &sbml : {species, compartments}) {
     const Converted read = convert(sbml);
@@ -135,8 +137,8 @@ TEST(SbmlAnnotations, WhatAnAnnotationOrNotesHoldIsNeverTheModels) {
 // and documents that convert, among them the formula builder's and CellDesigner's.
 TEST(SbmlLineEnds, CrLfAndLoneCrReadAsTheTwinWithLineFeeds) {
   std::vector<std::pair<std::string, std::string>> documents = {
-      {"the editor's form", document(reaction(ref("s1"), ref("s2"), "<listOfModifiers>\n" + ref("s3") +
-                                                                         "</listOfModifiers>\n"))},
+      {"the editor's form",
+       document(reaction(ref("s1"), ref("s2"), "<listOfModifiers>\n" + ref("s3") + "</listOfModifiers>\n"))},
       {"the formula builder's", fixture("sbml_formula_implementation.xml")},
       {"CellDesigner's", fixture("sbml_celldesigner.xml")},
       {"names of other tools", fixture("sbml_foreign_names.xml")},
@@ -170,9 +172,10 @@ TEST(SbmlRefusals, EachNamesItsConstructAtItsLine) {
   const Converted refused = convert(pair);
   EXPECT_FALSE(refused.ok);
   EXPECT_TRUE(refused.model.names_merge);
-  EXPECT_EQ(plain_message(refused.refusal),
-            "line " + std::to_string(line_of(pair, "<species id=\"s2\"")) +
-                ": species 'X\xE2\x98\x83' and 'X\xE2\x98\x84' would be one: a label holds only Latin-1 and Greek");
+  EXPECT_EQ(
+      plain_message(refused.refusal),
+      "line " + std::to_string(line_of(pair, "<species id=\"s2\"")) +
+          ": species 'X\xE2\x98\x83' and 'X\xE2\x98\x84' would be one: a label holds only Latin-1 and Greek");
   // A construct's refusal is no refusal of names.
   EXPECT_FALSE(convert(every_refusal().front().sbml).model.names_merge);
 }
@@ -186,13 +189,16 @@ TEST(SbmlRefusals, NamedSpeciesCountOnceEach) {
     species += "<species id=\"s" + n + "\" name=\"Species " + n + "\" compartment=\"c\">\n</species>\n";
     if (i % 2)
       reactions += "<reaction id=\"r" + n + "\">\n<listOfReactants>\n<speciesReference species=\"s" +
-                   std::to_string(i - 1) + "\"/>\n</listOfReactants>\n<listOfProducts>\n"
-                   "<speciesReference species=\"s" + n + "\"/>\n</listOfProducts>\n</reaction>\n";
+                   std::to_string(i - 1) +
+                   "\"/>\n</listOfReactants>\n<listOfProducts>\n"
+                   "<speciesReference species=\"s" +
+                   n + "\"/>\n</listOfProducts>\n</reaction>\n";
   }
-  const Converted read = convert("<sbml>\n<model id=\"m\">\n<listOfCompartments>\n<compartment id=\"c\"/>\n"
-                                 "</listOfCompartments>\n<listOfSpecies>\n" + species +
-                                 "</listOfSpecies>\n<listOfReactions>\n" + reactions +
-                                 "</listOfReactions>\n</model>\n</sbml>\n");
+  const Converted read = convert(
+      "<sbml>\n<model id=\"m\">\n<listOfCompartments>\n<compartment id=\"c\"/>\n"
+      "</listOfCompartments>\n<listOfSpecies>\n" +
+      species + "</listOfSpecies>\n<listOfReactions>\n" + reactions +
+      "</listOfReactions>\n</model>\n</sbml>\n");
   EXPECT_TRUE(read.ok) << read.refusal;
   EXPECT_EQ(read.model.lines.size(), 512u);
 }

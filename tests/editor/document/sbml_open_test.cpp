@@ -310,7 +310,8 @@ TEST(SbmlOpen, TheAnnotationsNetworkIsReadAsXmlReadsIt) {
       {"a comment closed on a line of its own", file(" <!-- removed:" + ghost + "\n-->")},
       {"CR LF line ends", test_support::with_line_ends(file(""), "\r\n")},
       {"CR line ends", test_support::with_line_ends(file(""), "\r")},
-      {"a comment, with CR LF line ends", test_support::with_line_ends(file(" <!-- removed:" + ghost + "\n-->"), "\r\n")},
+      {"a comment, with CR LF line ends",
+       test_support::with_line_ends(file(" <!-- removed:" + ghost + "\n-->"), "\r\n")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,10 +10,10 @@
 #include "document/line.h"
 #include "document/network.h"
 #include "document/node.h"
+#include "document/sbml_writer.h"
 #include "document/text_output.h"
 #include "document_fixture.h"
 #include "editor/document/network_document.h"
-#include "document/sbml_writer.h"
 #include "simulation/sbml_refusal_cases.h"
 #include "support/line_ends.h"
 

@@ -54,7 +54,8 @@ std::string celldesigner_model(const std::string &b_name, const std::string &bp_
          b_name + "\" compartment=\"default\" initialAmount=\"0\">\n</species>\n" +
          "<species metaid=\"BP\" id=\"BP\" name=\"" + bp_name +
          "\" compartment=\"default\" initialAmount=\"0\">\n</species>\n" +
-         "<species metaid=\"E\" id=\"E\" name=\"E\" compartment=\"default\" initialAmount=\"0\">\n</species>\n"
+         "<species metaid=\"E\" id=\"E\" name=\"E\" compartment=\"default\" "
+         "initialAmount=\"0\">\n</species>\n"
          "</listOfSpecies>\n<listOfReactions>\n" +
          reaction("re1", "B", "BP") + reaction("re2", "BP", "B") + "</listOfReactions>\n</model>\n</sbml>\n";
 }
@@ -64,7 +65,7 @@ TEST(GateSessionSpecies, ASpeciesIsItsIdNamedAsTheConverterNamesIt) {
   const struct Case {
     const char *what;
     std::string sbml;
-    std::vector<std::string> reactions;  // the session's: reactants -> products : catalysts
+    std::vector<std::string> reactions;   // the session's: reactants -> products : catalysts
     std::map<std::string, int> elements;  // the extraction's
   } cases[] = {
       {"two species of one name",
@@ -123,7 +124,8 @@ TEST(GateSessionSpecies, ASpeciesIsItsIdNamedAsTheConverterNamesIt) {
 TEST(GateSessionSpecies, AttributesOnLinesOfTheirOwnAreTheTagsOwn) {
   logic::ScratchFolder folder;
   std::string sbml = celldesigner_model("Bx", "BPx");
-  for (const char *tag : {"<species metaid=\"B\"", "<reaction metaid=\"re1\"", "<speciesReference species=\"B\""}) {
+  for (const char *tag :
+       {"<species metaid=\"B\"", "<reaction metaid=\"re1\"", "<speciesReference species=\"B\""}) {
     const std::size_t at = sbml.find(tag);
     ASSERT_NE(at, std::string::npos) << tag;
     sbml.replace(sbml.find(' ', at), 1, "\n  ");

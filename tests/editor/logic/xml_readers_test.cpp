@@ -94,7 +94,8 @@ Readings read_all(const logic::ScratchFolder &folder, const std::string &documen
     r.session += reaction->id + (reaction->reversible ? " <-> " : " -> ") + names(reaction->reactants) + "|" +
                  names(reaction->products) + "|" + names(reaction->catalysts) + "|" +
                  names(reaction->inhibitors) + "\n";
-  for (const SpeciesEntry &entry : session.species) r.session += entry.name + ":" + std::to_string(entry.role) + " ";
+  for (const SpeciesEntry &entry : session.species)
+    r.session += entry.name + ":" + std::to_string(entry.role) + " ";
   SbmlModel sbml;
   sbml.path = path;
   std::vector<Reaction> reactions;
@@ -103,9 +104,9 @@ Readings read_all(const logic::ScratchFolder &folder, const std::string &documen
   sbmlReader(sbml, reactions, elements, nullptr);
   testing::internal::GetCapturedStdout();
   for (const Reaction &reaction : reactions)
-    r.extracted += reaction.name + (reaction.reversible ? " <-> " : " -> ") + names(reaction.substrates) + "|" +
-                   names(reaction.products) + "|" + names(reaction.enzymes) + "|" + names(reaction.inhibitors) +
-                   "\n";
+    r.extracted += reaction.name + (reaction.reversible ? " <-> " : " -> ") + names(reaction.substrates) +
+                   "|" + names(reaction.products) + "|" + names(reaction.enzymes) + "|" +
+                   names(reaction.inhibitors) + "\n";
   for (const auto &entry : elements) r.extracted += entry.first + " ";
   return r;
 }
@@ -135,13 +136,13 @@ TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
       {"a comment on a node's line holding a node",
        inserted("label=\"A\" />", " <!-- removed:" + kGhostNode + "\n-->"), false},
       {"a comment on a species' line holding a species and a reaction",
-       inserted("<species id=\"a\" name=\"A\">", " <!-- <species id=\"g\" name=\"G\">\n</species>\n" +
-                                                     kOldReaction + "-->"),
+       inserted("<species id=\"a\" name=\"A\">",
+                " <!-- <species id=\"g\" name=\"G\">\n</species>\n" + kOldReaction + "-->"),
        false},
       {"a comment on a reaction's line holding a reaction",
        inserted("<reaction id=\"r1\" reversible=\"false\">", "<!--\n" + kOldReaction + "-->"), false},
-      {"a commented-out reaction on lines of its own", inserted("<listOfReactions>\n", "<!--\n" + kOldReaction + "-->\n"),
-       false},
+      {"a commented-out reaction on lines of its own",
+       inserted("<listOfReactions>\n", "<!--\n" + kOldReaction + "-->\n"), false},
       {"a processing instruction holding a reaction",
        inserted("<listOfReactions>\n", "<?old\n" + kOldReaction + "?>\n"), false},
       {"a reaction's annotation holding reaction lists",
@@ -151,11 +152,12 @@ TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
                 "<speciesReference species=\"a\"/>\n</listOfProducts>\n</x:data>\n</annotation>\n"),
        false},
       {"the model's annotation holding a list of reactions",
-       inserted("<annotation>\n",
-                "<x:old xmlns:x=\"urn:example\">\n<listOfReactions>\n" + kOldReaction + "</listOfReactions>\n</x:old>\n"),
+       inserted("<annotation>\n", "<x:old xmlns:x=\"urn:example\">\n<listOfReactions>\n" + kOldReaction +
+                                      "</listOfReactions>\n</x:old>\n"),
        false},
       {"a CDATA section of an annotation holding a reaction",
-       inserted("<annotation>\n", "<x:old xmlns:x=\"urn:example\"><![CDATA[\n" + kOldReaction + "]]></x:old>\n"),
+       inserted("<annotation>\n",
+                "<x:old xmlns:x=\"urn:example\"><![CDATA[\n" + kOldReaction + "]]></x:old>\n"),
        false},
       {"CR LF line ends", with_line_ends(kPlain, "\r\n"), true},
       {"CR line ends", with_line_ends(kPlain, "\r"), true},
