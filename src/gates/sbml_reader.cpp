@@ -14,8 +14,6 @@
 
 namespace {
 
-bool contains(const std::string &line, const char *text) { return line.find(text) != std::string::npos; }
-
 const char kCatalystTerm[] = "SBO:0000460";
 const char kInhibitorTerm[] = "SBO:0000020";
 
