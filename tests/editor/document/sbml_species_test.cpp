@@ -147,11 +147,8 @@ namespace sbml_line_ends_test {
 
 using document_test::WorkFolder;
 using document_test::write_file;
+using sbml_species_test::content;
 using test_support::with_line_ends;
-
-std::string content(NetworkDocument &d) {
-  return capture_output([&d](std::FILE *f) { d.write_network_text(f); });
-}
 
 // The program's own SBML with CR LF line ends, or CRs alone, opens as its twin with line feeds, by its
 // annotation and converted alike; a refusal names the same line.
