@@ -398,8 +398,8 @@ class SbmlConverter {
 
   // Elements passed over tag by tag: the start tag whose name was just read begins one unless it is
   // empty ("/>"); an end tag ends the innermost of its name (pass_over_end_tag). The outermost names
-  // the place of any text met in them. Up to the next tag: the text of notes, which hold XHTML, is refused there, wherever it
-  // stands; other text after a start tag is passed over.
+  // the place of any text met in them. Up to the next tag: the text of notes, which hold XHTML, is
+  // refused there, wherever it stands; other text after a start tag is passed over.
   void pass_over_start_tag() {
     bool empty = false;
     const char *after = tag_end(text_ + pos_, empty);
