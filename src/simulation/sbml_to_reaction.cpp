@@ -398,20 +398,14 @@ class SbmlConverter {
 
   // Elements passed over tag by tag: the start tag whose name was just read begins one unless it is
   // empty ("/>"); an end tag ends the innermost of its name (pass_over_end_tag). The outermost names
-  // the place of any text met in them. Up to the next tag: the text of notes, which hold XHTML, is
-  // refused there, wherever it stands; other text after a start tag is passed over.
+  // the place of any text met in them. Text after a start tag is passed over up to the next tag; text
+  // after an end tag is refused where it stands.
   void pass_over_start_tag() {
     bool empty = false;
-    const char *after = tag_end(text_ + pos_, empty);
+    tag_end(text_ + pos_, empty);
     if (!empty) passed_over_.push(token_);
-    if (after && in_notes()) {
-      count_lines(after);
-      if (text_next()) fail_text(nullptr, line_);
-    }
     skip_to_open();
   }
-
-  bool in_notes() const { return !passed_over_.empty() && passed_over_.outermost() == "notes"; }
 
   // An end tag whose name, when named, was just read: it ends the innermost element passed over of its
   // name, and what was left open in it (nothing, when none has its name); unnamed, the innermost.

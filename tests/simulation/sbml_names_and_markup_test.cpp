@@ -133,6 +133,8 @@ TEST(SbmlMarkup, CommentsInstructionsAndCdataHoldNoContent) {
       {"a comment in a list of reactions", "<reaction ", "<!-- <notes/> -->"},
       {"an empty comment and one of dashes", "<listOfReactions>", "<!----><!-- - -- - -->"},
       {"a comment in an end tag's place", "</listOfSpecies>", "<!--</listOfSpecies>-->"},
+      {"a CDATA section in the notes, holding reactions", "<listOfCompartments>",
+       "<notes><p><![CDATA[" + old_reactions + " <!-- ]]></p></notes>"},
       {"a CDATA section in an annotation, holding reactions", "<listOfCompartments>",
        "<annotation><x:p xmlns:x=\"urn:x\"><![CDATA[" + old_reactions + " <!-- ]]></x:p></annotation>"},
   };
@@ -167,6 +169,9 @@ TEST(SbmlMarkup, EveryLineNamedCountsEveryLineFeed) {
            "</listOfSpecies>\n</model>\n</sbml>\n"},
       {"line feeds in a processing instruction",
        "<?xml version=\"1.0\"\n?>\n<sbml>\n<model id=\"m\">\n<listOfSpecies>\n<?x\n\n?>" + unused +
+           "</listOfSpecies>\n</model>\n</sbml>\n"},
+      {"line feeds in a CDATA section in the notes",
+       "<sbml>\n<model id=\"m\">\n<notes><p><![CDATA[a\n\nb]]></p></notes>\n<listOfSpecies>\n" + unused +
            "</listOfSpecies>\n</model>\n</sbml>\n"},
       {"line feeds in a CDATA section",
        "<sbml>\n<model id=\"m\">\n<annotation><x:p xmlns:x=\"urn:x\"><![CDATA[a\n\nb]]></x:p></annotation>\n"

@@ -79,8 +79,8 @@ struct Refusal {
 
 constexpr std::uint32_t kRoom = 1 << 20;
 
-// A model whose notes hold XHTML as public models write it, with text, which the converter refuses
-// wherever it stands in them.
+// A model whose notes hold XHTML as public models write it: the paragraph's text goes on after an
+// element inside it, which the converter cannot take.
 inline std::string model_with_notes(const std::string &xhtml) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
@@ -91,11 +91,11 @@ inline std::string model_with_notes(const std::string &xhtml) {
          "</listOfCompartments>\n</model>\n</sbml>\n";
 }
 
-// The ways the notes of public models hold free text, each as one of them does.
+// The ways the notes of public models hold free text after an element, each as one of them does.
 struct NotesText {
   const char *what;
   std::string sbml;
-  int line;  // the line of its first text
+  int line;  // the line of the text
 };
 
 inline std::vector<NotesText> notes_with_text() {
@@ -104,16 +104,14 @@ inline std::vector<NotesText> notes_with_text() {
     return NotesText{what, sbml, line_of(sbml, text)};
   };
   return {
-      notes("text of a paragraph", "<p>free text</p>", "free text"),
       notes("text after an italic name", "<p>Glycolysis in <i>S. cerevisiae</i> cells.</p>", "</i> cells"),
       notes("text after a link",
             "<p>As published in\n<a href=\"http://example.org/article\">the article</a>, figure 2.</p>",
-            "As published"),
+            "</a>, figure"),
       notes("text after a subscript in a list item", "<ul>\n<li>k<sub>1</sub> = 0.5 per second</li>\n</ul>",
             "</sub> ="),
       notes("text after a paragraph in a division", "<div>\n<p>Curated.</p>\nReviewed later.\n</div>",
-            "Curated"),
-      notes("a CDATA section in a paragraph", "<p><![CDATA[1 < 2]]></p>", "<![CDATA["),
+            "Reviewed"),
       notes("text after bold words of a table cell",
             "<table>\n<tr><td><b>Note:</b> values in mM</td></tr>\n</table>", "</b> values"),
   };

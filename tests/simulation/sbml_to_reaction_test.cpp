@@ -164,7 +164,7 @@ TEST(SbmlToReaction, EveryRefusalNamesALineOfSixDigits) {
 TEST(SbmlToReaction, RolesAndOtherElements) {
   const std::string sbml =
       "<?xml version=\"1.0\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"untitled\">\n"
-      "<annotation><x:body xmlns:x=\"urn:x\"><x:p>text with > and / in it</x:p></x:body></annotation>\n"
+      "<notes><body><p>text with > and / in it</p></body></notes>\n"
       "<listOfUnitDefinitions>\n<unitDefinition id=\"volume\" name=\"volume\">\n<listOfUnits>\n"
       "<unit kind=\"litre\"/>\n</listOfUnits>\n</unitDefinition>\n</listOfUnitDefinitions>\n"
       "<listOfCompartments>\n<compartment id=\"default\" size=\"1\"/>\n</listOfCompartments>\n"
