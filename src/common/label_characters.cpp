@@ -1,10 +1,12 @@
 #include "common/label_characters.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "common/message_names.h"
 #include "common/text_input.h"
+#include "platform/xml_text.h"
 
 unsigned symbol_code_point(int code) {
   static const char16_t kUpper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399,
@@ -224,3 +226,158 @@ class LabelKeyReader {
 }  // namespace
 
 std::string label_key(const std::string &label_text) { return LabelKeyReader(label_text.c_str()).label(); }
+
+namespace {
+
+// A model's name read as the model import writes it into a label, one character (or escape) at a time:
+// the label text it makes, and what it leaves open at the end, where text written after the name
+// would read as part of it.
+class ModelNameReader {
+ public:
+  explicit ModelNameReader(const std::string &name) : text_(name) {
+    for (std::size_t i = 0; i < text_.size(); ++i) i = step(i);
+  }
+
+  // The label text, the script groups the name leaves open closed.
+  std::string label_text() const {
+    std::string out = out_;
+    for (bool script : groups_)
+      if (script) out += '}';
+    return out;
+  }
+
+  // The name followed by what keeps text after it out of it: a last script mark with nothing to take
+  // written as its character, the open groups closed up to the outermost script group, or else a
+  // last backslash, which a blank after it would make an escape, made a character by one more.
+  std::string closed() const {
+    std::string out = text_;
+    if (last_mark_alone_) out.insert(out.size() - 1, 1, '\\');
+    // Braces written as characters above the outermost script group take a closing brace as one.
+    std::size_t closing = 0;
+    for (std::size_t i = 0; i < groups_.size() && closing == 0; ++i)
+      if (groups_[i]) closing = groups_.size() - i;
+    out.append(closing, '}');
+    if (closing == 0 && last_backslash_) out += '\\';
+    return out;
+  }
+
+ private:
+  // Script groups are made only this deep; deeper braces stay characters, so that no name can end
+  // the label where the reader stops nesting.
+  static constexpr std::size_t kMostScriptGroups = 32;
+
+  // Reads the character at i and answers the index of the last byte it took.
+  std::size_t step(std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text_[i]);
+    const unsigned char next = i + 1 < text_.size() ? static_cast<unsigned char>(text_[i + 1]) : 0;
+    last_mark_alone_ = last_backslash_ = false;
+    if (c >= 0x80) {
+      // A model's text is read as the labels' own: a UTF-8 character stays one, for the label reader
+      // to hold it (a Greek letter as the Symbol face's letter) or leave it out with its message; any
+      // other byte is a Latin-1 character.
+      std::uint32_t code_point = 0;
+      if (const std::size_t length = utf8_sequence(text_.c_str() + i, code_point)) {
+        out_.append(text_, i, length);
+        return i + length - 1;
+      }
+      append_utf8(out_, c);
+    } else if (c == '\\') {
+      // The label text's own escapes stay; any other backslash is a character of the name.
+      if (next == ' ' || next == '_' || next == '^') {
+        out_ += '\\';
+        out_ += static_cast<char>(next);
+        return i + 1;
+      }
+      out_ += "\\\\";
+      last_backslash_ = next == 0;
+    } else if (c == '_' || c == '^') {
+      // A script mark with nothing to take, or that would take the brace closing its group, is a
+      // character.
+      const bool closes = next == '}' && !groups_.empty() && groups_.back();
+      if (next == 0 || closes) {
+        out_ += '\\';
+        out_ += static_cast<char>(c);
+        last_mark_alone_ = next == 0;
+      } else if (next == '{' && script_groups_ < kMostScriptGroups) {
+        out_ += static_cast<char>(c);
+        out_ += '{';
+        groups_.push_back(true);
+        ++script_groups_;
+        return i + 1;
+      } else if (next == '{') {
+        out_ += '\\';
+        out_ += static_cast<char>(c);
+        out_ += "\\{";
+        groups_.push_back(false);
+        return i + 1;
+      } else {
+        out_ += static_cast<char>(c);
+      }
+    } else if (c == '}' && !groups_.empty()) {
+      if (groups_.back())
+        --script_groups_;
+      else
+        out_ += '\\';
+      out_ += '}';
+      groups_.pop_back();
+    } else {
+      // What the label syntax would take for structure, and the blanks its reader skips.
+      if (std::strchr("<[]{}#\t\r\n", c)) out_ += '\\';
+      out_ += static_cast<char>(c);
+    }
+    return i;
+  }
+
+  const std::string &text_;
+  std::string out_;
+  // Per script mark's open brace of the name: whether it opened a script group (else it was written
+  // as a character).
+  std::vector<bool> groups_;
+  std::size_t script_groups_ = 0;
+  // The name ends in a script mark that took nothing, or in a backslash that escaped nothing.
+  bool last_mark_alone_ = false;
+  bool last_backslash_ = false;
+};
+
+// The mark of an id, " [id]", its characters as label text shows them: a script mark is a character
+// of it, and a backslash before a blank escapes nothing.
+std::string id_mark(const std::string &id) {
+  std::string mark = " [";
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char c = id[i];
+    if (c == '_' || c == '^' || (c == '\\' && i + 1 < id.size() && id[i + 1] == ' ')) mark += '\\';
+    mark += c;
+  }
+  return mark + ']';
+}
+
+}  // namespace
+
+std::string model_name_label_text(const std::string &name) { return ModelNameReader(name).label_text(); }
+
+std::string model_name_key(const std::string &name) { return label_key(model_name_label_text(name)); }
+
+bool name_loses_characters(const std::string &name) {
+  for (std::size_t i = 0; i < name.size();) {
+    const LabelCharacter c = label_character(name.c_str() + i);
+    if (!c.held) return true;
+    i += c.length;
+  }
+  return false;
+}
+
+std::string SpeciesNames::name(const std::string &id, const std::string &name, std::string *clash) {
+  if (clash) clash->clear();
+  const auto taken = id_of_key_.emplace(model_name_key(name), id);
+  if (taken.second || taken.first->second == id) return name_of_id_[id] = name;
+  const std::string &other = name_of_id_[taken.first->second];
+  if (other != name && (name_loses_characters(other) || name_loses_characters(name))) {
+    if (clash) *clash = other;
+    return name_of_id_[id] = name;
+  }
+  const std::string mark = id_mark(id);
+  for (std::string marked = ModelNameReader(name).closed() + mark;; marked += mark) {
+    const auto entry = id_of_key_.emplace(model_name_key(marked), id);
+    if (entry.second || entry.first->second == id) return name_of_id_[id] = marked;
+  }
+}

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/xml_text.h"
+
 namespace {
 
 bool markup_opens(const char *p, const char *end, std::string_view open) {
@@ -39,6 +41,16 @@ const char *xml_markup_end(const char *p, const char *end, XmlMarkup kind) {
       for (++p; p < end; ++p) {
         if (quote) {
           if (*p == quote) quote = 0;
+        } else if (subset > 0 && *p == '<' &&
+                   (xml_markup_at(p, end) == XmlMarkup::comment ||
+                    xml_markup_at(p, end) == XmlMarkup::instruction)) {
+          // A comment of the subset may hold a lone quote or bracket: none is the declaration's.
+          const char *after = xml_markup_end(p, end, xml_markup_at(p, end));
+          if (!after) return nullptr;
+          p = after - 1;
+        } else if (*p == '<' && subset == 0) {
+          // Markup that begins before any '>': the declaration was never closed.
+          return nullptr;
         } else if (*p == '"' || *p == '\'') {
           quote = *p;
         } else if (*p == '[') {
@@ -52,4 +64,26 @@ const char *xml_markup_end(const char *p, const char *end, XmlMarkup kind) {
       return nullptr;
     }
   }
+}
+
+std::string_view xml_line_feeds(std::string_view text, std::string &storage) {
+  std::size_t cr = text.find('\r');
+  if (cr == std::string_view::npos) return text;
+  storage.clear();
+  storage.reserve(text.size());
+  std::size_t from = 0;
+  for (; cr != std::string_view::npos; cr = text.find('\r', from)) {
+    storage.append(text, from, cr - from);
+    storage += '\n';
+    from = cr + 1;
+    if (from < text.size() && text[from] == '\n') ++from;
+  }
+  storage.append(text, from, std::string_view::npos);
+  return storage;
+}
+
+std::string xml_attribute_text(std::string value) {
+  for (char &c : value)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return xml_unescape(value);
 }

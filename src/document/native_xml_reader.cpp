@@ -1,5 +1,6 @@
 // The native XML reader: a template matcher over the written element layout.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -63,14 +64,40 @@ bool try_number(const char *&cursor, const char *name, float &value) {
   return true;
 }
 
-void skip_line(const char *&cursor) {
-  while (*cursor && *cursor != '\n') ++cursor;
+// Past the '>' that ends the tag the cursor is in, outside quotes; at a '<' outside quotes, which
+// begins the next markup of a tag never ended, or at the text's end, the cursor stops there and the
+// answer is false. What follows the tag on its line is the next markup's, as XML reads it.
+bool pass_tag(const char *&cursor) {
+  char quote = 0;
+  for (const char *p = cursor; *p; ++p) {
+    if (quote) {
+      if (*p == quote) quote = 0;
+    } else if (*p == '"' || *p == '\'') {
+      quote = *p;
+    } else if (*p == '<') {
+      cursor = p;
+      return false;
+    } else if (*p == '>') {
+      cursor = p + 1;
+      return true;
+    }
+  }
+  cursor += std::strlen(cursor);
+  return false;
+}
+
+// A tag's name begins with a letter, '_' or ':' (or a character beyond ASCII); an end tag's after
+// its '/'.
+bool begins_name(const char *p) {
+  if (*p == '/') ++p;
+  const unsigned char c = static_cast<unsigned char>(*p);
+  return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80;
 }
 
 // Skips a comment, a processing instruction or an element that is none of ours, up to its end, as XML
 // reads them: nothing in a comment or an instruction is content, whatever it holds. False, the cursor
-// left where it was, for a CDATA section, which is text, and for a comment or an instruction never
-// closed. The text ends at end.
+// left where it was, for a CDATA section, which is text, for a comment or an instruction never
+// closed, for a '<' that begins no tag, and for a tag never ended. The text ends at end.
 bool skip_markup(const char *&cursor, const char *end) {
   const XmlMarkup kind = xml_markup_at(cursor, end);
   if (kind == XmlMarkup::cdata) return false;
@@ -80,17 +107,10 @@ bool skip_markup(const char *&cursor, const char *end) {
     cursor = after;
     return true;
   }
-  char quote = 0;
-  for (++cursor; *cursor; ++cursor) {
-    if (quote) {
-      if (*cursor == quote) quote = 0;
-    } else if (*cursor == '"' || *cursor == '\'') {
-      quote = *cursor;
-    } else if (*cursor == '>') {
-      ++cursor;
-      return true;
-    }
-  }
+  if (kind == XmlMarkup::tag && !begins_name(cursor + 1)) return false;
+  const char *p = cursor + 1;
+  if (!pass_tag(p)) return false;
+  cursor = p;
   return true;
 }
 
@@ -199,7 +219,7 @@ bool XmlReader::compartment(const char *&cursor) {
   compartment->geometry[0] = g[2];
   compartment->geometry[1] = g[3];
   compartment->geometry[2] = g[4];
-  skip_line(cursor);
+  pass_tag(cursor);
   Compart *added = compartment.release();
   add_read_compartment(net_, added);
   s_.add(added);
@@ -248,7 +268,7 @@ bool XmlReader::node(const char *&cursor) {
   p = cursor;
   if (scan_fields(&p, " treshold2=\"%d\"", &ignored) > 0) cursor = p;
   if (try_attribute(cursor, "user_data", value)) record.user_data = value;
-  skip_line(cursor);
+  pass_tag(cursor);
   Node *added = add_read_node(net_, record);
   s_.add(added);
   layout_.node_read(*added);
@@ -275,7 +295,7 @@ bool XmlReader::arc(const char *&cursor) {
   }
   if (!arc_ends_valid(source, destination)) {
     report_damage(&s_, "format error in arc #%d from %d to %d.", id, source_id, destination_id);
-    skip_line(cursor);
+    pass_tag(cursor);
     return true;
   }
   std::uint32_t code = static_cast<std::uint32_t>(type);
@@ -323,6 +343,9 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
   if (reason) reason->clear();
   if (!text) return nullptr;
   text = skip_byte_order_mark(text);
+  // Line ends as XML reads them, before anything else: lines are counted after them.
+  std::string read_text;
+  text = xml_line_feeds(text, read_text).data();
   install_network_reader();
   platform::CLocaleScope locale;
   ReadSessionScope scope(text);
@@ -368,6 +391,8 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
 
 bool find_network_element(std::string_view document, std::string &element, int &line) {
   static constexpr std::string_view kOpen = "<plexa:network", kClose = "</plexa:network";
+  std::string read_text;
+  document = xml_line_feeds(document, read_text);
   const char *const first = document.data(), *const last = first + document.size();
   std::size_t open = std::string_view::npos;
   int lines = 1, open_line = 0;

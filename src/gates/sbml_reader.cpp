@@ -1,16 +1,18 @@
 #include "gates/sbml_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string_view>
 
+#include "common/xml_markup.h"
 #include "gates/text_utils.h"
 #include "platform/platform.h"
 
 namespace {
-
-bool contains(const std::string &line, const char *text) { return line.find(text) != std::string::npos; }
 
 const char kCatalystTerm[] = "SBO:0000460";
 const char kInhibitorTerm[] = "SBO:0000020";
@@ -51,6 +53,99 @@ std::string xmlAttribute(const std::string &line, const std::string &attribute) 
   return unescaped(line.substr(start, end - start));
 }
 
+std::string SbmlTag::attribute(const char *attribute) const {
+  for (const auto &a : attributes)
+    if (a.first == attribute) return a.second;
+  return std::string();
+}
+
+void sbmlTags(const std::string &text, const std::function<void(const SbmlTag &)> &visit,
+              std::vector<std::string> *lines) {
+  std::string storage;
+  const std::string_view read = xml_line_feeds(text, storage);
+  const char *const start = read.data(), *const end = start + read.size();
+  if (lines) {
+    lines->clear();
+    for (std::size_t from = 0; from < read.size();) {
+      const std::size_t feed = std::min(read.find('\n', from), read.size());
+      lines->emplace_back(read.substr(from, feed - from));
+      from = feed + 1;
+    }
+  }
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  // Annotations and notes open around the tag read.
+  int annotations = 0;
+  std::size_t line = 0;
+  const char *counted = start;
+  for (const char *p = start; (p = static_cast<const char *>(std::memchr(p, '<', end - p)));) {
+    const XmlMarkup kind = xml_markup_at(p, end);
+    if (kind != XmlMarkup::tag) {
+      p = xml_markup_end(p, end, kind);
+      // Never closed: the rest of the text is in it.
+      if (!p) return;
+      continue;
+    }
+    line += std::count(counted, p, '\n');
+    counted = p;
+    SbmlTag tag;
+    tag.line = line;
+    const char *q = p + 1;
+    tag.end = *q == '/';
+    q += tag.end;
+    const char *name = q;
+    while (q < end && !blank(*q) && *q != '/' && *q != '>' && *q != '<') ++q;
+    tag.name.assign(name, q);
+    // Attributes up to the tag's end; a tag never ended ends where the next markup begins.
+    for (;;) {
+      while (q < end && blank(*q)) ++q;
+      if (q >= end || *q == '<') break;
+      if (*q == '>') {
+        ++q;
+        break;
+      }
+      if (*q == '/') {
+        if (q + 1 < end && q[1] == '>') {
+          tag.empty = !tag.end;
+          q += 2;
+          break;
+        }
+        ++q;
+        continue;
+      }
+      const char *attribute = q;
+      while (q < end && !blank(*q) && *q != '=' && *q != '>' && *q != '/' && *q != '<') ++q;
+      std::string attribute_name(attribute, q);
+      while (q < end && blank(*q)) ++q;
+      if (q >= end || *q != '=') continue;
+      ++q;
+      while (q < end && blank(*q)) ++q;
+      if (q >= end || (*q != '"' && *q != '\'')) continue;
+      const char quote = *q;
+      const char *value = ++q;
+      q = std::find(q, end, quote);
+      if (quote == '"')
+        tag.attributes.emplace_back(attribute_name, xml_attribute_text(std::string(value, q)));
+      if (q < end) ++q;
+    }
+    const bool container = tag.name == "annotation" || tag.name == "notes";
+    if (container && tag.end && annotations > 0) --annotations;
+    tag.annotated = annotations > 0;
+    if (container && !tag.end && !tag.empty) ++annotations;
+    visit(tag);
+    p = q;
+  }
+}
+
+const std::string &SbmlSpeciesNames::declare(const SbmlTag &species) {
+  const std::string id = species.attribute("id"), name = species.attribute("name");
+  return by_id_[id] = names_.name(id, name.empty() ? id : name);
+}
+
+std::string SbmlSpeciesNames::of(const std::string &id) const {
+  const auto it = by_id_.find(id);
+  return it == by_id_.end() ? std::string() : it->second;
+}
+
 bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std::string, int> &elements,
                 std::ostream *log) {
   std::ifstream in(model.path, std::ios::binary);
@@ -66,17 +161,15 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
            << "Liste \xe9l\xe9ments r\xe9pertori\xe9s (Code/Nom) "
            << "\n";
     }
+    std::ostringstream whole;
+    whole << in.rdbuf();
     std::unique_ptr<Reaction> current;
     std::string buffer;
     bool inElement = false;
     std::string key;
-    std::map<std::string, std::string> displayNames;
+    SbmlSpeciesNames displayNames;
     std::map<std::string, std::string> modificationTypes;
     std::vector<std::string> pending;
-    auto displayName = [&displayNames](const std::string &id) {
-      auto it = displayNames.find(id);
-      return it == displayNames.end() ? std::string() : it->second;
-    };
     // Ends of lists or modifiers outside any reaction have nothing to fill and are left alone.
     auto takePending = [&](std::vector<std::string> Reaction::*list) {
       if (pending.empty()) return;
@@ -88,30 +181,44 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
       }
       pending.clear();
     };
-    std::string line;
-    while (std::getline(in, line)) {
-      if (contains(line, "<species ")) {
-        std::string id = xmlAttribute(line, "id");
-        std::string name = xmlAttribute(line, "name");
-        if (log) *log << id << " " << name << "\n";
-        std::string &shown = displayNames[id];
-        shown = name.empty() ? id : name;
-        key = shown;
+    // The raw texts are the lines of their elements: each line is added once its tags are read. The
+    // lines of proteins and compartments are taken once the text is read, however many tags a line
+    // holds.
+    std::vector<std::string> lines;
+    std::map<std::string, std::size_t> proteinLines, compartmentLines;
+    auto addLines = [&](std::size_t upTo) {
+      for (; static_cast<std::size_t>(lineCount) < upTo && static_cast<std::size_t>(lineCount) < lines.size();
+           ++lineCount) {
+        if (inElement) {
+          buffer += lines[static_cast<std::size_t>(lineCount)];
+          buffer += '\n';
+        }
+      }
+    };
+    auto visit = [&](const SbmlTag &tag) {
+      addLines(tag.line);
+      // The model's own elements; CellDesigner's extension stands in annotations.
+      const bool own = !tag.annotated;
+      if (own && tag.starts("species")) {
+        if (log) *log << tag.attribute("id") << " " << tag.attribute("name") << "\n";
+        key = displayNames.declare(tag);
         inElement = true;
-      } else if (contains(line, "</species>")) {
+      }
+      if (own && tag.ends("species")) {
         model.speciesTexts[key] = buffer;
         buffer.clear();
         inElement = false;
       }
-      if (contains(line, "<reaction ")) {
-        std::string r = xmlAttribute(line, "reversible");
+      if (own && tag.starts("reaction")) {
+        const std::string r = tag.attribute("reversible");
         current = std::make_unique<Reaction>();
-        current->name = xmlAttribute(line, "id");
+        current->name = tag.attribute("id");
         current->reversible = r.empty() || r == "true";
         modificationTypes.clear();
         key = current->name;
         inElement = true;
-      } else if (contains(line, "</reaction")) {
+      }
+      if (own && tag.ends("reaction")) {
         if (current) reactions.push_back(std::move(*current));
         current.reset();
         modificationTypes.clear();
@@ -119,69 +226,57 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
         buffer.clear();
         inElement = false;
       }
-      if (contains(line, "<listOfReactants>")) {
-        pending.clear();
-      } else if (contains(line, "</listOfReactants>")) {
-        takePending(&Reaction::substrates);
+      if (own && (tag.starts("listOfReactants") || tag.starts("listOfProducts"))) pending.clear();
+      if (own && tag.ends("listOfReactants")) takePending(&Reaction::substrates);
+      if (own && tag.ends("listOfProducts")) takePending(&Reaction::products);
+      if (tag.starts("celldesigner:modelDisplay")) {
+        model.displayWidth = readInt(tag.attribute("sizeX"));
+        model.displayHeight = readInt(tag.attribute("sizeY"));
       }
-      if (contains(line, "<listOfProducts>")) {
-        pending.clear();
-      } else if (contains(line, "</listOfProducts>")) {
-        takePending(&Reaction::products);
-      }
-      if (contains(line, "<celldesigner:modelDisplay")) {
-        model.displayWidth = readInt(xmlAttribute(line, "sizeX"));
-        model.displayHeight = readInt(xmlAttribute(line, "sizeY"));
-      }
-      if (contains(line, "<celldesigner:protein ")) {
-        key = xmlAttribute(line, "name");
-        model.proteinLines[key] = line;
+      if (tag.starts("celldesigner:protein")) {
+        key = tag.attribute("name");
+        proteinLines[key] = tag.line;
         buffer.clear();
       }
-      if (contains(line, "<compartment ")) {
-        key = xmlAttribute(line, "name");
-        model.compartmentLines[key] = line;
+      if (own && tag.starts("compartment")) {
+        key = tag.attribute("name");
+        compartmentLines[key] = tag.line;
         buffer.clear();
       }
-      if (contains(line, "<celldesigner:speciesAlias")) {
-        key = xmlAttribute(line, "id");
-        inElement = true;
-      } else if (contains(line, "</celldesigner:speciesAlias>")) {
-        model.speciesAliasTexts[key] = buffer;
-        buffer.clear();
-        inElement = false;
+      for (const auto &[element, texts] : {std::pair<const char *, std::map<std::string, std::string> *>{
+                                               "celldesigner:speciesAlias", &model.speciesAliasTexts},
+                                           {"celldesigner:compartmentAlias", &model.compartmentAliasTexts}}) {
+        if (tag.starts(element)) {
+          key = tag.attribute("id");
+          inElement = true;
+        }
+        if (tag.ends(element)) {
+          (*texts)[key] = buffer;
+          buffer.clear();
+          inElement = false;
+        }
       }
-      if (contains(line, "<celldesigner:compartmentAlias")) {
-        key = xmlAttribute(line, "id");
-        inElement = true;
-      } else if (contains(line, "</celldesigner:compartmentAlias>")) {
-        model.compartmentAliasTexts[key] = buffer;
-        buffer.clear();
-        inElement = false;
-      }
-      if (contains(line, "<speciesReference ")) {
-        std::string s = displayName(xmlAttribute(line, "species"));
-        if (current && contains(line, "sboTerm=")) {
-          std::string term = xmlAttribute(line, "sboTerm");
-          if (term == kCatalystTerm) {
-            current->enzymes.push_back(s);
-          } else if (term == kInhibitorTerm) {
-            current->inhibitors.push_back(s);
-            elements.emplace(s, 0);
-          }
+      if (own && tag.starts("speciesReference")) {
+        const std::string s = displayNames.of(tag.attribute("species"));
+        const std::string term = tag.attribute("sboTerm");
+        if (current && term == kCatalystTerm) {
+          current->enzymes.push_back(s);
+        } else if (current && term == kInhibitorTerm) {
+          current->inhibitors.push_back(s);
+          elements.emplace(s, 0);
         }
         pending.push_back(s);
       }
-      if (contains(line, "<modifierSpeciesReference") && current) {
-        std::string id = xmlAttribute(line, "species");
-        std::string s = displayName(id);
+      if (own && tag.starts("modifierSpeciesReference") && current) {
+        const std::string id = tag.attribute("species");
+        const std::string s = displayNames.of(id);
         auto type = modificationTypes.find(id);
         // A CellDesigner modification decides; without one, the editor's sboTerm does.
         std::string kind;
         if (type != modificationTypes.end()) {
           kind = type->second;
         } else {
-          std::string term = xmlAttribute(line, "sboTerm");
+          const std::string term = tag.attribute("sboTerm");
           if (term == kCatalystTerm) kind = "CATALYSIS";
           if (term == kInhibitorTerm) kind = "INHIBITION";
         }
@@ -192,15 +287,13 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
           elements.emplace(s, 0);
         }
       }
-      if (contains(line, "<celldesigner:modification")) {
-        modificationTypes[xmlAttribute(line, "modifiers")] = xmlAttribute(line, "type");
-      }
-      if (inElement) {
-        buffer += line;
-        buffer += '\n';
-      }
-      ++lineCount;
-    }
+      if (tag.starts("celldesigner:modification"))
+        modificationTypes[tag.attribute("modifiers")] = tag.attribute("type");
+    };
+    sbmlTags(whole.str(), visit, &lines);
+    addLines(lines.size());
+    for (const auto &[name, line] : proteinLines) model.proteinLines[name] = lines[line];
+    for (const auto &[name, line] : compartmentLines) model.compartmentLines[name] = lines[line];
   }
   if (log)
     *log << "\n"

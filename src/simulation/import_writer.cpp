@@ -34,12 +34,6 @@ void append_latin1(std::string &out, unsigned char code) {
   out += static_cast<char>(code < 0xC0 ? code : code - 64);
 }
 
-// The length of the UTF-8 character at text, or 0 for a byte that starts none.
-std::size_t utf8_length(const char *text) {
-  std::uint32_t code_point = 0;
-  return utf8_sequence(text, code_point);
-}
-
 void append_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void append_format(std::string &out, const char *format, ...) {
   char buffer[256];
@@ -246,76 +240,7 @@ std::string name_label_text(const std::string &stored_name) {
 }
 
 std::string native_label_text(const std::string &stored_name) {
-  // Script groups are made only this deep; deeper braces stay characters, so that no name can end
-  // the label where the reader stops nesting.
-  constexpr std::size_t kMostScriptGroups = 32;
-  const std::string text = stored_name_text(stored_name);
-  std::string out;
-  out.reserve(text.size() + 8);
-  // Per script mark's open brace of the name: whether it opened a script group (else it was written as
-  // a character).
-  std::vector<bool> groups;
-  std::size_t script_groups = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (c >= 0x80) {
-      // A model's text is read as the labels' own: a UTF-8 character stays one, for the label reader
-      // to hold it (a Greek letter as the Symbol face's letter) or leave it out with its message; any
-      // other byte is a Latin-1 character.
-      if (const std::size_t length = utf8_length(text.c_str() + i)) {
-        out.append(text, i, length);
-        i += length - 1;
-      } else {
-        append_latin1(out, c);
-      }
-    } else if (c == '\\') {
-      // The label text's own escapes stay; any other backslash is a character of the name.
-      if (next == ' ' || next == '_' || next == '^') {
-        out += '\\';
-        out += static_cast<char>(next);
-        ++i;
-      } else {
-        out += "\\\\";
-      }
-    } else if (c == '_' || c == '^') {
-      // A script mark with nothing to take, or that would take the brace closing its group, is a
-      // character.
-      const bool closes = next == '}' && !groups.empty() && groups.back();
-      if (next == 0 || closes) {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (next == '{' && script_groups < kMostScriptGroups) {
-        out += static_cast<char>(c);
-        out += '{';
-        groups.push_back(true);
-        ++script_groups;
-        ++i;
-      } else if (next == '{') {
-        out += '\\';
-        out += static_cast<char>(c);
-        out += "\\{";
-        groups.push_back(false);
-        ++i;
-      } else {
-        out += static_cast<char>(c);
-      }
-    } else if (c == '}' && !groups.empty()) {
-      if (groups.back())
-        --script_groups;
-      else
-        out += '\\';
-      out += '}';
-      groups.pop_back();
-    } else {
-      // What the label syntax would take for structure, and the blanks its reader skips.
-      if (std::strchr("<[]{}#\t\r\n", c)) out += '\\';
-      out += static_cast<char>(c);
-    }
-  }
-  for (bool script : groups)
-    if (script) out += '}';
-  return out;
+  return model_name_label_text(stored_name_text(stored_name));
 }
 
 bool write_native_network(ModelLayout &layout, char *out, char *end) {

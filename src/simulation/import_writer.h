@@ -22,13 +22,6 @@ std::string stored_name_text(const std::string &stored_name);
 // label holds left out.
 std::string name_label_text(const std::string &stored_name);
 
-// A species name as stored by the import reader in the label syntax of native text. A name in a model
-// is label text (what the reaction-model writer writes for a label: "\\ ", "\\_" and "\\^" for
-// those characters, "_{...}" and "^{...}" for scripts, every other character as itself), and a
-// user's "K_m" is K with the script m: the label reads back as that text. Only what would break the
-// node record or read as other structure is escaped (braces that are no script group, "<", "[",
-// "]", "#", a backslash that escapes nothing, the blanks that the reader skips). The characters are
-// read as the label reader reads text: a well-formed UTF-8 character stays as it is, for the label
-// reader to hold or leave out, and any other byte from 0x80 up is a Latin-1 character, which takes
-// its two-byte form.
+// A species name as stored by the import reader in the label syntax of native text
+// (model_name_label_text of its text).
 std::string native_label_text(const std::string &stored_name);

@@ -15,17 +15,6 @@
 
 namespace {
 
-// A name as the import reader stores it: a backslash before each bracket.
-std::string stored_name(const std::string &name) {
-  std::string stored;
-  stored.reserve(name.size() + 2);
-  for (char c : name) {
-    if (c == '[' || c == ']') stored += '\\';
-    stored += c;
-  }
-  return stored;
-}
-
 // The line of the model where a name as stored is first named, read as the import reader reads it;
 // 0 when it is not found.
 int first_line_naming(std::string_view text, const std::string &stored_name) {
@@ -64,7 +53,7 @@ bool names_kept_apart(std::string_view text) {
   std::unordered_map<std::string, const ModelSpecies *> by_label;
   for (const auto &species : import_tables.species) {
     const std::string name = stored_name_text(species->name);
-    const auto entry = by_label.emplace(species_label_key(name), species.get());
+    const auto entry = by_label.emplace(model_name_key(name), species.get());
     if (entry.second) continue;
     const ModelSpecies *first = entry.first->second;
     const std::string first_name = stored_name_text(first->name);
@@ -98,19 +87,6 @@ bool finish_import(std::string_view text, bool read, char *out, int out_size, Im
 }
 
 }  // namespace
-
-std::string species_label_key(const std::string &name) {
-  return label_key(native_label_text(stored_name(name)));
-}
-
-bool name_loses_characters(const std::string &name) {
-  for (std::size_t i = 0; i < name.size();) {
-    const LabelCharacter c = label_character(name.c_str() + i);
-    if (!c.held) return true;
-    i += c.length;
-  }
-  return false;
-}
 
 bool import_reaction_text(char *out, int out_size, const char *text, ImportedModel &model,
                           std::string *reason) {

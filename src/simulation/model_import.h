@@ -26,19 +26,11 @@ struct ImportedModel {
   std::string multi_conc_species;
 };
 
-// The label of the node that a species of a model becomes, as a key (label_key): two names, as a
-// model's text quotes them, have one key exactly when their nodes would be one species, as "K_m" and
-// "K_{m}" would, or "Дx" and "Жx" once the characters no label holds are left out.
-std::string species_label_key(const std::string &name);
-
-// Whether a name, as a model's text quotes it, holds a character that no label holds.
-bool name_loses_characters(const std::string &name);
-
 // Imports the zero-terminated model text and writes the native network text into out (at most
 // out_size bytes, zero-terminated). False after a syntax error ("%d: %s" on the status line), with
 // "Too many reactions." or "Too many reactions", "Species hashtable full" or "Internal buffer
 // overload"; the buffer then holds nothing usable. A model whose names differ but would be one species
-// in the network (species_label_key) is refused, naming both, unless they are the same characters
+// in the network (model_name_key) is refused, naming both, unless they are the same characters
 // written in Latin-1 and in UTF-8. reason, when given, receives that message whole
 // (the status line keeps 127 characters of it), and is emptied on success and for a file that cannot
 // be opened. model receives what the reading found, also after a failure (as far as the reading went).

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/label_characters.h"
 #include "common/xml_markup.h"
-#include "platform/xml_text.h"
 #include "simulation/model_import.h"
 #include "simulation/model_records.h"
 #include "simulation/name_hash.h"
@@ -57,6 +57,37 @@ struct ConversionFailed {
   int line;
 };
 
+// The elements being passed over tag by tag, outermost first, and how many of each name: an end tag of
+// a name none has is met in constant time, however deep the nesting.
+class PassedOver {
+ public:
+  bool empty() const { return names_.empty(); }
+  const std::string &outermost() const { return names_.front(); }
+  bool holds(const std::string &name) const {
+    const auto it = open_.find(name);
+    return it != open_.end() && it->second > 0;
+  }
+  void push(const std::string &name) {
+    names_.push_back(name);
+    ++open_[name];
+  }
+  void pop() {
+    if (names_.empty()) return;
+    --open_[names_.back()];
+    names_.pop_back();
+  }
+  // Ends the innermost element of the name and what was left open in it; nothing when none has it.
+  void end(const std::string &name) {
+    if (!holds(name)) return;
+    while (names_.back() != name) pop();
+    pop();
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, int> open_;
+};
+
 struct SpeciesReference {
   int slot = -1;
   bool main = false;
@@ -66,8 +97,12 @@ struct SpeciesReference {
 
 class SbmlConverter {
  public:
-  SbmlConverter(const char *text, std::uint64_t capacity)
-      : text_(text), text_end_(text + std::strlen(text)), capacity_(capacity) {}
+  // The text is read as XML reads it: its line ends first, each one line feed.
+  SbmlConverter(const char *text, std::uint64_t capacity) : capacity_(capacity) {
+    const std::string_view read = xml_line_feeds(text, storage_);
+    text_ = read.data();
+    text_end_ = text_ + read.size();
+  }
 
   // The whole document; the text goes to output().
   void convert() {
@@ -87,6 +122,7 @@ class SbmlConverter {
   }
 
   const std::string &output() const { return out_; }
+  bool names_merge() const { return names_merge_; }
   // The text, its lines' places and what it leaves out, moved out of the converter.
   ReactionModelText take() { return {std::move(out_), std::move(out_lines_), std::move(left_out_)}; }
 
@@ -127,7 +163,8 @@ class SbmlConverter {
 
   char at() const { return text_[pos_]; }
 
-  SbmlToken sbml_read_token() {
+  // Past blanks, comments and processing instructions, their lines counted.
+  void skip_blanks() {
     for (;;) {
       char c = at();
       if (c == ' ' || c == '\t') {
@@ -139,9 +176,25 @@ class SbmlConverter {
                               markup_at(text_ + pos_) == XmlMarkup::instruction)) {
         pass_over_markup(text_ + pos_);
       } else {
-        break;
+        return;
       }
     }
+  }
+
+  // Whether text stands next, past blanks, comments and processing instructions: characters, or a
+  // CDATA section, which is text whatever it holds. The push-back slot must be empty.
+  bool text_next() {
+    skip_blanks();
+    const char c = at();
+    if (c != '<') return c != '\0';
+    if (markup_at(text_ + pos_) != XmlMarkup::cdata) return false;
+    // A section never closed is named as such.
+    if (!markup_end(text_ + pos_, XmlMarkup::cdata)) pass_over_markup(text_ + pos_);
+    return true;
+  }
+
+  SbmlToken sbml_read_token() {
+    skip_blanks();
     token_.clear();
     token_line_ = line_;
     char c = at();
@@ -155,6 +208,10 @@ class SbmlConverter {
           token_ = "CDATA";
           return kName;
         }
+        // A declaration never closed holds the rest of the document: named as such at its line.
+        if (markup_at(text_ + pos_) == XmlMarkup::declaration &&
+            !markup_end(text_ + pos_, XmlMarkup::declaration))
+          fail(unclosed_words(XmlMarkup::declaration));
         ++pos_;
         return kOpen;
       case '>':
@@ -224,28 +281,82 @@ class SbmlConverter {
   // instructions, CDATA sections and declarations are passed over whole, so that no tag is read out of
   // them. Null at the end of the text.
   const char *next_tag(const char *from) {
+    const char *unclosed = nullptr;
+    const char *p = find_tag(from, unclosed);
+    // Unclosed: refused at its line.
+    if (unclosed) pass_over_markup(unclosed);
+    return p;
+  }
+
+  // The same without refusing: null as well at markup never closed, which unclosed then gives.
+  const char *find_tag(const char *from, const char *&unclosed) const {
+    unclosed = nullptr;
     for (const char *p = std::strchr(from, '<'); p; p = std::strchr(p, '<')) {
       const XmlMarkup kind = markup_at(p);
       if (kind == XmlMarkup::tag) return p;
       const char *end = markup_end(p, kind);
-      // Unclosed: refused at its line.
-      if (!end) pass_over_markup(p);
+      if (!end) {
+        unclosed = p;
+        return nullptr;
+      }
       p = end;
     }
     return nullptr;
   }
 
+  // Whether the tag at p starts an annotation or notes: what they hold is never the model's own, in
+  // whatever namespace it stands, however it is named.
+  static bool starts_annotation(const char *p) {
+    return names_tag(p, "<annotation") || names_tag(p, "<notes");
+  }
+
+  // Just past the end tag of the element whose start tag is at p (past that tag when the element is
+  // empty), elements of its name inside it nested: null when the element never ends or markup never
+  // closed comes first.
+  const char *element_end(const char *p) const {
+    const char *name = p + 1;
+    const std::string local(name, std::strcspn(name, " \t\n/>"));
+    const std::string open = "<" + local, close = "</" + local;
+    bool empty = false;
+    const char *after = tag_end(name, empty);
+    if (!after || empty) return after;
+    int depth = 0;
+    for (const char *unclosed = nullptr; (p = find_tag(after, unclosed)); after = p + 1) {
+      if (names_tag(p, close)) {
+        if (depth-- == 0) return tag_end(p + 1, empty);
+      } else if (names_tag(p, open) && tag_end(p + 1, empty) && !empty) {
+        ++depth;
+      }
+    }
+    return nullptr;
+  }
+
+  // The same for the element the converter passes over whole here: a refusal when it never ends, of
+  // the markup never closed in it or at its line.
+  const char *pass_over_element(const char *p) {
+    if (const char *after = element_end(p)) return after;
+    for (const char *from = p + 1; (from = next_tag(from));) ++from;
+    count_lines(p);
+    fail("no end tag");
+  }
+
   // The start of an element or of an end tag, in the content of the element named by within (null: a
   // list), or of the outermost element passed over in it: what stands there instead is text.
   void expect_open(const char *within) {
+    // Text is named as text at its line, however long it runs and whatever it begins with.
+    if (pushed_ < 0 && text_next()) fail_text(within, line_);
     const SbmlToken t = sbml_next_token();
     if (t == kOpen) return;
     if (t == kEnd) fail_at_end();
-    // Lines that end in a carriage return and a newline.
-    if (t == kName && !token_.empty() && token_[0] == '\r') fail_at("carriage return", token_line_);
-    if (passed_over_.empty() && !within) fail_at("text in a list", token_line_);
-    const std::string &where = passed_over_.empty() ? std::string(within) : passed_over_.front();
-    fail_at("text in " + excerpt(where, kMostConstruct - 8), token_line_);
+    fail_text(within, token_line_);
+  }
+
+  // Text at the line given, in the content of the element named by within (null: a list), or of the
+  // outermost element passed over in it.
+  [[noreturn]] void fail_text(const char *within, int line) const {
+    if (passed_over_.empty() && !within) fail_at("text in a list", line);
+    const std::string &where = passed_over_.empty() ? std::string(within) : passed_over_.outermost();
+    fail_at("text in " + excerpt(where, kMostConstruct - 8), line);
   }
 
   // The '>' that ends an end tag.
@@ -253,7 +364,6 @@ class SbmlConverter {
     const SbmlToken t = sbml_next_token();
     if (t == kClose) return;
     if (t == kEnd) fail_at_end();
-    if (t == kName && !token_.empty() && token_[0] == '\r') fail("carriage return");
     fail("'>' expected");
   }
 
@@ -268,27 +378,42 @@ class SbmlConverter {
     fail("unexpected end");
   }
 
-  // Elements passed over tag by tag: the start tag whose name was just read begins one unless it is
-  // empty ("/>"); an end tag ends the innermost. The outermost names the place of any text met in
-  // them.
-  void pass_over_start_tag() {
-    bool empty = false;
+  // Just past the '>' of the tag that goes on at p, outside quotes (null when a '<' or the text's end
+  // comes first), and whether it ends an empty element ("/>").
+  static const char *tag_end(const char *p, bool &empty) {
     char quote = 0;
-    for (const char *p = text_ + pos_; *p && *p != '<'; ++p) {
+    empty = false;
+    for (; *p && *p != '<'; ++p) {
       if (quote) {
         if (*p == quote) quote = 0;
       } else if (*p == '"' || *p == '\'') {
         quote = *p;
       } else if (*p == '>') {
-        empty = p > text_ && p[-1] == '/';
-        break;
+        empty = p[-1] == '/';
+        return p + 1;
       }
     }
-    if (!empty) passed_over_.push_back(token_);
+    return nullptr;
   }
 
-  void pass_over_end_tag() {
-    if (!passed_over_.empty()) passed_over_.pop_back();
+  // Elements passed over tag by tag: the start tag whose name was just read begins one unless it is
+  // empty ("/>"); an end tag ends the innermost of its name (pass_over_end_tag). The outermost names
+  // the place of any text met in them. Text after a start tag is passed over up to the next tag; text
+  // after an end tag is refused where it stands.
+  void pass_over_start_tag() {
+    bool empty = false;
+    tag_end(text_ + pos_, empty);
+    if (!empty) passed_over_.push(token_);
+    skip_to_open();
+  }
+
+  // An end tag whose name, when named, was just read: it ends the innermost element passed over of its
+  // name, and what was left open in it (nothing, when none has its name); unnamed, the innermost.
+  void pass_over_end_tag(bool named) {
+    if (named)
+      passed_over_.end(token_);
+    else
+      passed_over_.pop();
   }
 
   // Character-level skips, past the push-back slot (which is always empty where they are used).
@@ -363,9 +488,10 @@ class SbmlConverter {
     return -2;
   }
 
+  // The slot of a species' id; the table holds so many species.
   int enter(const std::string &s) {
     int slot = sbml_id_lookup(s);
-    if (slot < 0) fail("over 2048 names");
+    if (slot < 0) fail(std::to_string(kIdSlots + 1) + "th species");
     if (!used_[slot]) {
       used_[slot] = true;
       ids_[slot] = s;
@@ -384,14 +510,6 @@ class SbmlConverter {
 
   static std::string quoted(const std::string &name) { return "\"" + name + "\""; }
 
-  // The characters of an attribute value as XML reads them: a blank written as such is a space, and
-  // references stand for their characters (the document is UTF-8, and so are they).
-  static std::string attribute_text(std::string value) {
-    for (char &c : value)
-      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    return xml_unescape(value);
-  }
-
   // The display name of a species as a statement quotes it, as the import reads it back as the name
   // of a species: a quoted name ends at a double quote and stays on its line, and the import takes
   // no empty name, no keyword of the language and no name longer than its limit once it has written
@@ -407,33 +525,6 @@ class SbmlConverter {
                                                           std::count(name.begin(), name.end(), ']'));
     if (name.size() + brackets > kImportMaxQuotedName) fail_at("name too long", line);
     return quoted(name);
-  }
-
-  // The name of the species in the network: its own, unless a species read before would have a node
-  // of the same label (the same name, or names the label syntax reads alike): a species is its id, and
-  // two of them never become one, so the later one is marked with its id, as "B [BP]", as many times
-  // as it takes to stand apart (a species may be named so already). Names that differ and would be
-  // one only through characters a label cannot hold stay as they are, for the import to refuse,
-  // naming both.
-  std::string network_name(int slot, const std::string &name, const std::string &id) {
-    const std::string key = species_label_key(name);
-    const auto taken = slot_of_label_.emplace(key, slot);
-    if (taken.second || taken.first->second == slot) return name;
-    const std::string &other = names_[taken.first->second];
-    if (other != name && (name_loses_characters(other) || name_loses_characters(name))) return name;
-    // The id as label text shows it: a script mark is a character of it.
-    std::string mark = " [";
-    for (char c : id) {
-      if (c == '_' || c == '^') mark += '\\';
-      mark += c;
-    }
-    mark += ']';
-    std::string marked = name + mark;
-    for (;;) {
-      const auto entry = slot_of_label_.emplace(species_label_key(marked), slot);
-      if (entry.second || entry.first->second == slot) return marked;
-      marked += mark;
-    }
   }
 
   // The names of a statement that draws them.
@@ -457,30 +548,31 @@ class SbmlConverter {
         count_lines(p + kModel.size());
         break;
       }
-      from = p + 1;
+      from = starts_annotation(p) ? pass_over_element(p) : p + 1;
     }
     model_line_ = line_;
-    read_attributes([this](const std::string &name, const std::string &value) {
-      if (name == "id") enter(value);
-    });
+    read_attributes([](const std::string &, const std::string &) {});
     for (;;) {
       expect_open("model");
       SbmlToken t = sbml_next_token();
       if (t == kSlash) {
-        if (sbml_next_token() == kName && token_ == "model") return;
-        pass_over_end_tag();
+        // The end of a model in the model's annotation ends that one.
+        const bool named = sbml_next_token() == kName;
+        if (named && token_ == "model" && !passed_over_.holds("model")) return;
+        pass_over_end_tag(named);
         skip_past_close();
       } else if (t != kName) {
         fail_no_name();
-      } else if (token_ == "listOfCompartments") {
+      } else if (passed_over_.empty() && token_ == "listOfCompartments") {
+        // The model's own lists only: an annotation's content, in whatever namespace, is never the
+        // model's, nor is what notes hold.
         sbml_read_compartments();
-      } else if (token_ == "listOfSpecies") {
+      } else if (passed_over_.empty() && token_ == "listOfSpecies") {
         sbml_read_species_list();
-      } else if (token_ == "listOfReactions") {
+      } else if (passed_over_.empty() && token_ == "listOfReactions") {
         sbml_read_reactions();
       } else {
         pass_over_start_tag();
-        skip_to_open();
       }
     }
   }
@@ -519,18 +611,17 @@ class SbmlConverter {
   }
 
   void sbml_read_compartment() {
-    bool empty = read_attributes([this](const std::string &name, const std::string &value) {
-      if (name == "id") enter(value);
-    });
-    if (empty) return;
+    if (read_attributes([](const std::string &, const std::string &) {})) return;
     pass_over_to_end_tag("compartment");
   }
 
-  // Past the end tag "</name>" of the element whose content starts here.
+  // Past the end tag "</name>" of the element whose content starts here, elements of its name inside it
+  // (another namespace's, in its annotation) nested.
   void pass_over_to_end_tag(const char *name) {
-    const std::string end = std::string("</") + name;
+    const std::string end = std::string("</") + name, start = std::string("<") + name;
     // An end tag whose name only begins with the name: what stands instead of the end tag.
     const char *near = nullptr;
+    int depth = 0;
     for (const char *from = text_ + pos_;;) {
       const char *p = next_tag(from);
       if (!p) {
@@ -538,11 +629,13 @@ class SbmlConverter {
         fail("no end tag");
       }
       if (std::strncmp(p, end.c_str(), end.size()) == 0) near = p;
-      if (names_tag(p, end)) {
+      bool empty = false;
+      if (names_tag(p, end) && depth-- == 0) {
         count_lines(p + end.size());
         skip_past_close();
         return;
       }
+      if (names_tag(p, start) && tag_end(p + 1, empty) && !empty) ++depth;
       from = p + 1;
     }
   }
@@ -574,23 +667,35 @@ class SbmlConverter {
     // the roles of the next species.
     if (self_closing) fail_at("empty <species/>", line);
     if (!has_id) fail_at("species, no 'id'", line);
+    // Only a species' id is looked up, in the references.
     const int slot = enter(id);
-    if (has_name) enter(name);
     name_lines_[slot] = line;
-    names_[slot] = network_name(slot, attribute_text(has_name ? name : id), attribute_text(id));
+    std::string clash;
+    names_[slot] =
+        species_names_.name(xml_attribute_text(id), xml_attribute_text(has_name ? name : id), &clash);
+    // Names that differ would be one in the network through what its labels leave out.
+    if (!clash.empty()) {
+      names_merge_ = true;
+      fail_at(merged_names_reason(clash, names_[slot]), line);
+    }
     if (!species_[slot]) declared_.push_back(slot);
     species_[slot] = true;
+    // Species elements inside this one (another namespace's, in its annotation) end before it.
+    int depth = 0;
     for (;;) {
       skip_to_open();
       expect_open("species");
       SbmlToken t = sbml_next_token();
+      bool empty = false;
       if (t == kSlash) {
-        if (sbml_next_token() == kName && token_ == "species") {
+        if (sbml_next_token() == kName && token_ == "species" && depth-- == 0) {
           expect_close();
           return;
         }
         skip_past_close();
-      } else if (t == kName && token_ == "plexa:logic") {
+      } else if (t == kName && token_ == "species") {
+        depth += tag_end(text_ + pos_, empty) && !empty;
+      } else if (t == kName && token_ == "plexa:logic" && depth == 0) {
         read_logic_role(slot);
       }
     }
@@ -628,7 +733,8 @@ class SbmlConverter {
       if (!p) fail("no end tag");
       if (std::strncmp(p, "</reaction", 10) == 0) break;
       if (!found && names_tag(p, open)) found = p;
-      from = p + 1;
+      // A list in the reaction's annotation or notes is none of the reaction's.
+      from = starts_annotation(p) ? pass_over_element(p) : p + 1;
     }
     if (!found) return false;
     count_lines(found + open.size());
@@ -732,25 +838,26 @@ class SbmlConverter {
   void sbml_read_species_refs(const char *list, std::vector<SpeciesReference> &refs, std::size_t most,
                               const char *reference) {
     // What the list passes over is its own, and text in it is text in the list.
-    std::vector<std::string> outer;
-    outer.swap(passed_over_);
+    PassedOver outer;
+    std::swap(outer, passed_over_);
     for (;;) {
       expect_open(nullptr);
       SbmlToken t = sbml_next_token();
       if (t == kSlash) {
-        if (sbml_next_token() == kName && token_ == list) {
+        const bool named = sbml_next_token() == kName;
+        if (named && token_ == list && !passed_over_.holds(list)) {
           expect_close();
-          passed_over_.swap(outer);
+          std::swap(passed_over_, outer);
           return;
         }
-        pass_over_end_tag();
+        pass_over_end_tag(named);
         skip_past_close();
         continue;
       }
       if (t != kName) fail_no_name();
-      if (token_ != "speciesReference" && token_ != "modifierSpeciesReference") {
+      // A reference inside an element passed over (a reference's annotation) is none of the list's.
+      if (!passed_over_.empty() || (token_ != "speciesReference" && token_ != "modifierSpeciesReference")) {
         pass_over_start_tag();
-        skip_to_open();
         continue;
       }
       // The attributes of one element make one reference, in whatever order they stand; what is wrong
@@ -799,7 +906,13 @@ class SbmlConverter {
       const std::string_view tag(local, static_cast<std::size_t>(end - local));
       if (tag == "modelDefinition" || tag == "externalModelDefinition")
         return 1 + static_cast<int>(std::count(text_, p, '\n'));
-      p = end;
+      // What an annotation or notes hold is none of the document's own; one that never ends holds the
+      // rest of the document.
+      if (!starts_annotation(p)) {
+        p = end;
+      } else if (!(p = element_end(p))) {
+        return 0;
+      }
     }
     return 0;
   }
@@ -818,14 +931,16 @@ class SbmlConverter {
     return "";
   }
 
-  const char *text_;
+  // The document with its line ends read, when it has any CR.
+  std::string storage_;
+  const char *text_ = nullptr;
   // Its terminating zero.
-  const char *text_end_;
+  const char *text_end_ = nullptr;
   std::size_t pos_ = 0;
   int line_ = 1;
   int model_line_ = 0;
   // The elements being passed over tag by tag, outermost first.
-  std::vector<std::string> passed_over_;
+  PassedOver passed_over_;
   int pushed_ = -1;
   std::string pushed_text_;
   int pushed_line_ = 1;
@@ -847,8 +962,9 @@ class SbmlConverter {
   // The line of each species element, for a name that no statement can carry.
   std::vector<int> name_lines_ = std::vector<int>(kIdSlots, 0);
   std::vector<bool> species_ = std::vector<bool>(kIdSlots, false);
-  // The species whose node has each label (species_label_key), the first of each.
-  std::unordered_map<std::string, int> slot_of_label_;
+  SpeciesNames species_names_;
+  // The refusal is of two species' names.
+  bool names_merge_ = false;
   // The species in the order of the document, and those that a statement draws.
   std::vector<int> declared_;
   std::vector<bool> kept_ = std::vector<bool>(kIdSlots, false);
@@ -919,7 +1035,10 @@ bool sbml_to_reaction_text(const char *sbml, ReactionModelText &out, std::string
     return false;
   }
   SbmlConverter converter(sbml, kNoLimit);
-  if (!convert(converter, *refusal)) return false;
+  if (!convert(converter, *refusal)) {
+    out.names_merge = converter.names_merge();
+    return false;
+  }
   out = converter.take();
   return true;
 }

@@ -4,10 +4,11 @@
 // reaction its reactants, products, catalysts and inhibitors, as role statements, enzymatic
 // reactions without constants and inhibitions without constants, which the import reads. Names are
 // the characters XML reads in their attributes (references resolved; the document is UTF-8), written
-// as they are; a species is its id, so a species whose node would have the label of one read before
-// it (the same name, or one the label syntax reads alike) is written with its id after its name, as
-// "B [BP]". Comments and processing instructions are no content and a CDATA section is text,
-// whatever they hold, and every line named counts every line feed of the document.
+// as they are; a species is its id, named apart as SpeciesNames names it ("B [BP]"). The document is
+// read as XML reads it: a CR LF pair and a lone CR are one line feed before anything else, comments
+// and processing instructions are no content and a CDATA section is text, whatever they hold, what
+// an annotation or notes hold is never the model's own lists or references, in whatever namespace,
+// and every line named counts every line feed of the document.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,10 @@
 // of out_size, or when it keeps nothing to draw; refusal (when given) then names the first construct
 // that could not be taken and its line, as in "line 57: empty <species/>" or "line 12: text in
 // notes", in words short enough for the status line (at most 16 bytes after the line), and is
-// emptied on success. A name that a statement needs and that the import cannot read as a species
-// (a double quote, a line feed, none at all, a keyword of the language, or too long) refuses the
-// conversion at its species, and so does what the import would refuse of a reaction (more than 8
-// reactants or products, or more reactions or inhibitions than it holds). Model definitions (of
+// emptied on success. It holds 2048 species ("2049th species"). A name that a statement needs and that the
+// import cannot read as a species (a double quote, a line feed, none at all, a keyword of the language, or
+// too long) refuses the conversion at its species, and so does what the import would refuse of a reaction
+// (more than 8 reactants or products, or more reactions or inhibitions than it holds). Model definitions (of
 // SBML's package for composed models) hold what no statement can say: they refuse it too.
 bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, std::string *refusal = nullptr);
 
@@ -46,6 +47,11 @@ struct ReactionModelText {
   // reactants" or "no products") or, without one, the first species that no statement names ("line N:
   // unused species"); empty when the text holds the whole document.
   std::string left_out;
+  // Set with a refusal of two species whose names differ but would be one in the network, where the
+  // labels leave characters out ("line 9: species 'X☃' and 'X☄' would be one: a label holds only
+  // Latin-1 and Greek", at the later one's line): the document is no construct the converter cannot
+  // take, and the refusal says all there is to say.
+  bool names_merge = false;
 };
 
 // The same conversion without a limit of room.

@@ -201,7 +201,7 @@ TEST(LabelText, ExcerptsInMessagesShowControlCharactersAsBlanks) {
        "Compartment geometry format error: '  4+5}] ] "},
       {"<plexa:network nb_nodes=\"0\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" "
        "version=\"1.2\">\nx\tsome\r\nmore",
-       true, "2: Format error: s = 'x some  mo'."},
+       true, "2: Format error: s = 'x some mor'."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

@@ -20,13 +20,7 @@
 
 namespace {
 
-// A read that stopped on an error skips its closing steps: only the rounds after it must agree.
-bool read_stopped = false;
-void quiet(const char *message) {
-  // "Format error" after the line, where the text names one.
-  if (message && (std::strstr(message, "Format error") || std::strncmp(message, "arc(", 4) == 0))
-    read_stopped = true;
-}
+void quiet(const char *) {}
 
 const std::string *current_input = nullptr;
 
@@ -93,7 +87,11 @@ bool exact_positions(Char *item) {
   return true;
 }
 
-std::unique_ptr<Network> read(const std::string &text) { return read_network_text(text.c_str()); }
+// A read is judged by what the reader answers, never by its messages' words (a picture's name may hold
+// any of them): whole when it reported no error.
+std::unique_ptr<Network> read(const std::string &text, bool &whole) {
+  return read_network_text(text.c_str(), &whole);
+}
 
 }  // namespace
 
@@ -114,19 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::string text(reinterpret_cast<const char *>(data), size);
   text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
   current_input = &text;
-  read_stopped = false;
-  auto net = read(text);
+  bool whole = false;
+  auto net = read(text, whole);
   if (net) {
-    // A read that stopped skips its closing steps, and rounded positions change what the layout
-    // derives: a round must give back the text it read only when neither happened.
-    bool checkable = !read_stopped && exact_positions(*net);
+    // A read with an error may have stopped and skipped its closing steps, and rounded positions
+    // change what the layout derives: a round must give back the text it read only when neither
+    // happened.
+    bool checkable = whole && exact_positions(*net);
     std::string previous = written(*net, native);
     std::unique_ptr<Network> back;
     for (int round = 0; round < 2; ++round) {
-      read_stopped = false;
-      back = read(previous);
+      back = read(previous, whole);
       if (!back) fail("written text does not read back", previous, "");
-      if (read_stopped) fail("written text reads back with an error", previous, "");
+      if (!whole) fail("written text reads back with an error", previous, "");
       const std::string next = written(*back, native);
       if (checkable && next != previous) fail("text changes on a round", previous, next);
       checkable = exact_positions(*back);

@@ -17,13 +17,7 @@
 
 namespace {
 
-// A read that stopped on an error skips its closing steps: only the rounds after it must agree.
-bool read_stopped = false;
-void quiet(const char *message) {
-  // "Format error" after the line, where the text names one.
-  if (message && (std::strstr(message, "Format error") || std::strncmp(message, "arc(", 4) == 0))
-    read_stopped = true;
-}
+void quiet(const char *) {}
 
 const std::string *current_input = nullptr;
 
@@ -74,21 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::string text(reinterpret_cast<const char *>(data), size);
   text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
   current_input = &text;
-  read_stopped = false;
-  bool refused = false;
-  auto net = load_xml(text.c_str(), nullptr, nullptr, &refused);
+  bool refused = false, whole = false;
+  auto net = load_xml(text.c_str(), &whole, nullptr, &refused);
   // Only names that would become one refuse a text, and nothing of it is read.
   if (!net && refused) return 0;
   if (!net) fail("no network for a text", text, "");
-  // A read that stopped skips its closing steps: a round must give back the element it read only
-  // when the read before it was complete.
-  bool checkable = !read_stopped;
+  // A read is judged by what the reader answers, never by its messages' words (a picture's name may
+  // hold any of them). One with an error may have stopped and skipped its closing steps: a round must
+  // give back the element it read only when the read before it was whole.
+  bool checkable = whole;
   std::string previous = xml(*net);
   std::unique_ptr<Network> back;
   for (int round = 0; round < 2; ++round) {
-    read_stopped = false;
-    back = load_xml(previous.c_str());
-    if (read_stopped) fail("written element reads back with an error", previous, "");
+    back = load_xml(previous.c_str(), &whole);
+    if (!back || !whole) fail("written element reads back with an error", previous, "");
     const std::string next = xml(*back);
     if (checkable && next != previous) fail("element changes on a round", previous, next);
     checkable = true;

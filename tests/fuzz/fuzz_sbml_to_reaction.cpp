@@ -1,11 +1,12 @@
 // The SBML conversion on arbitrary text and output sizes: it must answer false or leave a
 // zero-terminated text within the capacity, and that text must import without a crash. Without a
 // limit of room it gives the same text, and a text whose every name and reaction the import reads:
-// what the import refuses of it is only names that would become one through characters no label
-// holds, or a limit of the whole model.
-// Every line it names is the file's own line of what it names, counted over every line feed: a
-// statement's line holds its species' or reaction's start tag, and a refusal's line holds the
-// construct its words name (or is the last line, for the end of the text).
+// what the import refuses of it is only a limit of the whole model (names that would become one are
+// the converter's to keep apart or refuse).
+// Every line it names is the file's own line of what it names, counted over every line end as XML
+// reads them (CR LF and a lone CR one line feed): a statement's line holds its species' or reaction's
+// start tag, and a refusal's line holds the construct its words name (or is the last line, for the end
+// of the text).
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 #include "../simulation/import_native_check.h"
 #include "common/message_names.h"
+#include "common/xml_markup.h"
 #include "document/status.h"
 #include "simulation/model_import.h"
 #include "simulation/sbml_to_reaction.h"
@@ -24,17 +26,18 @@
 namespace {
 void quiet(const char *) {}
 
-// Names that read alike never reach the import: the conversion marks the later species with its id.
+// Names that would be one never reach the import: the conversion marks the later species with its id,
+// or refuses the two.
 bool import_may_refuse(const std::string &reason) {
   const std::string plain = plain_message(reason);
-  return plain.find("would be one: a label holds only Latin-1 and Greek") != std::string::npos ||
-         plain == kImportOutputFull || plain == "Too many reactions" || plain == "Species hashtable full";
+  return plain == kImportOutputFull || plain == "Too many reactions" || plain == "Species hashtable full";
 }
 
-// The lines of the text the converter reads (up to its first zero byte), split at every line feed.
-std::vector<std::string_view> lines_of(const char *text) {
+// The lines of the text the converter reads (up to its first zero byte), its line ends read as XML
+// reads them, split at every line feed; storage holds them.
+std::vector<std::string_view> lines_of(const char *text, std::string &storage) {
   std::vector<std::string_view> lines;
-  const std::string_view all(text);
+  const std::string_view all = xml_line_feeds(text, storage);
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = all.find('\n', start);
@@ -72,33 +75,22 @@ std::string mark_of(const std::string &words) {
     const char *words;
     const char *mark;
   } kMarks[] = {
-      {"empty <species/>", "<species"},
-      {"species, no 'id'", "<species"},
-      {"unused species", "<species"},
-      {"quote in name", "<species"},
-      {"newline in name", "<species"},
-      {"empty name", "<species"},
-      {"name too long", "<species"},
-      {"name '", "<species"},
-      {"no reactants", "<reaction"},
-      {"no products", "<reaction"},
-      {"inhibitor only", "<reaction"},
-      {"empty modifiers", "<reaction"},
-      {"no 'species'", "<Reference"},
-      {"unknown species", "<Reference"},
-      {"unclosed comment", "<!--"},
-      {"unclosed <?...?>", "<?"},
-      {"unclosed CDATA", "<![CDATA["},
-      {"unclosed <!...>", "<!"},
-      {"unclosed quote", "\""},
-      {"carriage return", "\r"},
-      {"model definition", "odelDefinition"},
-      {"empty model", "<model"},
-      {"over 2048 names", "\""},
+      {"empty <species/>", "<species"}, {"species, no 'id'", "<species"},
+      {"unused species", "<species"},   {"quote in name", "<species"},
+      {"newline in name", "<species"},  {"empty name", "<species"},
+      {"name too long", "<species"},    {"name '", "<species"},
+      {"no reactants", "<reaction"},    {"no products", "<reaction"},
+      {"inhibitor only", "<reaction"},  {"empty modifiers", "<reaction"},
+      {"no 'species'", "<Reference"},   {"unknown species", "<Reference"},
+      {"unclosed comment", "<!--"},     {"unclosed <?...?>", "<?"},
+      {"unclosed CDATA", "<![CDATA["},  {"unclosed <!...>", "<!"},
+      {"unclosed quote", "\""},         {"model definition", "odelDefinition"},
+      {"empty model", "<model"},        {"species '", "<species"},
   };
   for (const auto &m : kMarks)
     if (starts(words, m.words)) return m.mark;
   if (ends(words, "th reaction") || ends(words, " inhibitions")) return "<reaction";
+  if (ends(words, "th species")) return "<species";
   if (ends(words, "th reactant") || ends(words, "th product") || ends(words, "th reference"))
     return "<Reference";
   // An element where it cannot stand: its name, as far as the words quote it.
@@ -140,7 +132,7 @@ void check_named_line(const std::string &refusal, const std::vector<std::string_
     if (!holds_tag(text, "speciesReference") && !holds_tag(text, "modifierSpeciesReference")) std::abort();
   } else if (mark.size() > 1 && mark[0] == '<' && std::isalpha(static_cast<unsigned char>(mark[1]))) {
     if (!holds_tag(text, std::string_view(mark).substr(1))) std::abort();
-  } else if (mark == "\r" || mark == "\"") {
+  } else if (mark == "\"") {
     if (text.find(mark) == std::string_view::npos) std::abort();
   } else if (!mark.empty() && shown(text).find(mark) == std::string::npos) {
     std::abort();
@@ -169,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string refusal;
   const bool converted = sbml_to_reaction_text(sbml.c_str(), whole, &refusal);
   if (ok && (!converted || whole.text != out.data())) std::abort();
-  const std::vector<std::string_view> lines = lines_of(sbml.c_str());
+  std::string read;
+  const std::vector<std::string_view> lines = lines_of(sbml.c_str(), read);
   if (converted) {
     if (whole.lines.size() !=
         static_cast<std::size_t>(std::count(whole.text.begin(), whole.text.end(), '\n')))

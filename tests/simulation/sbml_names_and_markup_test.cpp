@@ -72,16 +72,20 @@ TEST(SbmlNames, ASpeciesIsItsIdNeverMergedByItsName) {
       {"the same name that loses a character",
        {{"s1", "\xD0\x94x"}, {"s2", "\xD0\x94x"}, {"e", "E"}},
        "\"E\" : \"\xD0\x94x\" -> \"\xD0\x94x [s2]\" ;\n"},
+      // The mark keeps the name whole: a last backslash stays one, and a group the name leaves open
+      // is closed before the mark.
+      {"a name ending in a backslash",
+       {{"s1", "B\\"}, {"B2", "B\\"}, {"e", "E"}},
+       "\"E\" : \"B\\\" -> \"B\\\\ [B2]\" ;\n"},
+      {"a name leaving a subscript group open",
+       {{"s1", "B_{x"}, {"BP", "B_{x"}, {"e", "E"}},
+       "\"E\" : \"B_{x\" -> \"B_{x} [BP]\" ;\n"},
       // A name the mark would give already stands: marked once more.
       {"a name the mark gives already",
        {{"X", "B [BP]"}, {"s1", "B"}, {"BP", "B"}},
        "\"B [BP] [BP]\" : \"B [BP]\" -> \"B\" ;\n"},
-      // Names that stay apart, or differ only in characters no label holds (the import refuses
-      // those, naming both), are written as they are.
+      // Names that stay apart are written as they are.
       {"names apart", {{"s1", "a_b"}, {"s2", "a_c"}, {"e", "E"}}, "\"E\" : \"a_b\" -> \"a_c\" ;\n"},
-      {"names that differ in characters left out",
-       {{"s1", "\xD0\x94x"}, {"s2", "\xD0\x96x"}, {"e", "E"}},
-       "\"E\" : \"\xD0\x94x\" -> \"\xD0\x96x\" ;\n"},
       {"a Greek letter and a Latin one",
        {{"s1", "\xCE\xB1"}, {"s2", "a"}, {"e", "E"}},
        "\"E\" : \"\xCE\xB1\" -> \"a\" ;\n"},
@@ -131,6 +135,8 @@ TEST(SbmlMarkup, CommentsInstructionsAndCdataHoldNoContent) {
       {"a comment in an end tag's place", "</listOfSpecies>", "<!--</listOfSpecies>-->"},
       {"a CDATA section in the notes, holding reactions", "<listOfCompartments>",
        "<notes><p><![CDATA[" + old_reactions + " <!-- ]]></p></notes>"},
+      {"a CDATA section in an annotation, holding reactions", "<listOfCompartments>",
+       "<annotation><x:p xmlns:x=\"urn:x\"><![CDATA[" + old_reactions + " <!-- ]]></x:p></annotation>"},
   };
   const ReactionModelText expected = converted(plain);
   for (const Case &c : cases) {
@@ -164,9 +170,13 @@ TEST(SbmlMarkup, EveryLineNamedCountsEveryLineFeed) {
       {"line feeds in a processing instruction",
        "<?xml version=\"1.0\"\n?>\n<sbml>\n<model id=\"m\">\n<listOfSpecies>\n<?x\n\n?>" + unused +
            "</listOfSpecies>\n</model>\n</sbml>\n"},
-      {"line feeds in a CDATA section",
+      {"line feeds in a CDATA section in the notes",
        "<sbml>\n<model id=\"m\">\n<notes><p><![CDATA[a\n\nb]]></p></notes>\n<listOfSpecies>\n" + unused +
            "</listOfSpecies>\n</model>\n</sbml>\n"},
+      {"line feeds in a CDATA section",
+       "<sbml>\n<model id=\"m\">\n<annotation><x:p xmlns:x=\"urn:x\"><![CDATA[a\n\nb]]></x:p></annotation>\n"
+       "<listOfSpecies>\n" +
+           unused + "</listOfSpecies>\n</model>\n</sbml>\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -166,7 +166,6 @@ inline std::vector<Refusal> every_refusal() {
       document(reaction(a_to_b, b_made, "<celldesigner:extension>\n</celldesigner:extension>\n"));
   const std::string greek_after_products = document(
       reaction(a_to_b, b_made, "<\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1>\n</x>\n"));
-  const std::string crlf = "<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n";
   const std::string text_in_model = "<model id=\"m\">\nstray text\n</model>\n";
   const std::string text_after_products = document(reaction(a_to_b, b_made, "and more\n"));
   const std::string text_in_list =
@@ -221,9 +220,11 @@ inline std::vector<Refusal> every_refusal() {
   const std::string too_many_inhibitions = document(inhibitions);
   const std::string one_reaction = document(reaction(a_to_b, b_made, ""));
   const std::string annotated_reaction = document(reaction(a_to_b, b_made, "<annotation>\n</annotation>\n"));
-  std::string ids = "<model id=\"m\">\n<listOfCompartments>\n";
-  for (int i = 1; i < 2049; ++i) ids += "<compartment id=\"c" + std::to_string(i) + "\"/>\n";
-  ids += "</listOfCompartments>\n</model>\n";
+  // One species more than the converter holds, each named apart from its id.
+  std::string ids = "<model id=\"m\">\n<listOfSpecies>\n";
+  for (int i = 1; i <= 2049; ++i)
+    ids += "<species id=\"s" + std::to_string(i) + "\" name=\"n" + std::to_string(i) + "\">\n</species>\n";
+  ids += "</listOfSpecies>\n</model>\n";
   const std::string long_name = "<model id=\"m\">\n<" + std::string(4097, 'x') + ">\n</model>\n";
   // An element name from the file is quoted short and without its control characters.
   const std::string odd_element = document("<" + std::string(40, 'n') + "\r\x01>\n</notes>\n");
@@ -234,8 +235,6 @@ inline std::vector<Refusal> every_refusal() {
   const std::string wrong_list_end = "<model id=\"m\">\n<listOfSpecies>\n</listOfReactions>\n</model>\n";
   const std::string list_unended = "<model id=\"m\">\n<listOfSpecies>\n";
   const std::string list_end_unended = "<model id=\"m\">\n<listOfSpecies>\n</listOfSpecies";
-  const std::string crlf_after_end_tag =
-      "<model id=\"m\">\n<listOfSpecies>\n</listOfSpecies \r\n>\n</model>\n";
   const std::string tag_unended = "<model id=\"m\">\n<listOfSpecies\n";
   const std::string no_name = "<model id=\"m\">\n<=\n</model>\n";
   const std::string no_name_in_list = "<model id=\"m\">\n<listOfSpecies>\n<=\"s\">\n";
@@ -294,6 +293,9 @@ inline std::vector<Refusal> every_refusal() {
   const std::string cdata_unclosed =
       std::string(kHead) + "<notes>\n<p><![CDATA[1 < 2\n</p>\n</notes>\n" + kTail;
   const std::string doctype_unclosed = "<!DOCTYPE sbml [\n<!ENTITY x \"y\">\n<model id=\"m\">\n</model>\n";
+  // A declaration never closed, and text, however long each runs, where an element must stand.
+  const std::string declaration_unclosed = "<model id=\"m\">\n<!" + std::string(5000, 'd') + "\n</model>\n";
+  const std::string long_text = "<model id=\"m\">\n&" + std::string(5000, 't') + "\n</model>\n";
   const std::string cdata_in_list =
       std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 0, "<![CDATA[\n]]>\n") + kTail;
 
@@ -303,6 +305,8 @@ inline std::vector<Refusal> every_refusal() {
       {"a CDATA section never closed", cdata_unclosed, line_of(cdata_unclosed, "<![CDATA["), "unclosed CDATA",
        kRoom},
       {"a document type never closed", doctype_unclosed, 1, "unclosed <!...>", kRoom},
+      {"a declaration never closed in the model", declaration_unclosed, 2, "unclosed <!...>", kRoom},
+      {"long text beginning with '&' in the model", long_text, 2, "text in model", kRoom},
       {"a CDATA section in a list", cdata_in_list, line_of(cdata_in_list, "<![CDATA["), "text in a list",
        kRoom},
       {"self-closing species, the first one named", foreign, line_of(foreign, "<species id=\"x\""),
@@ -317,8 +321,6 @@ inline std::vector<Refusal> every_refusal() {
        line_of(long_after_products, "<celldesigner"), "<celldesigne...>", kRoom},
       {"a long UTF-8 name where the modifier list must stand", greek_after_products,
        line_of(greek_after_products, "<\xce\xb1"), "<\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1...>", kRoom},
-      {"carriage return where a '<' must stand", crlf, 1, "carriage return", kRoom},
-      {"carriage return where a '>' must stand", crlf_after_end_tag, 3, "carriage return", kRoom},
       {"text in the model", text_in_model, 2, "text in model", kRoom},
       {"text after the products", text_after_products, line_of(text_after_products, "and more"),
        "text in reaction", kRoom},
@@ -369,7 +371,7 @@ inline std::vector<Refusal> every_refusal() {
        line_of(too_many_inhibitions, "<reaction ", 274), "4097 inhibitions", kRoom},
       {"end of the document inside a reaction", unended, line_of(unended, "<reaction "), "no end tag", kRoom},
       {"unclosed quoted value", unclosed_quote, 1, "unclosed quote", kRoom},
-      {"more ids than the table holds", ids, line_of(ids, "\"c2048\""), "over 2048 names", kRoom},
+      {"more species than the converter holds", ids, line_of(ids, "\"s2049\""), "2049th species", kRoom},
       {"name longer than a token", long_name, 2, "over 4096 bytes", kRoom},
       {"species name with a double quote", quote_in_name, line_of(quote_in_name, "<species id=\"s1\""),
        "quote in name", kRoom},

@@ -212,18 +212,23 @@ TEST(SbmlToReaction, OutputRoomAndTableLimits) {
   EXPECT_EQ(convert(document(reaction(refs(9, "s1"), ref("s2"), ""))), "");
   EXPECT_EQ(convert(document(reaction(ref("s1"), refs(9, "s2"), ""))), "");
 
-  // 2048 ids fill the table; one more fails (a model with nothing else is refused for that).
+  // 2048 species fill the table, whatever their names and compartments; one more fails (a model with
+  // nothing else is refused for that).
   auto many = [](int n) {
     std::string s = "<model id=\"m\">\n<listOfCompartments>\n";
-    for (int i = 1; i < n; ++i) s += "<compartment id=\"c" + std::to_string(i) + "\"/>\n";
-    return s + "</listOfCompartments>\n</model>\n";
+    for (int i = 1; i <= n; ++i) s += "<compartment id=\"c" + std::to_string(i) + "\"/>\n";
+    s += "</listOfCompartments>\n<listOfSpecies>\n";
+    for (int i = 1; i <= n; ++i)
+      s += "<species id=\"s" + std::to_string(i) + "\" name=\"n" + std::to_string(i) + "\">\n</species>\n";
+    return s + "</listOfSpecies>\n</model>\n";
   };
   char out[1024];
   std::string refusal;
-  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, many(2048).c_str(), &refusal));
-  EXPECT_EQ(refusal, "line 1: empty model");
-  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, many(2049).c_str(), &refusal));
-  EXPECT_EQ(refusal, "line 2050: over 2048 names");
+  const std::string full = many(2048), over = many(2049);
+  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, full.c_str(), &refusal));
+  EXPECT_EQ(refusal, "line " + std::to_string(line_of(full, "<species ")) + ": unused species");
+  EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, over.c_str(), &refusal));
+  EXPECT_EQ(refusal, "line " + std::to_string(line_of(over, "\"s2049\"")) + ": 2049th species");
   // A token of 4096 bytes is read; a longer one is refused.
   auto named = [](std::size_t n) { return "<model id=\"" + std::string(n, 'x') + "\">\n</model>\n"; };
   EXPECT_FALSE(sbml_to_reaction_text(out, sizeof out, named(4096).c_str(), &refusal));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <utility>
 
 #include "common/status_line.h"
@@ -21,8 +22,6 @@ namespace {
 
 const char kCatalystTerm[] = "SBO:0000460";
 const char kInhibitorTerm[] = "SBO:0000020";
-
-bool contains(const std::string &line, const char *text) { return line.find(text) != std::string::npos; }
 
 // The model path up to its last '.' after the last '/', unless that '.' opens the path.
 std::string base_of(const std::string &path) {
@@ -108,59 +107,71 @@ bool GateSession::read_model(const char *path) {
   if (!in) return false;
   platform::FileStatus status = platform::file_status(path);
   if (status.is_directory) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
 
-  std::map<std::string, std::string> names;                    // species id -> name
+  // Species are named as the extraction names them, apart as the converter keeps them.
+  SbmlSpeciesNames names;
   std::map<std::string, std::string> modifier_types;           // species id -> modifier type
   std::vector<std::pair<std::string, std::string>> collected;  // references: id, name
   std::unique_ptr<SbmlReaction> current;
   bool found_reactants = false;
-  auto name_of = [&names](const std::string &id) {
-    auto it = names.find(id);
-    return it == names.end() ? std::string() : it->second;
-  };
   auto take_collected = [&](std::vector<std::string> SbmlReaction::*list) {
     if (current)
       for (const auto &reference : collected) ((*current).*list).push_back(reference.second);
     collected.clear();
   };
 
-  std::string line;
-  while (std::getline(in, line)) {
-    // The type a modifier line finds is the one recorded before it: a CellDesigner modification of
-    // the reaction decides over the line's own term.
+  sbmlTags(text.str(), [&](const SbmlTag &tag) {
+    // CellDesigner's modifications stand in the reactions' annotations; nothing else there is the
+    // model's.
+    if (tag.starts("celldesigner:modification"))
+      modifier_types[tag.attribute("modifiers")] = tag.attribute("type");
+    if (tag.annotated) return;
+    // The type a modifier finds is the one recorded before it: a CellDesigner modification of the
+    // reaction decides over its own term.
     std::string earlier_type;
     bool has_earlier_type = false;
-    if (contains(line, "<modifierSpeciesReference")) {
-      auto it = modifier_types.find(sbml_attribute(line, "species"));
+    if (tag.starts("modifierSpeciesReference")) {
+      auto it = modifier_types.find(tag.attribute("species"));
       if (it != modifier_types.end()) {
         earlier_type = it->second;
         has_earlier_type = true;
       }
     }
-    if (contains(line, "sboTerm="))
-      modifier_types[sbml_attribute(line, "species")] = sbml_attribute(line, "sboTerm");
+    const std::string term = tag.attribute("sboTerm");
+    if (!tag.end && !term.empty()) modifier_types[tag.attribute("species")] = term;
 
-    if (contains(line, "<species ")) {
-      const std::string id = sbml_attribute(line, "id");
-      const std::string name = sbml_attribute(line, "name");
-      names[id] = name.empty() ? id : name;
-    } else if (contains(line, "<reaction ")) {
+    if (tag.starts("species")) {
+      names.declare(tag);
+    } else if (tag.starts("reaction")) {
       current = std::make_unique<SbmlReaction>();
-      current->id = sbml_attribute(line, "id");
-      const std::string reversible = sbml_attribute(line, "reversible");
-      current->reversible = reversible == "true";
-    } else if (contains(line, "</reaction")) {
+      current->id = tag.attribute("id");
+      current->reversible = tag.attribute("reversible") == "true";
+    } else if (tag.starts("listOfReactants") || tag.starts("listOfProducts") ||
+               tag.starts("listOfModifiers")) {
+      found_reactants = found_reactants || tag.name == "listOfReactants";
+      collected.clear();
+    } else if (tag.starts("speciesReference")) {
+      const std::string id = tag.attribute("species");
+      collected.emplace_back(id, names.of(id));
+    } else if (tag.starts("modifierSpeciesReference")) {
+      const std::string id = tag.attribute("species");
+      // The editor's own SBML names the role by its term (CellDesigner by a modification type).
+      const std::string type = has_earlier_type ? earlier_type : term;
+      if (current) {
+        if (type == "CATALYSIS" || type == kCatalystTerm) current->catalysts.push_back(names.of(id));
+        if (type == "INHIBITION" || type == kInhibitorTerm) current->inhibitors.push_back(names.of(id));
+      }
+    }
+    if (tag.ends("reaction")) {
       if (current) reactions.push_back(std::move(current));
       modifier_types.clear();
-    } else if (contains(line, "<listOfReactants>") || contains(line, "<listOfProducts>") ||
-               contains(line, "<listOfModifiers>")) {
-      if (contains(line, "<listOfReactants>")) found_reactants = true;
-      collected.clear();
-    } else if (contains(line, "</listOfReactants>")) {
+    } else if (tag.ends("listOfReactants")) {
       take_collected(&SbmlReaction::reactants);
-    } else if (contains(line, "</listOfProducts>")) {
+    } else if (tag.ends("listOfProducts")) {
       take_collected(&SbmlReaction::products);
-    } else if (contains(line, "</listOfModifiers>")) {
+    } else if (tag.ends("listOfModifiers")) {
       for (const auto &reference : collected) {
         auto type = modifier_types.find(reference.first);
         if (!current || type == modifier_types.end()) continue;
@@ -168,21 +179,8 @@ bool GateSession::read_model(const char *path) {
         if (type->second == kInhibitorTerm) current->inhibitors.push_back(reference.second);
       }
       collected.clear();
-    } else if (contains(line, "<speciesReference ")) {
-      const std::string id = sbml_attribute(line, "species");
-      collected.emplace_back(id, name_of(id));
-    } else if (contains(line, "<modifierSpeciesReference")) {
-      const std::string id = sbml_attribute(line, "species");
-      // The editor's own SBML names the role by its term (CellDesigner by a modification type).
-      const std::string type = has_earlier_type ? earlier_type : sbml_attribute(line, "sboTerm");
-      if (current) {
-        if (type == "CATALYSIS" || type == kCatalystTerm) current->catalysts.push_back(name_of(id));
-        if (type == "INHIBITION" || type == kInhibitorTerm) current->inhibitors.push_back(name_of(id));
-      }
-    } else if (contains(line, "<celldesigner:modification")) {
-      modifier_types[sbml_attribute(line, "modifiers")] = sbml_attribute(line, "type");
     }
-  }
+  });
   return found_reactants;
 }
 

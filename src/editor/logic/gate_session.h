@@ -57,7 +57,8 @@ class GateSession {
   GateSession(const GateSession &) = delete;
   GateSession &operator=(const GateSession &) = delete;
 
-  // The line scan of an SBML model: true when the file holds at least one list of reactants.
+  // The scan of an SBML model's tags, read as the extraction reads them (sbmlTags), its species named
+  // by id as it names them: true when the file holds at least one list of reactants.
   bool read_model(const char *path);
   // Writes the kinetics file for the extraction; false when it cannot be written completely.
   bool write_kinetics_csv(const char *model_name, const char *file_path);

@@ -15,6 +15,7 @@
 #include "document_fixture.h"
 #include "editor/document/network_document.h"
 #include "simulation/sbml_refusal_cases.h"
+#include "support/line_ends.h"
 
 namespace sbml_open_test {
 
@@ -270,3 +271,63 @@ TEST(SbmlOpen, AnImplementationLoadsWhatItsStatementsSay) {
 }
 
 }  // namespace sbml_open_test
+
+namespace sbml_open_markup_test {
+
+using document_test::WorkFolder;
+using document_test::write_file;
+
+// A comment that begins on the line of a node of the annotation's network, and the file's line ends
+// written CR LF or CR: Open and Insert File read the network that a plain file holds, whole.
+TEST(SbmlOpen, TheAnnotationsNetworkIsReadAsXmlReadsIt) {
+  WorkFolder folder;
+  const auto file = [](const std::string &between) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"d\">\n"
+           "<annotation>\n"
+           "<plexa:network nb_nodes=\"2\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
+           "\t<plexa:node id=\"1\" nb_arcs=\"1\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+           "label=\"A\" />" +
+           between +
+           "\n\t<plexa:node id=\"2\" nb_arcs=\"0\" x=\"90\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
+           "label=\"B\" />\n\t<plexa:arc id=\"3\" color=\"0\" type=\"32\" thickness=\"2\" src_id=\"1\" "
+           "dst_id=\"2\" />\n</plexa:network>\n</annotation>\n</model>\n</sbml>\n";
+  };
+  const std::string ghost =
+      "\n\t<plexa:node id=\"9\" nb_arcs=\"0\" x=\"9\" y=\"9\" color=\"0\" bg_color=\"7\" type=\"9\" "
+      "label=\"GHOST\" />";
+  write_file(folder.file("plain.xml"), file(""));
+  write_file(folder.file("base.net"), sbml_open_test::native_file("Base"));
+  NetworkDocument plain, plain_into;
+  ASSERT_TRUE(plain.open(folder.file("plain.xml"), true));
+  ASSERT_TRUE(plain_into.open(folder.file("base.net"), true));
+  JournalView plain_view;
+  ASSERT_TRUE(plain_into.insert(folder.file("plain.xml"), plain_view));
+  const struct Case {
+    const char *what;
+    std::string text;
+  } cases[] = {
+      {"a comment closed on the next node's line", file(" <!-- removed:" + ghost + " -->")},
+      {"a comment closed on a line of its own", file(" <!-- removed:" + ghost + "\n-->")},
+      {"CR LF line ends", test_support::with_line_ends(file(""), "\r\n")},
+      {"CR line ends", test_support::with_line_ends(file(""), "\r")},
+      {"a comment, with CR LF line ends",
+       test_support::with_line_ends(file(" <!-- removed:" + ghost + "\n-->"), "\r\n")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(folder.file("file.xml"), c.text);
+    NetworkDocument d;
+    ASSERT_TRUE(d.open(folder.file("file.xml"), true)) << d.read_reason();
+    EXPECT_FALSE(d.read_in_part()) << d.read_reason();
+    EXPECT_EQ(sbml_open_test::species(*d.network()), (std::set<std::string>{"A", "B"}));
+    EXPECT_EQ(sbml_open_test::content(d), sbml_open_test::content(plain));
+    NetworkDocument into;
+    ASSERT_TRUE(into.open(folder.file("base.net"), true));
+    JournalView view;
+    ASSERT_TRUE(into.insert(folder.file("file.xml"), view)) << into.read_reason();
+    EXPECT_FALSE(into.read_in_part()) << into.read_reason();
+    EXPECT_EQ(sbml_open_test::content(into), sbml_open_test::content(plain_into));
+  }
+}
+
+}  // namespace sbml_open_markup_test

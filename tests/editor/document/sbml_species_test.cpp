@@ -10,10 +10,12 @@
 #include "document/line.h"
 #include "document/network.h"
 #include "document/node.h"
+#include "document/sbml_writer.h"
 #include "document/text_output.h"
 #include "document_fixture.h"
 #include "editor/document/network_document.h"
 #include "simulation/sbml_refusal_cases.h"
+#include "support/line_ends.h"
 
 namespace sbml_species_test {
 
@@ -75,6 +77,15 @@ TEST(SbmlSpecies, TwoSpeciesOfOneNameOpenAsTwo) {
        two_of_one_name("a_{b}", "a_b"),
        two_of_one_name("a_{b} [BP]", "a_b"),
        {"a_{b}", "a_{b}\\ [BP]", "E"}},
+      // The mark keeps the name whole and outside the group it leaves open.
+      {"one name ending in a backslash",
+       two_of_one_name("B\\", "B\\"),
+       two_of_one_name("B\\\\ [BP]", "B\\"),
+       {"B\\", "B\\\\ [BP]", "E"}},
+      {"one name leaving a subscript group open",
+       two_of_one_name("B_{x", "B_{x"),
+       two_of_one_name("B_{x} [BP]", "B_{x"),
+       {"B_{x}", "B_{x}\\ [BP]", "E"}},
       {"a comment holding an older reaction",
        two_of_one_name("P", "A",
                        "<!-- <listOfReactions><reaction id=\"old\"><listOfReactants><speciesReference "
@@ -131,3 +142,42 @@ TEST(SbmlSpecies, ARefusalNamesTheSpeciesOwnLine) {
 }
 
 }  // namespace sbml_species_test
+
+namespace sbml_line_ends_test {
+
+using document_test::WorkFolder;
+using document_test::write_file;
+using sbml_species_test::content;
+using test_support::with_line_ends;
+
+// The program's own SBML with CR LF line ends, or CRs alone, opens as its twin with line feeds, by its
+// annotation and converted alike; a refusal names the same line.
+TEST(SbmlSpecies, CrLfAndLoneCrOpenAsTheTwinWithLineFeeds) {
+  WorkFolder folder;
+  Network net;
+  document_test::build_sample(net);
+  const std::string own = capture_output([&net](std::FILE *f) { save_sbml(net, f, "sample"); });
+  // The same with a species that no reaction draws, which the conversion refuses at its line.
+  std::string unused = own;
+  unused.insert(unused.find("</listOfSpecies>"), "<species id=\"lonely\" name=\"Lonely\">\n</species>\n");
+  for (const std::string &sbml : {own, unused}) {
+    write_file(folder.file("twin.xml"), sbml);
+    for (const bool use_annotation : {true, false}) {
+      SCOPED_TRACE(use_annotation ? "by its annotation" : "converted");
+      NetworkDocument twin;
+      const bool opened = twin.open(folder.file("twin.xml"), use_annotation);
+      for (const char *end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CR LF" : "CR");
+        write_file(folder.file("file.xml"), with_line_ends(sbml, end));
+        NetworkDocument d;
+        ASSERT_EQ(d.open(folder.file("file.xml"), use_annotation), opened) << d.read_reason();
+        EXPECT_EQ(d.read_reason(), twin.read_reason());
+        if (opened) {
+          EXPECT_EQ(content(d), content(twin));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace sbml_line_ends_test
