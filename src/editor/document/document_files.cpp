@@ -100,7 +100,9 @@ bool convert_sbml(const char *document, std::uint64_t room, bool whole_file, std
   std::string refusal;
   if (!sbml_to_reaction_text(document, model, &refusal) || (whole_file && !model.left_out.empty())) {
     if (refusal.empty()) refusal = model.left_out;
-    if (!refusal.empty()) reason = "only SBML written by this program can be opened (" + refusal + ")";
+    // Names that would be one are no construct the converter cannot take: the refusal says all of it.
+    if (!refusal.empty())
+      reason = model.names_merge ? refusal : "only SBML written by this program can be opened (" + refusal + ")";
     return false;
   }
   const bool imported_whole =

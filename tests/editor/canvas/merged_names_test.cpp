@@ -47,9 +47,9 @@ TEST(MergedNames, AModelWhoseNamesWouldBecomeOneIsRefusedNamingBoth) {
     const std::string &path;
     const char *reason;
   } cases[] = {
-      // The model file's own line; the SBML file's line of the reaction that names the second.
+      // The model file's own line; the SBML file's line of the second species.
       {model, "1: "},
-      {sbml, "13: "},
+      {sbml, "line 7: "},
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.path);

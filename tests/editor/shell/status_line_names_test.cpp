@@ -128,9 +128,14 @@ TEST(StatusLineNames, EveryRefusalThatNamesNamesStaysWholeLongestNamesFirst) {
       } cases[] = {
           {"a reaction model's names that would be one", Way::open, file_name(".ssa"), ssa,
            would_be_one(ssa, "E : ", first, second), 2048},
-          // The line of the reaction that names the second.
+          // The line of the second species.
           {"an SBML model's names that would be one", Way::insert, file_name(".xml"), sbml_pair,
-           would_be_one(sbml_pair, "<reaction ", first, second), 2048},
+           [&] {
+             auto parts = would_be_one(sbml_pair, "<species id=\"s2\"", first, second);
+             parts.front() = words("line " + at_line(sbml_pair, "<species id=\"s2\"") + "species '");
+             return parts;
+           }(),
+           2048},
           {"a native file's names that would be one", Way::insert, file_name(".net"), native,
            would_be_one(native, "[S2 ", first, second), 8192},
           {"a native network in an SBML file whose names would be one", Way::open, file_name(".xml"),
