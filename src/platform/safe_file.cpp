@@ -175,6 +175,63 @@ int unnamed_temporary() {
   return fd;
 }
 
+// The attributes of the file a walk reached, read with the least right that reads them: through the
+// file opened for reading, else for writing (an open that neither truncates nor changes it), else
+// through the system's own link to the file held, where /proc is there; never by its name, which may
+// lead elsewhere by now.
+class HeldAttributes {
+ public:
+  explicit HeldAttributes(const Destination &place) {
+    for (const int access : {O_RDONLY, O_WRONLY}) {
+      fd_ = place.open(access | O_NONBLOCK | O_NOCTTY);
+      if (fd_ >= 0) return;
+      if (!error_) error_ = errno;
+    }
+    if (place.held() < 0) return;
+    const std::string link = "/proc/self/fd/" + std::to_string(place.held());
+    if (::listxattr(link.c_str(), nullptr, 0) >= 0 || errno == ENOTSUP) link_ = link;
+  }
+  ~HeldAttributes() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldAttributes(const HeldAttributes &) = delete;
+  HeldAttributes &operator=(const HeldAttributes &) = delete;
+  // Why they cannot be read: the refusal of the first open.
+  int error() const { return error_ ? error_ : EBADF; }
+  // The names, as flistxattr lists them; -1 where they cannot be read.
+  ssize_t list(char *names, std::size_t size) const {
+    if (fd_ >= 0) return ::flistxattr(fd_, names, size);
+    if (!link_.empty()) return ::listxattr(link_.c_str(), names, size);
+    errno = error();
+    return -1;
+  }
+  // One attribute's value, whatever its size; its length, or -1 with errno.
+  ssize_t get(const char *name, std::vector<char> &value) const {
+    for (int tries = 0; tries < 3; ++tries) {
+      const ssize_t size = read(name, nullptr, 0);
+      if (size < 0) return -1;
+      value.resize(static_cast<std::size_t>(size) + 1);
+      const ssize_t got = read(name, value.data(), value.size());
+      // Grown since it was measured: measured again.
+      if (got >= 0 || errno != ERANGE) return got;
+    }
+    errno = ERANGE;
+    return -1;
+  }
+
+ private:
+  ssize_t read(const char *name, void *value, std::size_t size) const {
+    if (fd_ >= 0) return ::fgetxattr(fd_, name, value, size);
+    if (!link_.empty()) return ::getxattr(link_.c_str(), name, value, size);
+    errno = error();
+    return -1;
+  }
+
+  int fd_ = -1;
+  int error_ = 0;
+  std::string link_;
+};
+
 // Writes all of it at the offset; false with errno on failure.
 bool write_at(int fd, const char *data, std::size_t size, off_t offset) {
   while (size) {
@@ -594,28 +651,28 @@ void SafeFile::give_back_metadata() {
   // The extended attributes (an access list among them), except a file capability that would give
   // its powers to another owner; read from the file the walk reached, whatever its name leads to now.
   bool listed = false;
-  const int old = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  const ssize_t length = old >= 0 ? ::flistxattr(old, nullptr, 0) : -1;
+  const HeldAttributes old(*place_);
+  const ssize_t length = old.list(nullptr, 0);
+  // A file system without attributes has none to give back.
+  if (length < 0 && errno != ENOTSUP) add_note("its attributes", errno);
   if (length > 0) {
     std::vector<char> names(static_cast<std::size_t>(length));
-    const ssize_t got = ::flistxattr(old, names.data(), names.size());
+    const ssize_t got = old.list(names.data(), names.size());
     for (ssize_t at = 0; got > 0 && at < got;) {
       const char *name = names.data() + at;
       at += static_cast<ssize_t>(std::strlen(name)) + 1;
       if (std::strcmp(name, kAccessList) == 0) listed = true;
       if (!same_owner && std::strcmp(name, "security.capability") == 0) continue;
-      const ssize_t size = ::fgetxattr(old, name, nullptr, 0);
-      if (size < 0) continue;
-      std::vector<char> value(static_cast<std::size_t>(size) + 1);
-      const ssize_t read = ::fgetxattr(old, name, value.data(), value.size());
-      if (read < 0) continue;
-      int error = fault(SaveStep::give_attribute, destination_);
+      std::vector<char> value;
+      ssize_t read = old.get(name, value);
+      // One removed meanwhile is not the file's any more.
+      if (read < 0 && errno == ENODATA) continue;
+      int error = read < 0 ? errno : fault(SaveStep::give_attribute, destination_);
       if (!error && ::fsetxattr(fd_, name, value.data(), static_cast<std::size_t>(read), 0) != 0)
         error = errno;
       if (error) add_note(std::string("its attribute '") + name + "'", error);
     }
   }
-  if (old >= 0) ::close(old);
   // The temporary file took the folder's default access list; a file that had none keeps having none.
   if (!listed && ::fremovexattr(fd_, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP)
     add_note("its access list", errno);

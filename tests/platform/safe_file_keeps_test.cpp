@@ -644,3 +644,54 @@ TEST(SafeFileKeeps, ARewriteThatDoesNotFinishKeepsTheOldBytesForTheFilesOwner) {
   }
   EXPECT_EQ(platform::kept_old_bytes(folder + "/missing.net"), "");
 }
+
+// A file its owner may write but not read, or neither, keeps its access list when the owner saves it:
+// the attributes are read without the right to read the file. What cannot be read (an attribute of
+// the user's kind, which only a reader may read) is said. As the ordinary user where the machine lets a
+// test switch user (the superuser reads everything), else as the user the test runs as.
+TEST(SafeFileKeeps, AFileTheSaverCannotReadKeepsItsAccessList) {
+  ScratchFolder scratch("/tmp/viridane_keeps_");
+  const bool as_nobody = geteuid() == 0;
+  const std::string folder = as_nobody ? users_folder(scratch, "users") : scratch.path();
+  struct Case {
+    const char *name;
+    std::uint16_t owner;  // the owner's permissions in the list, which the mode's owner bits show
+  } cases[] = {{"write only.net", 2}, {"neither.net", 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + "/" + c.name;
+    write_file(path, "old");
+    const std::string list = acl_bytes({{kUserObj, c.owner, kNoId},
+                                        {kUser, 6, 1},
+                                        {kGroupObj, 0, kNoId},
+                                        {kMask, 6, kNoId},
+                                        {kOther, 0, kNoId}});
+    if (setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+      GTEST_SKIP() << "no access lists on this file system";
+    const bool user_attributes = setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
+    if (as_nobody) {
+      ASSERT_EQ(chown(path.c_str(), test_support::kNobody, test_support::kNoGroup), 0);
+    }
+    const mode_t mode = status_of(path).st_mode & 07777;
+    const test_support::ChildRun run = test_support::run_in_child(
+        [&](std::string &words) {
+          std::string reason, note;
+          if (!save(path, "new", &reason, &note)) {
+            words = reason;
+            return 1;
+          }
+          words = note;
+          return 0;
+        },
+        as_nobody);
+    ASSERT_TRUE(run.finished);
+    if (run.code == test_support::kCannotSwitchUser) GTEST_SKIP() << "this machine does not let a test switch user";
+    EXPECT_EQ(run.code, 0) << run.said;
+    EXPECT_EQ(run.said,
+              user_attributes ? "its attribute 'user.note' could not be given back (Permission denied)" : "");
+    EXPECT_EQ(attribute(path, "system.posix_acl_access"), list);
+    EXPECT_EQ(status_of(path).st_mode & 07777, mode);
+    EXPECT_EQ(read_file(path), "new");
+  }
+  EXPECT_EQ(hidden(scratch), std::vector<std::string>{});
+}
