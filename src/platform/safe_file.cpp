@@ -624,6 +624,8 @@ bool SafeFile::close_content() {
 }
 
 void SafeFile::give_back_metadata() {
+  note_.clear();
+  last_note.clear();
   struct stat made;
   if (::fstat(fd_, &made) != 0) {
     add_note("its owner, mode and attributes", errno);
@@ -692,18 +694,23 @@ void SafeFile::add_note(const std::string &what, int error) {
 }
 
 bool SafeFile::replace() {
+  // What the file was goes to the content while it has no name: a save killed once it has one leaves
+  // beside the file what the file would have been, never the saver's own.
+  if (kind_ == Kind::regular) give_back_metadata();
   if (::fsync(fd_) != 0) {
     fail(errno);
     return false;
   }
   // The complete content takes a name beside the file, then the file's place.
   const std::string prefix = temporary_prefix(folder_, place_->leaf(), kTemporary);
+  const int content = fd_;
   if (const int error = give_name(fd_, prefix, prefix, temp_, kind_ == Kind::new_file ? 0666 : 0600)) {
     fail(error);
     return false;
   }
   temp_path_ = folder_path_ + temp_;
-  if (kind_ == Kind::regular) give_back_metadata();
+  // Where the system gives unnamed files no name, the named copy made of it takes it in turn.
+  if (kind_ == Kind::regular && fd_ != content) give_back_metadata();
   // The descriptor stays open, holding the lock that keeps cleaners off, until the name is in place.
   if (::renameat(folder_, temp_.c_str(), folder_, place_->leaf().c_str()) != 0) {
     fail(errno);

@@ -695,3 +695,37 @@ TEST(SafeFileKeeps, AFileTheSaverCannotReadKeepsItsAccessList) {
   }
   EXPECT_EQ(hidden(scratch), std::vector<std::string>{});
 }
+
+// A save killed while it gives the new file the old one's owner, attributes or mode leaves nothing
+// beside the file, where the file system offers unnamed files: the content takes all of them before
+// it takes a name.
+TEST(SafeFileKeeps, ASaveKilledWhileGivingBackWhatTheFileWasLeavesNothing) {
+  ScratchFolder folder("/tmp/viridane_keeps_");
+  const int probe = open(folder.path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "no unnamed files on this file system";
+  close(probe);
+  const std::string path = folder.file("kept.net");
+  const bool attributes = [&] {
+    write_file(path, "old");
+    return setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
+  }();
+  for (const platform::SaveStep step : {platform::SaveStep::give_attribute, platform::SaveStep::give_mode}) {
+    if (step == platform::SaveStep::give_attribute && !attributes) continue;
+    SCOPED_TRACE(static_cast<int>(step));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    static platform::SaveStep killing_at;
+    killing_at = step;
+    const test_support::ChildRun killed = test_support::run_in_child([&](std::string &) {
+      platform::set_save_fault([](platform::SaveStep at, const std::string &) {
+        if (at == killing_at) raise(SIGKILL);
+        return 0;
+      });
+      save(path, "new");
+      return 0;
+    });
+    ASSERT_TRUE(killed.finished);
+    EXPECT_EQ(killed.code, 128 + SIGKILL);
+    EXPECT_EQ(hidden(folder), std::vector<std::string>{});
+    EXPECT_EQ(read_file(path), "old");
+  }
+}
