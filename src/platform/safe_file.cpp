@@ -232,6 +232,13 @@ class HeldAttributes {
   std::string link_;
 };
 
+// Why the temporary folder failed a save whose content waits there.
+std::string temporary_folder_words(int error) {
+  std::string folder = temp_folder();
+  if (folder.size() > 1) folder.pop_back();
+  return "the temporary folder '" + folder + "' cannot hold it (" + std::strerror(error) + ")";
+}
+
 // Writes all of it at the offset; false with errno on failure.
 bool write_at(int fd, const char *data, std::size_t size, off_t offset) {
   while (size) {
@@ -407,6 +414,13 @@ struct SafeFile::ContentStream {
       errno = self->error_ ? self->error_ : EIO;
       return 0;
     }
+    if (self->kind_ == Kind::stream || self->kind_ == Kind::descriptor) {
+      if (const int error = fault(SaveStep::hold_content, temp_folder())) {
+        self->fail(error);
+        errno = error;
+        return 0;
+      }
+    }
     for (std::size_t left = size; left;) {
       const ssize_t n = ::write(self->fd_, data, left);
       if (n < 0) {
@@ -440,7 +454,7 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
     return;
   }
   if (d.is_directory()) {
-    fail(EISDIR);
+    stop(EISDIR);
     return;
   }
   if (d.exists()) {
@@ -468,7 +482,7 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
       if (S_ISFIFO(d.status().st_mode) && error == ENXIO)
         fail_with(error, "no program reads from it");
       else
-        fail(error);
+        stop(error);
       return;
     }
     open_stream_content();
@@ -477,7 +491,7 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
   if (d.folder() < 0) {
     // Reached only through another process's descriptor, a file whose name was removed since:
     // nothing to put in its place.
-    fail(ENOENT);
+    stop(ENOENT);
     return;
   }
   kind_ = !d.exists() ? Kind::new_file : d.status().st_nlink > 1 ? Kind::linked : Kind::regular;
@@ -498,7 +512,7 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
       fail_with(error,
                 std::string("its folder does not allow the temporary file (") + std::strerror(error) + ")");
     else
-      fail(error);
+      stop(error);
     return;
   }
   if (!temp_.empty()) temp_path_ = folder_path_ + temp_;
@@ -513,12 +527,12 @@ void SafeFile::open_descriptor(int descriptor) {
   kind_ = Kind::descriptor;
   const int opened = ::fcntl(descriptor, F_GETFL);
   if (opened < 0 || (opened & O_ACCMODE) == O_RDONLY) {
-    fail(EBADF);
+    stop(EBADF);
     return;
   }
   stream_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
   if (stream_ < 0) {
-    fail(errno);
+    stop(errno);
     return;
   }
   open_stream_content();
@@ -529,9 +543,7 @@ void SafeFile::open_stream_content() {
   if (fd_ < 0) {
     const int error = errno;
     // The folder at fault is the temporary one, not the one of the name.
-    std::string folder = temp_folder();
-    if (folder.size() > 1) folder.pop_back();
-    fail_with(error, "the temporary folder '" + folder + "' cannot hold it (" + std::strerror(error) + ")");
+    fail_with(error, temporary_folder_words(error));
     return;
   }
   open_content();
@@ -575,13 +587,22 @@ void SafeFile::open_content() {
                                                    &ContentStream::close};
   file_ = fopencookie(this, "w", kFunctions);
   if (!file_) {
-    fail(errno);
+    stop(errno);
     return;
   }
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
 }
 
-void SafeFile::fail(int error) { fail_with(error, ""); }
+void SafeFile::fail(int error) {
+  // The content of a FIFO, a device or a descriptor waits in the temporary folder, not beside a file:
+  // a full disk there is not the disk of the name.
+  if (kind_ == Kind::stream || kind_ == Kind::descriptor)
+    fail_with(error, temporary_folder_words(error));
+  else
+    stop(error);
+}
+
+void SafeFile::stop(int error) { fail_with(error, ""); }
 
 void SafeFile::fail_with(int error, const std::string &words) {
   if (!error_) {
@@ -698,14 +719,14 @@ bool SafeFile::replace() {
   // beside the file what the file would have been, never the saver's own.
   if (kind_ == Kind::regular) give_back_metadata();
   if (::fsync(fd_) != 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   // The complete content takes a name beside the file, then the file's place.
   const std::string prefix = temporary_prefix(folder_, place_->leaf(), kTemporary);
   const int content = fd_;
   if (const int error = give_name(fd_, prefix, prefix, temp_, kind_ == Kind::new_file ? 0666 : 0600)) {
-    fail(error);
+    stop(error);
     return false;
   }
   temp_path_ = folder_path_ + temp_;
@@ -713,14 +734,14 @@ bool SafeFile::replace() {
   if (kind_ == Kind::regular && fd_ != content) give_back_metadata();
   // The descriptor stays open, holding the lock that keeps cleaners off, until the name is in place.
   if (::renameat(folder_, temp_.c_str(), folder_, place_->leaf().c_str()) != 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   temp_.clear();
   temp_path_.clear();
   // Until the folder is synced, a power cut could bring the old file back after a save said done.
   if (const int error = sync_folder(folder_, folder_path_)) {
-    fail(error);
+    stop(error);
     return false;
   }
   return true;
@@ -736,7 +757,7 @@ bool SafeFile::lock_for_rewrite(int into) {
     if (!told) {
       told = true;
       if (const int error = fault(SaveStep::locked_out, destination_)) {
-        fail(error);
+        stop(error);
         return false;
       }
     }
@@ -752,7 +773,7 @@ bool SafeFile::lock_for_rewrite(int into) {
 bool SafeFile::write_into_linked() {
   struct stat content;
   if (::fstat(fd_, &content) != 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   int into = place_->open(O_RDWR | O_NOCTTY);
@@ -782,7 +803,7 @@ bool SafeFile::write_into_linked() {
     errno = error;
   }
   if (into < 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   // Another save of the file waits until this one has written it whole, or fails: the file is always
@@ -798,7 +819,7 @@ bool SafeFile::write_into_linked() {
   if (done) {
     copy = make_temporary(temporary_prefix(folder_, name, kTemporary), copy_name, 0600);
     done = copy >= 0 && copy_over(into, copy) && ::fsync(copy) == 0;
-    if (!done) fail(errno);
+    if (!done) stop(errno);
   }
   if (done) {
     int error = give_name(copy, temporary_prefix(folder_, name, kTemporary),
@@ -810,7 +831,7 @@ bool SafeFile::write_into_linked() {
       error = sync_folder(folder_, folder_path_);
     }
     done = !error;
-    if (error) fail(error);
+    if (error) stop(error);
   }
   if (done) {
     done =
@@ -822,7 +843,7 @@ bool SafeFile::write_into_linked() {
       // Only the owner may set a time; for another the next save asks.
       if (copy_over(copy, into) && ::ftruncate(into, static_cast<off_t>(size_)) == 0 && ::fsync(into) == 0) {
         ::futimens(into, times_);
-        fail(error);
+        stop(error);
       } else {
         fail_with(error, std::string(std::strerror(error)) + "; its old bytes are in '" + copy_name + "'");
         ::close(copy);
@@ -837,7 +858,7 @@ bool SafeFile::write_into_linked() {
   }
   if (lent) ::fchmod(into, static_cast<mode_t>(mode_));
   if (::close(into) != 0 && done) {
-    fail(errno);
+    stop(errno);
     done = false;
   }
   return done;
@@ -854,7 +875,7 @@ bool SafeFile::write_into_stream() {
   if (kind_ == Kind::descriptor) {
     struct stat status;
     if (::fstat(stream_, &status) != 0) {
-      fail(errno);
+      stop(errno);
       return false;
     }
     kind = stream_of(status);
@@ -867,7 +888,7 @@ bool SafeFile::write_into_stream() {
       if (errno == ETIMEDOUT && until)
         fail_with(errno, "the program reading it did not take it all within " + limit_words(limit));
       else
-        fail(errno);
+        stop(errno);
       return false;
     }
     if (n == 0) break;
@@ -875,13 +896,13 @@ bool SafeFile::write_into_stream() {
   }
   // A file behind a descriptor holds what was written once the system says it does.
   if (kind == Stream::file && ::fsync(stream_) != 0 && errno != EINVAL) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   const int stream = stream_;
   stream_ = -1;
   if (::close(stream) != 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   return true;
@@ -891,7 +912,7 @@ bool SafeFile::commit() {
   if (done_) return false;
   close_content();
   if (!failed_) {
-    if (const int error = fault(SaveStep::write, destination_)) fail(error);
+    if (const int error = fault(SaveStep::write, destination_)) stop(error);
   }
   if (!failed_) {
     switch (kind_) {

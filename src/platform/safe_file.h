@@ -66,7 +66,9 @@ class SafeFile {
   bool write(const void *data, std::size_t size);
   bool write(const std::string &text) { return write(text.data(), text.size()); }
   bool printf(const char *format, ...) __attribute__((format(printf, 2, 3)));
-  // A writer that writes through descriptor() tells a failure it met with its error number.
+  // A writer that writes through descriptor() tells a failure it met with its error number. The
+  // content of a FIFO, a device or a descriptor waits in the temporary folder: its failure names that
+  // folder.
   void fail(int error);
 
   // Flushes, syncs and closes, then puts the content in place. False (and the target untouched,
@@ -95,6 +97,8 @@ class SafeFile {
   bool lock_for_rewrite(int into);
   void add_note(const std::string &what, int error);
   void fail_with(int error, const std::string &words);
+  // A step failed with the system's reason alone.
+  void stop(int error);
 
   std::string target_;
   std::string destination_;             // the path of the file the name leads to, without links, as said

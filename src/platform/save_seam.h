@@ -22,6 +22,8 @@ enum class SaveStep {
                      // them; failing it makes the save use a named one, as where it offers none
   link_unnamed,      // the unnamed temporary given a name in the folder given; failing it makes the
                      // save copy it into a named one, as where the system links none
+  hold_content,      // the content of a FIFO, a device or a descriptor, written into its temporary
+                     // file in the temporary folder given
 };
 
 // Answers the error number with which the step is to fail, or 0 to carry it out.
