@@ -473,10 +473,12 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
     return;
   }
   if (d.exists() && !d.is_regular()) {
-    // A FIFO or a device: a rename would put a plain file in its place. Opened now, without waiting,
-    // so that a FIFO nobody reads is refused before anything is written.
+    // A FIFO or a device: a rename would put a plain file in its place. Opened now: where streams wait
+    // for their readers, a FIFO as the command line's tools open one, waiting for a reader to come;
+    // elsewhere without waiting, so that a FIFO nobody reads is refused before anything is written.
     kind_ = Kind::stream;
-    stream_ = d.open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    const bool wait = streams_wait.load() && S_ISFIFO(d.status().st_mode);
+    stream_ = d.open(O_WRONLY | O_NOCTTY | (wait ? 0 : O_NONBLOCK));
     if (stream_ < 0) {
       const int error = errno;
       if (S_ISFIFO(d.status().st_mode) && error == ENXIO)

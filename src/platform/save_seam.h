@@ -38,7 +38,8 @@ void set_save_time_limit(int milliseconds);
 int save_time_limit();
 
 // Whether a save into a FIFO, a device or a pipe waits for its reader however long it takes, as the
-// command line's tools do, instead of within the time limit, as an editor that must stay alive does.
+// command line's tools do (a FIFO's reader too: it is opened waiting for one to come), instead of within
+// the time limit, as an editor that must stay alive does (a FIFO nobody reads is refused).
 void set_streams_wait(bool wait);
 
 }  // namespace platform
