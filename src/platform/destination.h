@@ -97,5 +97,7 @@ class Destination {
 // The file a name opens, opened for reading ("rb"), or null with the reason why it cannot be (a folder
 // opens, but reads as nothing).
 std::FILE *open_to_read(const std::string &name, std::string &reason);
+// The same for the file a walk reached.
+std::FILE *open_to_read(const Destination &place, std::string &reason);
 
 }  // namespace platform

@@ -961,13 +961,28 @@ void SafeFile::abandon() {
   failed_ = true;
 }
 
-std::string kept_old_bytes(const std::string &path) {
-  const Destination d(path);
-  if (!d.is_regular() || d.folder() < 0) return "";
-  const std::string prefix = temporary_prefix(d.folder(), d.leaf(), kKept);
-  const std::vector<std::string> found = temporary_names(d.folder(), prefix);
-  return found.empty() ? "" : folder_of(d.path()) + found.front();
+std::string kept_old_bytes(const Destination &place) {
+  if (!place.is_regular() || place.folder() < 0 || place.descriptor() >= 0) return "";
+  const std::string prefix = temporary_prefix(place.folder(), place.leaf(), kKept);
+  std::string newest;
+  timespec newest_time{};
+  for (const std::string &name : temporary_names(place.folder(), prefix)) {
+    struct stat copy;
+    if (::fstatat(place.folder(), name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copy.st_mode))
+      continue;
+    // A save leaves its copy as its own, or gives it to the file's owner; anyone else's is no copy.
+    if (copy.st_uid != ::geteuid() && copy.st_uid != place.status().st_uid) continue;
+    const timespec made = copy.st_mtim;
+    if (newest.empty() || made.tv_sec > newest_time.tv_sec ||
+        (made.tv_sec == newest_time.tv_sec && made.tv_nsec > newest_time.tv_nsec)) {
+      newest = name;
+      newest_time = made;
+    }
+  }
+  return newest.empty() ? "" : folder_of(place.path()) + newest;
 }
+
+std::string kept_old_bytes(const std::string &path) { return kept_old_bytes(Destination(path)); }
 
 bool read_only_file(const std::string &path) {
   const Destination d(path);

@@ -133,8 +133,12 @@ std::string last_save_note();
 // Forgets both, before work that may fail before any SafeFile is made.
 void forget_save_failure();
 
-// The copy of old bytes that a rewrite in place of the file path leads to left beside it, when one
+// The copy of old bytes that a rewrite in place of the file a walk reached left beside it, when one
 // did not finish (killed, or unable to put the old bytes back): its path, or empty when there is none.
+// Only a copy of this user's or of the file owner's (to whom a save gives it) is taken, the newest of
+// them; one that another user put there is not, whatever its name.
+std::string kept_old_bytes(const Destination &place);
+// The same for the file path leads to.
 std::string kept_old_bytes(const std::string &path);
 
 // The file path leads to exists and its protection does not let this process write it: for the

@@ -729,3 +729,44 @@ TEST(SafeFileKeeps, ASaveKilledWhileGivingBackWhatTheFileWasLeavesNothing) {
     EXPECT_EQ(read_file(path), "old");
   }
 }
+
+// The copy of old bytes named for a file is the newest that a save of this user's or of the file's
+// owner left, whatever the order of the folder: one that another user put beside it in a shared folder,
+// newer or not, is not named, nor anything that is not a regular file.
+TEST(SafeFileKeeps, TheOldBytesNamedAreTheNewestCopyOfTheSaverOrTheFilesOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test makes files of another user's";
+  ScratchFolder scratch("/tmp/viridane_keeps_");
+  ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
+  const std::string shared = scratch.file("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string path = shared + "/f.net";
+  write_file(path, "cut short");
+  struct Copy {
+    const char *name;
+    uid_t owner;
+    time_t modified;
+  } copies[] = {
+      {".f.net.oldAAAAAA", test_support::kNobody, 3000}, {".f.net.oldBBBBBB", 0, 1000},
+      {".f.net.oldCCCCCC", 0, 2000},                     {".f.net.oldDDDDDD", 0, 500},
+  };
+  for (const Copy &c : copies) {
+    const std::string copy = shared + "/" + c.name;
+    write_file(copy, "old bytes");
+    ASSERT_EQ(chown(copy.c_str(), c.owner, c.owner ? test_support::kNoGroup : 0), 0);
+    const timespec times[2] = {{c.modified, 0}, {c.modified, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  }
+  // Named like a copy, newest of all, but no file: a folder, and a link to the superuser's copy.
+  ASSERT_EQ(mkdir((shared + "/.f.net.oldEEEEEE").c_str(), 0755), 0);
+  ASSERT_EQ(symlink((shared + "/.f.net.oldCCCCCC").c_str(), (shared + "/.f.net.oldFFFFFF").c_str()), 0);
+  EXPECT_EQ(platform::kept_old_bytes(path), shared + "/.f.net.oldCCCCCC");
+  // The file's owner's copy is a save's, given to them.
+  ASSERT_EQ(chown(path.c_str(), test_support::kNobody, test_support::kNoGroup), 0);
+  EXPECT_EQ(platform::kept_old_bytes(path), shared + "/.f.net.oldAAAAAA");
+  // Nobody's copies but another user's: none is named.
+  ASSERT_EQ(chown(path.c_str(), 1, 1), 0);
+  for (const char *mine : {".f.net.oldBBBBBB", ".f.net.oldCCCCCC", ".f.net.oldDDDDDD"})
+    ASSERT_EQ(chown((shared + "/" + mine).c_str(), 2, 2), 0);
+  EXPECT_EQ(platform::kept_old_bytes(path), "");
+}
