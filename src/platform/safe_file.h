@@ -34,12 +34,12 @@ class Destination;
 //   kept in a copy beside it, the file owner's, until that write has completed.
 // - A FIFO or a device is opened without waiting (a FIFO nobody reads is refused), or where streams
 //   wait (set_streams_wait), a FIFO as the command line's tools open one, waiting for its reader; it
-//   is written in place at commit(). The name of one of the process's own descriptors (/dev/stdout, /dev/fd/N) is written
-//   into that descriptor as it was opened: at its offset, appending where it appends, never by
-//   replacing the file behind it. Either waits for its reader within one time limit for the whole
-//   write however little the reader takes at a time, or however long where streams wait
-//   (set_streams_wait); a failed write there cannot be taken back. A broken pipe fails the save
-//   without a signal.
+//   is written in place at commit(). The name of one of the process's own descriptors (/dev/stdout,
+//   /dev/fd/N) is written into that descriptor as it was opened: at its offset, appending where it
+//   appends, never by replacing the file behind it. Either waits for its reader within one time
+//   limit for the whole write however little the reader takes at a time, or however long where
+//   streams wait (set_streams_wait); a failed write there cannot be taken back. A broken pipe fails
+//   the save without a signal.
 class SafeFile {
  public:
   explicit SafeFile(const std::string &target);

@@ -132,8 +132,8 @@ void keep_results(int results, const std::string &data_path, const std::string &
       status_message("%s", platform::failure_message("Results kept in", shown, why).c_str());
     } else {
       platform::remove_file(name);
-      status_message("%s",
-                     platform::failure_message("Cannot keep the results in", shown, failure + "; " + why).c_str());
+      status_message(
+          "%s", platform::failure_message("Cannot keep the results in", shown, failure + "; " + why).c_str());
     }
     return;
   }

@@ -68,7 +68,8 @@ TEST(InputFile, OnlyARegularFileNamedAsItselfIsRemoved) {
     const pid_t writer = c.name == folder.file("fifo") ? fork() : -1;
     if (writer == 0) {
       const int fd = open(folder.file("fifo").c_str(), O_WRONLY | O_CLOEXEC);
-      _exit(fd >= 0 && write(fd, c.bytes.data(), c.bytes.size()) == static_cast<ssize_t>(c.bytes.size()) ? 0 : 1);
+      _exit(fd >= 0 && write(fd, c.bytes.data(), c.bytes.size()) == static_cast<ssize_t>(c.bytes.size()) ? 0
+                                                                                                         : 1);
     }
     const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
       const int in = open(standard_input.c_str(), O_RDONLY);

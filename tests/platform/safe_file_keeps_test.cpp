@@ -685,7 +685,8 @@ TEST(SafeFileKeeps, AFileTheSaverCannotReadKeepsItsAccessList) {
         },
         as_nobody);
     ASSERT_TRUE(run.finished);
-    if (run.code == test_support::kCannotSwitchUser) GTEST_SKIP() << "this machine does not let a test switch user";
+    if (run.code == test_support::kCannotSwitchUser)
+      GTEST_SKIP() << "this machine does not let a test switch user";
     EXPECT_EQ(run.code, 0) << run.said;
     EXPECT_EQ(run.said,
               user_attributes ? "its attribute 'user.note' could not be given back (Permission denied)" : "");
@@ -747,8 +748,10 @@ TEST(SafeFileKeeps, TheOldBytesNamedAreTheNewestCopyOfTheSaverOrTheFilesOwner) {
     uid_t owner;
     time_t modified;
   } copies[] = {
-      {".f.net.oldAAAAAA", test_support::kNobody, 3000}, {".f.net.oldBBBBBB", 0, 1000},
-      {".f.net.oldCCCCCC", 0, 2000},                     {".f.net.oldDDDDDD", 0, 500},
+      {".f.net.oldAAAAAA", test_support::kNobody, 3000},
+      {".f.net.oldBBBBBB", 0, 1000},
+      {".f.net.oldCCCCCC", 0, 2000},
+      {".f.net.oldDDDDDD", 0, 500},
   };
   for (const Copy &c : copies) {
     const std::string copy = shared + "/" + c.name;

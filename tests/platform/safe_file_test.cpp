@@ -477,7 +477,8 @@ TEST(SafeFileNames, AStreamSaveNamesAFullTemporaryFolder) {
       });
       ASSERT_TRUE(run.finished);
       EXPECT_EQ(run.code, 0);
-      EXPECT_EQ(run.said, "the temporary folder '" + temporary + "' cannot hold it (No space left on device)");
+      EXPECT_EQ(run.said,
+                "the temporary folder '" + temporary + "' cannot hold it (No space left on device)");
       EXPECT_EQ(reader.received(), "");
     }
   }

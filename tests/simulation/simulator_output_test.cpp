@@ -114,7 +114,8 @@ TEST(SimulatorOutput, AFullTemporaryFolderIsNamedForStandardOutput) {
   const std::string piped = read_to_end(channel[0]);
   close(channel[0]);
   EXPECT_EQ(test_support::answer_within(run), 1);
-  EXPECT_EQ(read_file(dir.file("err")), "Cannot save '/dev/stdout': the temporary folder '" + dir.file("disk") +
+  EXPECT_EQ(read_file(dir.file("err")), "Cannot save '/dev/stdout': the temporary folder '" +
+                                            dir.file("disk") +
                                             "' cannot hold it (No space left on device)\n");
   EXPECT_EQ(piped, "");
 }

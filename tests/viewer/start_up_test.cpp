@@ -1,7 +1,7 @@
 // The viewer run mode of the real program: its command line, exit codes and messages, the deletion
 // of the data file, and a simulation's results shown end to end on a display of their own.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

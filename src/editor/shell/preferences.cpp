@@ -83,7 +83,7 @@ bool written_number(const std::string &text, bool &negative, std::uint64_t &size
   size = 0;
   for (; at < end; ++at) {
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at])));
-    const unsigned digit = c >= '0' && c <= '9' ? static_cast<unsigned>(c - '0')
+    const unsigned digit = c >= '0' && c <= '9'          ? static_cast<unsigned>(c - '0')
                            : hex && c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
                                                          : base;
     if (digit >= base) return false;

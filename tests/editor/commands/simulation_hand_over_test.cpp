@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "commands_support.h"
+#include "common/status_line.h"
 #include "editor/canvas/bio_network.h"
 #include "editor/shell/editor_start.h"
 #include "editor/shell/main_window.h"
-#include "common/status_line.h"
 #include "platform/platform.h"
 #include "platform/save_message.h"
 #include "simulation_support.h"
@@ -184,7 +184,8 @@ TEST_F(SimulationHandOver, AViewerThatCannotStartLeavesTheResultsNamedOnTheStatu
     bool display;
     std::string reason;
   } cases[] = {
-      {"no program", viewers_.path() + "/missing", true, "the viewer could not be started (No such file or directory)"},
+      {"no program", viewers_.path() + "/missing", true,
+       "the viewer could not be started (No such file or directory)"},
       {"refused", refused, true, "the viewer could not be started (Permission denied)"},
       {"no display", VIRIDANE_BINARY, false, "the viewer ended with code 1"},
   };

@@ -316,12 +316,14 @@ TEST(Preferences, NumbersAreCheckedAsTheyAreWritten) {
        "background #1000000ff is outside #0 to #ffffff; the default #f0f0f0 is used"},
       {kPrefBackground, "#100000000", 0xF0F0F0,
        "background #100000000 is outside #0 to #ffffff; the default #f0f0f0 is used"},
-      {kPrefBackground, "#", 0xF0F0F0, "background # is not a whole number from #0 to #ffffff; the default #f0f0f0 is used"},
+      {kPrefBackground, "#", 0xF0F0F0,
+       "background # is not a whole number from #0 to #ffffff; the default #f0f0f0 is used"},
       {kPrefBackground, "#0x20", 0xF0F0F0,
        "background #0x20 is not a whole number from #0 to #ffffff; the default #f0f0f0 is used"},
       {kPrefBackground, "#FfFfFf", 0xFFFFFF, nullptr},
       {kPrefBackground, "255", 0xFF, nullptr},
-      {kPrefLiftBackground, "16777216", 0, "lift_background 16777216 is outside #0 to #ffffff; the default #0 is used"},
+      {kPrefLiftBackground, "16777216", 0,
+       "lift_background 16777216 is outside #0 to #ffffff; the default #0 is used"},
   };
   test_support::ScratchFolder folder("/tmp/viridane-prefs-");
   setenv("USERPROFILE", folder.path().c_str(), 1);
