@@ -238,7 +238,10 @@ TEST(Preferences, LinesAsTheyMayBeFound) {
 
 // Every number of the file is kept within the range of the control it sets, just inside it as well:
 // one outside takes the default, and standard error says which and why. A zoom of 0 or 4294967295 drew
-// a blank canvas beside a slider showing 0.
+// a blank canvas beside a slider showing 0. A number is checked as it is written: a value that would
+// wrap into the range, a sign, an exponent, "nan", trailing letters or a colour past 24 bits each take
+// the default, with a note quoting the value as written; either way of writing a number within the
+// range is taken.
 TEST(Preferences, NumbersOutsideTheirControlsRangeTakeTheDefaultWithANote) {
   struct Case {
     PreferenceIndex entry;
@@ -259,45 +262,7 @@ TEST(Preferences, NumbersOutsideTheirControlsRangeTakeTheDefaultWithANote) {
        "background #1000000 is outside #0 to #ffffff; the default #f0f0f0 is used"},
       {kPrefLiftBackground, "#ffffff", 0xFFFFFF, nullptr},
       {kPrefLiftBackground, "#-1", 0, "lift_background #-1 is outside #0 to #ffffff; the default #0 is used"},
-  };
-  test_support::ScratchFolder folder("/tmp/viridane-prefs-");
-  setenv("USERPROFILE", folder.path().c_str(), 1);
-  const std::string path = folder.file(".plexa_rc");
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(preferences[c.entry].name) + " " + c.value);
-    std::ofstream(path, std::ios::binary)
-        << kHead << "<pref " << preferences[c.entry].name << "=\"" << c.value << "\">\n</plexaprefs>\n";
-    reset_preferences();
-    testing::internal::CaptureStderr();
-    load_preferences();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(preference_number(c.entry), c.kept);
-    EXPECT_EQ(said, c.note ? path + ": " + c.note + "\n" : std::string());
-  }
-  reset_preferences();
-  unsetenv("USERPROFILE");
-  // The editor started with a zoom of 0 shows its canvas at 100% and says so on its slider.
-  testing::internal::CaptureStderr();
-  {
-    gui::EditorSession editor({}, std::string(kHead) + "<pref zoom=\"0\">\n</plexaprefs>\n");
-    EXPECT_FLOAT_EQ(editor.canvas()->zoom, 1.0f);
-    EXPECT_EQ(editor.record()->zoom_slider->value(), 100);
-  }
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("zoom 0 is outside 10 to 200"), std::string::npos);
-}
-
-// A number is checked as it is written, never narrowed to 32 bits first: a value that would wrap into
-// the range, a sign, an exponent, "nan", trailing letters or a colour past 24 bits each take the
-// default, with a note quoting the value as written; either way of writing a number within the range
-// is taken.
-TEST(Preferences, NumbersAreCheckedAsTheyAreWritten) {
-  struct Case {
-    PreferenceIndex entry;
-    const char *value;
-    std::uint32_t kept;
-    const char *note;  // null for none
-  };
-  const Case cases[] = {
+      // Checked as written, never narrowed to 32 bits first.
       {kPrefZoom, "4294967346", 100, "zoom 4294967346 is outside 10 to 200; the default 100 is used"},
       {kPrefZoom, "4294967396", 100, "zoom 4294967396 is outside 10 to 200; the default 100 is used"},
       {kPrefZoom, "-4294967246", 100, "zoom -4294967246 is outside 10 to 200; the default 100 is used"},
@@ -341,6 +306,14 @@ TEST(Preferences, NumbersAreCheckedAsTheyAreWritten) {
   }
   reset_preferences();
   unsetenv("USERPROFILE");
+  // The editor started with a zoom of 0 shows its canvas at 100% and says so on its slider.
+  testing::internal::CaptureStderr();
+  {
+    gui::EditorSession editor({}, std::string(kHead) + "<pref zoom=\"0\">\n</plexaprefs>\n");
+    EXPECT_FLOAT_EQ(editor.canvas()->zoom, 1.0f);
+    EXPECT_EQ(editor.record()->zoom_slider->value(), 100);
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("zoom 0 is outside 10 to 200"), std::string::npos);
 }
 
 // Texts longer than a value's 255 bytes are kept to them, cut between characters: the three texts of
