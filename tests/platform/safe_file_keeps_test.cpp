@@ -646,30 +646,35 @@ TEST(SafeFileKeeps, ARewriteThatDoesNotFinishKeepsTheOldBytesForTheFilesOwner) {
 }
 
 // A file its owner may write but not read, or neither, keeps its access list when the owner saves it:
-// the attributes are read without the right to read the file. What cannot be read (an attribute of
-// the user's kind, which only a reader may read) is said. As the ordinary user where the machine lets a
-// test switch user (the superuser reads everything), else as the user the test runs as.
+// the attributes are read without the right to read the file. So does the superuser's file that
+// others may only write, saved by another user into that user's folder. What cannot be kept (an
+// attribute of the user's kind, which only a reader may read; the superuser's ownership) is said. As
+// the ordinary user where the machine lets a test switch user (the superuser reads everything), else
+// as the user the test runs as.
 TEST(SafeFileKeeps, AFileTheSaverCannotReadKeepsItsAccessList) {
   ScratchFolder scratch("/tmp/viridane_keeps_");
   const bool as_nobody = geteuid() == 0;
   const std::string folder = as_nobody ? users_folder(scratch, "users") : scratch.path();
+  const std::string unreadable = "its attribute 'user.note' could not be given back (Permission denied)";
   struct Case {
     const char *name;
-    std::uint16_t owner;  // the owner's permissions in the list, which the mode's owner bits show
-  } cases[] = {{"write only.net", 2}, {"neither.net", 0}};
+    std::uint16_t owner, other;  // the permissions of the owner and of the others in the list
+    bool superusers;             // the file is the superuser's, not the saver's
+  } cases[] = {{"write only.net", 2, 0, false}, {"neither.net", 0, 0, false}, {"root's.net", 6, 2, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.superusers && !as_nobody) continue;
     const std::string path = folder + "/" + c.name;
     write_file(path, "old");
     const std::string list = acl_bytes({{kUserObj, c.owner, kNoId},
                                         {kUser, 6, 1},
                                         {kGroupObj, 0, kNoId},
                                         {kMask, 6, kNoId},
-                                        {kOther, 0, kNoId}});
+                                        {kOther, c.other, kNoId}});
     if (setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
       GTEST_SKIP() << "no access lists on this file system";
     const bool user_attributes = setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
-    if (as_nobody) {
+    if (as_nobody && !c.superusers) {
       ASSERT_EQ(chown(path.c_str(), test_support::kNobody, test_support::kNoGroup), 0);
     }
     const mode_t mode = status_of(path).st_mode & 07777;
@@ -688,8 +693,10 @@ TEST(SafeFileKeeps, AFileTheSaverCannotReadKeepsItsAccessList) {
     if (run.code == test_support::kCannotSwitchUser)
       GTEST_SKIP() << "this machine does not let a test switch user";
     EXPECT_EQ(run.code, 0) << run.said;
-    EXPECT_EQ(run.said,
-              user_attributes ? "its attribute 'user.note' could not be given back (Permission denied)" : "");
+    std::string said =
+        c.superusers ? "its owner and group could not be given back (Operation not permitted)" : "";
+    if (user_attributes) said += (said.empty() ? "" : "; ") + unreadable;
+    EXPECT_EQ(run.said, said);
     EXPECT_EQ(attribute(path, "system.posix_acl_access"), list);
     EXPECT_EQ(status_of(path).st_mode & 07777, mode);
     EXPECT_EQ(read_file(path), "new");
