@@ -156,7 +156,8 @@ void simulation_thread_body(std::unique_ptr<SimulationRequest> request, Launch *
   simulation_running = false;
   if (request->done) request->done(request->data);
   int code = 0;
-  // A viewer that ended by a failure (it says why on standard error) showed nothing to keep them for.
+  // A viewer that ended with a failure (its own words on standard error say which) may have shown
+  // nothing: its results stay.
   if (handed.viewer >= 0 && wait_for_viewer(handed.viewer, code) && code != 0)
     keep_results(handed.results, request->data_path, "the viewer ended with code " + std::to_string(code));
   platform::close_descriptor(handed.results);
