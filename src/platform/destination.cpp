@@ -336,7 +336,10 @@ int Destination::access(int mode) const {
 }
 
 std::FILE *open_to_read(const std::string &name, std::string &reason) {
-  const Destination d(name);
+  return open_to_read(Destination(name), reason);
+}
+
+std::FILE *open_to_read(const Destination &d, std::string &reason) {
   if (d.error()) {
     reason = d.reason();
     return nullptr;

@@ -59,6 +59,8 @@ class Destination {
   // user: 0, or the error number of the refusal.
   int access(int mode) const;
 
+  // The file reached, held as a path only (O_PATH): -1 for a descriptor's name or where nothing is.
+  int held() const { return file_; }
   // The process's own descriptor that the name names, open when the walk found it; -1 for any other
   // name.
   int descriptor() const { return descriptor_; }
@@ -95,5 +97,7 @@ class Destination {
 // The file a name opens, opened for reading ("rb"), or null with the reason why it cannot be (a folder
 // opens, but reads as nothing).
 std::FILE *open_to_read(const std::string &name, std::string &reason);
+// The same for the file a walk reached.
+std::FILE *open_to_read(const Destination &place, std::string &reason);
 
 }  // namespace platform

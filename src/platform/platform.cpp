@@ -54,14 +54,16 @@ long spawn_process(const std::vector<std::string> &argv, int handed_on) {
   int copy = -1;
   if (handed_on >= 0 && (copy = ::fcntl(handed_on, F_DUPFD_CLOEXEC, 4)) < 0) return -1;
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) {
+  if (const int error = posix_spawn_file_actions_init(&actions)) {
     if (copy >= 0) ::close(copy);
+    errno = error;
     return -1;
   }
   posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) {
+  if (const int error = posix_spawnattr_init(&attributes)) {
     posix_spawn_file_actions_destroy(&actions);
     if (copy >= 0) ::close(copy);
+    errno = error;
     return -1;
   }
   // A broken pipe ends the child as usual, whatever this process does with it.
@@ -77,6 +79,7 @@ long spawn_process(const std::vector<std::string> &argv, int handed_on) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (copy >= 0) ::close(copy);
+  if (rc != 0) errno = rc;
   return rc == 0 ? static_cast<long>(pid) : -1;
 }
 

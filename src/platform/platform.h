@@ -22,7 +22,8 @@ std::string executable_path();
 int spawn_and_wait(const std::vector<std::string> &argv);
 
 // Starts a program as spawn_and_wait does, without waiting for it: answers its process id, or -1 when
-// it could not be started. A descriptor handed_on (not -1) is also the child's, as its descriptor 3.
+// it could not be started (errno then says why). A descriptor handed_on (not -1) is also the child's,
+// as its descriptor 3.
 long spawn_process(const std::vector<std::string> &argv, int handed_on = -1);
 // Makes a write to a pipe or a FIFO whose reader has gone fail with EPIPE instead of ending the
 // process. Programs started afterwards get the usual behaviour back.

@@ -175,6 +175,70 @@ int unnamed_temporary() {
   return fd;
 }
 
+// The attributes of the file a walk reached, read with the least right that reads them: through the
+// file opened for reading, else for writing (an open that neither truncates nor changes it), else
+// through the system's own link to the file held, where /proc is there; never by its name, which may
+// lead elsewhere by now.
+class HeldAttributes {
+ public:
+  explicit HeldAttributes(const Destination &place) {
+    for (const int access : {O_RDONLY, O_WRONLY}) {
+      fd_ = place.open(access | O_NONBLOCK | O_NOCTTY);
+      if (fd_ >= 0) return;
+      if (!error_) error_ = errno;
+    }
+    if (place.held() < 0) return;
+    const std::string link = "/proc/self/fd/" + std::to_string(place.held());
+    if (::listxattr(link.c_str(), nullptr, 0) >= 0 || errno == ENOTSUP) link_ = link;
+  }
+  ~HeldAttributes() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldAttributes(const HeldAttributes &) = delete;
+  HeldAttributes &operator=(const HeldAttributes &) = delete;
+  // Why they cannot be read: the refusal of the first open.
+  int error() const { return error_ ? error_ : EBADF; }
+  // The names, as flistxattr lists them; -1 where they cannot be read.
+  ssize_t list(char *names, std::size_t size) const {
+    if (fd_ >= 0) return ::flistxattr(fd_, names, size);
+    if (!link_.empty()) return ::listxattr(link_.c_str(), names, size);
+    errno = error();
+    return -1;
+  }
+  // One attribute's value, whatever its size; its length, or -1 with errno.
+  ssize_t get(const char *name, std::vector<char> &value) const {
+    for (int tries = 0; tries < 3; ++tries) {
+      const ssize_t size = read(name, nullptr, 0);
+      if (size < 0) return -1;
+      value.resize(static_cast<std::size_t>(size) + 1);
+      const ssize_t got = read(name, value.data(), value.size());
+      // Grown since it was measured: measured again.
+      if (got >= 0 || errno != ERANGE) return got;
+    }
+    errno = ERANGE;
+    return -1;
+  }
+
+ private:
+  ssize_t read(const char *name, void *value, std::size_t size) const {
+    if (fd_ >= 0) return ::fgetxattr(fd_, name, value, size);
+    if (!link_.empty()) return ::getxattr(link_.c_str(), name, value, size);
+    errno = error();
+    return -1;
+  }
+
+  int fd_ = -1;
+  int error_ = 0;
+  std::string link_;
+};
+
+// Why the temporary folder failed a save whose content waits there.
+std::string temporary_folder_words(int error) {
+  std::string folder = temp_folder();
+  if (folder.size() > 1) folder.pop_back();
+  return "the temporary folder '" + folder + "' cannot hold it (" + std::strerror(error) + ")";
+}
+
 // Writes all of it at the offset; false with errno on failure.
 bool write_at(int fd, const char *data, std::size_t size, off_t offset) {
   while (size) {
@@ -350,6 +414,13 @@ struct SafeFile::ContentStream {
       errno = self->error_ ? self->error_ : EIO;
       return 0;
     }
+    if (self->kind_ == Kind::stream || self->kind_ == Kind::descriptor) {
+      if (const int error = fault(SaveStep::hold_content, temp_folder())) {
+        self->fail(error);
+        errno = error;
+        return 0;
+      }
+    }
     for (std::size_t left = size; left;) {
       const ssize_t n = ::write(self->fd_, data, left);
       if (n < 0) {
@@ -383,7 +454,7 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
     return;
   }
   if (d.is_directory()) {
-    fail(EISDIR);
+    stop(EISDIR);
     return;
   }
   if (d.exists()) {
@@ -402,16 +473,18 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
     return;
   }
   if (d.exists() && !d.is_regular()) {
-    // A FIFO or a device: a rename would put a plain file in its place. Opened now, without waiting,
-    // so that a FIFO nobody reads is refused before anything is written.
+    // A FIFO or a device: a rename would put a plain file in its place. Opened now: where streams wait
+    // for their readers, a FIFO as the command line's tools open one, waiting for a reader to come;
+    // elsewhere without waiting, so that a FIFO nobody reads is refused before anything is written.
     kind_ = Kind::stream;
-    stream_ = d.open(O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    const bool wait = streams_wait.load() && S_ISFIFO(d.status().st_mode);
+    stream_ = d.open(O_WRONLY | O_NOCTTY | (wait ? 0 : O_NONBLOCK));
     if (stream_ < 0) {
       const int error = errno;
       if (S_ISFIFO(d.status().st_mode) && error == ENXIO)
         fail_with(error, "no program reads from it");
       else
-        fail(error);
+        stop(error);
       return;
     }
     open_stream_content();
@@ -420,7 +493,7 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
   if (d.folder() < 0) {
     // Reached only through another process's descriptor, a file whose name was removed since:
     // nothing to put in its place.
-    fail(ENOENT);
+    stop(ENOENT);
     return;
   }
   kind_ = !d.exists() ? Kind::new_file : d.status().st_nlink > 1 ? Kind::linked : Kind::regular;
@@ -441,7 +514,7 @@ SafeFile::SafeFile(const std::string &target) : target_(target) {
       fail_with(error,
                 std::string("its folder does not allow the temporary file (") + std::strerror(error) + ")");
     else
-      fail(error);
+      stop(error);
     return;
   }
   if (!temp_.empty()) temp_path_ = folder_path_ + temp_;
@@ -456,12 +529,12 @@ void SafeFile::open_descriptor(int descriptor) {
   kind_ = Kind::descriptor;
   const int opened = ::fcntl(descriptor, F_GETFL);
   if (opened < 0 || (opened & O_ACCMODE) == O_RDONLY) {
-    fail(EBADF);
+    stop(EBADF);
     return;
   }
   stream_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
   if (stream_ < 0) {
-    fail(errno);
+    stop(errno);
     return;
   }
   open_stream_content();
@@ -472,9 +545,7 @@ void SafeFile::open_stream_content() {
   if (fd_ < 0) {
     const int error = errno;
     // The folder at fault is the temporary one, not the one of the name.
-    std::string folder = temp_folder();
-    if (folder.size() > 1) folder.pop_back();
-    fail_with(error, "the temporary folder '" + folder + "' cannot hold it (" + std::strerror(error) + ")");
+    fail_with(error, temporary_folder_words(error));
     return;
   }
   open_content();
@@ -518,13 +589,22 @@ void SafeFile::open_content() {
                                                    &ContentStream::close};
   file_ = fopencookie(this, "w", kFunctions);
   if (!file_) {
-    fail(errno);
+    stop(errno);
     return;
   }
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
 }
 
-void SafeFile::fail(int error) { fail_with(error, ""); }
+void SafeFile::fail(int error) {
+  // The content of a FIFO, a device or a descriptor waits in the temporary folder, not beside a file:
+  // a full disk there is not the disk of the name.
+  if (kind_ == Kind::stream || kind_ == Kind::descriptor)
+    fail_with(error, temporary_folder_words(error));
+  else
+    stop(error);
+}
+
+void SafeFile::stop(int error) { fail_with(error, ""); }
 
 void SafeFile::fail_with(int error, const std::string &words) {
   if (!error_) {
@@ -567,6 +647,8 @@ bool SafeFile::close_content() {
 }
 
 void SafeFile::give_back_metadata() {
+  note_.clear();
+  last_note.clear();
   struct stat made;
   if (::fstat(fd_, &made) != 0) {
     add_note("its owner, mode and attributes", errno);
@@ -594,28 +676,28 @@ void SafeFile::give_back_metadata() {
   // The extended attributes (an access list among them), except a file capability that would give
   // its powers to another owner; read from the file the walk reached, whatever its name leads to now.
   bool listed = false;
-  const int old = place_->open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  const ssize_t length = old >= 0 ? ::flistxattr(old, nullptr, 0) : -1;
+  const HeldAttributes old(*place_);
+  const ssize_t length = old.list(nullptr, 0);
+  // A file system without attributes has none to give back.
+  if (length < 0 && errno != ENOTSUP) add_note("its attributes", errno);
   if (length > 0) {
     std::vector<char> names(static_cast<std::size_t>(length));
-    const ssize_t got = ::flistxattr(old, names.data(), names.size());
+    const ssize_t got = old.list(names.data(), names.size());
     for (ssize_t at = 0; got > 0 && at < got;) {
       const char *name = names.data() + at;
       at += static_cast<ssize_t>(std::strlen(name)) + 1;
       if (std::strcmp(name, kAccessList) == 0) listed = true;
       if (!same_owner && std::strcmp(name, "security.capability") == 0) continue;
-      const ssize_t size = ::fgetxattr(old, name, nullptr, 0);
-      if (size < 0) continue;
-      std::vector<char> value(static_cast<std::size_t>(size) + 1);
-      const ssize_t read = ::fgetxattr(old, name, value.data(), value.size());
-      if (read < 0) continue;
-      int error = fault(SaveStep::give_attribute, destination_);
+      std::vector<char> value;
+      ssize_t read = old.get(name, value);
+      // One removed meanwhile is not the file's any more.
+      if (read < 0 && errno == ENODATA) continue;
+      int error = read < 0 ? errno : fault(SaveStep::give_attribute, destination_);
       if (!error && ::fsetxattr(fd_, name, value.data(), static_cast<std::size_t>(read), 0) != 0)
         error = errno;
       if (error) add_note(std::string("its attribute '") + name + "'", error);
     }
   }
-  if (old >= 0) ::close(old);
   // The temporary file took the folder's default access list; a file that had none keeps having none.
   if (!listed && ::fremovexattr(fd_, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP)
     add_note("its access list", errno);
@@ -635,28 +717,33 @@ void SafeFile::add_note(const std::string &what, int error) {
 }
 
 bool SafeFile::replace() {
+  // What the file was goes to the content while it has no name: a save killed once it has one leaves
+  // beside the file what the file would have been, never the saver's own.
+  if (kind_ == Kind::regular) give_back_metadata();
   if (::fsync(fd_) != 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   // The complete content takes a name beside the file, then the file's place.
   const std::string prefix = temporary_prefix(folder_, place_->leaf(), kTemporary);
+  const int content = fd_;
   if (const int error = give_name(fd_, prefix, prefix, temp_, kind_ == Kind::new_file ? 0666 : 0600)) {
-    fail(error);
+    stop(error);
     return false;
   }
   temp_path_ = folder_path_ + temp_;
-  if (kind_ == Kind::regular) give_back_metadata();
+  // Where the system gives unnamed files no name, the named copy made of it takes it in turn.
+  if (kind_ == Kind::regular && fd_ != content) give_back_metadata();
   // The descriptor stays open, holding the lock that keeps cleaners off, until the name is in place.
   if (::renameat(folder_, temp_.c_str(), folder_, place_->leaf().c_str()) != 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   temp_.clear();
   temp_path_.clear();
   // Until the folder is synced, a power cut could bring the old file back after a save said done.
   if (const int error = sync_folder(folder_, folder_path_)) {
-    fail(error);
+    stop(error);
     return false;
   }
   return true;
@@ -672,7 +759,7 @@ bool SafeFile::lock_for_rewrite(int into) {
     if (!told) {
       told = true;
       if (const int error = fault(SaveStep::locked_out, destination_)) {
-        fail(error);
+        stop(error);
         return false;
       }
     }
@@ -688,7 +775,7 @@ bool SafeFile::lock_for_rewrite(int into) {
 bool SafeFile::write_into_linked() {
   struct stat content;
   if (::fstat(fd_, &content) != 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   int into = place_->open(O_RDWR | O_NOCTTY);
@@ -718,7 +805,7 @@ bool SafeFile::write_into_linked() {
     errno = error;
   }
   if (into < 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   // Another save of the file waits until this one has written it whole, or fails: the file is always
@@ -734,7 +821,7 @@ bool SafeFile::write_into_linked() {
   if (done) {
     copy = make_temporary(temporary_prefix(folder_, name, kTemporary), copy_name, 0600);
     done = copy >= 0 && copy_over(into, copy) && ::fsync(copy) == 0;
-    if (!done) fail(errno);
+    if (!done) stop(errno);
   }
   if (done) {
     int error = give_name(copy, temporary_prefix(folder_, name, kTemporary),
@@ -746,7 +833,7 @@ bool SafeFile::write_into_linked() {
       error = sync_folder(folder_, folder_path_);
     }
     done = !error;
-    if (error) fail(error);
+    if (error) stop(error);
   }
   if (done) {
     done =
@@ -758,7 +845,7 @@ bool SafeFile::write_into_linked() {
       // Only the owner may set a time; for another the next save asks.
       if (copy_over(copy, into) && ::ftruncate(into, static_cast<off_t>(size_)) == 0 && ::fsync(into) == 0) {
         ::futimens(into, times_);
-        fail(error);
+        stop(error);
       } else {
         fail_with(error, std::string(std::strerror(error)) + "; its old bytes are in '" + copy_name + "'");
         ::close(copy);
@@ -773,7 +860,7 @@ bool SafeFile::write_into_linked() {
   }
   if (lent) ::fchmod(into, static_cast<mode_t>(mode_));
   if (::close(into) != 0 && done) {
-    fail(errno);
+    stop(errno);
     done = false;
   }
   return done;
@@ -790,7 +877,7 @@ bool SafeFile::write_into_stream() {
   if (kind_ == Kind::descriptor) {
     struct stat status;
     if (::fstat(stream_, &status) != 0) {
-      fail(errno);
+      stop(errno);
       return false;
     }
     kind = stream_of(status);
@@ -803,7 +890,7 @@ bool SafeFile::write_into_stream() {
       if (errno == ETIMEDOUT && until)
         fail_with(errno, "the program reading it did not take it all within " + limit_words(limit));
       else
-        fail(errno);
+        stop(errno);
       return false;
     }
     if (n == 0) break;
@@ -811,13 +898,13 @@ bool SafeFile::write_into_stream() {
   }
   // A file behind a descriptor holds what was written once the system says it does.
   if (kind == Stream::file && ::fsync(stream_) != 0 && errno != EINVAL) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   const int stream = stream_;
   stream_ = -1;
   if (::close(stream) != 0) {
-    fail(errno);
+    stop(errno);
     return false;
   }
   return true;
@@ -827,7 +914,7 @@ bool SafeFile::commit() {
   if (done_) return false;
   close_content();
   if (!failed_) {
-    if (const int error = fault(SaveStep::write, destination_)) fail(error);
+    if (const int error = fault(SaveStep::write, destination_)) stop(error);
   }
   if (!failed_) {
     switch (kind_) {
@@ -874,13 +961,28 @@ void SafeFile::abandon() {
   failed_ = true;
 }
 
-std::string kept_old_bytes(const std::string &path) {
-  const Destination d(path);
-  if (!d.is_regular() || d.folder() < 0) return "";
-  const std::string prefix = temporary_prefix(d.folder(), d.leaf(), kKept);
-  const std::vector<std::string> found = temporary_names(d.folder(), prefix);
-  return found.empty() ? "" : folder_of(d.path()) + found.front();
+std::string kept_old_bytes(const Destination &place) {
+  if (!place.is_regular() || place.folder() < 0 || place.descriptor() >= 0) return "";
+  const std::string prefix = temporary_prefix(place.folder(), place.leaf(), kKept);
+  std::string newest;
+  timespec newest_time{};
+  for (const std::string &name : temporary_names(place.folder(), prefix)) {
+    struct stat copy;
+    if (::fstatat(place.folder(), name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copy.st_mode))
+      continue;
+    // A save leaves its copy as its own, or gives it to the file's owner; anyone else's is no copy.
+    if (copy.st_uid != ::geteuid() && copy.st_uid != place.status().st_uid) continue;
+    const timespec made = copy.st_mtim;
+    if (newest.empty() || made.tv_sec > newest_time.tv_sec ||
+        (made.tv_sec == newest_time.tv_sec && made.tv_nsec > newest_time.tv_nsec)) {
+      newest = name;
+      newest_time = made;
+    }
+  }
+  return newest.empty() ? "" : folder_of(place.path()) + newest;
 }
+
+std::string kept_old_bytes(const std::string &path) { return kept_old_bytes(Destination(path)); }
 
 bool read_only_file(const std::string &path) {
   const Destination d(path);

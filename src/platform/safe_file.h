@@ -32,13 +32,14 @@ class Destination;
 // - A regular file with more than one hard link keeps them: the new bytes are written into the file
 //   itself under its exclusive lock (another save waits for it, within the time limit), the old bytes
 //   kept in a copy beside it, the file owner's, until that write has completed.
-// - A FIFO or a device is opened without waiting (a FIFO nobody reads is refused) and written in place
-//   at commit(). The name of one of the process's own descriptors (/dev/stdout, /dev/fd/N) is written
-//   into that descriptor as it was opened: at its offset, appending where it appends, never by
-//   replacing the file behind it. Either waits for its reader within one time limit for the whole
-//   write however little the reader takes at a time, or however long where streams wait
-//   (set_streams_wait); a failed write there cannot be taken back. A broken pipe fails the save
-//   without a signal.
+// - A FIFO or a device is opened without waiting (a FIFO nobody reads is refused), or where streams
+//   wait (set_streams_wait), a FIFO as the command line's tools open one, waiting for its reader; it
+//   is written in place at commit(). The name of one of the process's own descriptors (/dev/stdout,
+//   /dev/fd/N) is written into that descriptor as it was opened: at its offset, appending where it
+//   appends, never by replacing the file behind it. Either waits for its reader within one time
+//   limit for the whole write however little the reader takes at a time, or however long where
+//   streams wait (set_streams_wait); a failed write there cannot be taken back. A broken pipe fails
+//   the save without a signal.
 class SafeFile {
  public:
   explicit SafeFile(const std::string &target);
@@ -66,7 +67,9 @@ class SafeFile {
   bool write(const void *data, std::size_t size);
   bool write(const std::string &text) { return write(text.data(), text.size()); }
   bool printf(const char *format, ...) __attribute__((format(printf, 2, 3)));
-  // A writer that writes through descriptor() tells a failure it met with its error number.
+  // A writer that writes through descriptor() tells a failure it met with its error number. The
+  // content of a FIFO, a device or a descriptor waits in the temporary folder: its failure names that
+  // folder.
   void fail(int error);
 
   // Flushes, syncs and closes, then puts the content in place. False (and the target untouched,
@@ -95,6 +98,8 @@ class SafeFile {
   bool lock_for_rewrite(int into);
   void add_note(const std::string &what, int error);
   void fail_with(int error, const std::string &words);
+  // A step failed with the system's reason alone.
+  void stop(int error);
 
   std::string target_;
   std::string destination_;             // the path of the file the name leads to, without links, as said
@@ -128,8 +133,12 @@ std::string last_save_note();
 // Forgets both, before work that may fail before any SafeFile is made.
 void forget_save_failure();
 
-// The copy of old bytes that a rewrite in place of the file path leads to left beside it, when one
+// The copy of old bytes that a rewrite in place of the file a walk reached left beside it, when one
 // did not finish (killed, or unable to put the old bytes back): its path, or empty when there is none.
+// Only a copy of this user's or of the file owner's (to whom a save gives it) is taken, the newest of
+// them; one that another user put there is not, whatever its name.
+std::string kept_old_bytes(const Destination &place);
+// The same for the file path leads to.
 std::string kept_old_bytes(const std::string &path);
 
 // The file path leads to exists and its protection does not let this process write it: for the

@@ -22,6 +22,8 @@ enum class SaveStep {
                      // them; failing it makes the save use a named one, as where it offers none
   link_unnamed,      // the unnamed temporary given a name in the folder given; failing it makes the
                      // save copy it into a named one, as where the system links none
+  hold_content,      // the content of a FIFO, a device or a descriptor, written into its temporary
+                     // file in the temporary folder given
 };
 
 // Answers the error number with which the step is to fail, or 0 to carry it out.
@@ -36,7 +38,8 @@ void set_save_time_limit(int milliseconds);
 int save_time_limit();
 
 // Whether a save into a FIFO, a device or a pipe waits for its reader however long it takes, as the
-// command line's tools do, instead of within the time limit, as an editor that must stay alive does.
+// command line's tools do (a FIFO's reader too: it is opened waiting for one to come), instead of within
+// the time limit, as an editor that must stay alive does (a FIFO nobody reads is refused).
 void set_streams_wait(bool wait);
 
 }  // namespace platform

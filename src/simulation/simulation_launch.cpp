@@ -1,11 +1,14 @@
 #include "simulation/simulation_launch.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -14,6 +17,7 @@
 #include "common/status_line.h"
 #include "platform/destination.h"
 #include "platform/platform.h"
+#include "platform/save_message.h"
 #include "simulation/sim_progress.h"
 #include "simulation/simulator.h"
 
@@ -26,6 +30,9 @@ std::atomic<bool> simulation_running{false};
 // How often a thread waiting for its viewer looks whether the viewer has ended; it wakes at once
 // when it is asked to end.
 constexpr std::chrono::milliseconds kViewerPoll{100};
+
+// How many kept results a folder may hold: past them, results that no viewer showed are not kept.
+constexpr int kMostKeptResults = 10000;
 
 // Shared by the background threads and the thread that ends them.
 std::mutex launch_mutex;
@@ -55,45 +62,105 @@ struct SimulationRequest {
   bool dark_mode;
 };
 
-void wait_for_viewer(long viewer) {
+// Waits until the viewer has ended (true, with its code) or the end of the threads is asked for
+// (false: the viewer goes on by itself).
+bool wait_for_viewer(long viewer, int &code) {
   std::unique_lock<std::mutex> lock(launch_mutex);
-  int code;
-  while (!ending && !platform::process_ended(viewer, code)) launch_wake.wait_for(lock, kViewerPoll);
+  while (!ending) {
+    if (platform::process_ended(viewer, code)) return true;
+    launch_wake.wait_for(lock, kViewerPoll);
+  }
+  return false;
 }
+
+// The results as the thread hands them over: open (-1 when they could not be opened), and the viewer
+// started on them (-1 for none, with the error number of the start that failed, 0 when none was to
+// start).
+struct HandOver {
+  int results = -1;
+  long viewer = -1;
+  int error = 0;
+};
 
 // Hands the results to a viewer as an open descriptor and removes their name: no later start, closing
 // viewer or clean-up can take them from it, and once it ends, or the program dies, nothing is left.
-// Answers the viewer's process id, or -1 when none started.
-long hand_over_results(const SimulationRequest &request) {
+// The thread keeps its own descriptor of them until the viewer has ended.
+HandOver hand_over_results(const SimulationRequest &request) {
+  HandOver handed;
   const platform::Destination results(request.data_path);
-  const int descriptor = results.is_regular() ? results.open(O_RDONLY | O_CLOEXEC) : -1;
+  handed.results = results.is_regular() ? results.open(O_RDONLY | O_CLOEXEC) : -1;
   platform::remove_file(request.data_path);
-  if (descriptor < 0) return -1;
-  long viewer = -1;
-  {
-    // Under the lock: once the end is asked for, no viewer starts.
-    std::lock_guard<std::mutex> lock(launch_mutex);
-    // An argument vector, not a command line: a program path with blanks reaches the system whole.
-    if (!ending)
-      viewer = platform::spawn_process(viewer_arguments(request.program_path, request.dark_mode), descriptor);
+  if (handed.results < 0) return handed;
+  // Under the lock: once the end is asked for, no viewer starts.
+  std::lock_guard<std::mutex> lock(launch_mutex);
+  // An argument vector, not a command line: a program path with blanks reaches the system whole.
+  if (!ending) {
+    handed.viewer =
+        platform::spawn_process(viewer_arguments(request.program_path, request.dark_mode), handed.results);
+    if (handed.viewer < 0) handed.error = errno ? errno : EIO;
   }
-  platform::close_descriptor(descriptor);
-  return viewer;
+  return handed;
+}
+
+// Results that no viewer could show, copied from the descriptor held into the first free name
+// "viridane_results_N.gz" beside where they were written: a name of their own, which no later
+// simulation takes. The status line says where they are and why.
+void keep_results(int results, const std::string &data_path, const std::string &why) {
+  const std::string folder = platform::folder_of(data_path);
+  for (int n = 1; n <= kMostKeptResults; ++n) {
+    const std::string name = folder + "viridane_results_" + std::to_string(n) + ".gz";
+    // Reserved, so that no other editor's results take the name meanwhile.
+    std::FILE *reserved = platform::create_exclusive(name);
+    if (!reserved && errno == EEXIST) continue;
+    std::string failure = reserved ? "" : std::strerror(errno);
+    if (reserved) {
+      std::fclose(reserved);
+      platform::SafeFile copy(name);
+      std::vector<char> buffer(1 << 16);
+      for (off_t at = 0; copy.ok();) {
+        const ssize_t got = ::pread(results, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) copy.fail(errno);
+        if (got <= 0) break;
+        copy.write(buffer.data(), static_cast<std::size_t>(got));
+        at += got;
+      }
+      if (!copy.commit()) failure = copy.reason();
+    }
+    const std::string shown = platform::Destination(name).path();
+    if (failure.empty()) {
+      status_message("%s", platform::failure_message("Results kept in", shown, why).c_str());
+    } else {
+      platform::remove_file(name);
+      status_message(
+          "%s", platform::failure_message("Cannot keep the results in", shown, failure + "; " + why).c_str());
+    }
+    return;
+  }
+  status_message("Cannot keep the results: %d kept results already; %s", kMostKeptResults, why.c_str());
 }
 
 void simulation_thread_body(std::unique_ptr<SimulationRequest> request, Launch *launch) {
   const SimulationOutcome outcome = simulate_model(request->model_path, request->data_path, false, false,
                                                    false, request->stochastic, ModelFile::editors);
   platform::remove_file(request->model_path);
-  long viewer = -1;
+  HandOver handed;
   if (outcome == SimulationOutcome::simulated)
-    viewer = hand_over_results(*request);
+    handed = hand_over_results(*request);
   else
     platform::remove_file(request->data_path);
+  if (handed.error)
+    keep_results(handed.results, request->data_path,
+                 std::string("the viewer could not be started (") + std::strerror(handed.error) + ")");
   // Only now may the editor offer the next simulation, which writes its results under the same name.
   simulation_running = false;
   if (request->done) request->done(request->data);
-  if (viewer >= 0) wait_for_viewer(viewer);
+  int code = 0;
+  // A viewer that ended with a failure (its own words on standard error say which) may have shown
+  // nothing: its results stay.
+  if (handed.viewer >= 0 && wait_for_viewer(handed.viewer, code) && code != 0)
+    keep_results(handed.results, request->data_path, "the viewer ended with code " + std::to_string(code));
+  platform::close_descriptor(handed.results);
   launch->finished = true;
 }
 

@@ -14,9 +14,10 @@ using SimulationDoneCallback = void (*)(void *data);
 // is refused with "A simulation is already running" on the status line and EBUSY. The thread simulates
 // model_path into data_path and deletes model_path; when the simulation succeeded it opens data_path,
 // deletes the name and starts program_path as viewer on the open file, its descriptor 3; then it calls
-// done(data) and waits for the viewer. Without a viewer the results are gone with their name. What it
-// says of the model's statements names no line of model_path. Simulations are started and ended from
-// one thread.
+// done(data) and waits for the viewer. Results that no viewer could show (none could be started, or it
+// ended with a failure) are kept under the first free name "viridane_results_N.gz" beside data_path,
+// which the status line gives with the reason. What it says of the model's statements names no line of
+// model_path. Simulations are started and ended from one thread.
 int start_simulation_thread(const std::string &model_path, const std::string &data_path,
                             const std::string &program_path, SimulationDoneCallback done, void *data,
                             bool stochastic, bool dark_mode);

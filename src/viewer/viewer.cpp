@@ -7,12 +7,12 @@
 #include <FL/x.H>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/display/x_display.h"
+#include "platform/input_file.h"
 #include "platform/platform.h"
 #include "viewer/curve_widget.h"
 #include "widgets/my_pack.h"
@@ -24,17 +24,6 @@ CurveWidget *the_widget = nullptr;
 
 void warn_about_display(const char *text) { Fl::warning("%s", text); }
 void stop_on_lost_display(const char *text) { Fl::fatal("%s", text); }
-
-// N for "/dev/fd/N", else -1.
-int handed_descriptor(const char *name) {
-  static const char prefix[] = "/dev/fd/";
-  if (std::strncmp(name, prefix, sizeof prefix - 1) != 0) return -1;
-  const char *digits = name + sizeof prefix - 1;
-  long n = 0;
-  const char *p = digits;
-  for (; *p >= '0' && *p <= '9' && n <= INT_MAX / 10; ++p) n = n * 10 + (*p - '0');
-  return p == digits || *p || n > INT_MAX ? -1 : static_cast<int>(n);
-}
 
 void usage(const char *name) { std::fprintf(stderr, "Usage: %s [- / data_file] [-d][-r]\n", name); }
 
@@ -164,10 +153,12 @@ int viewer_main(int argc, char **argv) {
   }
   bool remove = false, reverse = false, from_stdin = false;
   gzFile in = nullptr;
-  std::string file;
-  auto close_input = [&in] {
+  // The data file named, held from its opening: "-d" removes it only when it is what was named.
+  std::unique_ptr<platform::InputFile> file;
+  auto close_input = [&in, &file] {
     if (in) gzclose(in);
     in = nullptr;
+    file.reset();
   };
   for (int i = 1; i < argc; ++i) {
     const char *a = argv[i];
@@ -179,7 +170,6 @@ int viewer_main(int argc, char **argv) {
       } else if (a[1] == '\0') {
         close_input();
         // Standard input names no file, so "-d" then deletes nothing.
-        file.clear();
         from_stdin = true;
         const int fd = platform::duplicate_descriptor(stdin);
         in = fd >= 0 ? gzdopen(fd, "r") : nullptr;
@@ -200,15 +190,16 @@ int viewer_main(int argc, char **argv) {
         return 1;
       }
       close_input();
-      // Results handed over as a descriptor are read from it, not reopened by a name, and name no file
-      // that "-d" could delete.
-      const int handed = handed_descriptor(a);
-      in = handed >= 0 ? gzdopen(handed, "r") : gzopen(a, "r");
+      // Results handed over as a descriptor (/dev/fd/N) are read from it, not reopened by a name, and
+      // name no file that "-d" could delete.
+      file = std::make_unique<platform::InputFile>(a);
+      const int fd = file->take();
+      in = fd >= 0 ? gzdopen(fd, "r") : nullptr;
       if (!in) {
+        platform::close_descriptor(fd);
         std::fprintf(stderr, "Cannot open '%s'\n", a);
         return 1;
       }
-      file = handed >= 0 ? std::string() : a;
     }
   }
   if (!in) {
@@ -225,6 +216,6 @@ int viewer_main(int argc, char **argv) {
   viewer->window->show();
   Fl::run();
   viewer.reset();
-  if (remove && !file.empty()) platform::remove_file(file);
+  if (remove && file) file->remove();
   return 0;
 }

@@ -644,3 +644,139 @@ TEST(SafeFileKeeps, ARewriteThatDoesNotFinishKeepsTheOldBytesForTheFilesOwner) {
   }
   EXPECT_EQ(platform::kept_old_bytes(folder + "/missing.net"), "");
 }
+
+// A file its owner may write but not read, or neither, keeps its access list when the owner saves it:
+// the attributes are read without the right to read the file. So does the superuser's file that
+// others may only write, saved by another user into that user's folder. What cannot be kept (an
+// attribute of the user's kind, which only a reader may read; the superuser's ownership) is said. As
+// the ordinary user where the machine lets a test switch user (the superuser reads everything), else
+// as the user the test runs as.
+TEST(SafeFileKeeps, AFileTheSaverCannotReadKeepsItsAccessList) {
+  ScratchFolder scratch("/tmp/viridane_keeps_");
+  const bool as_nobody = geteuid() == 0;
+  const std::string folder = as_nobody ? users_folder(scratch, "users") : scratch.path();
+  const std::string unreadable = "its attribute 'user.note' could not be given back (Permission denied)";
+  struct Case {
+    const char *name;
+    std::uint16_t owner, other;  // the permissions of the owner and of the others in the list
+    bool superusers;             // the file is the superuser's, not the saver's
+  } cases[] = {{"write only.net", 2, 0, false}, {"neither.net", 0, 0, false}, {"root's.net", 6, 2, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.superusers && !as_nobody) continue;
+    const std::string path = folder + "/" + c.name;
+    write_file(path, "old");
+    const std::string list = acl_bytes({{kUserObj, c.owner, kNoId},
+                                        {kUser, 6, 1},
+                                        {kGroupObj, 0, kNoId},
+                                        {kMask, 6, kNoId},
+                                        {kOther, c.other, kNoId}});
+    if (setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+      GTEST_SKIP() << "no access lists on this file system";
+    const bool user_attributes = setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
+    if (as_nobody && !c.superusers) {
+      ASSERT_EQ(chown(path.c_str(), test_support::kNobody, test_support::kNoGroup), 0);
+    }
+    const mode_t mode = status_of(path).st_mode & 07777;
+    const test_support::ChildRun run = test_support::run_in_child(
+        [&](std::string &words) {
+          std::string reason, note;
+          if (!save(path, "new", &reason, &note)) {
+            words = reason;
+            return 1;
+          }
+          words = note;
+          return 0;
+        },
+        as_nobody);
+    ASSERT_TRUE(run.finished);
+    if (run.code == test_support::kCannotSwitchUser)
+      GTEST_SKIP() << "this machine does not let a test switch user";
+    EXPECT_EQ(run.code, 0) << run.said;
+    std::string said =
+        c.superusers ? "its owner and group could not be given back (Operation not permitted)" : "";
+    if (user_attributes) said += (said.empty() ? "" : "; ") + unreadable;
+    EXPECT_EQ(run.said, said);
+    EXPECT_EQ(attribute(path, "system.posix_acl_access"), list);
+    EXPECT_EQ(status_of(path).st_mode & 07777, mode);
+    EXPECT_EQ(read_file(path), "new");
+  }
+  EXPECT_EQ(hidden(scratch), std::vector<std::string>{});
+}
+
+// A save killed while it gives the new file the old one's owner, attributes or mode leaves nothing
+// beside the file, where the file system offers unnamed files: the content takes all of them before
+// it takes a name.
+TEST(SafeFileKeeps, ASaveKilledWhileGivingBackWhatTheFileWasLeavesNothing) {
+  ScratchFolder folder("/tmp/viridane_keeps_");
+  const int probe = open(folder.path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "no unnamed files on this file system";
+  close(probe);
+  const std::string path = folder.file("kept.net");
+  const bool attributes = [&] {
+    write_file(path, "old");
+    return setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
+  }();
+  for (const platform::SaveStep step : {platform::SaveStep::give_attribute, platform::SaveStep::give_mode}) {
+    if (step == platform::SaveStep::give_attribute && !attributes) continue;
+    SCOPED_TRACE(static_cast<int>(step));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    static platform::SaveStep killing_at;
+    killing_at = step;
+    const test_support::ChildRun killed = test_support::run_in_child([&](std::string &) {
+      platform::set_save_fault([](platform::SaveStep at, const std::string &) {
+        if (at == killing_at) raise(SIGKILL);
+        return 0;
+      });
+      save(path, "new");
+      return 0;
+    });
+    ASSERT_TRUE(killed.finished);
+    EXPECT_EQ(killed.code, 128 + SIGKILL);
+    EXPECT_EQ(hidden(folder), std::vector<std::string>{});
+    EXPECT_EQ(read_file(path), "old");
+  }
+}
+
+// The copy of old bytes named for a file is the newest that a save of this user's or of the file's
+// owner left, whatever the order of the folder: one that another user put beside it in a shared folder,
+// newer or not, is not named, nor anything that is not a regular file.
+TEST(SafeFileKeeps, TheOldBytesNamedAreTheNewestCopyOfTheSaverOrTheFilesOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test makes files of another user's";
+  ScratchFolder scratch("/tmp/viridane_keeps_");
+  ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
+  const std::string shared = scratch.file("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string path = shared + "/f.net";
+  write_file(path, "cut short");
+  struct Copy {
+    const char *name;
+    uid_t owner;
+    time_t modified;
+  } copies[] = {
+      {".f.net.oldAAAAAA", test_support::kNobody, 3000},
+      {".f.net.oldBBBBBB", 0, 1000},
+      {".f.net.oldCCCCCC", 0, 2000},
+      {".f.net.oldDDDDDD", 0, 500},
+  };
+  for (const Copy &c : copies) {
+    const std::string copy = shared + "/" + c.name;
+    write_file(copy, "old bytes");
+    ASSERT_EQ(chown(copy.c_str(), c.owner, c.owner ? test_support::kNoGroup : 0), 0);
+    const timespec times[2] = {{c.modified, 0}, {c.modified, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  }
+  // Named like a copy, newest of all, but no file: a folder, and a link to the superuser's copy.
+  ASSERT_EQ(mkdir((shared + "/.f.net.oldEEEEEE").c_str(), 0755), 0);
+  ASSERT_EQ(symlink((shared + "/.f.net.oldCCCCCC").c_str(), (shared + "/.f.net.oldFFFFFF").c_str()), 0);
+  EXPECT_EQ(platform::kept_old_bytes(path), shared + "/.f.net.oldCCCCCC");
+  // The file's owner's copy is a save's, given to them.
+  ASSERT_EQ(chown(path.c_str(), test_support::kNobody, test_support::kNoGroup), 0);
+  EXPECT_EQ(platform::kept_old_bytes(path), shared + "/.f.net.oldAAAAAA");
+  // Nobody's copies but another user's: none is named.
+  ASSERT_EQ(chown(path.c_str(), 1, 1), 0);
+  for (const char *mine : {".f.net.oldBBBBBB", ".f.net.oldCCCCCC", ".f.net.oldDDDDDD"})
+    ASSERT_EQ(chown((shared + "/" + mine).c_str(), 2, 2), 0);
+  EXPECT_EQ(platform::kept_old_bytes(path), "");
+}

@@ -433,3 +433,53 @@ TEST(SafeFileNames, ProgramsStartedAfterBrokenPipesAreIgnoredStillEndOnThem) {
 }
 
 }  // namespace
+
+// A full temporary folder is named as the reason of a save whose content waits there (a FIFO's, a
+// descriptor's), whether the content goes through the save's stream or a writer's own descriptor: the
+// disk of the name has room. On a small file system of its own where the machine lets the test mount
+// one, else through the seam.
+TEST(SafeFileNames, AStreamSaveNamesAFullTemporaryFolder) {
+  test_support::ScratchFolder folder("/tmp/viridane_safe_");
+  const test_support::SmallDisk disk(folder.file("disk"));
+  std::unique_ptr<test_support::SaveFaultScope> seam;
+  if (disk.mounted())
+    disk.fill();
+  else
+    seam = std::make_unique<test_support::SaveFaultScope>(platform::SaveStep::hold_content, ENOSPC);
+  const std::string temporary = disk.mounted() ? folder.file("disk") : std::string("/tmp");
+  const std::string fifo = folder.file("pipe.gz");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string content(200000, 'c');
+  for (const bool own_descriptor : {false, true}) {
+    for (const bool descriptor_name : {false, true}) {
+      if (own_descriptor && !disk.mounted()) continue;  // the seam holds the save's own stream only
+      SCOPED_TRACE(std::string(descriptor_name ? "/dev/fd/N" : "a FIFO") +
+                   (own_descriptor ? ", through the writer's descriptor" : ""));
+      test_support::FifoReader reader(fifo);
+      ASSERT_TRUE(reader.open_now());
+      const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
+        setenv("TMPDIR", temporary.c_str(), 1);
+        const int out = descriptor_name ? open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        SafeFile file(descriptor_name ? "/dev/fd/" + std::to_string(out) : fifo);
+        bool written = file.ok();
+        if (written && own_descriptor) {
+          const ssize_t n = ::write(file.descriptor(), content.data(), content.size());
+          if (n != static_cast<ssize_t>(content.size())) {
+            file.fail(n < 0 ? errno : ENOSPC);
+            written = false;
+          }
+        } else if (written) {
+          written = file.write(content);
+        }
+        const bool saved = file.commit() && written;
+        words = file.reason();
+        return saved ? 1 : 0;
+      });
+      ASSERT_TRUE(run.finished);
+      EXPECT_EQ(run.code, 0);
+      EXPECT_EQ(run.said,
+                "the temporary folder '" + temporary + "' cannot hold it (No space left on device)");
+      EXPECT_EQ(reader.received(), "");
+    }
+  }
+}

@@ -209,7 +209,6 @@ TEST(SimulatorCommandLine, TheOutputIsWrittenWhereItsNameLeadsOrTheRunFails) {
       {"folder", 1, "Cannot save 'folder': Is a directory\n", ""},
       {"/proc/x.gz", 1, "Cannot save '/proc/x.gz': No such file or directory\n", ""},
       {"locked/x.gz", 1, "Cannot save 'locked/x.gz': Permission denied\n", "", true},
-      {"lonely", 1, "Cannot save 'lonely': no program reads from it\n", ""},
       {"read-only.gz", 1, "Cannot save 'read-only.gz': it is read-only\n", ""},
       {"link.gz", 0, "", "real/r.gz"},
       {"pipe", 0, "", ""},

@@ -1,6 +1,9 @@
 // The viewer run mode of the real program: its command line, exit codes and messages, the deletion
 // of the data file, and a simulation's results shown end to end on a display of their own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +181,46 @@ TEST(StartUp, ResultsHandedAsADescriptorShowAndDeleteNothing) {
   EXPECT_EQ(s.text("exit"), "0");
   EXPECT_EQ(s.text("stderr"), "");
   EXPECT_EQ(s.text("watch_after"), "present");
+}
+
+// "-d" removes only a regular file named as itself: never a name of standard input, however it is
+// spelt (a link of the user's to /dev/stdin, /proc/self/fd/0), nor a FIFO, whose results show all the
+// same.
+TEST(StartUp, DeleteFlagRemovesNoNameOfStandardInputNorAFifo) {
+  ScratchFolder dir;
+  const std::string data = dir.file("results.gz");
+  write_file(data, valid_results());
+  ASSERT_EQ(symlink("/dev/stdin", dir.file("stdin-link").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    std::string left;  // what must still be there
+  } cases[] = {
+      {dir.file("stdin-link"), dir.file("stdin-link")},
+      {"/proc/self/fd/0", data},
+      {dir.file("fifo"), dir.file("fifo")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // The FIFO's writer, whom the viewer's open waits for.
+    const pid_t writer = c.name == dir.file("fifo") ? fork() : -1;
+    if (writer == 0) {
+      const std::string bytes = valid_results();
+      const int fd = open(c.name.c_str(), O_WRONLY | O_CLOEXEC);
+      _exit(fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) ? 0 : 1);
+    }
+    const Session s = run_session(dir, data, "-v " + c.name + " -d");
+    if (writer > 0) {
+      kill(writer, SIGKILL);
+      waitpid(writer, nullptr, 0);
+    }
+    EXPECT_EQ(s.text("problems"), "");
+    EXPECT_EQ(s.text("geometry"), "900 620");
+    EXPECT_EQ(s.text("exit"), "0");
+    struct stat st;
+    EXPECT_EQ(lstat(c.left.c_str(), &st), 0) << "removed";
+    EXPECT_TRUE(exists(data));
+  }
 }
 
 // A simulation started from the command line, then the viewer on its results: the displayed

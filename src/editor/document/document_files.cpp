@@ -46,10 +46,19 @@ std::string file_part(const std::string &path) {
   return path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
-// A file that does not read whole may be one whose rewrite never finished: where its old bytes are.
-std::string old_bytes_words(const std::string &path) {
-  const std::string copy = platform::kept_old_bytes(path);
+// A file that does not read whole may be one whose rewrite never finished: where its old bytes are,
+// beside the file that was read (its name, relative to the folder the program started from, may lead
+// elsewhere now).
+std::string old_bytes_words(const platform::Destination &place) {
+  const std::string copy = platform::kept_old_bytes(place);
   return copy.empty() ? "" : "; its old bytes are in '" + message_name(file_part(copy)) + "'";
+}
+
+// A read of the file reached that failed, for its reason: false, the reason followed by where the old
+// bytes of an unfinished rewrite of that file are.
+bool refused_read(std::string &reason, const platform::Destination &place) {
+  reason += old_bytes_words(place);
+  return false;
 }
 
 // The rest of an open file, whatever its size on disk says.
@@ -172,8 +181,9 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = platform::open_to_read(name, read_reason_);
-  if (!file) return false;
+  const platform::Destination place(name);
+  std::FILE *file = platform::open_to_read(place, read_reason_);
+  if (!file) return refused_read(read_reason_, place);
   // What an import finds counts for the document only once the file is loaded.
   ImportedModel found = imported_model_;
   std::string text;
@@ -192,7 +202,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     if (!import_into(kImportBytesPerLine * (lines + 10), text, read_reason_, [&](char *out, int size) {
           return import_reaction_file(name.c_str(), out, size, found, &read_reason_);
         }))
-      return false;
+      return refused_read(read_reason_, place);
     imported = true;
   } else if (ends_with(name, ".xml")) {
     const std::string document = read_rest(file);
@@ -202,7 +212,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
       xml = true;
     } else {
       if (!convert_sbml(document.c_str(), document.size() + kConversionRoom, true, text, found, read_reason_))
-        return false;
+        return refused_read(read_reason_, place);
       imported = true;
     }
   } else {
@@ -210,7 +220,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     if (!std::fgets(line, sizeof line, file) || !native_first_line(line, false)) {
       std::fclose(file);
       read_reason_ = kNotANetwork;
-      return false;
+      return refused_read(read_reason_, place);
     }
     std::rewind(file);
     text = read_rest(file);
@@ -230,7 +240,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
   }
   if (refused) {
     read_reason_ = reason;
-    return false;
+    return refused_read(read_reason_, place);
   }
   // From here the document changes; a load the journal cannot record gives it back as it was.
   Kept previous = keep_for_load();
@@ -255,7 +265,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     incomplete_files_.insert(name);
     read_in_part_ = true;
     read_reason_ = (read == TextRead::no_network ? "No network in '" + message_name(name) + "'" : reason) +
-                   old_bytes_words(name);
+                   old_bytes_words(place);
     // The reader said it as it read; said last, it is what the status line keeps.
     status_message("%s", read_reason_.c_str());
   }
@@ -266,9 +276,8 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
 std::string NetworkDocument::load_failure(const char *verb, const std::string &path) const {
   if (read_reason_.empty())
     return fitted_message(std::string(verb) + " " + message_name(path), platform::kStatusRoom);
-  return fitted_message(
-      std::string(verb) + " '" + message_name(file_part(path)) + "': " + read_reason_ + old_bytes_words(path),
-      platform::kStatusRoom);
+  return fitted_message(std::string(verb) + " '" + message_name(file_part(path)) + "': " + read_reason_,
+                        platform::kStatusRoom);
 }
 
 std::string NetworkDocument::partial_insert(const std::string &path) const {
@@ -297,8 +306,9 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
   read_reason_.clear();
   read_in_part_ = false;
   journal_refused_ = false;
-  std::FILE *file = platform::open_to_read(path, read_reason_);
-  if (!file) return false;
+  const platform::Destination place(path);
+  std::FILE *file = platform::open_to_read(place, read_reason_);
+  if (!file) return refused_read(read_reason_, place);
   const std::string text = read_rest(file);
   std::fclose(file);
   MergedElements merged;
@@ -314,7 +324,7 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
       std::string native;
       ImportedModel inserted = imported_model_;
       if (!convert_sbml(text.c_str(), text.size() + kConversionRoom, true, native, inserted, read_reason_))
-        return false;
+        return refused_read(read_reason_, place);
       merged = merge_network(*network_, native.c_str(), false);
     }
   } else {
@@ -323,13 +333,13 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
     if (!native_first_line(first.c_str(), true)) {
       read_reason_ = ends_with(path, ".ssa") ? "a reaction model cannot be inserted (Load or Open reads it)"
                                              : kNotANetwork;
-      return false;
+      return refused_read(read_reason_, place);
     }
     merged = merge_network(*network_, text.c_str(), false);
   }
   if (!merged.parsed) {
     read_reason_ = merged.reason;
-    return false;
+    return refused_read(read_reason_, place);
   }
   if (!merged.whole) {
     read_in_part_ = true;

@@ -55,6 +55,72 @@ bool read_line(std::FILE *file, std::string &line) {
   return any;
 }
 
+// The range of the control that each number of the file sets: the zoom slider's percents, and the
+// colour choosers' 0xRRGGBB.
+struct NumberRange {
+  PreferenceIndex entry;
+  std::uint32_t least, most;
+};
+constexpr NumberRange kNumberRanges[] = {
+    {kPrefZoom, 10, 200},
+    {kPrefLiftBackground, 0, 0xFFFFFF},
+    {kPrefBackground, 0, 0xFFFFFF},
+};
+
+// A number as the file writes it: decimal digits, or '#' and hexadecimal digits, either after a sign,
+// blanks around it. Its size is kept past any width: a number too large for 64 bits is held at the
+// largest. False for any other text.
+bool written_number(const std::string &text, bool &negative, std::uint64_t &size) {
+  std::size_t at = 0, end = text.size();
+  while (at < end && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  while (end > at && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  const bool hex = at < end && text[at] == '#';
+  if (hex) ++at;
+  negative = at < end && text[at] == '-';
+  if (at < end && (text[at] == '-' || text[at] == '+')) ++at;
+  if (at == end) return false;
+  const unsigned base = hex ? 16 : 10;
+  size = 0;
+  for (; at < end; ++at) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at])));
+    const unsigned digit = c >= '0' && c <= '9'          ? static_cast<unsigned>(c - '0')
+                           : hex && c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
+                                                         : base;
+    if (digit >= base) return false;
+    size = size > (UINT64_MAX - digit) / base ? UINT64_MAX : size * base + digit;
+  }
+  return true;
+}
+
+// A number of the file within the range of the control it sets is taken; any other value (a zoom of 0
+// shows nothing and divides by it) takes the default, and standard error says so, quoting the value
+// as it is written.
+void store_number(Preference &entry, const std::string &value) {
+  int index = 0;
+  while (index < kPrefCount && std::strcmp(kDefaults[index].name, entry.name) != 0) ++index;
+  const std::uint32_t fallback = index < kPrefCount ? kDefaults[index].number : entry.number;
+  std::uint32_t least = 0, most = UINT32_MAX;
+  for (const NumberRange &range : kNumberRanges) {
+    if (range.entry != index) continue;
+    least = range.least;
+    most = range.most;
+  }
+  bool negative = false;
+  std::uint64_t size = 0;
+  const bool number = written_number(value, negative, size);
+  if (number && (!negative || size == 0) && size >= least && size <= most) {
+    entry.number = static_cast<std::uint32_t>(size);
+    return;
+  }
+  const bool colour = most == 0xFFFFFF;
+  std::fprintf(stderr,
+               colour ? "%s: %s %s is %s #%x to #%x; the default #%x is used\n"
+                      : "%s: %s %s is %s %u to %u; the default %u is used\n",
+               preferences_path().c_str(), entry.name, value.c_str(),
+               number ? "outside" : "not a whole number from", least, most, fallback);
+  entry.number = fallback;
+}
+
 void store_value(Preference &entry, const std::string &value) {
   switch (entry.type) {
     case kPrefBoolean:
@@ -63,16 +129,9 @@ void store_value(Preference &entry, const std::string &value) {
       else if (value == "false")
         entry.number = 0;
       break;
-    case kPrefUnsigned: {
-      const bool hex = !value.empty() && value[0] == '#';
-      const char *digits = value.c_str() + (hex ? 1 : 0);
-      char *end = nullptr;
-      errno = 0;
-      const long long read = std::strtoll(digits, &end, hex ? 16 : 10);
-      // Nothing readable keeps the value.
-      if (end != digits) entry.number = static_cast<std::uint32_t>(static_cast<std::int32_t>(read));
+    case kPrefUnsigned:
+      store_number(entry, value);
       break;
-    }
     case kPrefString: {
       // Kept to a value buffer's 255 bytes, cut between characters: the three texts of the "<font"
       // line then fit within the line the reader takes, and come back as they were saved.
@@ -86,33 +145,6 @@ void store_value(Preference &entry, const std::string &value) {
 
 bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// The range of the control that each number of the file sets: the zoom slider's percents, and the
-// colour choosers' 0xRRGGBB.
-struct NumberRange {
-  PreferenceIndex entry;
-  std::uint32_t least, most;
-};
-constexpr NumberRange kNumberRanges[] = {
-    {kPrefZoom, 10, 200},
-    {kPrefLiftBackground, 0, 0xFFFFFF},
-    {kPrefBackground, 0, 0xFFFFFF},
-};
-
-// A number outside its control's range (a zoom of 0 shows nothing and divides by it) takes the
-// default, and standard error says so.
-void keep_numbers_in_range(const std::string &path) {
-  for (const NumberRange &range : kNumberRanges) {
-    Preference &entry = preferences[range.entry];
-    if (entry.number >= range.least && entry.number <= range.most) continue;
-    const bool colour = range.most == 0xFFFFFF;
-    std::fprintf(stderr,
-                 colour ? "%s: %s #%x is outside #%x to #%x; the default #%x is used\n"
-                        : "%s: %s %u is outside %u to %u; the default %u is used\n",
-                 path.c_str(), entry.name, entry.number, range.least, range.most,
-                 kDefaults[range.entry].number);
-    entry.number = kDefaults[range.entry].number;
-  }
-}
 }  // namespace
 
 Preference preferences[kPrefCount] = {
@@ -164,7 +196,6 @@ void load_preferences() {
     }
   }
   std::fclose(file);
-  keep_numbers_in_range(path);
 }
 
 bool save_preferences() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "canvas_fixture.h"
 #include "commands_support.h"
@@ -18,6 +19,7 @@
 #include "editor/shell/tab_button.h"
 #include "editor/shell/tab_group.h"
 #include "network_files.h"
+#include "platform/editor_session.h"
 
 // Named: the test files are compiled several to a unit.
 namespace load_reasons_test {
@@ -247,6 +249,32 @@ TEST(LoadReasons, InsertFileSaysWhyAndThatWhatItReadWasInserted) {
       EXPECT_FALSE(c->document().modified());
     }
   }
+}
+
+// A file named on the command line relative to the folder the program was started from (not the
+// profile folder it works in), whose rewrite never finished, says where its old bytes are, as one named
+// by its whole path does: as the first file argument and as a later one.
+TEST(LoadReasons, AFileNamedRelativeToTheLaunchFolderNamesItsOldBytes) {
+  gui::TempFolder launch;
+  launch.network("whole.net", "A");
+  for (const char *name : {"f.net", "g.net"}) launch.write(name, "\x01garbled");
+  launch.write(".f.net.oldAbC123", "old bytes");
+  launch.write(".g.net.oldXyZ789", "old bytes");
+  const std::string back = platform::current_directory();
+  ASSERT_TRUE(platform::change_directory(launch.path()));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  } cases[] = {
+      {{"f.net"}, "Cannot load 'f.net': not a network; its old bytes are in '.f.net.oldAbC123'"},
+      {{"whole.net", "g.net"}, "Cannot load 'g.net': not a network; its old bytes are in '.g.net.oldXyZ789'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    gui::EditorSession editor(c.arguments);
+    EXPECT_EQ(status_text(), c.said);
+  }
+  EXPECT_TRUE(platform::change_directory(back));
 }
 
 }  // namespace load_reasons_test

@@ -12,15 +12,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "commands_support.h"
+#include "common/status_line.h"
 #include "editor/canvas/bio_network.h"
 #include "editor/shell/editor_start.h"
 #include "editor/shell/main_window.h"
 #include "platform/platform.h"
+#include "platform/save_message.h"
 #include "simulation_support.h"
 #include "viewer/curve_data.h"
 
@@ -167,6 +170,53 @@ TEST_F(SimulationHandOver, AViewerClosingWhileTheNextStartsTakesNothingFromIt) {
   expect_whole(second.results(), 4);
   ASSERT_TRUE(second.close());
   EXPECT_EQ(platform::list_folder(editor_->profile(), "_*"), std::vector<std::string>{});
+}
+
+// A viewer that cannot start (no program where its path leads, one the system refuses to start, one
+// without a display) leaves the results whole under a name of their own, which the status line gives
+// with the reason; Start is offered again, and the next results have their own name.
+TEST_F(SimulationHandOver, AViewerThatCannotStartLeavesTheResultsNamedOnTheStatusLine) {
+  const std::string refused = viewers_.write("refused.sh", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod(refused.c_str(), 0600), 0);
+  struct Case {
+    const char *what;
+    std::string program;
+    bool display;
+    std::string reason;
+  } cases[] = {
+      {"no program", viewers_.path() + "/missing", true,
+       "the viewer could not be started (No such file or directory)"},
+      {"refused", refused, true, "the viewer could not be started (Permission denied)"},
+      {"no display", VIRIDANE_BINARY, false, "the viewer ended with code 1"},
+  };
+  const char *display = std::getenv("DISPLAY");
+  const std::string kept_display = display ? display : "";
+  int number = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    program_path = c.program;
+    if (!c.display) setenv("DISPLAY", "", 1);
+    canvas_->set_duration(3);
+    pick(*editor_, commands::kStartSimulation);
+    follow_progress(r_, 120);
+    EXPECT_TRUE(r_->start_simulation_item->active());
+    const std::string kept = editor_->profile() + "/viridane_results_" + std::to_string(++number) + ".gz";
+    const std::string said = platform::failure_message("Results kept in", kept, c.reason);
+    EXPECT_TRUE(wait_for([&] {
+      Fl::wait(0.01);
+      return status_text() == said;
+    })) << status_text();
+    if (!c.display) setenv("DISPLAY", kept_display.c_str(), 1);
+    CurveData data;
+    gzFile in = gzopen(kept.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    read_curve_data(data, in, nullptr);
+    gzclose(in);
+    expect_whole(data, 3);
+    // Nothing else of the run is left in the working folder.
+    EXPECT_EQ(platform::list_folder(editor_->profile(), "_*"), std::vector<std::string>{});
+  }
+  EXPECT_EQ(platform::list_folder(editor_->profile(), "viridane_results_*").size(), 3u);
 }
 
 }  // namespace simulation_hand_over_test

@@ -238,7 +238,10 @@ TEST(Preferences, LinesAsTheyMayBeFound) {
 
 // Every number of the file is kept within the range of the control it sets, just inside it as well:
 // one outside takes the default, and standard error says which and why. A zoom of 0 or 4294967295 drew
-// a blank canvas beside a slider showing 0.
+// a blank canvas beside a slider showing 0. A number is checked as it is written: a value that would
+// wrap into the range, a sign, an exponent, "nan", trailing letters or a colour past 24 bits each take
+// the default, with a note quoting the value as written; either way of writing a number within the
+// range is taken.
 TEST(Preferences, NumbersOutsideTheirControlsRangeTakeTheDefaultWithANote) {
   struct Case {
     PreferenceIndex entry;
@@ -249,7 +252,7 @@ TEST(Preferences, NumbersOutsideTheirControlsRangeTakeTheDefaultWithANote) {
   const Case cases[] = {
       {kPrefZoom, "0", 100, "zoom 0 is outside 10 to 200; the default 100 is used"},
       {kPrefZoom, "4294967295", 100, "zoom 4294967295 is outside 10 to 200; the default 100 is used"},
-      {kPrefZoom, "-5", 100, "zoom 4294967291 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "-5", 100, "zoom -5 is outside 10 to 200; the default 100 is used"},
       {kPrefZoom, "9", 100, "zoom 9 is outside 10 to 200; the default 100 is used"},
       {kPrefZoom, "10", 10, nullptr},
       {kPrefZoom, "200", 200, nullptr},
@@ -258,8 +261,34 @@ TEST(Preferences, NumbersOutsideTheirControlsRangeTakeTheDefaultWithANote) {
       {kPrefBackground, "#1000000", 0xF0F0F0,
        "background #1000000 is outside #0 to #ffffff; the default #f0f0f0 is used"},
       {kPrefLiftBackground, "#ffffff", 0xFFFFFF, nullptr},
-      {kPrefLiftBackground, "#-1", 0,
-       "lift_background #ffffffff is outside #0 to #ffffff; the default #0 is used"},
+      {kPrefLiftBackground, "#-1", 0, "lift_background #-1 is outside #0 to #ffffff; the default #0 is used"},
+      // Checked as written, never narrowed to 32 bits first.
+      {kPrefZoom, "4294967346", 100, "zoom 4294967346 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "4294967396", 100, "zoom 4294967396 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "-4294967246", 100, "zoom -4294967246 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "18446744073709551716", 100,
+       "zoom 18446744073709551716 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "-0", 100, "zoom -0 is outside 10 to 200; the default 100 is used"},
+      {kPrefZoom, "1e2", 100, "zoom 1e2 is not a whole number from 10 to 200; the default 100 is used"},
+      {kPrefZoom, "nan", 100, "zoom nan is not a whole number from 10 to 200; the default 100 is used"},
+      {kPrefZoom, "150px", 100, "zoom 150px is not a whole number from 10 to 200; the default 100 is used"},
+      {kPrefZoom, "#zz", 100, "zoom #zz is not a whole number from 10 to 200; the default 100 is used"},
+      {kPrefZoom, "150 ", 150, nullptr},
+      {kPrefZoom, "+150", 150, nullptr},
+      {kPrefZoom, "#96", 150, nullptr},
+      {kPrefZoom, "0000000000000000000150", 150, nullptr},
+      {kPrefBackground, "#1000000ff", 0xF0F0F0,
+       "background #1000000ff is outside #0 to #ffffff; the default #f0f0f0 is used"},
+      {kPrefBackground, "#100000000", 0xF0F0F0,
+       "background #100000000 is outside #0 to #ffffff; the default #f0f0f0 is used"},
+      {kPrefBackground, "#", 0xF0F0F0,
+       "background # is not a whole number from #0 to #ffffff; the default #f0f0f0 is used"},
+      {kPrefBackground, "#0x20", 0xF0F0F0,
+       "background #0x20 is not a whole number from #0 to #ffffff; the default #f0f0f0 is used"},
+      {kPrefBackground, "#FfFfFf", 0xFFFFFF, nullptr},
+      {kPrefBackground, "255", 0xFF, nullptr},
+      {kPrefLiftBackground, "16777216", 0,
+       "lift_background 16777216 is outside #0 to #ffffff; the default #0 is used"},
   };
   test_support::ScratchFolder folder("/tmp/viridane-prefs-");
   setenv("USERPROFILE", folder.path().c_str(), 1);
@@ -323,8 +352,9 @@ TEST(Preferences, ParsePreferenceFindsItsPairAnywhereOnTheLine) {
   EXPECT_EQ(zoom.number, 42u);
   parse_preference("zoomed=\"5\" x=\"1\"", zoom);
   EXPECT_EQ(zoom.number, 42u);
+  // Outside the zoom's range as written: the default.
   parse_preference("zoom=\"-1\"", zoom);
-  EXPECT_EQ(zoom.number, 0xFFFFFFFFu);  // read as a signed 32-bit number, then stored
+  EXPECT_EQ(zoom.number, 100u);
   Preference face{"face", kPrefString, 0, "Arial"};
   parse_preference("face=\"\"", face);
   EXPECT_EQ(face.text, "");
