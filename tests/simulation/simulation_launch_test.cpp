@@ -109,7 +109,8 @@ TEST(SimulationLaunch, TheViewerReadsTheWholeResultsFromItsDescriptorOnceTheirNa
               0);
     std::string arguments;
     ASSERT_TRUE(read_fifo(fifo, arguments, 60)) << "the viewer was not started";
-    ASSERT_TRUE(done.wait(0));
+    // The viewer may write its arguments before the thread that started it reaches done.
+    ASSERT_TRUE(done.wait(60));
     std::vector<std::string> expected = {viewer, "-v", "/dev/fd/3"};
     if (dark) expected.push_back("-r");
     EXPECT_EQ(split_lines(arguments), expected);
