@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "simulation/sim_progress.h"
 #include "simulation/step_judgement.h"
@@ -406,11 +407,12 @@ bool run_deterministic(const EngineModel &model, const std::uint32_t *start, std
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = species;
   bool held = false;
-  // One sweep each way of the engine and of the estimate at the step; `other` at twice the step.
-  auto sweep = [&](bool backward, double *other) {
+  // One sweep each way of the engine (kRun) and, with kEstimate, of the estimate at the step and of
+  // `other` at twice it.
+  auto sweep = [&](auto run, auto estimate, bool backward, double *other) {
     auto fire = [&](const EngineReaction &r) {
-      if (kEngine) fire_deterministic(r, x, extra, sink, held);
-      if (kJudged) {
+      if (decltype(run)::value) fire_deterministic(r, x, extra, sink, held);
+      if (decltype(estimate)::value) {
         fire_estimate(r, step.data(), extra, 1.0);
         fire_estimate(r, other, extra, 2.0);
       }
@@ -421,6 +423,9 @@ bool run_deterministic(const EngineModel &model, const std::uint32_t *start, std
       for (const EngineReaction *r = first; r != last; ++r) fire(*r);
     }
   };
+  using Run = std::integral_constant<bool, kEngine>;
+  using Estimate = std::integral_constant<bool, kJudged>;
+  using Not = std::false_type;
   for (std::uint32_t p = 0; p < points; ++p) {
     if (kEngine) {
       for (std::uint32_t i = 0; i < species; ++i)
@@ -428,13 +433,21 @@ bool run_deterministic(const EngineModel &model, const std::uint32_t *start, std
     }
     if (kJudged) record->record(*judging, p, step.data(), twice.data(), reversed.data(), species);
     if (progress) progress(static_cast<float>(STEPS_PER_POINT));
+    // After the last point the engine goes on to the end of the duration, as it always has; no point is
+    // recorded there for the estimate to judge.
+    const bool judged_on = kJudged && p + 1 < points;
+    if (!kEngine && !judged_on) break;
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
       if (simulation_stop_requested()) return held;
       for (std::uint32_t pair = 0; pair < kSweepsPerStopCheck / 2; ++pair) {
-        sweep(false, twice.data());
-        sweep(true, reversed.data());
-        sweep(false, reversed.data());
-        sweep(true, twice.data());
+        if (judged_on) {
+          sweep(Run(), Estimate(), false, twice.data());
+          sweep(Run(), Estimate(), true, reversed.data());
+          sweep(Run(), Estimate(), false, reversed.data());
+          sweep(Run(), Estimate(), true, twice.data());
+        } else {
+          for (bool backward : {false, true, false, true}) sweep(Run(), Not(), backward, nullptr);
+        }
       }
     }
   }

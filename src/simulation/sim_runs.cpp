@@ -362,8 +362,9 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   }
   const std::size_t count = runs.runs.size();
   const unsigned workers = sequential ? 1 : platform::processor_count();
-  const bool judged = judgement == StepJudgement::on;
   const StepJudging judging = judging_of(model);
+  // Without a displayed species there is no result to be off.
+  const bool judged = judgement == StepJudgement::on && !judging.shown.empty();
   // The stochastic runs' judgements, once for each set of initial counts, as work of the pool.
   AlikeRuns alike;
   std::vector<StepVerdict> verdicts;

@@ -243,7 +243,8 @@ TEST(StepJudgement, TheContinuousModelMatchesItsAnalyticAnswers) {
 // Every case in both engines: said, naming the statement the case gives, where the deterministic
 // results are more than 5% off the continuous model; never said where they are within 1%. The
 // stochastic engine, judged by the same estimate, says the same of every run; the mean of its runs is
-// as far off as the deterministic results (within its own noise), so what is said holds of it too.
+// as far off as the deterministic results (within its own noise and 2%), so what is said holds of it
+// too.
 TEST(StepJudgement, ResultsMoreThanFivePercentOffAreSaidAndThoseWithinOnePercentNever) {
   using namespace step_judgement_test;
   const int runs = 8;
@@ -290,8 +291,11 @@ TEST(StepJudgement, ResultsMoreThanFivePercentOffAreSaidAndThoseWithinOnePercent
           sum += x;
           squares += x * x;
         }
-        const double mean = sum / runs, spread = std::sqrt(std::max(0.0, squares / runs - mean * mean));
-        EXPECT_NEAR(mean, mine[p], 5 * spread / std::sqrt(runs - 1.0) + 0.01 * largest + 2)
+        // The spread of a count is at least that of Poisson arrivals; few molecules that react in pairs
+        // make a mean a little apart from the deterministic amount.
+        const double mean = sum / runs;
+        const double spread = std::sqrt(std::max({squares / runs - mean * mean, mean, 1.0}));
+        EXPECT_NEAR(mean, mine[p], 5 * spread / std::sqrt(runs - 1.0) + 0.02 * largest + 2)
             << "curve " << k << " at " << p << " s";
       }
     }
