@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 #include "simulation/sim_progress.h"
 #include "simulation/step_judgement.h"
@@ -181,16 +180,22 @@ inline void add_amount(double *x, std::uint32_t p, double f, std::uint32_t sink,
   held |= over & (p != sink);
 }
 
-inline void fire_deterministic(const EngineReaction &r, double *x, const std::uint16_t *extra,
-                               std::uint32_t sink, bool &held) {
+// At kScale times the rates: the engine's own step at 1, the step's judgement at 2 (step_judgement.h).
+// Inlined wherever it is called: the judged run calls it beside another, which the compiler would
+// otherwise leave as calls.
+template <int kScale = 1>
+__attribute__((always_inline)) inline void fire_deterministic(const EngineReaction &r, double *x,
+                                                              const std::uint16_t *extra, std::uint32_t sink,
+                                                              bool &held) {
   const double x1 = x[r.r1];
   if (x1 < 1.0) return;
+  const double k = kScale == 1 ? static_cast<double>(r.k) : static_cast<double>(r.k) * kScale;
   double f;
   switch (r.kind) {
     case ENGINE_MONO:
     case ENGINE_MONO_CAPPED:
     case ENGINE_MONO_EXTRA:
-      f = static_cast<double>(r.k) * x1;
+      f = k * x1;
       if (!(f < x1)) f = x1;
       x[r.r1] -= f;
       if (r.kind == ENGINE_MONO_EXTRA) {
@@ -203,7 +208,7 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
     case ENGINE_BI: {
       const double x2 = x[r.r2];
       if (x2 < 1.0) return;
-      f = static_cast<double>(r.k) * x1 * x2;
+      f = k * x1 * x2;
       const double cap = std::min(x1, x2);
       if (!(f < cap)) f = cap;
       x[r.r1] -= f;
@@ -211,7 +216,7 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
       break;
     }
     default:  // ENGINE_BI_SAME
-      f = static_cast<double>(r.k) * x1 * (x1 - 1.0);
+      f = k * x1 * (x1 - 1.0);
       if (!(f < x1 / 2)) f = x1 / 2;
       x[r.r1] -= 2 * f;
       break;
@@ -220,10 +225,11 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
   add_amount(x, r.p1, f, sink, held);
 }
 
-// A reaction in one of the estimate's runs (step_judgement.h), at `scale` times its rate: as the
-// deterministic engine fires it, but down to kEstimateFloor instead of one molecule, and held at
-// kMaxCount unreported.
-inline void fire_estimate(const EngineReaction &r, double *x, const std::uint16_t *extra, double scale) {
+// A reaction in the runs that look at a species the step made vanish (step_judgement.h), at `scale`
+// times its rate: as the deterministic engine fires it, but down to kEstimateFloor instead of one
+// molecule, and held at kMaxCount unreported.
+__attribute__((always_inline)) inline void fire_estimate(const EngineReaction &r, double *x,
+                                                         const std::uint16_t *extra, double scale) {
   const double x1 = x[r.r1];
   if (x1 < kEstimateFloor) return;
   const double k = static_cast<double>(r.k) * scale;
@@ -387,66 +393,67 @@ unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b,
 
 namespace {
 
-// The deterministic engine's run (kEngine) and, with kJudged, the step's judgement beside it: its
-// three estimate runs (step_judgement.h) interleaved with the engine's sweeps reaction by reaction,
-// which the processor works on side by side. The engine's own amounts go through the same code either
-// way. Two double sweeps at the step (forward, backward, forward, backward) make one double sweep at
-// twice the step for each of the other two runs: the one in order takes the first and the last of the
-// four sweeps, the reversed one the two between.
-template <bool kEngine, bool kJudged>
+// One sweep of the deterministic engine, in one direction, on x; with kJudged, the same sweep of the
+// judgement's run at twice the step on `twice`, reaction by reaction, the processor working on both
+// side by side. Inlined whole, so that the loop over the reactions holds them both.
+template <bool kJudged>
+__attribute__((always_inline)) inline void judged_sweep(const EngineReaction *first, const EngineReaction *last,
+                                                        bool backward, double *x, double *twice,
+                                                        const std::uint16_t *extra, std::uint32_t sink,
+                                                        bool &held) {
+  bool twice_held = false;  // what the judgement's runs hold is not the engine's to say
+  auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
+    fire_deterministic(r, x, extra, sink, held);
+    if (kJudged) fire_deterministic<2>(r, twice, extra, sink, twice_held);
+  };
+  if (backward) {
+    for (const EngineReaction *r = last; r != first;) fire(*--r);
+  } else {
+    for (const EngineReaction *r = first; r != last; ++r) fire(*r);
+  }
+}
+
+// The deterministic engine's run, with its results where they go (results not null), and with kJudged
+// the step's judgement beside it (step_judgement.h): the same model at twice the step in order and
+// reversed, whose reactions go with the engine's one by one. Two double sweeps at the step (forward,
+// backward, forward, backward) make one double sweep at twice the step for each of the two: the one in
+// order takes the first and the last of the four sweeps, the reversed one the two between. After the
+// last recorded point the engine goes on to the end of the duration, as it always has; no point is
+// recorded there for the judgement, and without results there is nothing more to do.
+template <bool kJudged>
 bool run_deterministic(const EngineModel &model, const std::uint32_t *start, std::uint32_t *results,
                        ProgressCallback progress, const StepJudging *judging, StepRecord *record) {
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
   std::vector<double> amounts(start, start + species + 1);
   double *x = amounts.data();
-  std::vector<double> step, twice, reversed;
-  if (kJudged) step = twice = reversed = amounts;
+  std::vector<double> twice, reversed;
+  if (kJudged) twice = reversed = amounts;
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = species;
   bool held = false;
-  // One sweep each way of the engine (kRun) and, with kEstimate, of the estimate at the step and of
-  // `other` at twice it.
-  auto sweep = [&](auto run, auto estimate, bool backward, double *other) {
-    auto fire = [&](const EngineReaction &r) {
-      if (decltype(run)::value) fire_deterministic(r, x, extra, sink, held);
-      if (decltype(estimate)::value) {
-        fire_estimate(r, step.data(), extra, 1.0);
-        fire_estimate(r, other, extra, 2.0);
-      }
-    };
-    if (backward) {
-      for (const EngineReaction *r = last; r != first;) fire(*--r);
-    } else {
-      for (const EngineReaction *r = first; r != last; ++r) fire(*r);
-    }
-  };
-  using Run = std::integral_constant<bool, kEngine>;
-  using Estimate = std::integral_constant<bool, kJudged>;
-  using Not = std::false_type;
   for (std::uint32_t p = 0; p < points; ++p) {
-    if (kEngine) {
+    if (results) {
       for (std::uint32_t i = 0; i < species; ++i)
         results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
     }
-    if (kJudged) record->record(*judging, p, step.data(), twice.data(), reversed.data(), species);
+    if (kJudged) record->record(*judging, p, x, twice.data(), reversed.data(), species);
     if (progress) progress(static_cast<float>(STEPS_PER_POINT));
-    // After the last point the engine goes on to the end of the duration, as it always has; no point is
-    // recorded there for the estimate to judge.
     const bool judged_on = kJudged && p + 1 < points;
-    if (!kEngine && !judged_on) break;
+    if (!results && !judged_on) break;
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
       if (simulation_stop_requested()) return held;
       for (std::uint32_t pair = 0; pair < kSweepsPerStopCheck / 2; ++pair) {
         if (judged_on) {
-          sweep(Run(), Estimate(), false, twice.data());
-          sweep(Run(), Estimate(), true, reversed.data());
-          sweep(Run(), Estimate(), false, reversed.data());
-          sweep(Run(), Estimate(), true, twice.data());
+          judged_sweep<true>(first, last, false, x, twice.data(), extra, sink, held);
+          judged_sweep<true>(first, last, true, x, reversed.data(), extra, sink, held);
+          judged_sweep<true>(first, last, false, x, reversed.data(), extra, sink, held);
+          judged_sweep<true>(first, last, true, x, twice.data(), extra, sink, held);
         } else {
-          for (bool backward : {false, true, false, true}) sweep(Run(), Not(), backward, nullptr);
+          for (bool backward : {false, true, false, true})
+            judged_sweep<false>(first, last, backward, x, nullptr, extra, sink, held);
         }
       }
     }
@@ -454,20 +461,73 @@ bool run_deterministic(const EngineModel &model, const std::uint32_t *start, std
   return held;
 }
 
+// The same model at the step and at twice the step, its amounts reacting down to kEstimateFloor, up to
+// point `last`: where a species vanished at the step (step_judgement.h). Into `record`, whose reversed
+// run stays empty.
+void run_unfrozen(const EngineModel &model, const std::uint32_t *start, std::uint32_t last,
+                  const StepJudging &judging, StepRecord &record) {
+  const std::uint32_t species = model.species_count;
+  std::vector<double> step(start, start + species + 1), twice = step, none(species + 1, 0.0);
+  const EngineReaction *first = model.reactions.data();
+  const EngineReaction *end = first + model.reactions.size();
+  const std::uint16_t *extra = model.extra_products.data();
+  auto sweep = [&](bool backward, bool both) {
+    auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
+      fire_estimate(r, step.data(), extra, 1.0);
+      if (both) fire_estimate(r, twice.data(), extra, 2.0);
+    };
+    if (backward) {
+      for (const EngineReaction *r = end; r != first;) fire(*--r);
+    } else {
+      for (const EngineReaction *r = first; r != end; ++r) fire(*r);
+    }
+  };
+  for (std::uint32_t p = 0; p <= last; ++p) {
+    record.record(judging, p, step.data(), twice.data(), none.data(), species);
+    if (p == last) break;
+    for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
+      if (simulation_stop_requested()) return;
+      for (std::uint32_t pair = 0; pair < kSweepsPerStopCheck / 2; ++pair) {
+        sweep(false, true);
+        sweep(true, false);
+        sweep(false, false);
+        sweep(true, true);
+      }
+    }
+  }
+}
+
+// The verdict on a run from its record, and where a displayed species vanished, from the runs that
+// let it react on.
+StepVerdict judge_run(const EngineModel &model, const StepJudging &judging, const std::uint32_t *start,
+                      const StepRecord &record) {
+  const StepVerdict verdict = step_verdict(model, judging, record);
+  if (verdict.inexact()) return verdict;
+  const std::vector<std::uint32_t> vanished = step_vanished(judging, record);
+  std::uint32_t last = 0;
+  for (std::uint32_t p : vanished)
+    if (p != StepVerdict::kNone) last = std::max(last, p);
+  if (!last) return verdict;
+  StepRecord unfrozen(judging.shown.size(), last + 1, model.species_count);
+  run_unfrozen(model, start, last, judging, unfrozen);
+  return step_vanished_verdict(model, judging, record, unfrozen, vanished, verdict);
+}
+
 }  // namespace
 
 bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress,
                            const StepJudging *judging) {
-  if (!judging) return run_deterministic<true, false>(model, run.counts, run.results, progress, nullptr, nullptr);
+  if (!judging) return run_deterministic<false>(model, run.counts, run.results, progress, nullptr, nullptr);
   StepRecord record(judging->shown.size(), model.point_count, model.species_count);
-  const bool held = run_deterministic<true, true>(model, run.counts, run.results, progress, judging, &record);
-  run.step = step_verdict(model, *judging, record);
+  const bool held = run_deterministic<true>(model, run.counts, run.results, progress, judging, &record);
+  if (!simulation_stop_requested()) run.step = judge_run(model, *judging, run.counts, record);
   return held;
 }
 
 StepVerdict sim_judge_step(const EngineModel &model, const StepJudging &judging, const std::uint32_t *counts,
                            ProgressCallback progress) {
   StepRecord record(judging.shown.size(), model.point_count, model.species_count);
-  run_deterministic<false, true>(model, counts, nullptr, progress, &judging, &record);
-  return step_verdict(model, judging, record);
+  run_deterministic<true>(model, counts, nullptr, progress, &judging, &record);
+  if (simulation_stop_requested()) return {};
+  return judge_run(model, judging, counts, record);
 }

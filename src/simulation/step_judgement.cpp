@@ -5,15 +5,34 @@
 
 namespace {
 
-// Below this the logarithm of an estimate run's amount says nothing: the floor is near.
+// Below this the logarithm of an amount of the runs after a vanished species says nothing: the floor
+// is near.
 constexpr double kLogFloor = 1e-50;
+// A species vanished that falls below one molecule from at least this many: 5% of it is a molecule.
+constexpr double kVanishedFrom = 20;
 
-// How far the result at the step (a) is from the continuous-time result, by the runs at twice the step
-// in order (b) and reversed (c): the largest of the three estimates.
-double estimated_distance(double a, double b, double c) {
-  double d = std::max(std::fabs(a - b), std::fabs(a - c) / 2);
-  if (a >= kLogFloor && b >= kLogFloor) d = std::max(d, std::fabs(a - a * (a / b)));
-  return d;
+// The estimate from a result at the step (a) and at twice it (b): the result times its ratio to the
+// one at twice the step, which grows or decays as the continuous model does where the step gets a rate
+// of growth or decay wrong.
+double logarithm_distance(double a, double b) { return std::fabs(a - a * (a / b)); }
+
+// The largest value of displayed species j over the run, at the step and at twice it.
+double largest_value(const StepRecord &record, std::size_t j) {
+  double largest = 0;
+  for (std::uint32_t p = 0; p < record.points; ++p) {
+    const std::size_t at = j * record.points + p;
+    largest = std::max({largest, record.at_step[at], record.doubled[at], record.reversed[at]});
+  }
+  return largest;
+}
+
+// Takes a distance of species s, as a fraction of its largest value, where it is a molecule or more and
+// the farthest yet.
+void consider(StepVerdict &verdict, std::uint32_t s, double distance, double largest) {
+  if (distance >= 1.0 && distance / largest > verdict.off) {
+    verdict.off = distance / largest;
+    verdict.species = s;
+  }
 }
 
 }  // namespace
@@ -34,18 +53,43 @@ StepVerdict step_verdict(const EngineModel &model, const StepJudging &judging, c
   StepVerdict verdict;
   const std::uint32_t points = record.points;
   for (std::size_t j = 0; j < judging.shown.size(); ++j) {
-    const double *a = record.at_step.data() + j * points;
-    const double *b = record.doubled.data() + j * points;
-    const double *c = record.reversed.data() + j * points;
-    double largest = 0;
-    for (std::uint32_t p = 0; p < points; ++p) largest = std::max({largest, a[p], b[p], c[p]});
+    const double largest = largest_value(record, j);
     for (std::uint32_t p = 0; p < points; ++p) {
-      const double d = estimated_distance(a[p], b[p], c[p]);
-      if (d >= 1.0 && d / largest > verdict.off) {
-        verdict.off = d / largest;
-        verdict.species = judging.shown[j];
-      }
+      const std::size_t at = j * points + p;
+      const double a = record.at_step[at], b = record.doubled[at], c = record.reversed[at];
+      double d = std::max(std::fabs(a - b), std::fabs(a - c) / 2);
+      if (a >= 1.0 && b >= 1.0) d = std::max(d, logarithm_distance(a, b));
+      consider(verdict, judging.shown[j], d, largest);
     }
+  }
+  if (verdict.inexact()) verdict.reaction = step_named_reaction(model, record.peak, verdict.species);
+  return verdict;
+}
+
+std::vector<std::uint32_t> step_vanished(const StepJudging &judging, const StepRecord &record) {
+  std::vector<std::uint32_t> vanished(judging.shown.size(), StepVerdict::kNone);
+  for (std::size_t j = 0; j < judging.shown.size(); ++j) {
+    double seen = 0;
+    for (std::uint32_t p = 0; p < record.points && vanished[j] == StepVerdict::kNone; ++p) {
+      const double a = record.at_step[j * record.points + p];
+      if (a < 1.0 && seen >= kVanishedFrom) vanished[j] = p;
+      seen = std::max(seen, a);
+    }
+  }
+  return vanished;
+}
+
+StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging, const StepRecord &record,
+                                  const StepRecord &unfrozen, const std::vector<std::uint32_t> &vanished,
+                                  StepVerdict verdict) {
+  for (std::size_t j = 0; j < judging.shown.size(); ++j) {
+    const std::uint32_t p = vanished[j];
+    if (p == StepVerdict::kNone || p >= unfrozen.points) continue;
+    const std::size_t at = j * unfrozen.points + p;
+    const double a = unfrozen.at_step[at], b = unfrozen.doubled[at];
+    double d = std::fabs(a - b);
+    if (a >= kLogFloor && b >= kLogFloor) d = std::max(d, logarithm_distance(a, b));
+    consider(verdict, judging.shown[j], d, largest_value(record, j));
   }
   if (verdict.inexact()) verdict.reaction = step_named_reaction(model, record.peak, verdict.species);
   return verdict;

@@ -2,8 +2,8 @@
 // continuous-time model of the same elementary reactions (each per-step rate times 10000 per second);
 // the engines' step is a sweep of explicit steps, one reaction after the other, whose error shrinks
 // with the step. Its size is estimated without an exact solver, from the model run deterministically
-// three times at once beside each other:
-//   - at the step, as the engine runs it;
+// beside the engine, as the deterministic engine runs it (one molecule the least amount that reacts):
+//   - at the step: the deterministic engine's own run;
 //   - at twice the step (rates doubled, half the sweeps, in the same order of sweeps), whose distance
 //     from the first is about the first's own error (the error of such a step grows with it), and in
 //     its logarithm the same for growth or decay whose rate the step gets wrong (births feeding
@@ -11,11 +11,12 @@
 //   - at twice the step beginning with the backward sweep, whose distance is about twice what the
 //     order of the sweep decided: the split of a species among reactions that take all of it at once,
 //     which the first two runs make alike.
-// These runs let no amount below kEstimateFloor react (where the deterministic engine stops at one
-// molecule: its results below one molecule are another matter, which the judgement leaves alone) and
-// hold amounts at kMaxCount as both engines do. A run is inexact where a displayed species is off by
-// more than StepVerdict::kInexact of its largest value at some recorded point, and by a molecule or
-// more.
+// A displayed species that vanished at the step (fell below one molecule from more than twenty) has
+// lost what these runs could tell: where none of the rest is off already, the model runs again at the
+// step and at twice it up to the point where it vanished, its amounts reacting down to
+// kEstimateFloor, and the logarithm's estimate there says whether the continuous model has it vanish
+// too. A run is inexact where a displayed species is off by more than StepVerdict::kInexact of its
+// largest value at some recorded point, and by a molecule or more.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +26,12 @@
 #include "simulation/sim_engine.h"
 #include "simulation/sim_run.h"
 
-// Amounts below this take no part in the estimate's runs: far below any count the results show, and
-// far above the numbers whose arithmetic is slow.
+// Amounts below this take no part in the runs after a vanished species: far below any count the results
+// show, and far above the numbers whose arithmetic is slow.
 constexpr double kEstimateFloor = 1e-100;
 
-// What the estimate's three runs recorded at every point, for the species judged (StepJudging::shown):
-// value of shown species j at point p at j * points + p.
+// What the judgement's runs recorded at every point, for the species judged (StepJudging::shown): value
+// of shown species j at point p at j * points + p.
 struct StepRecord {
   std::uint32_t points = 0;
   std::vector<double> at_step, doubled, reversed;
@@ -49,8 +50,16 @@ struct StepRecord {
               const double *twice_reversed, std::uint32_t species);
 };
 
-// The verdict on a run from what its estimate recorded.
+// The verdict on a run from what its runs at the step and at twice it recorded.
 StepVerdict step_verdict(const EngineModel &model, const StepJudging &judging, const StepRecord &record);
+
+// For every displayed species, the first point at which it vanished at the step, or StepVerdict::kNone.
+std::vector<std::uint32_t> step_vanished(const StepJudging &judging, const StepRecord &record);
+// The verdict, given what the runs that let amounts react below one molecule recorded up to the last of
+// the points where species vanished.
+StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging, const StepRecord &record,
+                                  const StepRecord &unfrozen, const std::vector<std::uint32_t> &vanished,
+                                  StepVerdict verdict);
 
 // The reaction a note names for a species found off: of the reactions that take it or what it is made
 // from, up to two reactions back, the one that takes the most of its reactant per step (a binding at the
