@@ -270,7 +270,8 @@ std::string shared_bindings_model(int n, int seconds) {
   std::string text;
   for (int i = 0; i < n; ++i) {
     const std::string k = std::to_string(i);
-    text += "S + P" + k + " -> C" + k + " | 0.1122;\nC" + k + " -> S + P" + k + " | 0.05;\n[P" + k + "] = 0.001 mM;\n";
+    text += "S + P" + k + " -> C" + k + " | 0.1122;\nC" + k + " -> S + P" + k + " | 0.05;\n[P" + k +
+            "] = 0.001 mM;\n";
   }
   return text + "[S] = 1 mM;\ndisplay (S, P0, C0);\nduration = " + std::to_string(seconds) + ";\n";
 }
@@ -364,6 +365,13 @@ void BM_JudgementOfRuns(benchmark::State &state) {
   }
   judgement_counters(state, on, off);
 }
-BENCHMARK(BM_JudgementOfRuns)->Arg(1)->Arg(8)->Arg(128)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_JudgementOfRuns)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(128)
+    ->Arg(1000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace

@@ -279,7 +279,8 @@ bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint6
   if (backward) {
     for (const EngineReaction *r = last; r != first;) fire_stochastic<false>(*--r, x, rng, extra, sink, held);
   } else {
-    for (const EngineReaction *r = first; r != last; ++r) fire_stochastic<false>(*r, x, rng, extra, sink, held);
+    for (const EngineReaction *r = first; r != last; ++r)
+      fire_stochastic<false>(*r, x, rng, extra, sink, held);
   }
   return held;
 }
@@ -397,10 +398,10 @@ namespace {
 // judgement's run at twice the step on `twice`, reaction by reaction, the processor working on both
 // side by side. Inlined whole, so that the loop over the reactions holds them both.
 template <bool kJudged>
-__attribute__((always_inline)) inline void judged_sweep(const EngineReaction *first, const EngineReaction *last,
-                                                        bool backward, double *x, double *twice,
-                                                        const std::uint16_t *extra, std::uint32_t sink,
-                                                        bool &held) {
+__attribute__((always_inline)) inline void judged_sweep(const EngineReaction *first,
+                                                        const EngineReaction *last, bool backward, double *x,
+                                                        double *twice, const std::uint16_t *extra,
+                                                        std::uint32_t sink, bool &held) {
   bool twice_held = false;  // what the judgement's runs hold is not the engine's to say
   auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
     fire_deterministic(r, x, extra, sink, held);

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
-#include <cstring>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -328,9 +328,12 @@ void step_notes(const SimModel &model, const SimRuns &runs, std::vector<StatusNo
   for (const SimRun &run : runs.runs) {
     if (!run.step.inexact()) continue;
     ++marked;
-    if (run.step.reaction < model.reactions.size()) statements.insert(model.reactions[run.step.reaction].statement);
+    if (run.step.reaction < model.reactions.size())
+      statements.insert(model.reactions[run.step.reaction].statement);
   }
-  if (marked) notes.push_back(inexact_note(model, runs, statements, marked, "results over 5% off at the 1/10000 s step"));
+  if (marked)
+    notes.push_back(
+        inexact_note(model, runs, statements, marked, "results over 5% off at the 1/10000 s step"));
 }
 
 // The status line's words for results that cannot be written, with the system's reason.

@@ -79,9 +79,9 @@ std::vector<std::uint32_t> step_vanished(const StepJudging &judging, const StepR
   return vanished;
 }
 
-StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging, const StepRecord &record,
-                                  const StepRecord &unfrozen, const std::vector<std::uint32_t> &vanished,
-                                  StepVerdict verdict) {
+StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging,
+                                  const StepRecord &record, const StepRecord &unfrozen,
+                                  const std::vector<std::uint32_t> &vanished, StepVerdict verdict) {
   for (std::size_t j = 0; j < judging.shown.size(); ++j) {
     const std::uint32_t p = vanished[j];
     if (p == StepVerdict::kNone || p >= unfrozen.points) continue;
@@ -110,7 +110,8 @@ std::uint32_t step_named_reaction(const EngineModel &model, const std::vector<do
     for (const EngineReaction &r : model.reactions) {
       bool makes = front[r.p0] || front[r.p1];
       if (r.kind == ENGINE_MONO_EXTRA)
-        for (int i = 0; i < EngineModel::kExtraEntries; ++i) makes |= front[model.extra_products[r.extra + i]];
+        for (int i = 0; i < EngineModel::kExtraEntries; ++i)
+          makes |= front[model.extra_products[r.extra + i]];
       if (!makes) continue;
       for (std::uint16_t reactant : {r.r1, r.r2}) {
         if (reactant < count && !seen[reactant]) {

@@ -57,9 +57,9 @@ StepVerdict step_verdict(const EngineModel &model, const StepJudging &judging, c
 std::vector<std::uint32_t> step_vanished(const StepJudging &judging, const StepRecord &record);
 // The verdict, given what the runs that let amounts react below one molecule recorded up to the last of
 // the points where species vanished.
-StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging, const StepRecord &record,
-                                  const StepRecord &unfrozen, const std::vector<std::uint32_t> &vanished,
-                                  StepVerdict verdict);
+StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging,
+                                  const StepRecord &record, const StepRecord &unfrozen,
+                                  const std::vector<std::uint32_t> &vanished, StepVerdict verdict);
 
 // The reaction a note names for a species found off: of the reactions that take it or what it is made
 // from, up to two reactions back, the one that takes the most of its reactant per step (a binding at the

@@ -112,8 +112,9 @@ TEST(SpeciesJudgement, WhatIsSaidCountsEveryRunMarked) {
     return x + " -> " + x + " + " + x + " | 0.01;\n" + x + " -> " + dead + " | 0.0099;\n";
   };
   const std::string a_x = "1: reaction \"A\" -> \"A\" + \"A\", 3: reaction \"X\" -> \"X\" + \"X\"";
-  const std::string five = "1: reaction \"A1\" -> \"A1\" + \"A1\", 3: reaction \"A2\" -> \"A2\" + \"A2\", 5: reaction "
-                           "\"A3\" -> \"A3\" + \"A3\" and 2 more";
+  const std::string five =
+      "1: reaction \"A1\" -> \"A1\" + \"A1\", 3: reaction \"A2\" -> \"A2\" + \"A2\", 5: reaction "
+      "\"A3\" -> \"A3\" + \"A3\" and 2 more";
   const struct {
     std::string text;
     std::vector<std::string> said;
@@ -124,7 +125,8 @@ TEST(SpeciesJudgement, WhatIsSaidCountsEveryRunMarked) {
        {said_off(a_x, 2, 2)}},
       // One run where both are off, one where A is, one where neither is.
       {births("A", "W") + births("X", "V") +
-           "[A] = 1 mM, 1 mM, 0 mM;\n[X] = 1 mM, 0 mM, 0 mM;\nlinked (A, X);\ndisplay (A, X);\nduration = 2;\n",
+           "[A] = 1 mM, 1 mM, 0 mM;\n[X] = 1 mM, 0 mM, 0 mM;\nlinked (A, X);\ndisplay (A, X);\nduration = "
+           "2;\n",
        {said_off("1: reaction \"A\" -> \"A\" + \"A\"", 2, 3)}},
       // Bindings that share A take all of it where they are fast, each in a run of its own; the slow
       // runs split it as the continuous model does.
@@ -136,7 +138,8 @@ TEST(SpeciesJudgement, WhatIsSaidCountsEveryRunMarked) {
       {births("A1", "W") + births("A2", "W") + births("A3", "W") + births("A4", "W") + births("A5", "W") +
            "[A1] = 1 mM, 0 mM, 0 mM, 0 mM, 0 mM;\n[A2] = 0 mM, 1 mM, 0 mM, 0 mM, 0 mM;\n"
            "[A3] = 0 mM, 0 mM, 1 mM, 0 mM, 0 mM;\n[A4] = 0 mM, 0 mM, 0 mM, 1 mM, 0 mM;\n"
-           "[A5] = 0 mM, 0 mM, 0 mM, 0 mM, 1 mM;\nlinked (A1, A2, A3, A4, A5);\ndisplay (A1, A2, A3, A4, A5);\n"
+           "[A5] = 0 mM, 0 mM, 0 mM, 0 mM, 1 mM;\nlinked (A1, A2, A3, A4, A5);\ndisplay (A1, A2, A3, A4, "
+           "A5);\n"
            "duration = 2;\n",
        {said_off(five, 5, 5)}},
   };

@@ -82,8 +82,8 @@ TEST(StandardErrorWords, RefusalsAndNotesWithLongNamesStayWholeLongestNamesFirst
        {words("2: inhibition \""), name(enzyme), words("\" : \""), name(inhibitor),
         words("\": constant 0 mM gives no finite binding rate")}},
       {"births and deaths of a 300-byte name, said after the runs",
-       a + " -> " + a + " + " + a + " | 0.01;\n" + a + " -> " + b + " | 0.0099;\n[" + a + "] = 1 mM;\ndisplay (" +
-           a + ");\nduration = 2;\n",
+       a + " -> " + a + " + " + a + " | 0.01;\n" + a + " -> " + b + " | 0.0099;\n[" + a +
+           "] = 1 mM;\ndisplay (" + a + ");\nduration = 2;\n",
        0,
        {words("1: reaction \""), name(a), words("\" -> \""), name(a), words("\" + \""), name(a),
         words("\": results over 5% off at the 1/10000 s step in 1 of 1 runs: inexact")}},

@@ -78,9 +78,10 @@ std::vector<Case> cases() {
   // lets it die out.
   for (const char *rates : {"0.01 0.0099", "0.005 0.00499", "0.05 0.0499"}) {
     const std::string r = rates, birth = r.substr(0, r.find(' ')), death = r.substr(r.find(' ') + 1);
-    all.push_back({"births " + birth + ", deaths " + death,
-                   "X -> X + X | " + birth + ";\nX -> W | " + death + ";\n[X] = 1 mM;\ndisplay (X);\nduration = 3;\n",
-                   Off::over, "1: reaction \"X\" -> \"X\" + \"X\""});
+    all.push_back(
+        {"births " + birth + ", deaths " + death,
+         "X -> X + X | " + birth + ";\nX -> W | " + death + ";\n[X] = 1 mM;\ndisplay (X);\nduration = 3;\n",
+         Off::over, "1: reaction \"X\" -> \"X\" + \"X\""});
   }
   // Reversible chains settle where the sweeps balance, not where the reactions do: B 8% low in three
   // steps at 0.09 / 0.009, A1 15% in ten at 0.07 / 0.029.
@@ -99,22 +100,24 @@ std::vector<Case> cases() {
                  "1: reaction \"A0\" -> \"A1\""});
   // A settles 5% below its equilibrium of 5,963, which is 0.05% of its largest value, the 1 mM it
   // starts with: within.
-  all.push_back({"A <-> B at 0.1 / 0.001", "A -> B | 0.1;\nB -> A | 0.001;\n[A] = 1 mM;\ndisplay (A, B);\nduration = 3;\n",
-                 Off::within, ""});
+  all.push_back({"A <-> B at 0.1 / 0.001",
+                 "A -> B | 0.1;\nB -> A | 0.001;\n[A] = 1 mM;\ndisplay (A, B);\nduration = 3;\n", Off::within,
+                 ""});
   // Two ways out of A: C gets 570 where it should get 602.25.
   all.push_back({"A -> B at 0.0999 beside A -> C at 0.0001",
-                 "A -> B | 0.0999;\nA -> C | 0.0001;\n[A] = 1 mM;\ndisplay (B, C);\nduration = 2;\n", Off::over,
-                 "1: reaction \"A\" -> \"B\""});
+                 "A -> B | 0.0999;\nA -> C | 0.0001;\n[A] = 1 mM;\ndisplay (B, C);\nduration = 2;\n",
+                 Off::over, "1: reaction \"A\" -> \"B\""});
   // A binding that takes 11% of both reactants in its first step follows A0 / (1 + k A0 t) within 0.01%
   // from the first second on.
-  all.push_back({"A + E -> C at 0.25", "A + E -> C | 0.25;\n[A] = 1 mM;\n[E] = 1 mM;\ndisplay (A, C);\nduration = 3;\n",
+  all.push_back({"A + E -> C at 0.25",
+                 "A + E -> C | 0.25;\n[A] = 1 mM;\n[E] = 1 mM;\ndisplay (A, C);\nduration = 3;\n",
                  Off::within, ""});
   // N reactions that share A, each below a tenth: the first of each sweep takes more than its share.
   const struct {
     int n;
     const char *rate;
     Off off;
-  } splits[] = {{20, "0.099", Off::over},   {20, "0.002", Off::within}, {10, "0.099", Off::over},
+  } splits[] = {{20, "0.099", Off::over},    {20, "0.002", Off::within},  {10, "0.099", Off::over},
                 {10, "0.0101", Off::within}, {10, "0.0099", Off::within}, {10, "0.004", Off::within},
                 {2, "0.099", Off::within},   {2, "0.02", Off::within},    {1, "0.05", Off::within}};
   for (const auto &c : splits) {
@@ -132,7 +135,7 @@ std::vector<Case> cases() {
     int n;
     const char *km;
     Off off;
-  } enzymes[] = {{20, "0.1 mM", Off::over}, {20, "10 mM", Off::within}, {10, "0.1 mM", Off::over},
+  } enzymes[] = {{20, "0.1 mM", Off::over},  {20, "10 mM", Off::within}, {10, "0.1 mM", Off::over},
                  {10, "10 mM", Off::within}, {2, "0.1 mM", Off::within}, {2, "10 mM", Off::within},
                  {1, "0.1 mM", Off::within}};
   for (const auto &c : enzymes) {
@@ -151,7 +154,8 @@ std::vector<Case> cases() {
   for (const char *rate : {"1", "0.5", "0.002"}) {
     const bool fast = std::string(rate) != "0.002";
     all.push_back({std::string("A -> B and A -> C at ") + rate,
-                   std::string("A -> B | ") + rate + ";\nA -> C | " + rate + ";\n[A] = 1 mM;\ndisplay (B, C);\nduration = 2;\n",
+                   std::string("A -> B | ") + rate + ";\nA -> C | " + rate +
+                       ";\n[A] = 1 mM;\ndisplay (B, C);\nduration = 2;\n",
                    fast ? Off::over : Off::within, fast ? "1: reaction \"A\" -> \"B\"" : ""});
   }
   for (const char *rate : {"10", "0.01"}) {
@@ -162,10 +166,12 @@ std::vector<Case> cases() {
                    fast ? Off::over : Off::within, fast ? "1: reaction \"A\" + \"B\" -> \"C\"" : ""});
   }
   // A <-> B four times as fast forward: 7% off at 0.5 / 0.125, 0.02% at 0.002 / 0.0005.
-  all.push_back({"A <-> B at 0.5 / 0.125", "A -> B | 0.5;\nB -> A | 0.125;\n[A] = 1 mM;\ndisplay (A, B);\nduration = 3;\n",
-                 Off::over, "1: reaction \"A\" -> \"B\""});
+  all.push_back({"A <-> B at 0.5 / 0.125",
+                 "A -> B | 0.5;\nB -> A | 0.125;\n[A] = 1 mM;\ndisplay (A, B);\nduration = 3;\n", Off::over,
+                 "1: reaction \"A\" -> \"B\""});
   all.push_back({"A <-> B at 0.002 / 0.0005",
-                 "A -> B | 0.002;\nB -> A | 0.0005;\n[A] = 1 mM;\ndisplay (A, B);\nduration = 3;\n", Off::within, ""});
+                 "A -> B | 0.002;\nB -> A | 0.0005;\n[A] = 1 mM;\ndisplay (A, B);\nduration = 3;\n",
+                 Off::within, ""});
   // A saturated enzyme, its complex catalysed at Kcat / 10000 a step: 5.9% short at 1000, 0.5% at 100.
   // (Higher Kcat bind S so fast that the continuous model takes seconds to solve here: StepLimits has
   // them against Michaelis and Menten.)
@@ -175,7 +181,8 @@ std::vector<Case> cases() {
   } catalysis[] = {{"1000", Off::over}, {"500", Off::between}, {"100", Off::within}};
   for (const auto &c : catalysis) {
     all.push_back({std::string("a saturated enzyme at Kcat ") + c.kcat,
-                   std::string("E : S -> P | 1 mM - ") + c.kcat + ";\n[S] = 1000 mM;\n[E] = 1 uM;\ndisplay (P);\nduration = 2;\n",
+                   std::string("E : S -> P | 1 mM - ") + c.kcat +
+                       ";\n[S] = 1000 mM;\n[E] = 1 uM;\ndisplay (P);\nduration = 2;\n",
                    c.off, c.off == Off::over ? "1: reaction \"E\" : \"S\" -> \"P\"" : ""});
   }
   // An inhibitor that binds 99% of the free enzyme a step: P at an eighth of what it should be. The
@@ -184,26 +191,31 @@ std::vector<Case> cases() {
                  "E : S -> P | 1 mM - 100;\nE : I | 0.01 mM;\n[S] = 10 mM;\n[E] = 0.001 mM;\n[I] = 10 mM;\n"
                  "display (P);\nduration = 2;\n",
                  Off::over, "2: inhibition \"E\" : \"I\""});
-  all.push_back({"an inhibitor at 1 mM",
-                 "E : S -> P | 1 mM - 100;\nE : I | 1 mM;\n[S] = 1 mM;\n[E] = 0.01 mM;\n[I] = 1 mM;\ndisplay (P);\n"
-                 "duration = 2;\n",
-                 Off::within, ""});
+  all.push_back(
+      {"an inhibitor at 1 mM",
+       "E : S -> P | 1 mM - 100;\nE : I | 1 mM;\n[S] = 1 mM;\n[E] = 0.01 mM;\n[I] = 1 mM;\ndisplay (P);\n"
+       "duration = 2;\n",
+       Off::within, ""});
   // Models the step takes: an enzyme binding 5.5% and 10.9% of its free enzyme a step, a slow binding.
   all.push_back({"an enzyme at Kcat 500, S at KM",
-                 "[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 1 mM - 500;\ndisplay (S, P);\nduration = 2;\n", Off::within, ""});
-  all.push_back({"an enzyme at Kcat 500, S at twice KM",
-                 "[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 0.5 mM - 500;\ndisplay (S, P);\nduration = 2;\n", Off::within,
-                 ""});
-  all.push_back({"a slow binding and its unbinding",
-                 "A + B -> C | 0.5;\nC -> A + B | 0.001;\n[A] = 1 uM;\n[B] = 1 uM;\ndisplay (A, C);\nduration = 3;\n",
+                 "[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 1 mM - 500;\ndisplay (S, P);\nduration = 2;\n",
                  Off::within, ""});
+  all.push_back({"an enzyme at Kcat 500, S at twice KM",
+                 "[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 0.5 mM - 500;\ndisplay (S, P);\nduration = 2;\n",
+                 Off::within, ""});
+  all.push_back(
+      {"a slow binding and its unbinding",
+       "A + B -> C | 0.5;\nC -> A + B | 0.001;\n[A] = 1 uM;\n[B] = 1 uM;\ndisplay (A, C);\nduration = 3;\n",
+       Off::within, ""});
   // A single slow reaction, exact at 1/s; the whole count in one step, exact at every second; a
   // binding that takes all of both reactants at once, exact from the first second on.
   all.push_back({"A -> B at 0.0001 alone", "A -> B | 0.0001;\n[A] = 1 mM;\ndisplay (A, B);\nduration = 3;\n",
                  Off::within, ""});
-  all.push_back({"A -> B at 1 alone", "A -> B | 1;\n[A] = 1 mM;\ndisplay (A, B);\nduration = 2;\n", Off::within, ""});
-  all.push_back({"A + B -> C at 10 alone", "A + B -> C | 10;\n[A] = 1 mM;\n[B] = 1 mM;\ndisplay (A, C);\nduration = 2;\n",
-                 Off::within, ""});
+  all.push_back(
+      {"A -> B at 1 alone", "A -> B | 1;\n[A] = 1 mM;\ndisplay (A, B);\nduration = 2;\n", Off::within, ""});
+  all.push_back({"A + B -> C at 10 alone",
+                 "A + B -> C | 10;\n[A] = 1 mM;\n[B] = 1 mM;\ndisplay (A, C);\nduration = 2;\n", Off::within,
+                 ""});
   return all;
 }
 
@@ -220,8 +232,10 @@ TEST(StepJudgement, TheContinuousModelMatchesItsAnalyticAnswers) {
     return continuous_model::amounts(m, m.steps / kSimStepsPerSecond);
   };
   const double b = static_cast<double>(0.01f), d = static_cast<double>(0.0099f);
-  const std::vector<double> births = solve("X -> X + X | 0.01;\nX -> W | 0.0099;\n[X] = 1 mM;\nduration = 3;\n");
-  for (int p = 0; p < 3; ++p) EXPECT_NEAR(births[p] / (kMolecules * std::exp((b - d) * 10000 * p)), 1, 1e-8) << p;
+  const std::vector<double> births =
+      solve("X -> X + X | 0.01;\nX -> W | 0.0099;\n[X] = 1 mM;\nduration = 3;\n");
+  for (int p = 0; p < 3; ++p)
+    EXPECT_NEAR(births[p] / (kMolecules * std::exp((b - d) * 10000 * p)), 1, 1e-8) << p;
 
   const double kf = static_cast<double>(0.1f), kb = static_cast<double>(0.001f);
   const std::vector<double> pair = solve("A -> B | 0.1;\nB -> A | 0.001;\n[A] = 1 mM;\nduration = 2;\n");
@@ -237,7 +251,8 @@ TEST(StepJudgement, TheContinuousModelMatchesItsAnalyticAnswers) {
 
   const double k = static_cast<double>(0.25f * ALPHA);
   const std::vector<double> bound = solve("A + E -> C | 0.25;\n[A] = 1 mM;\n[E] = 1 mM;\nduration = 3;\n");
-  for (int p = 0; p < 3; ++p) EXPECT_NEAR(bound[p] / (kMolecules / (1 + k * kMolecules * 10000 * p)), 1, 1e-8) << p;
+  for (int p = 0; p < 3; ++p)
+    EXPECT_NEAR(bound[p] / (kMolecules / (1 + k * kMolecules * 10000 * p)), 1, 1e-8) << p;
 }
 
 // Every case in both engines: said, naming the statement the case gives, where the deterministic
@@ -273,7 +288,8 @@ TEST(StepJudgement, ResultsMoreThanFivePercentOffAreSaidAndThoseWithinOnePercent
         break;
     }
 
-    const Simulated stochastic = simulate(c.model + "[Runs] = " + repeated_values("0 mM", runs) + ";\n", true);
+    const Simulated stochastic =
+        simulate(c.model + "[Runs] = " + repeated_values("0 mM", runs) + ";\n", true);
     ASSERT_EQ(stochastic.outcome, SimulationOutcome::simulated);
     ASSERT_TRUE(stochastic.results.ok);
     if (c.off == Off::over) {
@@ -312,14 +328,18 @@ TEST(StepJudgement, NothingIsSaidOfTheSuitesModels) {
     std::string model;
     std::uint32_t first;  // the first species' initial count, as the suite has it
   } cases[] = {
-      {"births and deaths", "X -> X + X | 0.00001;\nX -> W | 0.000011;\n[X] = 0.1660438 uM;\ndisplay (X);\nduration = 50;\n", 100},
+      {"births and deaths",
+       "X -> X + X | 0.00001;\nX -> W | 0.000011;\n[X] = 0.1660438 uM;\ndisplay (X);\nduration = 50;\n", 100},
       {"immigration and death",
        "G -> G + X | 1.660434e-10;\nX -> W | 0.00001;\n[G] = 1 mM;\ndisplay (X);\nduration = 50;\n", 602252},
       {"dimerisation",
-       "P + P -> P2 | 0.0675676;\nP2 -> P + P | 0.000001;\n[P] = 0.1660438 uM;\ndisplay (P, P2);\nduration = 50;\n", 100},
+       "P + P -> P2 | 0.0675676;\nP2 -> P + P | 0.000001;\n[P] = 0.1660438 uM;\ndisplay (P, P2);\nduration = "
+       "50;\n",
+       100},
       {"immigration in batches",
        "R -> B | 1.660434e-13;\nB -> X + C | 1;\nC -> X + D | 1;\nD -> X + E | 1;\nE -> X + F | 1;\n"
-       "F -> X + Waste | 1;\nX -> Waste | 0.00002;\n[R] = 1000 mM;\ndisplay (X);\nduration = 20;\n", 602252000},
+       "F -> X + Waste | 1;\nX -> Waste | 0.00002;\n[R] = 1000 mM;\ndisplay (X);\nduration = 20;\n",
+       602252000},
   };
   for (const auto &c : cases) {
     SimModel m;
@@ -327,7 +347,8 @@ TEST(StepJudgement, NothingIsSaidOfTheSuitesModels) {
     EXPECT_EQ(m.species[0].copies[0], c.first) << c.what;
     for (bool stochastic : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + ", " + engine_name(stochastic));
-      const Simulated s = simulate(c.model + (stochastic ? "[Runs] = " + repeated_values("0 mM", 4) + ";\n" : ""), stochastic);
+      const Simulated s = simulate(
+          c.model + (stochastic ? "[Runs] = " + repeated_values("0 mM", 4) + ";\n" : ""), stochastic);
       EXPECT_EQ(s.outcome, SimulationOutcome::simulated);
       EXPECT_EQ(s.said, std::vector<std::string>{});
     }

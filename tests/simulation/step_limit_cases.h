@@ -61,7 +61,9 @@ struct Case {
   std::string refusal;  // why the refused value is refused
   std::string said;     // what the largest value's runs say of the statement ("" for nothing)
   // The line `viridane -a` writes to standard error after the runs at the largest value.
-  std::string said_line() const { return said.empty() ? "" : std::to_string(line) + ": " + reaction + ": " + said + "\n"; }
+  std::string said_line() const {
+    return said.empty() ? "" : std::to_string(line) + ": " + reaction + ": " + said + "\n";
+  }
   // Where the editor holds the value: none for a statement it never writes (a mass-action reaction),
   // else the KM of a substrate (its index), the Kcat, or an inhibition's constant.
   enum Holder { none, km, kcat, inhibition } holder = none;

@@ -44,8 +44,8 @@ void in_both_engines(const std::string &text, const std::vector<std::string> &sa
 
 // What is said of the statements named for every run of `runs` that the step put off.
 std::string inexact(const std::string &line_and_reaction, unsigned runs = 1) {
-  return line_and_reaction + ": results over 5% off at the 1/10000 s step in " + std::to_string(runs) + " of " +
-         std::to_string(runs) + " runs: inexact";
+  return line_and_reaction + ": results over 5% off at the 1/10000 s step in " + std::to_string(runs) +
+         " of " + std::to_string(runs) + " runs: inexact";
 }
 
 // The compiled model's elementary reactions as mass-action equations in continuous time: what the
@@ -136,8 +136,9 @@ TEST(StepLimits, TheCatalyticStepFallsShortOfMichaelisMentenAsKcatRises) {
     const char *kcat;
     double ratio;  // product over Kcat E S / (KM + S); 0: refused
     bool said;
-  } cases[] = {{"99999.9922", 0, false}, {"10000.001", 0, false}, {"10000", 0.4504, true}, {"5000", 0.7132, true},
-               {"2000", 0.8829, true},   {"1000", 0.9414, true},    {"500", 0.9710, false},  {"100", 0.9949, false}};
+  } cases[] = {{"99999.9922", 0, false}, {"10000.001", 0, false}, {"10000", 0.4504, true},
+               {"5000", 0.7132, true},   {"2000", 0.8829, true},  {"1000", 0.9414, true},
+               {"500", 0.9710, false},   {"100", 0.9949, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.kcat);
     const std::string text = std::string("E : S -> P | 1 mM - ") + c.kcat +
@@ -262,11 +263,13 @@ TEST(StepLimits, AModelTheStepTakesSaysNothing) {
 // lines.
 TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
   const std::string bindings = "C + D -> E | 10;\nC + F -> G | 10;\n";
-  const std::string text = "A -> B | 0.05;\nX -> X + X | 0.01;\nX -> Y | 0.0099;\n" + bindings +
-                           "[X] = 0 uM, 1 mM;\n[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\n[F] = 1 mM;\n[A] = 1 mM;\n"
-                           "display (B, X, E, G);\nduration = 2;\n";
-  const std::string said = "reaction \"X\" -> \"X\" + \"X\", 4: reaction \"C\" + \"D\" -> \"E\": results "
-                           "over 5% off at the 1/10000 s step in 4 of 6 runs: inexact";
+  const std::string text =
+      "A -> B | 0.05;\nX -> X + X | 0.01;\nX -> Y | 0.0099;\n" + bindings +
+      "[X] = 0 uM, 1 mM;\n[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\n[F] = 1 mM;\n[A] = 1 mM;\n"
+      "display (B, X, E, G);\nduration = 2;\n";
+  const std::string said =
+      "reaction \"X\" -> \"X\" + \"X\", 4: reaction \"C\" + \"D\" -> \"E\": results "
+      "over 5% off at the 1/10000 s step in 4 of 6 runs: inexact";
   for (bool stochastic : {true, false}) {
     SCOPED_TRACE(engine_name(stochastic));
     EXPECT_EQ(simulate(text, stochastic).said, std::vector<std::string>{"2: " + said});
@@ -275,9 +278,10 @@ TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
     EXPECT_EQ(simulate(text, stochastic, ModelFile::editors).said, std::vector<std::string>{unlined});
     const std::string bindings_only =
         bindings + "[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\n[F] = 1 mM;\ndisplay (E, G);\nduration = 2;\n";
-    EXPECT_EQ(simulate(bindings_only, stochastic).said,
-              std::vector<std::string>{"1: reaction \"C\" + \"D\" -> \"E\": results over 5% off at the 1/10000 s "
-                                       "step in 1 of 3 runs: inexact"});
+    EXPECT_EQ(
+        simulate(bindings_only, stochastic).said,
+        std::vector<std::string>{"1: reaction \"C\" + \"D\" -> \"E\": results over 5% off at the 1/10000 s "
+                                 "step in 1 of 3 runs: inexact"});
   }
 }
 
