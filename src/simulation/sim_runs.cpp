@@ -235,7 +235,8 @@ StepJudging judging_of(const SimModel &model) {
 }
 
 // The stochastic runs that start from the same counts share one judgement: for each run, the index of
-// its judgement, and for each judgement, the first of its runs.
+// its judgement (StepVerdict::kNone where it is not judged), and for each judgement, the first of its
+// runs.
 struct AlikeRuns {
   std::vector<std::uint32_t> of_run, first;
 };
@@ -264,6 +265,20 @@ AlikeRuns alike_runs(const SimRuns &runs, std::uint32_t width) {
     alike.of_run.push_back(found);
   }
   return alike;
+}
+
+// A judgement costs about two deterministic runs, far more than a run in the lanes: where the runs
+// start from more than two sets of counts, only the two ends of the sweep are judged, the first run's
+// set (every group at its first value) and the last run's (every group at its last value).
+void judge_the_ends(AlikeRuns &alike) {
+  if (alike.first.size() <= 2) return;
+  const std::uint32_t first = alike.of_run.front(), last = alike.of_run.back();
+  AlikeRuns ends;
+  ends.first.push_back(alike.first[first]);
+  if (last != first) ends.first.push_back(alike.first[last]);
+  for (std::uint32_t j : alike.of_run)
+    ends.of_run.push_back(j == first ? 0 : j == last ? 1 : StepVerdict::kNone);
+  alike = std::move(ends);
 }
 
 // Runs `before` tasks, then `tasks`, all on one pool: the judgements that go beside the runs start
@@ -307,22 +322,28 @@ std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned worke
 }
 
 // "<line>: <reaction>, ... and N more: <what> in <n> of <runs> runs: inexact", the line left out where
-// the user never saw the model file.
+// the user never saw the model file; "in <n> of <judged> runs judged (of <runs>)" where not every run
+// was judged.
 StatusNote inexact_note(const SimModel &model, const SimRuns &runs, const std::set<std::uint32_t> &statements,
-                        std::uint32_t marked, const char *what) {
+                        std::uint32_t marked, std::uint32_t judged, const char *what) {
   StatusNote note;
   for (std::uint32_t statement : statements) {
     if (statement >= model.statements.size()) continue;
     const SimStatement &s = model.statements[statement];
     note.about.push_back((model.lines_shown ? std::to_string(s.line) + ": " : std::string()) + s.subject);
   }
-  note.said = read_message("%s in %u of %u runs: inexact", what, marked, runs.run_count);
+  if (judged == runs.run_count)
+    note.said = read_message("%s in %u of %u runs: inexact", what, marked, runs.run_count);
+  else
+    note.said =
+        read_message("%s in %u of %u runs judged (of %u): inexact", what, marked, judged, runs.run_count);
   return note;
 }
 
-// What the fixed step made inexact: the runs whose results it puts more than 5% off, and the
-// statements of the reactions named for them, in the order of the text.
-void step_notes(const SimModel &model, const SimRuns &runs, std::vector<StatusNote> &notes) {
+// What the fixed step made inexact: the runs, of the `judged`, whose results it puts more than 5% off,
+// and the statements of the reactions named for them, in the order of the text.
+void step_notes(const SimModel &model, const SimRuns &runs, std::uint32_t judged,
+                std::vector<StatusNote> &notes) {
   std::set<std::uint32_t> statements;
   std::uint32_t marked = 0;
   for (const SimRun &run : runs.runs) {
@@ -333,7 +354,7 @@ void step_notes(const SimModel &model, const SimRuns &runs, std::vector<StatusNo
   }
   if (marked)
     notes.push_back(
-        inexact_note(model, runs, statements, marked, "results over 5% off at the 1/10000 s step"));
+        inexact_note(model, runs, statements, marked, judged, "results over 5% off at the 1/10000 s step"));
 }
 
 // The status line's words for results that cannot be written, with the system's reason.
@@ -368,11 +389,12 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   const StepJudging judging = judging_of(model);
   // Without a displayed species there is no result to be off.
   const bool judged = judgement == StepJudgement::on && !judging.shown.empty();
-  // The stochastic runs' judgements, once for each set of initial counts, as work of the pool.
+  // The stochastic runs' judgements, once for each set of initial counts judged, as work of the pool.
   AlikeRuns alike;
   std::vector<StepVerdict> verdicts;
   if (judged && stochastic) {
     alike = alike_runs(runs, model.sink() + 1);
+    judge_the_ends(alike);
     verdicts.resize(alike.first.size());
     add_simulation_work(static_cast<double>(alike.first.size()) * model.steps);
   }
@@ -410,15 +432,23 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
     release_arrays(runs);
     return false;
   }
-  for (std::size_t r = 0; r < alike.of_run.size(); ++r) runs.runs[r].step = verdicts[alike.of_run[r]];
+  std::uint32_t judged_runs = runs.run_count;
+  if (judged && stochastic) {
+    judged_runs = 0;
+    for (std::size_t r = 0; r < alike.of_run.size(); ++r) {
+      if (alike.of_run[r] == StepVerdict::kNone) continue;
+      runs.runs[r].step = verdicts[alike.of_run[r]];
+      ++judged_runs;
+    }
+  }
   if (verbose) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
                  static_cast<int>(model.steps / kSimStepsPerSecond), elapsed.count());
   }
-  // Said once per simulation, all together: each counts every run it is true of.
+  // Said once per simulation, all together: each counts every run it is true of, of those judged.
   std::vector<StatusNote> notes;
-  step_notes(model, runs, notes);
+  step_notes(model, runs, judged_runs, notes);
   if (held)
     notes.push_back({{},
                      read_message("Molecule counts reached %u in %u of %u runs and were held there",

@@ -354,3 +354,37 @@ TEST(StepJudgement, NothingIsSaidOfTheSuitesModels) {
     }
   }
 }
+
+// A judgement costs about two deterministic runs, a stochastic run in the lanes far less: the
+// stochastic runs that start from the same counts share one, and where they start from more than two
+// sets of counts only the sweep's two ends are judged, the first run's set and the last run's, and the
+// note counts the runs judged (those that share a judged set included). Two sets are both judged,
+// wherever they stand in the sweep. The deterministic engine judges every run. X's births feed its
+// deaths, more than 5% off, wherever there is X.
+TEST(StepJudgement, AStochasticSweepIsJudgedAtItsEnds) {
+  using namespace step_judgement_test;
+  const std::string births = "X -> X + X | 0.01;\nX -> W | 0.0099;\ndisplay (X);\nduration = 2;\n";
+  const struct {
+    const char *what, *values;
+    std::string stochastic, deterministic;  // the runs said after "in ", "" where nothing is said
+  } cases[] = {
+      {"the last end off, each set run twice", "[X] = 0 mM, 0.5 mM, 1 mM;\n[Runs] = 0 mM, 0 mM;\n",
+       "2 of 4 runs judged (of 6)", "4 of 6 runs"},
+      {"the first end off", "[X] = 1 mM, 0.5 mM, 0 mM;\n", "1 of 2 runs judged (of 3)", "2 of 3 runs"},
+      {"neither end off", "[X] = 0 mM, 1 mM, 2 mM, 0 mM;\n", "", "2 of 4 runs"},
+      {"two sets, only the middle off", "[X] = 0 mM, 1 mM, 0 mM;\n", "1 of 3 runs", "1 of 3 runs"},
+  };
+  for (const auto &c : cases) {
+    for (bool stochastic : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + engine_name(stochastic));
+      const Simulated s = simulate(births + c.values, stochastic);
+      EXPECT_EQ(s.outcome, SimulationOutcome::simulated);
+      const std::string &runs = stochastic ? c.stochastic : c.deterministic;
+      std::vector<std::string> said;
+      if (!runs.empty())
+        said.push_back("1: reaction \"X\" -> \"X\" + \"X\": results over 5% off at the 1/10000 s step in " +
+                       runs + ": inexact");
+      EXPECT_EQ(s.said, said);
+    }
+  }
+}

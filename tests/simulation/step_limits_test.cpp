@@ -260,28 +260,34 @@ TEST(StepLimits, AModelTheStepTakesSaysNothing) {
 // for the runs it put off and counting those runs: X's births feeding its deaths where there is X, the
 // first of two bindings that share C taking all of it where C is 1 mM (at 2 mM each takes its whole
 // partner of 1 mM, as the continuous model has it). The editor's model file is never named by its
-// lines.
+// lines. The stochastic runs, from more than two sets of counts, are judged at the sweep's two ends
+// only, where C is 0 mM or 2 mM: the note counts the runs judged.
 TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
   const std::string bindings = "C + D -> E | 10;\nC + F -> G | 10;\n";
   const std::string text =
       "A -> B | 0.05;\nX -> X + X | 0.01;\nX -> Y | 0.0099;\n" + bindings +
       "[X] = 0 uM, 1 mM;\n[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\n[F] = 1 mM;\n[A] = 1 mM;\n"
       "display (B, X, E, G);\nduration = 2;\n";
-  const std::string said =
-      "reaction \"X\" -> \"X\" + \"X\", 4: reaction \"C\" + \"D\" -> \"E\": results "
-      "over 5% off at the 1/10000 s step in 4 of 6 runs: inexact";
-  for (bool stochastic : {true, false}) {
-    SCOPED_TRACE(engine_name(stochastic));
-    EXPECT_EQ(simulate(text, stochastic).said, std::vector<std::string>{"2: " + said});
-    std::string unlined = said;
-    unlined.erase(unlined.find("4: "), 3);
-    EXPECT_EQ(simulate(text, stochastic, ModelFile::editors).said, std::vector<std::string>{unlined});
-    const std::string bindings_only =
-        bindings + "[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\n[F] = 1 mM;\ndisplay (E, G);\nduration = 2;\n";
-    EXPECT_EQ(
-        simulate(bindings_only, stochastic).said,
-        std::vector<std::string>{"1: reaction \"C\" + \"D\" -> \"E\": results over 5% off at the 1/10000 s "
-                                 "step in 1 of 3 runs: inexact"});
+  const std::string bindings_only =
+      bindings + "[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\n[F] = 1 mM;\ndisplay (E, G);\nduration = 2;\n";
+  const std::string off = ": results over 5% off at the 1/10000 s step in ";
+  const struct {
+    bool stochastic;
+    std::string said;  // without its first line number
+    std::vector<std::string> bindings_said;
+  } engines[] = {
+      {false,
+       "reaction \"X\" -> \"X\" + \"X\", 4: reaction \"C\" + \"D\" -> \"E\"" + off + "4 of 6 runs: inexact",
+       {"1: reaction \"C\" + \"D\" -> \"E\"" + off + "1 of 3 runs: inexact"}},
+      {true, "reaction \"X\" -> \"X\" + \"X\"" + off + "1 of 2 runs judged (of 6): inexact", {}},
+  };
+  for (const auto &e : engines) {
+    SCOPED_TRACE(engine_name(e.stochastic));
+    EXPECT_EQ(simulate(text, e.stochastic).said, std::vector<std::string>{"2: " + e.said});
+    std::string unlined = e.said;
+    if (unlined.find("4: ") != std::string::npos) unlined.erase(unlined.find("4: "), 3);
+    EXPECT_EQ(simulate(text, e.stochastic, ModelFile::editors).said, std::vector<std::string>{unlined});
+    EXPECT_EQ(simulate(bindings_only, e.stochastic).said, e.bindings_said);
   }
 }
 
