@@ -201,16 +201,22 @@ BENCHMARK(BM_PoolSpeedup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseReal
 
 namespace {
 
-// A model of 10,000 runs: a cycle of ten enzymatic steps (31 elementary reactions) whose substrate and
-// first enzyme each take 100 initial values.
-std::string ten_thousand_run_model() {
+// A cycle of ten enzymatic steps (31 elementary reactions), every enzyme but the first at 0.1 uM; the
+// first enzyme and the substrate S0 without initial values.
+std::string enzyme_cycle() {
   std::string text;
   for (int i = 0; i < 10; ++i) {
     text += "E" + std::to_string(i) + " : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) +
             " | 0.5 mM - 100;\n";
     if (i) text += "[E" + std::to_string(i) + "] = 0.1 uM;\n";
   }
-  text += "S10 -> S0 | 0.01;\n[S0] = ";
+  return text + "S10 -> S0 | 0.01;\n";
+}
+
+// A model of 10,000 runs: the cycle of ten enzymatic steps, its substrate and first enzyme each taking
+// 100 initial values.
+std::string ten_thousand_run_model() {
+  std::string text = enzyme_cycle() + "[S0] = ";
   for (int v = 1; v <= 100; ++v) text += std::to_string(v) + (v < 100 ? " uM, " : " uM;\n[E0] = ");
   for (int v = 1; v <= 100; ++v) text += std::to_string(v * 0.01) + (v < 100 ? " uM, " : " uM;\n");
   text += "display (S0, S5, S10);\nduration = 3;\n";
@@ -334,24 +340,29 @@ BENCHMARK(BM_JudgementOfSharedBindings)
     ->Iterations(3)
     ->UseRealTime();
 
-// The ten enzymatic steps of BM_TenThousandRuns from one set of initial values, run `runs` times
-// (range 0; 1: the deterministic engine, else the stochastic one) on the pool, as `viridane -a` runs
-// them: runs that start alike are judged once.
+// The ten enzymatic steps of BM_TenThousandRuns, run `runs` times (range 0; 1: the deterministic
+// engine, else the stochastic one) on the pool, as `viridane -a` runs them, from one set of initial
+// values (range 1: 0), where the runs share one judgement, or as a sweep of as many different initial
+// values of S0 and E0 (range 1: 1), where only the sweep's two ends are judged.
 void BM_JudgementOfRuns(benchmark::State &state) {
   const int count = static_cast<int>(state.range(0));
-  std::string text;
-  for (int i = 0; i < 10; ++i)
-    text += "E" + std::to_string(i) + " : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) +
-            " | 0.5 mM - 100;\n[E" + std::to_string(i) + "] = 0.1 uM;\n";
-  text += "S10 -> S0 | 0.01;\n[S0] = 50 uM;\ndisplay (S0, S5, S10);\nduration = 3;\n";
-  // The runs from species that take part in nothing, at most 128 values each: 1000 = 40 x 25.
-  for (int left = count, group = 0; left > 1; ++group) {
+  const bool sweep = state.range(1) != 0;
+  std::string text = enzyme_cycle() + "display (S0, S5, S10);\nduration = 3;\n";
+  // The runs from groups of at most 128 values each (1000 = 40 x 25): species that take part in
+  // nothing, or in a sweep S0 at 2 uM apart, then E0 at 0.01 uM apart.
+  const char *swept[] = {"S0", "E0"};
+  const double apart[] = {2, 0.01};
+  int group = 0;
+  for (int left = count; left > 1; ++group) {
     const int values = left % 40 == 0 && left > 128 ? 40 : left > 128 ? 25 : left;
-    text += "[Runs" + std::to_string(group) + "] = 0 mM";
-    for (int r = 1; r < values; ++r) text += ", 0 mM";
+    text += "[" + (sweep ? std::string(swept[group]) : "Runs" + std::to_string(group)) + "] = ";
+    for (int r = 0; r < values; ++r)
+      text += (r ? ", " : "") + (sweep ? std::to_string(apart[group] * (r + 1)) + " uM" : "0 mM");
     text += ";\n";
     left /= values;
   }
+  if (!sweep || group < 1) text += "[S0] = 50 uM;\n";
+  if (!sweep || group < 2) text += "[E0] = 0.1 uM;\n";
   SimModel model;
   if (!sim_parse_text(text, model)) {
     state.SkipWithError("the model does not compile");
@@ -366,10 +377,9 @@ void BM_JudgementOfRuns(benchmark::State &state) {
   judgement_counters(state, on, off);
 }
 BENCHMARK(BM_JudgementOfRuns)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(128)
-    ->Arg(1000)
+    ->Args({1, 0})
+    ->ArgsProduct({{8, 128, 1000}, {0, 1}})
+    ->ArgNames({"runs", "sweep"})
     ->Unit(benchmark::kSecond)
     ->Iterations(3)
     ->UseRealTime();
