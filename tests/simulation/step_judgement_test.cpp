@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/message_names.h"
+#include "common/status_line.h"
 #include "continuous_model.h"
 #include "sim_test_util.h"
 #include "simulate_in_process.h"
@@ -387,4 +389,43 @@ TEST(StepJudgement, AStochasticSweepIsJudgedAtItsEnds) {
       EXPECT_EQ(s.said, said);
     }
   }
+}
+
+// The note of a sweep judged at its ends keeps its words whole where it is shown beside a binding of
+// three long names, each name giving up its middle: on standard error after `viridane -a` (255 bytes,
+// its line number before it) whatever the counts; on the status line after Start simulation (127
+// bytes, no line number) with each name's last two characters while its three counts have four digits
+// each (9,999 runs), the words whole up to six digits each.
+TEST(StepJudgement, TheNoteOfASweepJudgedAtItsEndsKeepsItsWordsWhole) {
+  auto binding = [](const std::string &line) {
+    const std::string name(200, 'x');
+    return line + "reaction \"" + message_name(name + "A") + "\" + \"" + message_name(name + "B") +
+           "\" -> \"" + message_name(name + "C") + "\"";
+  };
+  auto judged = [](const std::string &n) {
+    return "results over 5% off at the 1/10000 s step in " + n + " of " + n + " runs judged (of " + n +
+           "): inexact";
+  };
+  const std::string said = judged("4294967295");
+  set_status_sink(nullptr);
+  testing::internal::CaptureStderr();
+  status_notes({{{binding("4094: ")}, said}});
+  const std::string error = testing::internal::GetCapturedStderr();
+  EXPECT_LE(error.size(), 256u) << error;  // with its newline
+  ASSERT_GT(error.size(), said.size());
+  EXPECT_EQ(error.substr(error.size() - said.size() - 1), said + "\n");
+  EXPECT_EQ(error.substr(0, 20), "4094: reaction \"xxxx");
+
+  static std::string shown;
+  set_status_sink([](const char *text) { shown = text ? text : ""; });
+  const std::string ellipsis = "\xe2\x80\xa6";
+  status_notes({{{binding("")}, judged("9999")}});
+  EXPECT_EQ(shown, "reaction \"" + ellipsis + "xA\" + \"" + ellipsis + "xB\" -> \"" + ellipsis +
+                       "xC\": " + judged("9999"));
+  const std::string on_the_line = judged("999999");
+  status_notes({{{binding("")}, on_the_line}});
+  set_status_sink(nullptr);
+  EXPECT_LE(shown.size(), 127u) << shown;
+  ASSERT_GT(shown.size(), on_the_line.size());
+  EXPECT_EQ(shown.substr(shown.size() - on_the_line.size()), on_the_line);
 }
