@@ -267,9 +267,9 @@ AlikeRuns alike_runs(const SimRuns &runs, std::uint32_t width) {
   return alike;
 }
 
-// A judgement costs about two deterministic runs, far more than a run in the lanes: where the runs
-// start from more than two sets of counts, only the two ends of the sweep are judged, the first run's
-// set (every group at its first value) and the last run's (every group at its last value).
+// A judgement costs about one and a half deterministic runs, far more than a run in the lanes: where
+// the runs start from more than two sets of counts, only the two ends of the sweep are judged, the
+// first run's set (every group at its first value) and the last run's (every group at its last value).
 void judge_the_ends(AlikeRuns &alike) {
   if (alike.first.size() <= 2) return;
   const std::uint32_t first = alike.of_run.front(), last = alike.of_run.back();

@@ -357,10 +357,10 @@ TEST(StepJudgement, NothingIsSaidOfTheSuitesModels) {
   }
 }
 
-// A judgement costs about two deterministic runs, a stochastic run in the lanes far less: the
-// stochastic runs that start from the same counts share one, and where they start from more than two
-// sets of counts only the sweep's two ends are judged, the first run's set and the last run's, and the
-// note counts the runs judged (those that share a judged set included). Two sets are both judged,
+// A judgement costs about one and a half deterministic runs, a stochastic run in the lanes far less:
+// the stochastic runs that start from the same counts share one, and where they start from more than
+// two sets of counts only the sweep's two ends are judged, the first run's set and the last run's, and
+// the note counts the runs judged (those that share a judged set included). Two sets are both judged,
 // wherever they stand in the sweep. The deterministic engine judges every run. X's births feed its
 // deaths, more than 5% off, wherever there is X.
 TEST(StepJudgement, AStochasticSweepIsJudgedAtItsEnds) {
