@@ -201,16 +201,22 @@ BENCHMARK(BM_PoolSpeedup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseReal
 
 namespace {
 
-// A model of 10,000 runs: a cycle of ten enzymatic steps (31 elementary reactions) whose substrate and
-// first enzyme each take 100 initial values.
-std::string ten_thousand_run_model() {
+// A cycle of ten enzymatic steps (31 elementary reactions), every enzyme but the first at 0.1 uM; the
+// first enzyme and the substrate S0 without initial values.
+std::string enzyme_cycle() {
   std::string text;
   for (int i = 0; i < 10; ++i) {
     text += "E" + std::to_string(i) + " : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) +
             " | 0.5 mM - 100;\n";
     if (i) text += "[E" + std::to_string(i) + "] = 0.1 uM;\n";
   }
-  text += "S10 -> S0 | 0.01;\n[S0] = ";
+  return text + "S10 -> S0 | 0.01;\n";
+}
+
+// A model of 10,000 runs: the cycle of ten enzymatic steps, its substrate and first enzyme each taking
+// 100 initial values.
+std::string ten_thousand_run_model() {
+  std::string text = enzyme_cycle() + "[S0] = ";
   for (int v = 1; v <= 100; ++v) text += std::to_string(v) + (v < 100 ? " uM, " : " uM;\n[E0] = ");
   for (int v = 1; v <= 100; ++v) text += std::to_string(v * 0.01) + (v < 100 ? " uM, " : " uM;\n");
   text += "display (S0, S5, S10);\nduration = 3;\n";
@@ -259,5 +265,123 @@ void BM_TenThousandRuns(benchmark::State &state) {
   platform::remove_file(out);
 }
 BENCHMARK(BM_TenThousandRuns)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// n bindings sharing S, each with its own partner at a thousandth of S's amount, and their unbindings:
+// the model on which the step's judgement once cost the square of the bindings.
+std::string shared_bindings_model(int n, int seconds) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    text += "S + P" + k + " -> C" + k + " | 0.1122;\nC" + k + " -> S + P" + k + " | 0.05;\n[P" + k +
+            "] = 0.001 mM;\n";
+  }
+  return text + "[S] = 1 mM;\ndisplay (S, P0, C0);\nduration = " + std::to_string(seconds) + ";\n";
+}
+
+// Seconds of one whole simulation of an already compiled model, on the calling thread (as `viridane -a
+// model -s` runs it) or on the pool, the step's judgement on or off.
+double simulated_seconds(const SimModel &compiled, bool stochastic, StepJudgement judgement,
+                         const std::string &out, bool sequential = true) {
+  SimModel model = compiled;
+  const auto start = std::chrono::steady_clock::now();
+  sim_assign_colours(model);
+  SimRuns runs;
+  if (!sim_prepare_runs(model, runs)) return 0;
+  sim_run_all(model, runs, sequential, false, stochastic, out, {}, judgement);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A name for the results of a benchmark, removed with it.
+struct BenchOutput {
+  std::string path;
+  BenchOutput() {
+    std::FILE *f = platform::private_temp_file("/tmp/viridane_bench_out_", path);
+    if (f) std::fclose(f);
+  }
+  ~BenchOutput() { platform::remove_file(path); }
+};
+
+// Sets the counters of a judgement's cost: seconds with it and without, and their ratio.
+void judgement_counters(benchmark::State &state, double judged, double unjudged) {
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["judged_s"] = judged / iterations;
+  state.counters["unjudged_s"] = unjudged / iterations;
+  state.counters["judged_over_unjudged"] = unjudged > 0 ? judged / unjudged : 0;
+}
+
+// What the judgement adds to a model of 500 or 1,000 bindings sharing one species (range 0), in either
+// engine (range 1: 1 stochastic), over a duration of 1 s (the step's judgement has no second point to
+// judge, only the engines run) or 2 s (range 2). The counters: seconds with the judgement and without,
+// and their ratio.
+void BM_JudgementOfSharedBindings(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool stochastic = state.range(1) != 0;
+  SimModel model;
+  if (!sim_parse_text(shared_bindings_model(n, static_cast<int>(state.range(2))), model)) {
+    state.SkipWithError("the model does not compile");
+    return;
+  }
+  const BenchOutput out;
+  double on = 0, off = 0;
+  for (auto _ : state) {
+    on += simulated_seconds(model, stochastic, StepJudgement::on, out.path);
+    off += simulated_seconds(model, stochastic, StepJudgement::off, out.path);
+  }
+  judgement_counters(state, on, off);
+}
+BENCHMARK(BM_JudgementOfSharedBindings)
+    ->ArgsProduct({{500, 1000}, {0, 1}, {1, 2}})
+    ->ArgNames({"bindings", "stochastic", "seconds"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// The ten enzymatic steps of BM_TenThousandRuns, run `runs` times (range 0; 1: the deterministic
+// engine, else the stochastic one) on the pool, as `viridane -a` runs them, from one set of initial
+// values (range 1: 0), where the runs share one judgement, or as a sweep of as many different initial
+// values of S0 and E0 (range 1: 1), where only the sweep's two ends are judged.
+void BM_JudgementOfRuns(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool sweep = state.range(1) != 0;
+  std::string text = enzyme_cycle() + "display (S0, S5, S10);\nduration = 3;\n";
+  // The runs from groups of at most 128 values each (1000 = 40 x 25): species that take part in
+  // nothing, or in a sweep S0 at 2 uM apart, then E0 at 0.01 uM apart.
+  const char *swept[] = {"S0", "E0"};
+  const double apart[] = {2, 0.01};
+  int group = 0;
+  for (int left = count; left > 1; ++group) {
+    const int values = left % 40 == 0 && left > 128 ? 40 : left > 128 ? 25 : left;
+    text += "[" + (sweep ? std::string(swept[group]) : "Runs" + std::to_string(group)) + "] = ";
+    for (int r = 0; r < values; ++r)
+      text += (r ? ", " : "") + (sweep ? std::to_string(apart[group] * (r + 1)) + " uM" : "0 mM");
+    text += ";\n";
+    left /= values;
+  }
+  if (!sweep || group < 1) text += "[S0] = 50 uM;\n";
+  if (!sweep || group < 2) text += "[E0] = 0.1 uM;\n";
+  SimModel model;
+  if (!sim_parse_text(text, model)) {
+    state.SkipWithError("the model does not compile");
+    return;
+  }
+  const BenchOutput out;
+  double on = 0, off = 0;
+  for (auto _ : state) {
+    on += simulated_seconds(model, count > 1, StepJudgement::on, out.path, false);
+    off += simulated_seconds(model, count > 1, StepJudgement::off, out.path, false);
+  }
+  judgement_counters(state, on, off);
+}
+BENCHMARK(BM_JudgementOfRuns)
+    ->Args({1, 0})
+    ->ArgsProduct({{8, 128, 1000}, {0, 1}})
+    ->ArgNames({"runs", "sweep"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace

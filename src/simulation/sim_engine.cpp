@@ -7,23 +7,6 @@
 #include "simulation/sim_progress.h"
 #include "simulation/step_judgement.h"
 
-namespace {
-
-constexpr double kTenth = StepMarks::kFastFraction;
-
-// The top half of the float at or below share: the binding's share as EngineReaction::extra holds it.
-std::uint16_t share_bits(double share) {
-  float f = static_cast<float>(share);
-  if (static_cast<double>(f) > share) f = std::nextafter(f, 0.0f);
-  std::uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return static_cast<std::uint16_t>(bits >> 16);
-}
-
-bool first_order_kind(std::uint16_t kind) { return kind != ENGINE_BI && kind != ENGINE_BI_SAME; }
-
-}  // namespace
-
 bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t products[5], float rate) {
   const std::uint32_t sink = species_count;
   if (sink >= NO_SPECIES || r1 >= sink || (r2 != NO_SPECIES && r2 >= sink)) return false;
@@ -39,74 +22,40 @@ bool EngineModel::add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t pr
   r.extra = 0;
   if (r2 == NO_SPECIES) {
     r.k = rate;
-    r.kind = ENGINE_MONO;
+    r.kind = rate > 1.0f ? ENGINE_MONO_CAPPED : ENGINE_MONO;
     if (products[2] != sink) {
       if (extra_products.size() > NO_SPECIES - kExtraEntries) return false;
       r.kind = ENGINE_MONO_EXTRA;
       r.extra = static_cast<std::uint16_t>(extra_products.size());
       extra_products.insert(extra_products.end(),
                             {static_cast<std::uint16_t>(products[2]), static_cast<std::uint16_t>(products[3]),
-                             static_cast<std::uint16_t>(products[4]), 0});
+                             static_cast<std::uint16_t>(products[4])});
     }
   } else {
     r.k = rate * ALPHA;
     r.kind = r1 == r2 ? ENGINE_BI_SAME : ENGINE_BI;
   }
-  if (taker_start.size() < sink + 1) {
-    taker_start.resize(sink + 1, taker_start.empty() ? 0 : taker_start.back());
-    first_order.resize(sink, 0.0);
-    bindings.resize(sink, 0);
-  }
-  const auto index = static_cast<std::uint32_t>(reactions.size());
   reactions.push_back(r);
-  takings.push_back({r.k, r.r1, r.r2});
-  if (r2 == NO_SPECIES)
-    first_order[r1] += static_cast<double>(r.k);
-  else
-    ++bindings[r1];
-  enter_taker(r1, index);
-  if (r2 != NO_SPECIES && r2 != r1) {
-    ++bindings[r2];
-    enter_taker(r2, index);
-  }
-  retune(r1);
-  if (r2 != NO_SPECIES && r2 != r1) retune(r2);
   return true;
 }
 
-void EngineModel::enter_taker(std::uint32_t species, std::uint32_t reaction) {
-  // Reactions come in table order: each goes last among its species' takers.
-  takers.insert(takers.begin() + taker_start[species + 1], reaction);
-  for (std::uint32_t s = species + 1; s <= species_count; ++s) ++taker_start[s];
-}
-
-double EngineModel::binding_room(std::uint32_t species) const {
-  const double room = kTenth - first_order[species];
-  return room > 0.0 ? room / bindings[species] : 0.0;
-}
-
-void EngineModel::retune(std::uint32_t species) {
-  const bool fast = first_order[species] > kTenth;
-  for (std::uint32_t i = taker_start[species]; i < taker_start[species + 1]; ++i) {
-    EngineReaction &r = reactions[takers[i]];
-    if (r.kind == ENGINE_MONO_EXTRA) {
-      extra_products[r.extra + 3] = fast;
-    } else if (first_order_kind(r.kind)) {
-      r.kind = fast ? ENGINE_MONO_FAST : ENGINE_MONO;
-    } else {
-      r.extra = share_bits(std::min(binding_room(r.r1), binding_room(r.r2)));
-    }
+void EngineModel::index_takers() {
+  // Counted, then placed: each species' takers stay in table order.
+  taker_start.assign(reactions.empty() ? 0 : species_count + 1, 0);
+  takers.clear();
+  if (reactions.empty()) return;
+  for (const EngineReaction &r : reactions) {
+    ++taker_start[r.r1 + 1];
+    if (r.r2 != NO_SPECIES && r.r2 != r.r1) ++taker_start[r.r2 + 1];
   }
-}
-
-StepMarks step_marks(const std::uint8_t *named, const std::uint8_t *clamped, std::size_t reactions,
-                     std::uint32_t stride) {
-  StepMarks marks;
-  for (std::size_t i = 0; i < reactions; ++i) {
-    if (named[i * stride]) marks.fast.push_back(static_cast<std::uint32_t>(i));
-    if (clamped[i * stride]) marks.clamped.push_back(static_cast<std::uint32_t>(i));
+  for (std::uint32_t s = 0; s < species_count; ++s) taker_start[s + 1] += taker_start[s];
+  takers.resize(taker_start[species_count]);
+  std::vector<std::uint32_t> next(taker_start.begin(), taker_start.end() - 1);
+  for (std::uint32_t i = 0; i < reactions.size(); ++i) {
+    const EngineReaction &r = reactions[i];
+    takers[next[r.r1]++] = i;
+    if (r.r2 != NO_SPECIES && r.r2 != r.r1) takers[next[r.r2]++] = i;
   }
-  return marks;
 }
 
 bool build_engine_model(const SimModel &model, std::uint32_t point_count, EngineModel &out) {
@@ -121,6 +70,7 @@ bool build_engine_model(const SimModel &model, std::uint32_t point_count, Engine
                                        product(r.p4)};
     if (!out.add(r.r1, r.r2 == kSimNone ? NO_SPECIES : r.r2, products, r.rate)) return false;
   }
+  out.index_takers();
   return true;
 }
 
@@ -172,61 +122,11 @@ inline void add_molecules(std::uint32_t *x, std::uint32_t p, std::uint32_t n, st
   x[p] = sum;
 }
 
-// Marks a noted reaction as a binding held to the molecules available.
-constexpr std::uint32_t kClampedNote = 0x80000000u;
-
-// Where the sweep notes the reactions that ask for the step's judgement, each once a sweep at most: the
-// table they lie in, and the run's list of them.
-struct Marking {
-  const EngineReaction *table;
-  std::uint32_t *notes;
-  std::uint32_t *count;
-};
-
-// A run's judgement: the reactions noted in the sweep under way, and the flags their judgements left.
-struct Judged {
-  std::vector<std::uint8_t> species, named, clamped;
-  std::vector<std::uint32_t> notes;
-  std::uint32_t count = 0;
-  explicit Judged(const EngineModel &model)
-      : species(model.species_count, 0),
-        named(model.reactions.size(), 0),
-        clamped(model.reactions.size(), 0),
-        notes(model.reactions.size()) {}
-  Marking marking(const EngineModel &model) { return {model.reactions.data(), notes.data(), &count}; }
-  StepMarks marks() const { return step_marks(named.data(), clamped.data(), named.size()); }
-
-  // After a sweep, on the counts (or amounts) it left: judges what the reactions noted ask for.
-  template <class Amount>
-  __attribute__((noinline, cold)) void judge(const EngineModel &model, const Amount *x) {
-    const JudgedFlags flags{species.data(), named.data(), clamped.data(), 1};
-    const auto counts = [x](std::uint32_t s) { return static_cast<double>(x[s]); };
-    for (std::uint32_t i = 0; i < count; ++i)
-      judge_noted(model.taker_tables(), flags, notes[i] & ~kClampedNote, notes[i] & kClampedNote, counts);
-    count = 0;
-  }
-};
-
-// Out of the sweep's way, a model the step takes exactly never comes here, and the judgement waits for
-// the end of the sweep: code of its own here would crowd the registers of the loop.
-inline void note(const Marking &m, const EngineReaction &r, bool clamped) {
-  m.notes[(*m.count)++] = static_cast<std::uint32_t>(&r - m.table) | (clamped ? kClampedNote : 0);
-}
-
-// A binding of `expected` events among `available` molecules of its scarcer reactant (for A + A, pairs
-// of them) asks for judgement once it passes its share of them; expected is held to available when it
-// reaches it.
-template <class Number>
-inline void mark_binding(const Marking &m, const EngineReaction &r, Number expected, Number available) {
-  if (__builtin_expect(expected > available * static_cast<Number>(binding_share(r)), 0))
-    note(m, r, !(expected < available));
-}
-
 // Counts are updated in place, one term after the other, so a species that appears twice in a reaction
 // (as both reactants, or as reactant and product) receives every one of its changes.
 template <bool kRoundInstruction>
 inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint64_t s[2],
-                            const std::uint16_t *extra, std::uint32_t sink, bool &held, const Marking &m) {
+                            const std::uint16_t *extra, std::uint32_t sink, bool &held) {
   const std::uint32_t c1 = x[r.r1];
   if (!c1) return;
   const float u = unit_draw(s);
@@ -237,7 +137,6 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       x[r.r1] -= n;
       break;
     case ENGINE_MONO_EXTRA: {
-      if (__builtin_expect(extra[r.extra + 3] != 0, 0)) note(m, r, false);
       n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       const std::uint16_t *e = extra + r.extra;
@@ -251,7 +150,6 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
       if (!c2) return;
       const std::uint32_t available = std::min(c1, c2);
       const float pr = r.k * static_cast<float>(c1) * static_cast<float>(c2);
-      mark_binding(m, r, pr, static_cast<float>(available));
       n = event_count<kRoundInstruction>(pr, u, available);
       x[r.r1] -= n;
       x[r.r2] -= n;
@@ -259,13 +157,11 @@ inline void fire_stochastic(const EngineReaction &r, std::uint32_t *x, std::uint
     }
     case ENGINE_BI_SAME: {  // c(c-1) ordered pairs, two molecules per event
       const float pr = r.k * static_cast<float>(c1) * static_cast<float>(c1 - 1);
-      mark_binding(m, r, pr, static_cast<float>(c1 / 2));
       n = event_count<kRoundInstruction>(pr, u, c1 / 2);
       x[r.r1] -= 2 * n;
       break;
     }
-    default:  // ENGINE_MONO_FAST
-      note(m, r, false);
+    default:  // ENGINE_MONO_CAPPED
       n = event_count<kRoundInstruction>(static_cast<float>(c1) * r.k, u, c1);
       x[r.r1] -= n;
       break;
@@ -284,17 +180,22 @@ inline void add_amount(double *x, std::uint32_t p, double f, std::uint32_t sink,
   held |= over & (p != sink);
 }
 
-inline void fire_deterministic(const EngineReaction &r, double *x, const std::uint16_t *extra,
-                               std::uint32_t sink, bool &held, const Marking &m) {
+// At kScale times the rates: the engine's own step at 1, the step's judgement at 2 (step_judgement.h).
+// Inlined wherever it is called: the judged run calls it beside another, which the compiler would
+// otherwise leave as calls.
+template <int kScale = 1>
+__attribute__((always_inline)) inline void fire_deterministic(const EngineReaction &r, double *x,
+                                                              const std::uint16_t *extra, std::uint32_t sink,
+                                                              bool &held) {
   const double x1 = x[r.r1];
   if (x1 < 1.0) return;
+  const double k = kScale == 1 ? static_cast<double>(r.k) : static_cast<double>(r.k) * kScale;
   double f;
   switch (r.kind) {
     case ENGINE_MONO:
-    case ENGINE_MONO_FAST:
+    case ENGINE_MONO_CAPPED:
     case ENGINE_MONO_EXTRA:
-      if (takes_fast(r, extra)) note(m, r, false);
-      f = static_cast<double>(r.k) * x1;
+      f = k * x1;
       if (!(f < x1)) f = x1;
       x[r.r1] -= f;
       if (r.kind == ENGINE_MONO_EXTRA) {
@@ -307,23 +208,61 @@ inline void fire_deterministic(const EngineReaction &r, double *x, const std::ui
     case ENGINE_BI: {
       const double x2 = x[r.r2];
       if (x2 < 1.0) return;
-      f = static_cast<double>(r.k) * x1 * x2;
+      f = k * x1 * x2;
       const double cap = std::min(x1, x2);
-      mark_binding(m, r, f, cap);
       if (!(f < cap)) f = cap;
       x[r.r1] -= f;
       x[r.r2] -= f;
       break;
     }
     default:  // ENGINE_BI_SAME
-      f = static_cast<double>(r.k) * x1 * (x1 - 1.0);
-      mark_binding(m, r, f, x1 / 2);
+      f = k * x1 * (x1 - 1.0);
       if (!(f < x1 / 2)) f = x1 / 2;
       x[r.r1] -= 2 * f;
       break;
   }
   add_amount(x, r.p0, f, sink, held);
   add_amount(x, r.p1, f, sink, held);
+}
+
+// A reaction in the runs that look at a species the step made vanish (step_judgement.h), at `scale`
+// times its rate: as the deterministic engine fires it, but down to kEstimateFloor instead of one
+// molecule, and held at kMaxCount unreported.
+__attribute__((always_inline)) inline void fire_estimate(const EngineReaction &r, double *x,
+                                                         const std::uint16_t *extra, double scale) {
+  const double x1 = x[r.r1];
+  if (x1 < kEstimateFloor) return;
+  const double k = static_cast<double>(r.k) * scale;
+  double f;
+  switch (r.kind) {
+    case ENGINE_BI: {
+      const double x2 = x[r.r2];
+      if (x2 < kEstimateFloor) return;
+      f = k * x1 * x2;
+      const double cap = std::min(x1, x2);
+      if (!(f < cap)) f = cap;
+      x[r.r1] = x1 - f;
+      x[r.r2] -= f;
+      break;
+    }
+    case ENGINE_BI_SAME:
+      f = k * x1 * (x1 - 1.0);
+      if (!(f > 0.0)) return;  // fewer than two molecules
+      if (!(f < x1 / 2)) f = x1 / 2;
+      x[r.r1] = x1 - 2 * f;
+      break;
+    default:
+      f = k * x1;
+      if (!(f < x1)) f = x1;
+      x[r.r1] = x1 - f;
+      if (r.kind == ENGINE_MONO_EXTRA) {
+        const std::uint16_t *e = extra + r.extra;
+        for (int i = 0; i < 3; ++i) x[e[i]] = std::min(x[e[i]] + f, static_cast<double>(kMaxCount));
+      }
+      break;
+  }
+  x[r.p0] = std::min(x[r.p0] + f, static_cast<double>(kMaxCount));
+  x[r.p1] = std::min(x[r.p1] + f, static_cast<double>(kMaxCount));
 }
 
 // The recorded count of an amount (never above kMaxCount): its whole part.
@@ -337,16 +276,12 @@ bool sim_sweep_stochastic(const EngineModel &model, std::uint32_t *x, std::uint6
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = model.species_count;
   bool held = false;
-  Judged judged(model);
-  const Marking m = judged.marking(model);
   if (backward) {
-    for (const EngineReaction *r = last; r != first;)
-      fire_stochastic<false>(*--r, x, rng, extra, sink, held, m);
+    for (const EngineReaction *r = last; r != first;) fire_stochastic<false>(*--r, x, rng, extra, sink, held);
   } else {
     for (const EngineReaction *r = first; r != last; ++r)
-      fire_stochastic<false>(*r, x, rng, extra, sink, held, m);
+      fire_stochastic<false>(*r, x, rng, extra, sink, held);
   }
-  if (judged.count) judged.judge(model, x);
   return held;
 }
 
@@ -356,14 +291,11 @@ bool sim_sweep_deterministic(const EngineModel &model, double *x, bool backward)
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = model.species_count;
   bool held = false;
-  Judged judged(model);
-  const Marking m = judged.marking(model);
   if (backward) {
-    for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held, m);
+    for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held);
   } else {
-    for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held, m);
+    for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held);
   }
-  if (judged.count) judged.judge(model, x);
   return held;
 }
 
@@ -378,7 +310,6 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
   bool held[N] = {};
-  std::vector<Judged> judged(N, Judged(model));
   std::vector<std::uint32_t> counts[N];
   std::uint32_t *x[N];
   std::uint64_t s[N][2];
@@ -391,8 +322,6 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
-  Marking marking[N];
-  for (int j = 0; j < N; ++j) marking[j] = judged[j].marking(model);
   bool stopped = false;
   for (std::uint32_t p = 0; p < points && !stopped; ++p) {
     for (int j = 0; j < N; ++j) {
@@ -408,17 +337,13 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
         for (const EngineReaction *r = first; r != last; ++r) {
           for (int j = 0; j < N; ++j)
-            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j], marking[j]);
+            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
         }
-        for (int j = 0; j < N; ++j)
-          if (__builtin_expect(judged[j].count != 0, 0)) judged[j].judge(model, x[j]);
         for (const EngineReaction *r = last; r != first;) {
           --r;
           for (int j = 0; j < N; ++j)
-            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j], marking[j]);
+            fire_stochastic<kRoundInstruction>(*r, x[j], s[j], extra, species, held[j]);
         }
-        for (int j = 0; j < N; ++j)
-          if (__builtin_expect(judged[j].count != 0, 0)) judged[j].judge(model, x[j]);
       }
     }
   }
@@ -426,7 +351,6 @@ __attribute__((always_inline)) inline unsigned run_stochastic(const EngineModel 
   for (int j = 0; j < N; ++j) {
     runs[j]->rng[0] = s[j][0];
     runs[j]->rng[1] = s[j][1];
-    runs[j]->marks = judged[j].marks();
     held_runs |= static_cast<unsigned>(held[j]) << j;
   }
   return held_runs;
@@ -468,36 +392,143 @@ unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b,
   return run_stochastic_here<2>(model, runs, progress);
 }
 
-bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress) {
+namespace {
+
+// One sweep of the deterministic engine, in one direction, on x; with kJudged, the same sweep of the
+// judgement's run at twice the step on `twice`, reaction by reaction, the processor working on both
+// side by side. Inlined whole, so that the loop over the reactions holds them both.
+template <bool kJudged>
+__attribute__((always_inline)) inline void judged_sweep(const EngineReaction *first,
+                                                        const EngineReaction *last, bool backward, double *x,
+                                                        double *twice, const std::uint16_t *extra,
+                                                        std::uint32_t sink, bool &held) {
+  bool twice_held = false;  // what the judgement's runs hold is not the engine's to say
+  auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
+    fire_deterministic(r, x, extra, sink, held);
+    if (kJudged) fire_deterministic<2>(r, twice, extra, sink, twice_held);
+  };
+  if (backward) {
+    for (const EngineReaction *r = last; r != first;) fire(*--r);
+  } else {
+    for (const EngineReaction *r = first; r != last; ++r) fire(*r);
+  }
+}
+
+// The deterministic engine's run, with its results where they go (results not null), and with kJudged
+// the step's judgement beside it (step_judgement.h): the same model at twice the step in order and
+// reversed, whose reactions go with the engine's one by one. Two double sweeps at the step (forward,
+// backward, forward, backward) make one double sweep at twice the step for each of the two: the one in
+// order takes the first and the last of the four sweeps, the reversed one the two between. After the
+// last recorded point the engine goes on to the end of the duration, as it always has; no point is
+// recorded there for the judgement, and without results there is nothing more to do.
+template <bool kJudged>
+bool run_deterministic(const EngineModel &model, const std::uint32_t *start, std::uint32_t *results,
+                       ProgressCallback progress, const StepJudging *judging, StepRecord *record) {
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
-  std::vector<double> amounts(run.counts, run.counts + species + 1);
+  std::vector<double> amounts(start, start + species + 1);
   double *x = amounts.data();
+  std::vector<double> twice, reversed;
+  if (kJudged) twice = reversed = amounts;
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = species;
   bool held = false;
-  Judged judged(model);
-  const Marking m = judged.marking(model);
   for (std::uint32_t p = 0; p < points; ++p) {
-    for (std::uint32_t i = 0; i < species; ++i) {
-      run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
+    if (results) {
+      for (std::uint32_t i = 0; i < species; ++i)
+        results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
     }
+    if (kJudged) record->record(*judging, p, x, twice.data(), reversed.data(), species);
     if (progress) progress(static_cast<float>(STEPS_PER_POINT));
+    const bool judged_on = kJudged && p + 1 < points;
+    if (!results && !judged_on) break;
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
-      if (simulation_stop_requested()) {
-        run.marks = judged.marks();
-        return held;
-      }
-      for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
-        for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held, m);
-        if (__builtin_expect(judged.count != 0, 0)) judged.judge(model, x);
-        for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held, m);
-        if (__builtin_expect(judged.count != 0, 0)) judged.judge(model, x);
+      if (simulation_stop_requested()) return held;
+      for (std::uint32_t pair = 0; pair < kSweepsPerStopCheck / 2; ++pair) {
+        if (judged_on) {
+          judged_sweep<true>(first, last, false, x, twice.data(), extra, sink, held);
+          judged_sweep<true>(first, last, true, x, reversed.data(), extra, sink, held);
+          judged_sweep<true>(first, last, false, x, reversed.data(), extra, sink, held);
+          judged_sweep<true>(first, last, true, x, twice.data(), extra, sink, held);
+        } else {
+          for (bool backward : {false, true, false, true})
+            judged_sweep<false>(first, last, backward, x, nullptr, extra, sink, held);
+        }
       }
     }
   }
-  run.marks = judged.marks();
   return held;
+}
+
+// The same model at the step and at twice the step, its amounts reacting down to kEstimateFloor, up to
+// point `last`: where a species vanished at the step (step_judgement.h). Into `record`, whose reversed
+// run stays empty.
+void run_unfrozen(const EngineModel &model, const std::uint32_t *start, std::uint32_t last,
+                  const StepJudging &judging, StepRecord &record) {
+  const std::uint32_t species = model.species_count;
+  std::vector<double> step(start, start + species + 1), twice = step, none(species + 1, 0.0);
+  const EngineReaction *first = model.reactions.data();
+  const EngineReaction *end = first + model.reactions.size();
+  const std::uint16_t *extra = model.extra_products.data();
+  auto sweep = [&](bool backward, bool both) {
+    auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
+      fire_estimate(r, step.data(), extra, 1.0);
+      if (both) fire_estimate(r, twice.data(), extra, 2.0);
+    };
+    if (backward) {
+      for (const EngineReaction *r = end; r != first;) fire(*--r);
+    } else {
+      for (const EngineReaction *r = first; r != end; ++r) fire(*r);
+    }
+  };
+  for (std::uint32_t p = 0; p <= last; ++p) {
+    record.record(judging, p, step.data(), twice.data(), none.data(), species);
+    if (p == last) break;
+    for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
+      if (simulation_stop_requested()) return;
+      for (std::uint32_t pair = 0; pair < kSweepsPerStopCheck / 2; ++pair) {
+        sweep(false, true);
+        sweep(true, false);
+        sweep(false, false);
+        sweep(true, true);
+      }
+    }
+  }
+}
+
+// The verdict on a run from its record, and where a displayed species vanished, from the runs that
+// let it react on.
+StepVerdict judge_run(const EngineModel &model, const StepJudging &judging, const std::uint32_t *start,
+                      const StepRecord &record) {
+  const StepVerdict verdict = step_verdict(model, judging, record);
+  if (verdict.inexact()) return verdict;
+  const std::vector<std::uint32_t> vanished = step_vanished(judging, record);
+  std::uint32_t last = 0;
+  for (std::uint32_t p : vanished)
+    if (p != StepVerdict::kNone) last = std::max(last, p);
+  if (!last) return verdict;
+  StepRecord unfrozen(judging.shown.size(), last + 1, model.species_count);
+  run_unfrozen(model, start, last, judging, unfrozen);
+  return step_vanished_verdict(model, judging, record, unfrozen, vanished, verdict);
+}
+
+}  // namespace
+
+bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress,
+                           const StepJudging *judging) {
+  if (!judging) return run_deterministic<false>(model, run.counts, run.results, progress, nullptr, nullptr);
+  StepRecord record(judging->shown.size(), model.point_count, model.species_count);
+  const bool held = run_deterministic<true>(model, run.counts, run.results, progress, judging, &record);
+  if (!simulation_stop_requested()) run.step = judge_run(model, *judging, run.counts, record);
+  return held;
+}
+
+StepVerdict sim_judge_step(const EngineModel &model, const StepJudging &judging, const std::uint32_t *counts,
+                           ProgressCallback progress) {
+  StepRecord record(judging.shown.size(), model.point_count, model.species_count);
+  run_deterministic<true>(model, counts, nullptr, progress, &judging, &record);
+  if (simulation_stop_requested()) return {};
+  return judge_run(model, judging, counts, record);
 }

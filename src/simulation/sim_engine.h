@@ -21,98 +21,40 @@ enum EngineKind : std::uint16_t {
   ENGINE_MONO_EXTRA = 1,  // r1 -> p0 + p1 + three further products
   ENGINE_BI = 2,          // r1 + r2 -> p0 + p1, two different species
   ENGINE_BI_SAME = 3,     // r1 + r1 -> p0 + p1
-  // ENGINE_MONO on a species of which the reactions of one reactant take more than a tenth
-  // (StepMarks::kFastFraction) per step between them, which the step makes inexact wherever it fires.
-  ENGINE_MONO_FAST = 4,
+  // ENGINE_MONO at a rate above 1, which no model compiles to (a table built by hand): the events it
+  // draws are held to the count there is.
+  ENGINE_MONO_CAPPED = 4,
 };
 
 // One elementary reaction as the engines see it: 16 bytes, laid out in one contiguous table.
 struct EngineReaction {
   float k;  // the per-step rate; for bimolecular reactions already multiplied by ALPHA
   std::uint16_t r1, r2, p0, p1;
-  // ENGINE_MONO_EXTRA: where its entries in EngineModel::extra_products start. A binding: its share
-  // (binding_share) as the top half of a float.
-  std::uint16_t extra;
-  std::uint16_t kind;  // EngineKind
+  std::uint16_t extra;  // ENGINE_MONO_EXTRA: where its entries in EngineModel::extra_products start
+  std::uint16_t kind;   // EngineKind
 };
-
-// A binding may take up to this fraction of either reactant in one step before the step's judgement
-// looks at the species (step_judgement.h): the room the tenth leaves beside the reactions of one
-// reactant that take the same species, shared among its bindings. Below it, no species of the binding
-// can be over the tenth.
-inline float binding_share(const EngineReaction &r) {
-  const std::uint32_t bits = static_cast<std::uint32_t>(r.extra) << 16;
-  float share;
-  std::memcpy(&share, &bits, sizeof share);
-  return share;
-}
-
-// One elementary reaction as the step's judgement sees it: its rate as EngineReaction::k and its
-// reactants (r2 NO_SPECIES for one).
-struct Taking {
-  float k;
-  std::uint16_t r1, r2;
-};
-
-// The reactions that take each species s, in table order: takers[start[s] .. start[s + 1]).
-struct TakerTables {
-  const Taking *takings;
-  const std::uint32_t *start;
-  const std::uint32_t *takers;
-};
-
-// One run's judgement so far, each entry at its index times stride (lanes keep theirs side by side):
-// the species found over the tenth, the reactions named for them, and the bindings clamped.
-struct JudgedFlags {
-  std::uint8_t *species;
-  std::uint8_t *named;
-  std::uint8_t *clamped;
-  std::uint32_t stride;
-};
-
-// The marks of a run's judgement: the reactions named and clamped, in table order.
-StepMarks step_marks(const std::uint8_t *named, const std::uint8_t *clamped, std::size_t reactions,
-                     std::uint32_t stride = 1);
 
 struct EngineModel {
   std::uint32_t species_count = 0;  // also the sink index
   std::uint32_t point_count = 0;
   std::vector<EngineReaction> reactions;
-  // For each ENGINE_MONO_EXTRA reaction, kExtraEntries entries: its three further products, then 1 when
-  // it takes a species as ENGINE_MONO_FAST does, else 0.
-  static constexpr std::uint16_t kExtraEntries = 4;
+  // For each ENGINE_MONO_EXTRA reaction, its three further products.
+  static constexpr std::uint16_t kExtraEntries = 3;
   std::vector<std::uint16_t> extra_products;
+  // The reactions that take each species s, in table order: takers[taker_start[s] .. taker_start[s + 1]),
+  // made by index_takers (build_engine_model calls it). The step's judgement reads them.
+  std::vector<std::uint32_t> taker_start, takers;
 
   // Appends one elementary reaction; absent products are given as species_count (the sink) and an
   // absent second reactant as NO_SPECIES. Answers false when the species indexes do not fit or the rate
   // is negative or not a number. Set species_count first.
   bool add(std::uint32_t r1, std::uint32_t r2, const std::uint32_t products[5], float rate);
-
-  // What add() keeps for the step's judgement: every reaction as it takes, and the reactions that take
-  // each species (TakerTables). Read-only elsewhere.
-  std::vector<Taking> takings;
-  std::vector<std::uint32_t> taker_start, takers;
-  TakerTables taker_tables() const { return {takings.data(), taker_start.data(), takers.data()}; }
-
- private:
-  void enter_taker(std::uint32_t species, std::uint32_t reaction);
-  // Sets the form of every reaction that takes the species, and the share of every binding among them.
-  void retune(std::uint32_t species);
-  double binding_room(std::uint32_t species) const;
-
-  // Per species: the rates of the reactions of one reactant that take it, summed; and its bindings.
-  std::vector<double> first_order;
-  std::vector<std::uint32_t> bindings;
+  // Lists the reactions that take each species, once every reaction is added, in time linear in them.
+  void index_takers();
 };
 
-// Whether a reaction asks for the step's judgement wherever it fires: an ENGINE_MONO_FAST, or an
-// ENGINE_MONO_EXTRA whose entry in extra_products says it takes a species as one does.
-inline bool takes_fast(const EngineReaction &r, const std::uint16_t *extra_products) {
-  return r.kind == ENGINE_MONO_FAST || (r.kind == ENGINE_MONO_EXTRA && extra_products[r.extra + 3]);
-}
-
-// The engines' table of a compiled model recorded over point_count points. False when a reaction names
-// a species that does not exist.
+// The engines' table of a compiled model recorded over point_count points, its takers listed. False
+// when a reaction names a species that does not exist.
 bool build_engine_model(const SimModel &model, std::uint32_t point_count, EngineModel &out);
 
 // Called by the engines once per recorded point with the number of steps that point stands for.
@@ -120,19 +62,32 @@ using ProgressCallback = void (*)(float steps);
 
 // The engines look at the stop request (sim_progress.h) before every this many double sweeps: a run
 // ends within milliseconds of the request, and the cost of the look is lost among the sweeps. It
-// divides the double sweeps of a point.
+// divides the double sweeps of a point, in pairs.
 constexpr std::uint32_t kSweepsPerStopCheck = 250;
 static_assert(STEPS_PER_POINT / 2 % kSweepsPerStopCheck == 0, "a point is made of whole blocks");
+static_assert(kSweepsPerStopCheck % 2 == 0, "a block is made of whole pairs of double sweeps");
+
+// What the step's judgement (step_judgement.h) needs beyond the table: the species the results show.
+struct StepJudging {
+  std::vector<std::uint32_t> shown;
+};
 
 // One whole run: records point p at p seconds, point_count points, on private counts. Both engines
 // hold a count (the deterministic engine an amount) that would pass kMaxCount there, and answer whether
-// they did; both leave in run.marks what the step made inexact, judged alike (step_judgement.h). A
-// stop request ends a run early, its results incomplete.
+// they did. A stop request ends a run early, its results incomplete. Given what to judge, the
+// deterministic engine judges the run beside it (step_judgement.h) and leaves the verdict in run.step;
+// its results are the same, bit for bit, either way.
 bool sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
-bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress);
+bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress,
+                           const StepJudging *judging = nullptr);
 // Two stochastic runs interleaved on the calling thread: the same results as one after the other, in
 // less time. Bit 0 (a) and bit 1 (b) of the answer tell which runs held a count at kMaxCount.
 unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress);
+// The step's judgement of the runs from these initial counts (species count + 1 entries), made as the
+// deterministic engine makes it beside its run: the verdict of every stochastic run from them. Reports
+// its progress as a run's.
+StepVerdict sim_judge_step(const EngineModel &model, const StepJudging &judging, const std::uint32_t *counts,
+                           ProgressCallback progress);
 
 // One step of each engine on counts (species count + 1 entries): one sweep over the reaction table,
 // first to last or last to first. The whole runs above are made of these. Each answers whether a count

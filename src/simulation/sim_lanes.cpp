@@ -5,27 +5,6 @@
 
 #include "simulation/sim_lanes_work.h"
 #include "simulation/sim_progress.h"
-#include "simulation/step_judgement.h"
-
-namespace {
-
-// The step's judgement of the lanes that asked for it in the sweep just done.
-void judge_lanes(LaneWork &w) {
-  const std::uint32_t W = w.judged.stride;
-  for (std::uint32_t t = 0; t < w.trigger_count; ++t) {
-    const LaneTrigger &trigger = w.triggers[t];
-    for (unsigned j = 0; trigger.lanes >> j; ++j) {
-      if (!(trigger.lanes >> j & 1)) continue;
-      const JudgedFlags flags{w.judged.species + j, w.judged.named + j, w.judged.clamped + j, W};
-      const std::uint32_t *const x = w.x + j;
-      const auto count = [x, W](std::uint32_t s) { return static_cast<double>(x[s * W]); };
-      judge_noted(w.takers, flags, trigger.reaction, trigger.clamped >> j & 1, count);
-    }
-  }
-  w.trigger_count = 0;
-}
-
-}  // namespace
 
 unsigned lane_count(LaneUnit unit) {
   switch (unit) {
@@ -102,10 +81,9 @@ LaneModel build_lane_model(const EngineModel &model) {
         r.kind = LANE_BI_SAME;
         break;
       default:
-        r.kind = takes_fast(e, model.extra_products.data()) ? LANE_MONO_FAST : LANE_MONO;
+        r.kind = LANE_MONO;
         break;
     }
-    if (r.kind != LANE_MONO && r.kind != LANE_MONO_FAST) r.share = binding_share(e);
     std::uint16_t products[5] = {e.p0, e.p1, static_cast<std::uint16_t>(sink),
                                  static_cast<std::uint16_t>(sink), static_cast<std::uint16_t>(sink)};
     if (e.kind == ENGINE_MONO_EXTRA) {
@@ -116,9 +94,6 @@ LaneModel build_lane_model(const EngineModel &model) {
     }
     out.reactions.push_back(r);
   }
-  out.takings = model.takings;
-  out.taker_start = model.taker_start;
-  out.takers = model.takers;
   return out;
 }
 
@@ -150,15 +125,6 @@ unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun 
   work.x = x;
   work.s0 = s0;
   work.s1 = s1;
-  // Each lane's judgement beside the others', as its counts are.
-  const std::size_t reactions = model.reactions.size();
-  std::vector<std::uint8_t> judged_species(static_cast<std::size_t>(model.species_count) * lanes, 0),
-      named(reactions * lanes, 0), clamped(reactions * lanes, 0);
-  work.takers = {model.takings.data(), model.taker_start.data(), model.takers.data()};
-  work.judged = {judged_species.data(), named.data(), clamped.data(), lanes};
-  std::vector<LaneTrigger> triggers(reactions);
-  work.triggers = triggers.data();
-  work.judge = judge_lanes;
   unsigned held = 0;
   switch (unit) {
     case LaneUnit::AVX512:
@@ -177,7 +143,6 @@ unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun 
   for (unsigned j = 0; j < count; ++j) {
     runs[j]->rng[0] = s0[j];
     runs[j]->rng[1] = s1[j];
-    runs[j]->marks = step_marks(named.data() + j, clamped.data() + j, reactions, lanes);
   }
   return held;
 }

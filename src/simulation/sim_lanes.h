@@ -22,33 +22,27 @@ bool lane_unit_supported(LaneUnit unit);
 // The widest supported unit, chosen once at run time.
 LaneUnit widest_lane_unit();
 
-// One elementary reaction as the lanes see it. The first-order forms are one here, told apart only by
-// whether they take a species that the reactions of one reactant take more than a tenth of
-// (LANE_MONO_FAST, as ENGINE_MONO_FAST): their event count is the same formula. Products that are the
-// sink are left out, so every product slot written is a species that the results show.
-enum LaneKind : std::uint8_t { LANE_MONO, LANE_BI, LANE_BI_SAME, LANE_MONO_FAST };
+// One elementary reaction as the lanes see it. The first-order forms are one here: their event count is
+// the same formula. Products that are the sink are left out, so every product slot written is a species
+// that the results show.
+enum LaneKind : std::uint8_t { LANE_MONO, LANE_BI, LANE_BI_SAME };
 struct LaneReaction {
   float k;  // per-step rate, times ALPHA for two reactants
   std::uint16_t r1, r2;
   std::uint8_t kind;      // LaneKind
   std::uint8_t products;  // entries used in p
   std::uint16_t p[5];
-  float share;  // a binding's share (binding_share)
 };
 
 struct LaneModel {
   std::uint32_t species_count = 0;
   std::uint32_t point_count = 0;
   std::vector<LaneReaction> reactions;
-  // The reactions that take each species, as EngineModel keeps them for the step's judgement.
-  std::vector<Taking> takings;
-  std::vector<std::uint32_t> taker_start, takers;
 };
 
 LaneModel build_lane_model(const EngineModel &model);
 
 // Runs runs[0 .. count) at once on the unit (count at most lane_count(unit); the unit must be
-// supported), leaving in each run's marks what sim_run_stochastic leaves there. Bit j of the answer is
-// set when runs[j] held a count at kMaxCount.
+// supported). Bit j of the answer is set when runs[j] held a count at kMaxCount.
 unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun *const *runs, unsigned count,
                                   ProgressCallback progress);

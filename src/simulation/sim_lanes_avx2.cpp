@@ -65,7 +65,6 @@ struct Avx2 {
   static void store(std::uint32_t *p, C c) { _mm256_store_si256(reinterpret_cast<__m256i *>(p), c); }
   static M zero_lanes(C c) { return _mm256_cmpeq_epi32(c, _mm256_setzero_si256()); }
   static bool all(M m) { return _mm256_movemask_ps(_mm256_castsi256_ps(m)) == 0xFF; }
-  static unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(m))); }
   static bool any_wide(C a, C b) {
     return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(a, b))) != 0;
   }
@@ -79,9 +78,6 @@ struct Avx2 {
   static F splat(float k) { return _mm256_set1_ps(k); }
   static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
   static F min(F a, F b) { return _mm256_min_ps(a, b); }
-  static unsigned greater(F a, F b) {
-    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GT_OQ)));
-  }
   static C min_u(C a, C b) { return _mm256_min_epu32(a, b); }
   static C sub(C a, C b) { return _mm256_sub_epi32(a, b); }
   static C add(C a, C b) { return _mm256_add_epi32(a, b); }

@@ -51,7 +51,6 @@ struct Avx512 {
   static void store(std::uint32_t *p, C c) { _mm512_store_si512(p, c); }
   static M zero_lanes(C c) { return _mm512_testn_epi32_mask(c, c); }
   static bool all(M m) { return m == 0xFFFF; }
-  static unsigned bits(M m) { return m; }
   static bool any_wide(C, C) { return false; }
   template <bool>
   static F to_float(C c) {
@@ -60,7 +59,6 @@ struct Avx512 {
   static F splat(float k) { return _mm512_set1_ps(k); }
   static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
   static F min(F a, F b) { return _mm512_min_ps(a, b); }
-  static unsigned greater(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GT_OQ); }
   static C min_u(C a, C b) { return _mm512_min_epu32(a, b); }
   static C sub(C a, C b) { return _mm512_sub_epi32(a, b); }
   static C add(C a, C b) { return _mm512_add_epi32(a, b); }

@@ -9,47 +9,17 @@ namespace {
 
 #define SIM_LANES_INLINE inline __attribute__((always_inline))
 
-// Where the sweep records the reactions that ask for the step's judgement: the table they lie in and
-// the work's list of them.
-struct LaneMarking {
-  const LaneReaction *table;
-  LaneWork *work;
-};
-
-// Asks for the judgement of the lanes of bit set `lanes` (clamped: those of a binding held to the
-// molecules available). Only a note here: the judgement comes after the sweep, out of the loop over the
-// reactions, whose registers a call or the judgement's own code would crowd.
-SIM_LANES_INLINE void mark_lanes(const LaneMarking &m, const LaneReaction &r, unsigned lanes,
-                                 unsigned clamped) {
-  m.work->triggers[m.work->trigger_count++] = {static_cast<std::uint32_t>(&r - m.table),
-                                               static_cast<std::uint16_t>(lanes),
-                                               static_cast<std::uint16_t>(clamped)};
-}
-
-// The lanes of a binding whose expected events pass its share of the molecules available (cap), those
-// that reach them clamped; as the one-run engine judges each run.
-template <class V>
-SIM_LANES_INLINE void mark_lane_binding(const LaneMarking &m, const LaneReaction &r, typename V::F pr,
-                                        typename V::F cap) {
-  const unsigned over = V::greater(pr, V::mul(cap, V::splat(r.share)));
-  if (__builtin_expect(over != 0, 0)) mark_lanes(m, r, over, over & ~V::greater(cap, pr));
-}
-
 // One reaction on lanes whose counts are known. kWide: some count of the reaction reaches 2^31, which
 // the units without unsigned conversions take the long way round.
 template <class V, bool kWide>
 SIM_LANES_INLINE void fire_counts(const LaneReaction &r, std::uint32_t *x, typename V::C c1, typename V::C c2,
-                                  typename V::M zero, typename V::Rng &rng, typename V::Held &held,
-                                  const LaneMarking &m) {
+                                  typename V::M zero, typename V::Rng &rng, typename V::Held &held) {
   using C = typename V::C;
   using F = typename V::F;
   constexpr unsigned W = V::kLanes;
   const F u = rng.draw(zero);
   C n;
   switch (r.kind) {
-    case LANE_MONO_FAST:  // the lanes that hold the reactant ask for its judgement
-      mark_lanes(m, r, ~V::bits(zero) & ((1u << W) - 1), 0);
-      [[fallthrough]];
     case LANE_MONO: {
       const F c1f = V::template to_float<kWide>(c1);
       n = V::template events<kWide>(V::mul(c1f, V::splat(r.k)), c1f, u, c1);
@@ -60,7 +30,6 @@ SIM_LANES_INLINE void fire_counts(const LaneReaction &r, std::uint32_t *x, typen
       // The float of the smaller count is the smaller float: rounding keeps the order.
       const F c1f = V::template to_float<kWide>(c1), c2f = V::template to_float<kWide>(c2);
       const F pr = V::mul(V::mul(V::splat(r.k), c1f), c2f), cap = V::min(c1f, c2f);
-      mark_lane_binding<V>(m, r, pr, cap);
       n = V::template events<kWide>(pr, cap, u, V::min_u(c1, c2));
       V::store(x + r.r1 * W, V::sub(c1, n));
       V::store(x + r.r2 * W, V::sub(c2, n));
@@ -72,7 +41,6 @@ SIM_LANES_INLINE void fire_counts(const LaneReaction &r, std::uint32_t *x, typen
       const F pr = V::mul(V::mul(V::splat(r.k), V::template to_float<kWide>(c1)),
                           V::template to_float<kWide>(V::dec(c1)));
       const F cap = V::template to_float<kWide>(half);
-      mark_lane_binding<V>(m, r, pr, cap);
       n = V::template events<kWide>(pr, cap, u, half);
       V::store(x + r.r1 * W, V::sub(c1, V::add(n, n)));
       break;
@@ -86,7 +54,7 @@ SIM_LANES_INLINE void fire_counts(const LaneReaction &r, std::uint32_t *x, typen
 
 template <class V>
 SIM_LANES_INLINE void fire(const LaneReaction &r, std::uint32_t *x, typename V::Rng &rng,
-                           typename V::Held &held, const LaneMarking &m) {
+                           typename V::Held &held) {
   constexpr unsigned W = V::kLanes;
   const typename V::C c1 = V::load(x + r.r1 * W);
   const typename V::M zero = V::zero_lanes(c1);
@@ -94,9 +62,9 @@ SIM_LANES_INLINE void fire(const LaneReaction &r, std::uint32_t *x, typename V::
   // r2 is r1 for the kinds of one reactant.
   const typename V::C c2 = V::load(x + r.r2 * W);
   if (V::kNeedsWide && V::any_wide(c1, c2))
-    fire_counts<V, true>(r, x, c1, c2, zero, rng, held, m);
+    fire_counts<V, true>(r, x, c1, c2, zero, rng, held);
   else
-    fire_counts<V, false>(r, x, c1, c2, zero, rng, held, m);
+    fire_counts<V, false>(r, x, c1, c2, zero, rng, held);
 }
 
 template <class V>
@@ -108,7 +76,6 @@ unsigned run_lanes(LaneWork &w) {
   const LaneReaction *const last = first + w.reaction_count;
   typename V::Rng rng(w.s0, w.s1);
   typename V::Held held = V::no_held();
-  const LaneMarking marking{first, &w};
   bool stopped = false;
   for (std::uint32_t p = 0; p < points && !stopped; ++p) {
     for (unsigned j = 0; j < w.count; ++j) {
@@ -123,10 +90,8 @@ unsigned run_lanes(LaneWork &w) {
         break;
       }
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
-        for (const LaneReaction *r = first; r != last; ++r) fire<V>(*r, x, rng, held, marking);
-        if (__builtin_expect(w.trigger_count != 0, 0)) w.judge(w);
-        for (const LaneReaction *r = last; r != first;) fire<V>(*--r, x, rng, held, marking);
-        if (__builtin_expect(w.trigger_count != 0, 0)) w.judge(w);
+        for (const LaneReaction *r = first; r != last; ++r) fire<V>(*r, x, rng, held);
+        for (const LaneReaction *r = last; r != first;) fire<V>(*--r, x, rng, held);
       }
     }
   }

@@ -33,7 +33,6 @@ struct Portable {
     return m;
   }
   static bool all(M m) { return m == (1u << kLanes) - 1; }
-  static unsigned bits(M m) { return m; }
   static bool any_wide(const C &, const C &) { return false; }
   template <bool>
   static F to_float(const C &c) {
@@ -50,11 +49,6 @@ struct Portable {
     F f;
     for (unsigned j = 0; j < kLanes; ++j) f.v[j] = a.v[j] * b.v[j];
     return f;
-  }
-  static unsigned greater(const F &a, const F &b) {
-    unsigned m = 0;
-    for (unsigned j = 0; j < kLanes; ++j) m |= static_cast<unsigned>(a.v[j] > b.v[j]) << j;
-    return m;
   }
   static F min(const F &a, const F &b) {
     F f;

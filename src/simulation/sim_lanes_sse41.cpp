@@ -62,7 +62,6 @@ struct Sse41 {
   static void store(std::uint32_t *p, C c) { _mm_store_si128(reinterpret_cast<__m128i *>(p), c); }
   static M zero_lanes(C c) { return _mm_cmpeq_epi32(c, _mm_setzero_si128()); }
   static bool all(M m) { return _mm_movemask_ps(_mm_castsi128_ps(m)) == 0xF; }
-  static unsigned bits(M m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); }
   static bool any_wide(C a, C b) { return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(a, b))) != 0; }
   template <bool kWide>
   static F to_float(C c) {
@@ -73,7 +72,6 @@ struct Sse41 {
   static F splat(float k) { return _mm_set1_ps(k); }
   static F mul(F a, F b) { return _mm_mul_ps(a, b); }
   static F min(F a, F b) { return _mm_min_ps(a, b); }
-  static unsigned greater(F a, F b) { return static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(a, b))); }
   static C min_u(C a, C b) { return _mm_min_epu32(a, b); }
   static C sub(C a, C b) { return _mm_sub_epi32(a, b); }
   static C add(C a, C b) { return _mm_add_epi32(a, b); }

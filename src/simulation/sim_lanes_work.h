@@ -7,13 +7,6 @@
 
 #include "simulation/sim_lanes.h"
 
-// A reaction that asked for the step's judgement of the lanes of bit set `lanes`: of its reactant, or,
-// for a binding, of its reactants unless it was clamped to the molecules available (bit set `clamped`).
-struct LaneTrigger {
-  std::uint32_t reaction;
-  std::uint16_t lanes, clamped;
-};
-
 struct LaneWork {
   const LaneReaction *reactions = nullptr;
   std::uint32_t reaction_count = 0;
@@ -30,15 +23,6 @@ struct LaneWork {
   std::uint32_t *x = nullptr;
   // Each lane's generator words, 64-byte aligned; the kernel leaves the final states there.
   std::uint64_t *s0 = nullptr, *s1 = nullptr;
-  // The reactions that asked, in the sweep under way, for the judgement of some lanes (one entry each
-  // at most), and how many; after each sweep the kernel hands them to judge, which empties the list.
-  LaneTrigger *triggers = nullptr;
-  std::uint32_t trigger_count = 0;
-  void (*judge)(LaneWork &work) = nullptr;
-  // The reactions that take each species, and every lane's judgement (lane j at offset j, stride the
-  // lane count), empty at the start: judge leaves there what the step made inexact.
-  TakerTables takers{};
-  JudgedFlags judged{};
 };
 
 // Each answers the lanes (bit j for lane j) that held a count at kMaxCount.

@@ -26,6 +26,12 @@ void reset_simulation_progress(double total) {
   total_work.store(total, std::memory_order_relaxed);
 }
 
+void add_simulation_work(double work) {
+  double old = total_work.load(std::memory_order_relaxed);
+  while (!total_work.compare_exchange_weak(old, old + work, std::memory_order_relaxed)) {
+  }
+}
+
 namespace {
 std::atomic<bool> stop_requested{false};
 }  // namespace

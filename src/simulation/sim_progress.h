@@ -10,6 +10,8 @@ float simulation_progress();
 
 // Starts a new simulation's count: the counter back to 0 and the total work set.
 void reset_simulation_progress(double total_work);
+// Adds work to the total of the simulation under way (work found once it began).
+void add_simulation_work(double work);
 
 // Asks the running simulation to end early: the engines stop between steps, runs not yet begun are
 // skipped and no results are written. The request stays until it is cleared, so a simulation that

@@ -3,9 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/status_line.h"
 #include "common/worker_pool.h"
@@ -223,14 +226,84 @@ ResultsLayout results_layout(const SimModel &model, const SimRuns &runs) {
   return l;
 }
 
-// The stochastic runs in groups of lanes. A group of one takes the one-run engine, which is quicker
-// alone; every other group costs about the same whatever its size, so the pool's chunks keep every
-// worker busy in as few rounds as the lane count allows.
-std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned workers, LaneUnit unit) {
+// The displayed species: what the step's judgement looks at.
+StepJudging judging_of(const SimModel &model) {
+  StepJudging judging;
+  for (std::uint32_t i = 0; i < model.sink(); ++i)
+    if (model.species[i].display) judging.shown.push_back(i);
+  return judging;
+}
+
+// The stochastic runs that start from the same counts share one judgement: for each run, the index of
+// its judgement (StepVerdict::kNone where it is not judged), and for each judgement, the first of its
+// runs.
+struct AlikeRuns {
+  std::vector<std::uint32_t> of_run, first;
+};
+
+AlikeRuns alike_runs(const SimRuns &runs, std::uint32_t width) {
+  AlikeRuns alike;
+  std::unordered_map<std::size_t, std::vector<std::uint32_t>> by_hash;
+  const std::size_t bytes = width * sizeof(std::uint32_t);
+  for (std::uint32_t r = 0; r < runs.runs.size(); ++r) {
+    const std::uint32_t *counts = runs.runs[r].counts;
+    const std::size_t hash =
+        std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char *>(counts), bytes));
+    std::vector<std::uint32_t> &judgements = by_hash[hash];
+    std::uint32_t found = StepVerdict::kNone;
+    for (std::uint32_t j : judgements) {
+      if (!std::memcmp(runs.runs[alike.first[j]].counts, counts, bytes)) {
+        found = j;
+        break;
+      }
+    }
+    if (found == StepVerdict::kNone) {
+      found = static_cast<std::uint32_t>(alike.first.size());
+      alike.first.push_back(r);
+      judgements.push_back(found);
+    }
+    alike.of_run.push_back(found);
+  }
+  return alike;
+}
+
+// A judgement costs about one and a half deterministic runs, far more than a run in the lanes: where
+// the runs start from more than two sets of counts, only the two ends of the sweep are judged, the
+// first run's set (every group at its first value) and the last run's (every group at its last value).
+void judge_the_ends(AlikeRuns &alike) {
+  if (alike.first.size() <= 2) return;
+  const std::uint32_t first = alike.of_run.front(), last = alike.of_run.back();
+  AlikeRuns ends;
+  ends.first.push_back(alike.first[first]);
+  if (last != first) ends.first.push_back(alike.first[last]);
+  for (std::uint32_t j : alike.of_run)
+    ends.of_run.push_back(j == first ? 0 : j == last ? 1 : StepVerdict::kNone);
+  alike = std::move(ends);
+}
+
+// Runs `before` tasks, then `tasks`, all on one pool: the judgements that go beside the runs start
+// first, so that no worker is left with one at the end.
+template <class Before, class Task>
+void run_on_pool_after(std::size_t before_count, const Before &before, std::size_t count, const Task &task,
+                       unsigned workers) {
+  run_on_pool(before_count + count, workers, [&](std::size_t i) {
+    if (i < before_count)
+      before(i);
+    else
+      task(i - before_count);
+  });
+}
+
+// The stochastic runs in groups of lanes, after the judgements. A group of one takes the one-run
+// engine, which is quicker alone; every other group costs about the same whatever its size, so the
+// pool's chunks keep every worker busy in as few rounds as the lane count allows.
+template <class Judge>
+std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned workers, LaneUnit unit,
+                        std::size_t judgements, const Judge &judge) {
   const LaneModel lanes = build_lane_model(engine);
   const std::vector<TaskChunk> chunks = split_into_chunks(runs.runs.size(), lane_count(unit), workers);
   std::atomic<std::uint32_t> held_runs{0};
-  run_on_pool(chunks.size(), workers, [&](std::size_t c) {
+  auto task = [&](std::size_t c) {
     if (simulation_stop_requested()) return;
     const TaskChunk chunk = chunks[c];
     unsigned held;
@@ -243,64 +316,45 @@ std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned worke
                                       add_simulation_progress);
     }
     held_runs.fetch_add(static_cast<std::uint32_t>(__builtin_popcount(held)), std::memory_order_relaxed);
-  });
+  };
+  run_on_pool_after(judgements, judge, chunks.size(), task, workers);
   return held_runs.load();
 }
 
-}  // namespace
-
-namespace {
-
-// What the runs say of one kind of mark: the statements named, in the order of the text, and the runs
-// marked.
-struct Marked {
-  std::set<std::uint32_t> statements;
-  std::uint32_t runs = 0;
-
-  void add(const std::set<std::uint32_t> &run) {
-    if (run.empty()) return;
-    ++runs;
-    statements.insert(run.begin(), run.end());
-  }
-};
-
-std::set<std::uint32_t> statements_of(const SimModel &model, const std::vector<std::uint32_t> &reactions) {
-  std::set<std::uint32_t> out;
-  for (std::uint32_t r : reactions)
-    out.insert(r < model.reactions.size() ? model.reactions[r].statement : std::uint32_t{kSimNone});
-  return out;
-}
-
 // "<line>: <reaction>, ... and N more: <what> in <n> of <runs> runs: inexact", the line left out where
-// the user never saw the model file.
-StatusNote inexact_note(const SimModel &model, const SimRuns &runs, const Marked &marked, const char *what) {
+// the user never saw the model file; "in <n> of <judged> runs judged (of <runs>)" where not every run
+// was judged.
+StatusNote inexact_note(const SimModel &model, const SimRuns &runs, const std::set<std::uint32_t> &statements,
+                        std::uint32_t marked, std::uint32_t judged, const char *what) {
   StatusNote note;
-  for (std::uint32_t statement : marked.statements) {
+  for (std::uint32_t statement : statements) {
     if (statement >= model.statements.size()) continue;
     const SimStatement &s = model.statements[statement];
     note.about.push_back((model.lines_shown ? std::to_string(s.line) + ": " : std::string()) + s.subject);
   }
-  note.said = read_message("%s in %u of %u runs: inexact", what, marked.runs, runs.run_count);
+  if (judged == runs.run_count)
+    note.said = read_message("%s in %u of %u runs: inexact", what, marked, runs.run_count);
+  else
+    note.said =
+        read_message("%s in %u of %u runs judged (of %u): inexact", what, marked, judged, runs.run_count);
   return note;
 }
 
-// What the fixed step made inexact: of the species that more than a tenth was taken of in one step,
-// the first reactions that took from them; and the bindings that took all of a reactant. A run's
-// statement is said once, of the binding, when it is both.
-void step_notes(const SimModel &model, const SimRuns &runs, std::vector<StatusNote> &notes) {
-  Marked fast, clamped;
+// What the fixed step made inexact: the runs, of the `judged`, whose results it puts more than 5% off,
+// and the statements of the reactions named for them, in the order of the text.
+void step_notes(const SimModel &model, const SimRuns &runs, std::uint32_t judged,
+                std::vector<StatusNote> &notes) {
+  std::set<std::uint32_t> statements;
+  std::uint32_t marked = 0;
   for (const SimRun &run : runs.runs) {
-    const std::set<std::uint32_t> took_all = statements_of(model, run.marks.clamped);
-    std::set<std::uint32_t> over;
-    for (std::uint32_t statement : statements_of(model, run.marks.fast))
-      if (!took_all.count(statement)) over.insert(statement);
-    fast.add(over);
-    clamped.add(took_all);
+    if (!run.step.inexact()) continue;
+    ++marked;
+    if (run.step.reaction < model.reactions.size())
+      statements.insert(model.reactions[run.step.reaction].statement);
   }
-  if (fast.runs)
-    notes.push_back(inexact_note(model, runs, fast, "over 0.1 of a reactant reacted per 1/10000 s step"));
-  if (clamped.runs)
-    notes.push_back(inexact_note(model, runs, clamped, "took all of a reactant in one 1/10000 s step"));
+  if (marked)
+    notes.push_back(
+        inexact_note(model, runs, statements, marked, judged, "results over 5% off at the 1/10000 s step"));
 }
 
 // The status line's words for results that cannot be written, with the system's reason.
@@ -311,14 +365,14 @@ void cannot_save(const ResultsOutput &output) {
 }  // namespace
 
 bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
-                 const std::string &output, const StochasticLanes &lanes) {
+                 const std::string &output, const StochasticLanes &lanes, StepJudgement judgement) {
   // Made before the runs: a name that cannot be written is said at once.
   ResultsOutput results(output);
-  return sim_run_all(model, runs, sequential, verbose, stochastic, results, lanes);
+  return sim_run_all(model, runs, sequential, verbose, stochastic, results, lanes, judgement);
 }
 
 bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
-                 ResultsOutput &output, const StochasticLanes &lanes) {
+                 ResultsOutput &output, const StochasticLanes &lanes, StepJudgement judgement) {
   if (!output.ok()) {
     cannot_save(output);
     release_arrays(runs);
@@ -332,11 +386,27 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   }
   const std::size_t count = runs.runs.size();
   const unsigned workers = sequential ? 1 : platform::processor_count();
+  const StepJudging judging = judging_of(model);
+  // Without a displayed species there is no result to be off.
+  const bool judged = judgement == StepJudgement::on && !judging.shown.empty();
+  // The stochastic runs' judgements, once for each set of initial counts judged, as work of the pool.
+  AlikeRuns alike;
+  std::vector<StepVerdict> verdicts;
+  if (judged && stochastic) {
+    alike = alike_runs(runs, model.sink() + 1);
+    judge_the_ends(alike);
+    verdicts.resize(alike.first.size());
+    add_simulation_work(static_cast<double>(alike.first.size()) * model.steps);
+  }
+  auto judge = [&](std::size_t j) {
+    if (simulation_stop_requested()) return;
+    verdicts[j] = sim_judge_step(engine, judging, runs.runs[alike.first[j]].counts, add_simulation_progress);
+  };
   std::uint32_t held = 0;
   if (stochastic && lanes.enabled) {
     LaneUnit unit = lanes.unit.value_or(widest_lane_unit());
     if (!lane_unit_supported(unit)) unit = widest_lane_unit();
-    held = run_lanes(engine, runs, workers, unit);
+    held = run_lanes(engine, runs, workers, unit, verdicts.size(), judge);
   } else {
     // Two stochastic runs per task when there are enough runs to keep every worker busy anyway.
     const bool pairs = stochastic && count >= 2u * workers;
@@ -345,7 +415,7 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
       if (simulation_stop_requested()) return;
       unsigned h = 0;
       if (!stochastic) {
-        h = sim_run_deterministic(engine, runs.runs[t], add_simulation_progress);
+        h = sim_run_deterministic(engine, runs.runs[t], add_simulation_progress, judged ? &judging : nullptr);
       } else if (!pairs) {
         h = sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
       } else if (2 * t + 1 < count) {
@@ -355,21 +425,30 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
       }
       held_runs.fetch_add(static_cast<std::uint32_t>(__builtin_popcount(h)), std::memory_order_relaxed);
     };
-    run_on_pool(pairs ? (count + 1) / 2 : count, workers, task);
+    run_on_pool_after(verdicts.size(), judge, pairs ? (count + 1) / 2 : count, task, workers);
     held = held_runs.load();
   }
   if (simulation_stop_requested()) {
     release_arrays(runs);
     return false;
   }
+  std::uint32_t judged_runs = runs.run_count;
+  if (judged && stochastic) {
+    judged_runs = 0;
+    for (std::size_t r = 0; r < alike.of_run.size(); ++r) {
+      if (alike.of_run[r] == StepVerdict::kNone) continue;
+      runs.runs[r].step = verdicts[alike.of_run[r]];
+      ++judged_runs;
+    }
+  }
   if (verbose) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
                  static_cast<int>(model.steps / kSimStepsPerSecond), elapsed.count());
   }
-  // Said once per simulation, all together: each counts every run it is true of.
+  // Said once per simulation, all together: each counts every run it is true of, of those judged.
   std::vector<StatusNote> notes;
-  step_notes(model, runs, notes);
+  step_notes(model, runs, judged_runs, notes);
   if (held)
     notes.push_back({{},
                      read_message("Molecule counts reached %u in %u of %u runs and were held there",

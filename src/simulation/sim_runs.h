@@ -64,17 +64,25 @@ struct StochasticLanes {
   std::optional<LaneUnit> unit;
 };
 
+// Whether the runs are judged for what the fixed step does to their results (step_judgement.h). Off
+// only to measure what the judgement costs.
+enum class StepJudgement { on, off };
+
 // Runs every run with the chosen engine, on the calling thread (sequential) or on a pool of one worker
 // per processor (the same results either way), prints the timing when verbose, writes the results file
 // (output "-" for standard output) and frees the arrays. What made results inexact is said once each,
-// all together (status_notes): the statements whose reactions took first from a species of which more
-// than a tenth was taken in one step, the bindings that took all of a reactant, each with every run it
-// is true of, and runs whose counts were held at the largest u32. False, with no results written, when
-// the runs could not be simulated or their results not written (each with a message), or a stop was
-// asked for.
+// all together (status_notes): the runs whose displayed results the step puts more than 5% off the
+// continuous-time model by its estimate, with the reactions named for them, and the runs whose counts
+// were held at the largest u32. The deterministic engine judges each run beside it; the stochastic runs
+// are judged once for each set of initial counts, beside the runs on the same pool, and where there are
+// more than two sets only the first run's and the last run's (the note then counts the runs judged).
+// False, with no results written, when the runs could not be simulated or their results not written
+// (each with a message), or a stop was asked for.
 bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
-                 const std::string &output, const StochasticLanes &lanes = {});
+                 const std::string &output, const StochasticLanes &lanes = {},
+                 StepJudgement judgement = StepJudgement::on);
 // The same into an output opened before (one that cannot be written refuses the runs at once).
 class ResultsOutput;
 bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
-                 ResultsOutput &output, const StochasticLanes &lanes = {});
+                 ResultsOutput &output, const StochasticLanes &lanes = {},
+                 StepJudgement judgement = StepJudgement::on);

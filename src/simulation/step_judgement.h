@@ -1,70 +1,70 @@
-// How the engines judge, species by species, what the fixed step makes inexact in a run. During a
-// sweep a reaction that may take too much notes itself: a reaction of one reactant of a species that
-// such reactions take more than a tenth of between them, a binding past its share (binding_share).
-// After the sweep the species it takes are judged on the counts the sweep left: where the reactions
-// that take a species take more than a tenth of it in one step between them, each by its rate (a
-// binding its rate times the other reactant's count), the run is marked with the first of them in
-// table order; a binding whose expected events reached the molecules available marks the run itself.
-// Fractions, not molecules counted: a species made and taken within one step is judged by the rates
-// that take it, not by the nothing it started the step with.
-//
-// Shared by the one-run engines and the lanes, so that all mark alike.
+// How a run is judged for what the fixed step of 1/10000 s does to its results. The truth is the
+// continuous-time model of the same elementary reactions (each per-step rate times 10000 per second);
+// the engines' step is a sweep of explicit steps, one reaction after the other, whose error shrinks
+// with the step. Its size is estimated without an exact solver, from the model run deterministically
+// beside the engine, as the deterministic engine runs it (one molecule the least amount that reacts):
+//   - at the step: the deterministic engine's own run;
+//   - at twice the step (rates doubled, half the sweeps, in the same order of sweeps), whose distance
+//     from the first is about the first's own error (the error of such a step grows with it), and in
+//     its logarithm the same for growth or decay whose rate the step gets wrong (births feeding
+//     deaths): the result at the step times its ratio to the one at twice the step;
+//   - at twice the step beginning with the backward sweep, whose distance is about twice what the
+//     order of the sweep decided: the split of a species among reactions that take all of it at once,
+//     which the first two runs make alike.
+// A displayed species that vanished at the step (fell below one molecule from more than twenty) has
+// lost what these runs could tell: where none of the rest is off already, the model runs again at the
+// step and at twice it up to the point where it vanished, its amounts reacting down to
+// kEstimateFloor, and the logarithm's estimate there says whether the continuous model has it vanish
+// too. A run is inexact where a displayed species is off by more than StepVerdict::kInexact of its
+// largest value at some recorded point, and by a molecule or more.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "simulation/sim_engine.h"
+#include "simulation/sim_run.h"
 
-namespace {
+// Amounts below this take no part in the runs after a vanished species: far below any count the results
+// show, and far above the numbers whose arithmetic is slow.
+constexpr double kEstimateFloor = 1e-100;
 
-// The fraction of species s that reaction t takes in one step at these counts (or amounts): a reaction
-// of one reactant its rate, a binding its rate times the count of the other reactant (two of s: twice
-// its rate times the others of s). Nothing where a reactant is below one molecule, which no engine
-// fires.
-template <class Count>
-inline double taken_fraction(const Taking &t, std::uint32_t s, Count count) {
-  const double k = static_cast<double>(t.k);
-  if (t.r2 == NO_SPECIES) return k;
-  if (t.r1 == t.r2) {
-    const double others = count(s) - 1.0;
-    return others > 0.0 ? 2.0 * k * others : 0.0;
-  }
-  const double other = count(t.r1 == s ? t.r2 : t.r1);
-  return other >= 1.0 ? k * other : 0.0;
-}
+// What the judgement's runs recorded at every point, for the species judged (StepJudging::shown): value
+// of shown species j at point p at j * points + p.
+struct StepRecord {
+  std::uint32_t points = 0;
+  std::vector<double> at_step, doubled, reversed;
+  // Every species' largest amount at the step over the recorded points.
+  std::vector<double> peak;
 
-// Judges species s, as its reactions stand: marks the run when they take more than a tenth of it.
-template <class Count>
-inline void judge_species(const TakerTables &tables, const JudgedFlags &flags, std::uint32_t s, Count count) {
-  std::uint8_t &judged = flags.species[s * flags.stride];
-  if (judged) return;
-  double taken = 0.0;
-  std::uint32_t first = StepMarks::kNone;
-  for (std::uint32_t i = tables.start[s]; i < tables.start[s + 1]; ++i) {
-    const std::uint32_t t = tables.takers[i];
-    const double fraction = taken_fraction(tables.takings[t], s, count);
-    if (!(fraction > 0.0)) continue;
-    taken += fraction;
-    if (first == StepMarks::kNone) first = t;
-  }
-  if (taken > static_cast<double>(StepMarks::kFastFraction)) {
-    judged = 1;
-    flags.named[first * flags.stride] = 1;
-  }
-}
+  StepRecord(std::size_t shown, std::uint32_t point_count, std::uint32_t species)
+      : points(point_count),
+        at_step(shown * point_count),
+        doubled(shown * point_count),
+        reversed(shown * point_count),
+        peak(species, 0.0) {}
 
-// A reaction that noted itself in the sweep: a binding clamped to the molecules available marks the
-// run itself; otherwise the species it takes are judged.
-template <class Count>
-inline void judge_noted(const TakerTables &tables, const JudgedFlags &flags, std::uint32_t reaction,
-                        bool clamped, Count count) {
-  if (clamped) {
-    flags.clamped[reaction * flags.stride] = 1;
-    return;
-  }
-  const Taking &t = tables.takings[reaction];
-  judge_species(tables, flags, t.r1, count);
-  if (t.r2 != NO_SPECIES && t.r2 != t.r1) judge_species(tables, flags, t.r2, count);
-}
+  // Records the three runs' amounts at point p.
+  void record(const StepJudging &judging, std::uint32_t p, const double *step, const double *twice,
+              const double *twice_reversed, std::uint32_t species);
+};
 
-}  // namespace
+// The verdict on a run from what its runs at the step and at twice it recorded.
+StepVerdict step_verdict(const EngineModel &model, const StepJudging &judging, const StepRecord &record);
+
+// For every displayed species, the first point at which it vanished at the step, or StepVerdict::kNone.
+std::vector<std::uint32_t> step_vanished(const StepJudging &judging, const StepRecord &record);
+// The verdict, given what the runs that let amounts react below one molecule recorded up to the last of
+// the points where species vanished.
+StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging,
+                                  const StepRecord &record, const StepRecord &unfrozen,
+                                  const std::vector<std::uint32_t> &vanished, StepVerdict verdict);
+
+// The reaction a note names for a species found off: of the reactions that take it or what it is made
+// from, up to two reactions back, the one that takes the most of its reactant per step (a binding at the
+// largest amount of its partner over the run); the first in the table of those that take
+// the same (to a part in a billion).
+// StepVerdict::kNone where there is none.
+std::uint32_t step_named_reaction(const EngineModel &model, const std::vector<double> &peak,
+                                  std::uint32_t species);

@@ -367,96 +367,63 @@ TEST(Engine, CountsAreHeldAtTheLimitButTheSinkIsNot) {
   }
 }
 
-namespace {
-
-// Runs one run of the model over one point from `start` on the engine chosen; answers its marks.
-StepMarks marks_of(const EngineModel &model, std::vector<std::uint32_t> start, bool deterministic,
-                   std::uint64_t seed = 5) {
-  EngineModel m = model;
-  m.point_count = 1;
-  start.resize(m.species_count + 1, 0);
-  std::vector<std::uint32_t> results(m.species_count);
-  SimRun run;
-  run.counts = start.data();
-  run.results = results.data();
-  run.rng[0] = seed;
-  run.rng[1] = ~seed;
-  if (deterministic)
-    sim_run_deterministic(m, run, nullptr);
-  else
-    sim_run_stochastic(m, run, nullptr);
-  return run.marks;
-}
-
-}  // namespace
-
-// What the fixed step makes inexact is judged species by species. A species of which the reactions that
-// take it take more than a tenth in one step between them (a first-order reaction its rate, a binding
-// its rate times the other reactant, A + A twice that) names the first of them that took from it, once;
-// a binding whose expected events reach the molecules available names itself as clamped, and no more.
-// Both engines mark the same reactions; a reaction that never fires marks nothing.
-TEST(Engine, StepMarksJudgeEachSpeciesByAllTheReactionsThatTakeIt) {
-  const float tenth = StepMarks::kFastFraction;
-  // Rates that make a binding take `fraction` of one reactant in a step, 1000 of the other there.
-  auto binding = [](double fraction) { return static_cast<float>(fraction / (ALPHA * 1000.0)); };
-  Builder b(16);
-  b.add(0, NO_SPECIES, {1}, tenth)                // 0: a tenth exactly: exact enough
-      .add(2, 3, {4}, 405.0f)                     // 1: 0.3 of either reactant at first: inexact
-      .add(5, 6, {7}, 1e7f)                       // 2: takes all of both at once
-      .add(8, NO_SPECIES, {0}, 0.5f)              // 3: half of species 8 per step
-      .add(9, NO_SPECIES, {1}, 0.06f)             // 4, 5: 0.12 of species 9 between them
-      .add(9, NO_SPECIES, {1}, 0.06f)             //
-      .add(10, 11, {1}, binding(0.06))            // 6, 7: 0.12 of species 10 between two bindings
-      .add(10, 12, {1}, binding(0.06))            //
-      .add(13, NO_SPECIES, {1}, 0.09f)            // 8, 9: 0.095 of species 13 between them: exact
-      .add(13, 14, {1}, binding(0.005))           //
-      .add(15, 15, {1}, binding(100.0 / 999.0));  // 10: 0.2 of species 15, two molecules an event
-  using Marks = std::vector<std::uint32_t>;
-  const std::vector<std::uint32_t> all = {1000, 0,    1000, 1000, 0,    10,   10,   0,
-                                          50,   1000, 1000, 1000, 1000, 1000, 1000, 1000};
-  const struct {
-    const char *what;
-    std::vector<std::uint32_t> start;
-    Marks fast, clamped;
-  } cases[] = {
-      {"all of them", all, {1, 3, 4, 6, 10}, {2}},
-      {"without the second's reactant", {1000, 0, 1000, 0, 0, 10, 10, 0, 50}, {3}, {2}},
-      // Species 10 with one of its bindings: 0.06 of it, exact.
-      {"one binding of two", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1000, 1000}, {}, {}},
-      {"only the first-order one", {1000, 0, 0, 0, 0, 0, 0, 0, 50}, {3}, {}},
-      {"none that fires", {1000}, {}, {}},
-  };
-  for (const auto &c : cases) {
-    for (bool deterministic : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (deterministic ? ", deterministic" : ", stochastic"));
-      const StepMarks marks = marks_of(b.model, c.start, deterministic);
-      EXPECT_EQ(marks.fast, c.fast);
-      EXPECT_EQ(marks.clamped, c.clamped);
+// The deterministic engine judges a run beside it without touching it: on tables of every kind of
+// elementary reaction (the table built by hand, rates past 1 and counts at the largest among them), its
+// results, what it held and the progress it reported are the same, bit for bit, with the judgement and
+// without; and the judgement of the same counts alone, which the stochastic runs get, is the same
+// verdict.
+TEST(Engine, TheDeterministicEngineJudgesARunWithoutTouchingIt) {
+  std::uint64_t state[2] = {0x9E3779B97F4A7C15ull, 0x0123456789ABCDEFull};
+  auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(xorshift128plus(state) % n); };
+  const float rates[] = {0.0f, 1e-6f, 0.003f, 0.05f, 0.3f, 0.99f, 1.0f, 1.5f};
+  const std::uint32_t starts[] = {0, 1, 2, 7, 1000, 602252, kMaxCount - 5};
+  for (int model = 0; model < 60; ++model) {
+    SCOPED_TRACE("table " + std::to_string(model));
+    const std::uint32_t species = 2 + pick(7);
+    Builder b(species);
+    for (std::uint32_t r = 0, reactions = 1 + pick(10); r < reactions; ++r) {
+      std::vector<std::uint32_t> products;
+      for (std::uint32_t p = 0, n = 1 + pick(5); p < n; ++p) products.push_back(pick(species + 1));
+      const std::uint32_t r1 = pick(species);
+      switch (pick(3)) {
+        case 0:
+          b.add(r1, NO_SPECIES, products, rates[pick(8)]);
+          break;
+        case 1:
+          b.add(r1, pick(species), {products[0]}, rates[pick(8)] / (ALPHA * 1000.0f));
+          break;
+        default:
+          b.add(r1, r1, {products[0]}, rates[pick(8)] / (ALPHA * 1000.0f));
+          break;
+      }
     }
+    b.model.point_count = 2;
+    b.model.index_takers();
+    std::vector<std::uint32_t> counts(species + 1, 0);
+    for (std::uint32_t i = 0; i < species; ++i) counts[i] = starts[pick(7)];
+    StepJudging judging;
+    for (std::uint32_t i = 0; i < species; i += 2) judging.shown.push_back(i);
+    static double reported;
+    const ProgressCallback report = [](float steps) { reported += steps; };
+    auto run_once = [&](const StepJudging *judged, std::vector<std::uint32_t> &results, SimRun &run) {
+      results.assign(species * 2, 0xDEADBEEF);
+      run.counts = counts.data();
+      run.results = results.data();
+      reported = 0;
+      return sim_run_deterministic(b.model, run, report, judged);
+    };
+    std::vector<std::uint32_t> plain, judged;
+    SimRun plain_run, judged_run;
+    const bool plain_held = run_once(nullptr, plain, plain_run);
+    const double plain_reported = reported;
+    EXPECT_EQ(run_once(&judging, judged, judged_run), plain_held);
+    EXPECT_EQ(judged, plain);
+    EXPECT_EQ(reported, plain_reported);
+    reported = 0;
+    const StepVerdict alone = sim_judge_step(b.model, judging, counts.data(), report);
+    EXPECT_EQ(reported, plain_reported);
+    EXPECT_EQ(alone.species, judged_run.step.species);
+    EXPECT_EQ(alone.off, judged_run.step.off);
+    EXPECT_EQ(alone.reaction, judged_run.step.reaction);
   }
-  // The next rate above a tenth is inexact, and so is the whole count in the step.
-  for (const float rate : {std::nextafter(tenth, 1.0f), 1.0f}) {
-    Builder over(2);
-    over.add(0, NO_SPECIES, {1}, rate);
-    for (bool deterministic : {false, true})
-      EXPECT_EQ(marks_of(over.model, {1000}, deterministic).fast, Marks{0});
-  }
-  // Two runs side by side keep their marks apart.
-  b.model.point_count = 1;
-  std::vector<std::uint32_t> a0 = all, b0 = cases[3].start;
-  a0.resize(17, 0);
-  b0.resize(17, 0);
-  std::vector<std::uint32_t> ra(16), rb(16);
-  SimRun a, c;
-  a.counts = a0.data();
-  a.results = ra.data();
-  c.counts = b0.data();
-  c.results = rb.data();
-  a.rng[0] = c.rng[0] = 3;
-  a.rng[1] = c.rng[1] = 4;
-  sim_run_stochastic_pair(b.model, a, c, nullptr);
-  EXPECT_EQ(a.marks.fast, (Marks{1, 3, 4, 6, 10}));
-  EXPECT_EQ(a.marks.clamped, Marks{2});
-  EXPECT_EQ(c.marks.fast, Marks{3});
-  EXPECT_EQ(c.marks.clamped, Marks{});
 }

@@ -51,7 +51,7 @@ struct RunArrays {
 using StartCounts = std::vector<std::uint32_t> (*)(unsigned run);
 
 // Runs `count` runs through the lanes of `unit` and each alone through the one-run engine; compares
-// results, final generator states, held flags and what the step made inexact run by run.
+// results, final generator states and held flags run by run.
 void expect_lanes_match(const char *what, const EngineModel &m, LaneUnit unit, unsigned count,
                         StartCounts start, std::uint64_t seed) {
   std::vector<std::unique_ptr<RunArrays>> alone, lanes;
@@ -72,10 +72,6 @@ void expect_lanes_match(const char *what, const EngineModel &m, LaneUnit unit, u
     EXPECT_EQ(lanes[j]->run.rng[0], alone[j]->run.rng[0])
         << what << " on " << lane_unit_name(unit) << ", run " << j;
     EXPECT_EQ(lanes[j]->run.rng[1], alone[j]->run.rng[1])
-        << what << " on " << lane_unit_name(unit) << ", run " << j;
-    EXPECT_EQ(lanes[j]->run.marks.fast, alone[j]->run.marks.fast)
-        << what << " on " << lane_unit_name(unit) << ", run " << j;
-    EXPECT_EQ(lanes[j]->run.marks.clamped, alone[j]->run.marks.clamped)
         << what << " on " << lane_unit_name(unit) << ", run " << j;
   }
 }

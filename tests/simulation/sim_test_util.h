@@ -105,3 +105,10 @@ inline ResultsData parse_results(const std::string &text) {
   r.ok = i == lines.size();
   return r;
 }
+
+// The same initial value n times, as an initial-value list: n runs that start alike.
+inline std::string repeated_values(const std::string &value, int n) {
+  std::string list;
+  for (int i = 0; i < n; ++i) list += (i ? ", " : "") + value;
+  return list;
+}

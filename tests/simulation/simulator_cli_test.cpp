@@ -766,8 +766,9 @@ TEST(SimulatorCommandLine, RefusalsNameTheirLineAndReactionAlone) {
 
 // An enzyme's full complex is catalysed at Kcat / 10000 per step. Past a rate of 1, more than the whole
 // complex would be catalysed in the step, so such an enzyme is refused before the runs, in either
-// engine, with the largest Kcat the step takes, 10000 (9999.9996 reads as that float); below it, more
-// than a tenth of the complex is catalysed in each step from a Kcat above 1000, which is said.
+// engine, with the largest Kcat the step takes, 10000 (9999.9996 reads as that float); up to it, the
+// substrate is all made product within the first second, as the continuous model has it, and nothing
+// is said.
 TEST(SimulatorCommandLine, AnEnzymeTooFastForTheStepIsRefused) {
   const struct {
     const char *kcat;
@@ -792,9 +793,7 @@ TEST(SimulatorCommandLine, AnEnzymeTooFastForTheStepIsRefused) {
         continue;
       }
       EXPECT_EQ(o.code, 0);
-      EXPECT_EQ(o.err,
-                "3: reaction \"E\" : \"S\" -> \"P\": over 0.1 of a reactant reacted per 1/10000 s step in 1 "
-                "of 1 runs: inexact\n");
+      EXPECT_EQ(o.err, "");
       const ResultsData r = parse_results(read_gz(dir.file("out.gz")));
       ASSERT_TRUE(r.ok);
       ASSERT_EQ(r.points, 2u);
@@ -835,7 +834,7 @@ TEST(SimulatorCommandLine, EveryKindOfElementaryReactionAtItsLargestAndFirstRefu
       write_file(dir.file("m.ssa"), c.model(c.accepted));
       const Outcome taken = run_in(dir.path(), args);
       EXPECT_EQ(taken.code, 0);
-      EXPECT_EQ(taken.err, std::to_string(c.line) + ": " + c.reaction + ": " + c.said + "\n");
+      EXPECT_EQ(taken.err, c.said_line());
       EXPECT_LE(taken.err.size(), 127u + 1);
       EXPECT_TRUE(parse_results(read_gz(dir.file("out.gz"))).ok);
     }

@@ -1,7 +1,7 @@
 // Every kind of elementary reaction the model compiler makes, each with the largest value of its
 // constant that the fixed step of 1/10000 s takes and the first one it refuses: the refusal, and what
-// is said after the runs at the largest. Shared by the simulator's command-line tests and the editor's
-// Start simulation tests.
+// is said after the runs at the largest (where the step puts P more than 5% off). Shared by the
+// simulator's command-line tests and the editor's Start simulation tests.
 #pragma once
 
 #include <cmath>
@@ -60,6 +60,10 @@ struct Case {
   std::string accepted, refused;
   std::string refusal;  // why the refused value is refused
   std::string said;     // what the largest value's runs say of the statement ("" for nothing)
+  // The line `viridane -a` writes to standard error after the runs at the largest value.
+  std::string said_line() const {
+    return said.empty() ? "" : std::to_string(line) + ": " + reaction + ": " + said + "\n";
+  }
   // Where the editor holds the value: none for a statement it never writes (a mass-action reaction),
   // else the KM of a substrate (its index), the Kcat, or an inhibition's constant.
   enum Holder { none, km, kcat, inhibition } holder = none;
@@ -68,11 +72,10 @@ struct Case {
   std::string model(const std::string &value) const { return before + value + after; }
 };
 
-constexpr const char kInexact[] = "over 0.1 of a reactant reacted per 1/10000 s step in 1 of 1 runs: inexact";
-constexpr const char kTookAll[] = "took all of a reactant in one 1/10000 s step in 1 of 1 runs: inexact";
+constexpr const char kInexact[] = "results over 5% off at the 1/10000 s step in 1 of 1 runs: inexact";
 constexpr const char kConcentrations[] =
     ";\n[S] = 1 mM;\n[T] = 1 mM;\n[U] = 1 mM;\n[V] = 1 mM;\n[E] = 0.01 mM;\n[I] = 1 mM;\n[A] = 1 mM;\n"
-    "[B] = 1 mM;\ndisplay (P);\nduration = 1;\n";
+    "[B] = 1 mM;\ndisplay (P);\nduration = 2;\n";
 
 // The substrates of an enzyme, in order. One letter each: the words of a four-substrate enzyme's
 // refusal then fill the status line but for three characters.
@@ -101,7 +104,6 @@ inline std::vector<Case> cases() {
   mono.accepted = "1";
   mono.refused = "1.0000001";  // the next float
   mono.refusal = "rate 1.0000001 too large for the 1/10000 s step (max = 1)";
-  mono.said = kInexact;
   all.push_back(mono);
 
   Case bi;
@@ -112,11 +114,12 @@ inline std::vector<Case> cases() {
   bi.accepted = written(3.40282347e38f);
   bi.refused = "3.40282357e38";  // rounds to infinity
   bi.refusal = "number too large: 3.40282357e38";
-  bi.said = kTookAll;
   all.push_back(bi);
 
   // Every substrate of an enzyme binds at a rate that grows as its KM falls (at a Kcat of 10): the
-  // smallest KM whose rate is finite, and the next float below it.
+  // smallest KM whose rate is finite, and the next float below it. At the smallest, the binding takes
+  // all the free enzyme in every step, which the continuous model does within the step: nothing is
+  // said.
   const float kcat = 10.0f;
   const float km_min = smallest_finite([&](float km) { return enzyme_binding_rate(kcat, km); });
   for (int n = 1; n <= 4; ++n) {
@@ -131,13 +134,13 @@ inline std::vector<Case> cases() {
       binding.accepted = written(km_min, " mM");
       binding.refused = written(std::nextafter(km_min, 0.0f), " mM");
       binding.refusal = "KM " + binding.refused + " of \"" + substrate(i) + "\" gives no finite binding rate";
-      binding.said = kTookAll;
       binding.holder = Case::km;
       binding.substrate = i;
       all.push_back(binding);
     }
     // Every complex unbinds at Kcat / 100000 and the full one is catalysed at Kcat / 10000: the
-    // largest Kcat keeps both at most 1.
+    // largest Kcat keeps both at most 1. Catalysing the whole complex in a step, the enzyme has all of
+    // S in P within the first second, as the continuous model has: nothing is said.
     Case catalysis;
     catalysis.kind = "unbindings and catalysis of " + std::to_string(n) + " substrates";
     catalysis.before = enzyme_statement(n);
@@ -148,13 +151,13 @@ inline std::vector<Case> cases() {
     catalysis.accepted = "10000";
     catalysis.refused = "10000.001";  // the next float
     catalysis.refusal = "Kcat 10000.001 too large for the 1/10000 s step (max = 10000)";
-    catalysis.said = kInexact;
     catalysis.holder = Case::kcat;
     all.push_back(catalysis);
   }
 
   // An inhibitor binds its enzyme at a rate that grows as its constant falls, and unbinds at 0.001
-  // per step whatever the constant.
+  // per step whatever the constant. At its fastest it takes every free enzyme at once in the continuous
+  // model, so that no P is made; the sweep lets S bind some first.
   const float constant_min = smallest_finite(inhibitor_binding_rate);
   Case inhibitor;
   inhibitor.kind = "the inhibitor's binding and unbinding";
@@ -165,7 +168,7 @@ inline std::vector<Case> cases() {
   inhibitor.accepted = written(constant_min, " mM");
   inhibitor.refused = written(std::nextafter(constant_min, 0.0f), " mM");
   inhibitor.refusal = "constant " + inhibitor.refused + " gives no finite binding rate";
-  inhibitor.said = kTookAll;
+  inhibitor.said = kInexact;
   inhibitor.holder = Case::inhibition;
   all.push_back(inhibitor);
   return all;

@@ -1,8 +1,8 @@
 // What the engines' fixed step of 1/10000 s can take. A reaction whose rate is a fraction of its
 // reactant per step is refused past a fraction of 1, the whole count; up to that, a result the step
-// makes inexact (more than a tenth of a species taken in one step, a binding that takes all of one) is
-// said after the runs. Each case of a modeller's check is here against its analytic answer, or against the
-// model's elementary reactions integrated exactly, in both engines: refused, said, or accurate.
+// puts more than 5% off the continuous model of the same reactions is said after the runs. Each case of
+// a modeller's check is here against its analytic answer, or against the model's elementary reactions
+// integrated exactly, in both engines: refused, said, or accurate.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "common/message_names.h"
 #include "common/text_input.h"
+#include "continuous_model.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
 #include "simulate_in_process.h"
@@ -41,52 +42,21 @@ void in_both_engines(const std::string &text, const std::vector<std::string> &sa
   }
 }
 
-// What is said of the statement on `line` that the step made inexact in every run of `runs`.
+// What is said of the statements named for every run of `runs` that the step put off.
 std::string inexact(const std::string &line_and_reaction, unsigned runs = 1) {
-  return line_and_reaction + ": over 0.1 of a reactant reacted per 1/10000 s step in " +
-         std::to_string(runs) + " of " + std::to_string(runs) + " runs: inexact";
-}
-std::string took_all(const std::string &line_and_reaction, unsigned runs = 1) {
-  return line_and_reaction + ": took all of a reactant in one 1/10000 s step in " + std::to_string(runs) +
+  return line_and_reaction + ": results over 5% off at the 1/10000 s step in " + std::to_string(runs) +
          " of " + std::to_string(runs) + " runs: inexact";
 }
 
-// The compiled model's elementary reactions as mass-action equations in continuous time, integrated
-// with fourth-order Runge-Kutta a quarter of a step at a time: what the engines approximate. Answers
-// every species' amount after `seconds`.
-std::vector<double> exact_amounts(const std::string &text, double seconds) {
+// The compiled model's elementary reactions as mass-action equations in continuous time: what the
+// engines approximate. Answers every species' amount after a whole number of seconds.
+std::vector<double> exact_amounts(const std::string &text, std::uint32_t seconds) {
   SimModel m;
   EXPECT_TRUE(sim_parse_text(text, m));
-  const std::size_t n = m.sink() + 1;
-  std::vector<double> y(n, 0.0);
-  for (std::size_t i = 0; i < m.species.size(); ++i) y[i] = m.species[i].copies[0];
-  auto derivative = [&](const std::vector<double> &v, std::vector<double> &d) {
-    d.assign(n, 0.0);
-    for (const SimReaction &r : m.reactions) {
-      const double k = r.r2 == kSimNone ? r.rate : static_cast<double>(r.rate * ALPHA);
-      double flux = k * v[r.r1];
-      if (r.r2 == r.r1)
-        flux *= v[r.r1] - 1;  // ordered pairs, two molecules an event
-      else if (r.r2 != kSimNone)
-        flux *= v[r.r2];
-      d[r.r1] -= flux;
-      if (r.r2 != kSimNone) d[r.r2] -= flux;
-      for (std::uint16_t p : {r.p0, r.p1, r.p2, r.p3, r.p4}) d[p] += flux;
-    }
-  };
-  const double h = 0.25;
-  std::vector<double> k1, k2, k3, k4, t(n);
-  for (long step = 0, steps = std::lround(seconds * kSimStepsPerSecond / h); step < steps; ++step) {
-    derivative(y, k1);
-    for (std::size_t i = 0; i < n; ++i) t[i] = y[i] + h / 2 * k1[i];
-    derivative(t, k2);
-    for (std::size_t i = 0; i < n; ++i) t[i] = y[i] + h / 2 * k2[i];
-    derivative(t, k3);
-    for (std::size_t i = 0; i < n; ++i) t[i] = y[i] + h * k3[i];
-    derivative(t, k4);
-    for (std::size_t i = 0; i < n; ++i) y[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
-  }
-  return y;
+  const std::vector<double> all = continuous_model::amounts(m, seconds + 1);
+  std::vector<double> at;
+  for (std::uint32_t i = 0; i < m.sink(); ++i) at.push_back(all[i * (seconds + 1) + seconds]);
+  return at;
 }
 
 constexpr double kMolecules = 602252;  // 1 mM
@@ -96,9 +66,9 @@ constexpr double kMolecules = 602252;  // 1 mM
 using namespace step_limits;
 
 // A <-> B with A -> B four times as fast as B -> A: A settles at a fifth of 1 mM, 120450 molecules,
-// and B at 481802. At 2 and 0.5 per step the step cannot take it; at 0.5 and 0.125 it is 28% off and
-// said of both, each taking more than a tenth of its reactant; at a hundredth of that it is within
-// 0.1%, and nothing is said.
+// and B at 481802. At 2 and 0.5 per step the step cannot take it; at 0.5 and 0.125 A is 28% off and
+// said, naming the reaction that takes the most of it; at a hundredth of that it is within 0.1%, and
+// nothing is said.
 TEST(StepLimits, TwoWayReactionSettlesAtItsEquilibrium) {
   const struct {
     const char *forward, *backward;
@@ -106,7 +76,7 @@ TEST(StepLimits, TwoWayReactionSettlesAtItsEquilibrium) {
     bool refused;
   } cases[] = {
       {"2", "0.5", {"1: reaction \"A\" -> \"B\": rate 2 too large for the 1/10000 s step (max = 1)"}, true},
-      {"0.5", "0.125", {inexact("1: reaction \"A\" -> \"B\", 2: reaction \"B\" -> \"A\"")}, false},
+      {"0.5", "0.125", {inexact("1: reaction \"A\" -> \"B\"")}, false},
       {"0.002", "0.0005", {}, false},
   };
   for (const auto &c : cases) {
@@ -157,25 +127,30 @@ TEST(StepLimits, TwoWaysOutOfOneSpeciesTakeEqualHalves) {
 
 // A saturated enzyme makes Kcat * E * S / (KM + S) product a second. Its full complex is catalysed at
 // Kcat / 10000 per step: from 10000 on the step cannot take it, and the product falls short as Kcat
-// rises, by about half the fraction catalysed per step. Every binding of this enzyme takes all the
-// free enzyme in its step (S is a thousand times KM), which is said whatever Kcat; the product at 1 s,
-// over its analytic value, is the same in both engines and is the table of the README.
+// rises, by about half the fraction catalysed per step. Where that puts the product more than 5% below
+// the continuous model of the enzyme's reactions (from Kcat 1000 up) it is said, naming the enzyme;
+// the product at 1 s, over its analytic value, is the same in both engines and is the table of the
+// README.
 TEST(StepLimits, TheCatalyticStepFallsShortOfMichaelisMentenAsKcatRises) {
   const struct {
     const char *kcat;
     double ratio;  // product over Kcat E S / (KM + S); 0: refused
-  } cases[] = {{"99999.9922", 0}, {"10000.001", 0}, {"10000", 0.4504}, {"5000", 0.7132},
-               {"2000", 0.8829},  {"1000", 0.9414}, {"500", 0.9710},   {"100", 0.9949}};
+    bool said;
+  } cases[] = {{"99999.9922", 0, false}, {"10000.001", 0, false}, {"10000", 0.4504, true},
+               {"5000", 0.7132, true},   {"2000", 0.8829, true},  {"1000", 0.9414, true},
+               {"500", 0.9710, false},   {"100", 0.9949, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.kcat);
     const std::string text = std::string("E : S -> P | 1 mM - ") + c.kcat +
                              ";\n[S] = 1000 mM;\n[E] = 1 uM;\ndisplay (P);\nduration = 2;\n";
     const std::string reaction = "1: reaction \"E\" : \"S\" -> \"P\"";
     const bool refused = c.ratio == 0;
-    const std::string said =
-        refused ? reaction + ": Kcat " + c.kcat + " too large for the 1/10000 s step (max = 10000)"
-                : took_all(reaction);
-    in_both_engines(text, {said}, refused, [&](const Simulated &s) {
+    std::vector<std::string> said;
+    if (refused)
+      said = {reaction + ": Kcat " + c.kcat + " too large for the 1/10000 s step (max = 10000)"};
+    else if (c.said)
+      said = {inexact(reaction)};
+    in_both_engines(text, said, refused, [&](const Simulated &s) {
       const double e = 602, substrate = 1000 * kMolecules, km = kMolecules;
       const double analytic = std::stod(c.kcat) * e * substrate / (km + substrate);
       EXPECT_NEAR(s.at(0, 1) / analytic, c.ratio, 0.002);
@@ -203,13 +178,14 @@ TEST(StepLimits, AnEnzymeTheStepTakesFollowsMichaelisMenten) {
 }
 
 // A + B -> C and A + D -> E at the same rate, B and D alike, share A in equal halves. At a rate of 10
-// the first of them in the sweep takes all of A at once, which is said; at 0.01 both take their half.
+// the first of them in the sweep takes all of A at once, which is said, naming it; at 0.01 both take
+// their half.
 TEST(StepLimits, BindingsThatShareASpeciesTakeEqualHalves) {
   const struct {
     const char *rate;
     std::vector<std::string> said;
   } cases[] = {
-      {"10", {took_all("1: reaction \"A\" + \"B\" -> \"C\"")}},
+      {"10", {inexact("1: reaction \"A\" + \"B\" -> \"C\"")}},
       {"0.01", {}},
   };
   for (const auto &c : cases) {
@@ -231,7 +207,8 @@ TEST(StepLimits, BindingsThatShareASpeciesTakeEqualHalves) {
 
 // E : S -> P inhibited by I. With a constant of 0.01 mM the inhibitor binds 99% of the free enzyme in
 // each step (and, at 10 mM of S, S binds 11% of it), so the product at 1 s falls to an eighth of what
-// the model's own reactions give: said, naming the first of those reactions. With a constant of 1 mM
+// the model's own reactions give: said, naming the inhibition, whose binding takes the most of the
+// enzyme. With a constant of 1 mM
 // the engines follow the model's reactions within 1%: the step alone puts both 0.44% above them, and
 // the stochastic runs stay within 0.25% of that, whichever seeds they draw.
 TEST(StepLimits, AnInhibitorThatBindsMostOfTheEnzymeInOneStepIsSaid) {
@@ -249,7 +226,7 @@ TEST(StepLimits, AnInhibitorThatBindsMostOfTheEnzymeInOneStepIsSaid) {
   for (bool stochastic : {true, false}) {
     SCOPED_TRACE(engine_name(stochastic));
     const Simulated inhibited = simulate(fast, stochastic);
-    EXPECT_EQ(inhibited.said, std::vector<std::string>{inexact("1: reaction \"E\" : \"S\" -> \"P\"")});
+    EXPECT_EQ(inhibited.said, std::vector<std::string>{inexact("2: inhibition \"E\" : \"I\"")});
     ASSERT_TRUE(inhibited.results.ok);
     EXPECT_LT(static_cast<double>(inhibited.at(0, 1)), fast_exact / 5);
     const Simulated accurate = simulate(slow, stochastic);
@@ -259,9 +236,9 @@ TEST(StepLimits, AnInhibitorThatBindsMostOfTheEnzymeInOneStepIsSaid) {
   }
 }
 
-// A model the step takes exactly says nothing more than before: a plain model, and an enzyme at Kcat
-// 500 with S at its KM (5% of the complex catalysed, 5.5% of the free enzyme bound per step). With S
-// at twice its KM, 10.9% of the free enzyme binds in each step, which is said.
+// A model the step takes exactly says nothing: a plain model, and an enzyme at Kcat 500 with S at its
+// KM (5% of the complex catalysed, 5.5% of the free enzyme bound per step) or at twice its KM (10.9%
+// bound per step), within 0.2% of the continuous model.
 TEST(StepLimits, AModelTheStepTakesSaysNothing) {
   const struct {
     std::string text;
@@ -271,8 +248,7 @@ TEST(StepLimits, AModelTheStepTakesSaysNothing) {
        "display (A, C #ff8000);\nduration = 3;\n",
        {}},
       {"[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 1 mM - 500;\ndisplay (S, P);\nduration = 2;\n", {}},
-      {"[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 0.5 mM - 500;\ndisplay (S, P);\nduration = 2;\n",
-       {inexact("3: reaction \"E\" : \"S\" -> \"P\"")}},
+      {"[S] = 1 mM;\n[E] = 0.01 mM;\nE : S -> P | 0.5 mM - 500;\ndisplay (S, P);\nduration = 2;\n", {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -280,30 +256,38 @@ TEST(StepLimits, AModelTheStepTakesSaysNothing) {
   }
 }
 
-// Each thing the step made inexact is said once per simulation, after the runs, naming the first
-// statement it touched and how many runs it touched; a binding that took all of a reactant is said
-// apart, and only once when it is that same statement. The editor's model file is never named by its
-// lines.
+// What the step made inexact is said once per simulation, after the runs, naming the statements named
+// for the runs it put off and counting those runs: X's births feeding its deaths where there is X, the
+// first of two bindings that share C taking all of it where C is 1 mM (at 2 mM each takes its whole
+// partner of 1 mM, as the continuous model has it). The editor's model file is never named by its
+// lines. The stochastic runs, from more than two sets of counts, are judged at the sweep's two ends
+// only, where C is 0 mM or 2 mM: the note counts the runs judged.
 TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
+  const std::string bindings = "C + D -> E | 10;\nC + F -> G | 10;\n";
   const std::string text =
-      "A -> B | 0.05;\nX -> Y | 0.5;\nC + D -> E | 10;\n[X] = 0 uM, 1 uM;\n[C] = 0 mM, 1 mM, 2 mM;\n"
-      "[D] = 1 mM;\n[A] = 1 mM;\nduration = 1;\n";
-  const std::string fast =
-      "reaction \"X\" -> \"Y\": over 0.1 of a reactant reacted per 1/10000 s step in 3 of 6 runs: inexact";
-  const std::string all =
-      "reaction \"C\" + \"D\" -> \"E\": took all of a reactant in one 1/10000 s step in 4 of 6 runs: inexact";
-  for (bool stochastic : {true, false}) {
-    SCOPED_TRACE(engine_name(stochastic));
-    EXPECT_EQ(simulate(text, stochastic).said, (std::vector<std::string>{"2: " + fast, "3: " + all}));
-    EXPECT_EQ(simulate(text, stochastic, ModelFile::editors).said, (std::vector<std::string>{fast, all}));
-    // Without the first-order reaction, the binding is both the first inexact one and the one that
-    // took all: said once.
-    const std::string binding_only =
-        "C + D -> E | 10;\n[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\nduration = 1;\n";
-    EXPECT_EQ(simulate(binding_only, stochastic).said,
-              (std::vector<std::string>{
-                  "1: reaction \"C\" + \"D\" -> \"E\": took all of a reactant in one 1/10000 s "
-                  "step in 2 of 3 runs: inexact"}));
+      "A -> B | 0.05;\nX -> X + X | 0.01;\nX -> Y | 0.0099;\n" + bindings +
+      "[X] = 0 uM, 1 mM;\n[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\n[F] = 1 mM;\n[A] = 1 mM;\n"
+      "display (B, X, E, G);\nduration = 2;\n";
+  const std::string bindings_only =
+      bindings + "[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\n[F] = 1 mM;\ndisplay (E, G);\nduration = 2;\n";
+  const std::string off = ": results over 5% off at the 1/10000 s step in ";
+  const struct {
+    bool stochastic;
+    std::string said;  // without its first line number
+    std::vector<std::string> bindings_said;
+  } engines[] = {
+      {false,
+       "reaction \"X\" -> \"X\" + \"X\", 4: reaction \"C\" + \"D\" -> \"E\"" + off + "4 of 6 runs: inexact",
+       {"1: reaction \"C\" + \"D\" -> \"E\"" + off + "1 of 3 runs: inexact"}},
+      {true, "reaction \"X\" -> \"X\" + \"X\"" + off + "1 of 2 runs judged (of 6): inexact", {}},
+  };
+  for (const auto &e : engines) {
+    SCOPED_TRACE(engine_name(e.stochastic));
+    EXPECT_EQ(simulate(text, e.stochastic).said, std::vector<std::string>{"2: " + e.said});
+    std::string unlined = e.said;
+    if (unlined.find("4: ") != std::string::npos) unlined.erase(unlined.find("4: "), 3);
+    EXPECT_EQ(simulate(text, e.stochastic, ModelFile::editors).said, std::vector<std::string>{unlined});
+    EXPECT_EQ(simulate(bindings_only, e.stochastic).said, e.bindings_said);
   }
 }
 

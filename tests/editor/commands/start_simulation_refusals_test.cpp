@@ -183,7 +183,7 @@ TEST(StartSimulationRefusals, EveryKindOfReactionAtItsLargestAndFirstRefusedValu
       follow_progress(r, 120);
       ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
       EXPECT_EQ(viewer.arguments(60).size(), 3u);
-      EXPECT_EQ(status_text(), k.reaction + ": " + k.said);
+      EXPECT_EQ(status_text(), k.said.empty() ? std::string() : k.reaction + ": " + k.said);
       EXPECT_LE(status_text().size(), 127u);
     }
   }
@@ -194,14 +194,14 @@ TEST(StartSimulationRefusals, EveryKindOfReactionAtItsLargestAndFirstRefusedValu
 // its own.
 namespace start_simulation_notes_test {
 
-// Two enzymes the step makes inexact: E1 binds more than a tenth of its free enzyme a step, E2 all of
-// it (its substrate is a thousand times its KM).
-const char kTwoEnzymes[] =
-    "E1 : S1 -> P1 | 0.5 mM - 500;\n[S1] = 1 mM;\n[E1] = 0.01 mM;\nE2 : S2 -> P2 | 1 mM - 100;\n"
-    "[S2] = 1000 mM;\n[E2] = 1 uM;\ndisplay (P1, P2);\nduration = 2;\n";
+// Two notes: E1, saturated, has its complex catalysed a tenth per step, which puts P1 6% short of the
+// continuous model; E2 makes more P2 than a count holds.
+const char kTwoNotes[] =
+    "E1 : S1 -> P1 | 1 mM - 1000;\n[S1] = 1000 mM;\n[E1] = 1 uM;\nE2 : S2 -> P2 | 1 mM - 10000;\n"
+    "[S2] = 1000 mM;\n[E2] = 10 uM;\n[P2] = 7000 mM;\ndisplay (P1, P2);\nduration = 3;\n";
 
-const char kOver[] = "over 0.1 of a reactant reacted per 1/10000 s step in 1 of 1 runs: inexact";
-const char kTookAll[] = "took all of a reactant in one 1/10000 s step in 1 of 1 runs: inexact";
+const char kInexact[] = "results over 5% off at the 1/10000 s step in 1 of 1 runs: inexact";
+const char kHeld[] = "Molecule counts reached 4294967295 in 1 of 1 runs and were held there";
 
 }  // namespace start_simulation_notes_test
 
@@ -209,12 +209,11 @@ using namespace start_simulation_notes_test;
 
 TEST(StartSimulationNotes, TheStatusLineShowsEveryNoteItHoldsThenHowManyMore) {
   gui::TempFolder files;
-  const std::string model = files.write("two.ssa", kTwoEnzymes);
+  const std::string model = files.write("two.ssa", kTwoNotes);
   std::string said;
   EXPECT_EQ(
       commands::run("cd '" + files.path() + "' && '" + VIRIDANE_BINARY + "' -a two.ssa -o out.gz", &said), 0);
-  EXPECT_EQ(said, std::string("1: reaction \"E1\" : \"S1\" -> \"P1\": ") + kOver +
-                      "\n4: reaction \"E2\" : \"S2\" -> \"P2\": " + kTookAll + "\n");
+  EXPECT_EQ(said, std::string("1: reaction \"E1\" : \"S1\" -> \"P1\": ") + kInexact + "\n" + kHeld + "\n");
 
   gui::EditorSession editor({model});
   MainWindow *r = editor.record();
@@ -228,7 +227,7 @@ TEST(StartSimulationNotes, TheStatusLineShowsEveryNoteItHoldsThenHowManyMore) {
     follow_progress(r, 120);
     ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
     EXPECT_EQ(viewer.arguments(60).size(), 3u);
-    EXPECT_EQ(status_text(), std::string("reaction \"E1\" : \"S1\" -> \"P1\": ") + kOver + "; and 1 more");
+    EXPECT_EQ(status_text(), std::string("reaction \"E1\" : \"S1\" -> \"P1\": ") + kInexact + "; and 1 more");
     EXPECT_EQ(std::string(r->status_box->label()), status_text());
   }
 }
