@@ -21,6 +21,7 @@
 
 #include "platform/platform.h"
 #include "sim_test_util.h"
+#include "simulator_process.h"
 #include "step_limit_cases.h"
 #include "support/save_support.h"
 
@@ -375,40 +376,6 @@ TEST(SimulatorCommandLine, TheOutputIsTheFileTheSystemOpensForItsName) {
             "Cannot save 'shared/out.gz': it leads through a link another user made in a shared folder\n");
   EXPECT_EQ(read_file(dir.file("secret")), "secret");
 }
-
-namespace {
-
-// A child process running the executable in folder with the arguments given, standard output to the
-// descriptor given (closed: -1), standard error to the file "err" there; its process id.
-pid_t start_in(const std::string &folder, const std::vector<std::string> &args, int out) {
-  std::vector<std::string> argv = {VIRIDANE_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char *> c;
-  for (std::string &a : argv) c.push_back(&a[0]);
-  c.push_back(nullptr);
-  const std::string err_path = folder + "/err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (err < 0 || chdir(folder.c_str()) != 0 || dup2(err, 2) < 0) _exit(127);
-    if (out >= 0 ? dup2(out, 1) < 0 : close(1) != 0) _exit(127);
-    execv(c[0], c.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Everything a descriptor gives until its end.
-std::string read_to_end(int fd) {
-  std::string text;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
-}  // namespace
 
 // The command line waits for a reader that comes late, as every tool of the command line does: a pipe
 // behind standard output and a FIFO, each of one page, whose reader starts only after 15 seconds (past

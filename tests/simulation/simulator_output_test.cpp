@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim_test_util.h"
+#include "simulator_process.h"
 #include "support/save_support.h"
 
 namespace simulator_output_test {
@@ -21,37 +22,6 @@ namespace simulator_output_test {
 const char kModel[] =
     "A + B -> C | 0.5;\nC -> A + B | 0.001;\n[A] = 1 uM, 2 uM;\n[B] = 1 uM -> 3 uM : 1 uM;\n"
     "display (A, C #ff8000);\nduration = 3;\n";
-
-// The executable started in folder with the arguments given, standard output to the descriptor given,
-// standard error to the file "err" there; its process id.
-pid_t start_in(const std::string &folder, const std::vector<std::string> &args, int out,
-               const std::string &temporary_folder = std::string()) {
-  std::vector<std::string> argv = {VIRIDANE_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char *> c;
-  for (std::string &a : argv) c.push_back(&a[0]);
-  c.push_back(nullptr);
-  const std::string err_path = folder + "/err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (err < 0 || chdir(folder.c_str()) != 0 || dup2(err, 2) < 0 || dup2(out, 1) < 0) _exit(127);
-    if (!temporary_folder.empty()) setenv("TMPDIR", temporary_folder.c_str(), 1);
-    execv(c[0], c.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Everything a descriptor gives until its end.
-std::string read_to_end(int fd) {
-  std::string text;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
 
 // Whether the process is still running after the time given, as a FIFO's writer that waits for its
 // reader is.
