@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -283,6 +284,14 @@ TEST(SimulationLaunch, EndedWhileItsViewerRunsItStopsWaitingAndTheViewerGoesOn) 
 
 namespace {
 
+// The status line once a message is on it, waiting at most `seconds` for one.
+std::string status_within(int seconds) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (status_text().empty() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return status_text();
+}
+
 // A done callback that leaves the process no descriptor to open: every number below a lowered limit
 // taken, until the test gives them back.
 struct NoDescriptorLeft {
@@ -332,14 +341,38 @@ TEST(SimulationLaunch, ResultsThatCannotBeKeptLeaveEarlierKeptResultsWhole) {
                                     take_every_descriptor, &left, true, false),
             0);
   const bool called = left.done.wait(60);
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (called && status_text().empty() && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const std::string said = status_text();
+  const std::string said = called ? status_within(60) : std::string();
   left.give_back();
   end_simulation_threads();
   ASSERT_TRUE(called);
   EXPECT_EQ(said, "Cannot keep the results in '" + earlier +
                       "': Too many open files; the viewer ended with code 1");
   EXPECT_EQ(read_file(earlier), "earlier results");
+}
+
+// The viewer's end is seen as it is even where whoever started the program left SIGCHLD ignored, which
+// has the system reap children unseen: a viewer that fails is said with its own code, not as an end
+// unknown, which would keep the results of every viewer that ended well too.
+TEST(SimulationLaunch, TheViewersEndIsSeenWhereChildSignalsWereLeftIgnored) {
+  ScratchFolder scratch;
+  const std::string viewer = scratch.file("viewer");
+  write_file(viewer, "#!/bin/sh\nexit 1\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGCHLD, nullptr, &before), 0);
+  signal(SIGCHLD, SIG_IGN);
+  StatusCapture status;
+  status_message(nullptr);
+  DoneRecord done;
+  done.model_path = scratch.file("model.ssa");
+  write_file(done.model_path, kShortModel);
+  const int started =
+      start_simulation_thread(done.model_path, scratch.file("data.gz"), viewer, on_done, &done, true, false);
+  const bool called = started == 0 && done.wait(60);
+  const std::string said = called ? status_within(60) : std::string();
+  end_simulation_threads();
+  sigaction(SIGCHLD, &before, nullptr);
+  ASSERT_TRUE(called);
+  EXPECT_EQ(said,
+            "Results kept in '" + scratch.file("viridane_results_1.gz") + "': the viewer ended with code 1");
 }
