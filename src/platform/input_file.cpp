@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -76,8 +77,8 @@ InputFile::InputFile(const std::string &name) {
   }
   device_ = read.st_dev;
   inode_ = read.st_ino;
-  bool open_before = false;
-  for (const Identity &file : already_open) open_before = open_before || file == Identity(device_, inode_);
+  const bool open_before =
+      std::find(already_open.begin(), already_open.end(), Identity(device_, inode_)) != already_open.end();
   removable_ = S_ISREG(read.st_mode) && place_->descriptor() < 0 && place_->folder() >= 0 &&
                !place_->through_link() && !open_before;
 }
@@ -89,8 +90,7 @@ InputFile::~InputFile() {
 int InputFile::take() {
   const int fd = fd_;
   fd_ = -1;
-  if (fd < 0 && !error_) errno = EBADF;
-  if (fd < 0 && error_) errno = error_;
+  if (fd < 0) errno = error_ ? error_ : EBADF;
   return fd;
 }
 

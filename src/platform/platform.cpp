@@ -53,6 +53,11 @@ long spawn_process(const std::vector<std::string> &argv, int handed_on) {
   // the child's dup2 onto 3 then leaves open across exec, whatever number it had here.
   int copy = -1;
   if (handed_on >= 0 && (copy = ::fcntl(handed_on, F_DUPFD_CLOEXEC, 4)) < 0) return -1;
+  // A child is waited for by its id: a SIGCHLD that whoever started this program left ignored would
+  // have the system reap it unseen, its end unknown.
+  struct sigaction child {};
+  if (::sigaction(SIGCHLD, nullptr, &child) == 0 && child.sa_handler == SIG_IGN)
+    std::signal(SIGCHLD, SIG_DFL);
   posix_spawn_file_actions_t actions;
   if (const int error = posix_spawn_file_actions_init(&actions)) {
     if (copy >= 0) ::close(copy);

@@ -23,7 +23,8 @@ int spawn_and_wait(const std::vector<std::string> &argv);
 
 // Starts a program as spawn_and_wait does, without waiting for it: answers its process id, or -1 when
 // it could not be started (errno then says why). A descriptor handed_on (not -1) is also the child's,
-// as its descriptor 3.
+// as its descriptor 3. A SIGCHLD left ignored by whoever started this program is given back its
+// default first, so that the child's end can be seen.
 long spawn_process(const std::vector<std::string> &argv, int handed_on = -1);
 // Makes a write to a pipe or a FIFO whose reader has gone fail with EPIPE instead of ending the
 // process. Programs started afterwards get the usual behaviour back.

@@ -125,13 +125,19 @@ void keep_results(int results, const std::string &data_path, const std::string &
         copy.write(buffer.data(), static_cast<std::size_t>(got));
         at += got;
       }
-      if (!copy.commit()) failure = copy.reason();
+      if (!copy.commit()) {
+        failure = copy.reason();
+        // Only the name reserved here is given up: one that could not be reserved may hold results
+        // kept before.
+        platform::remove_file(name);
+      }
     }
-    const std::string shown = platform::Destination(name).path();
+    // A walk that cannot be made (no descriptor left) still leaves the name to say.
+    std::string shown = platform::Destination(name).path();
+    if (shown.empty()) shown = name;
     if (failure.empty()) {
       status_message("%s", platform::failure_message("Results kept in", shown, why).c_str());
     } else {
-      platform::remove_file(name);
       status_message(
           "%s", platform::failure_message("Cannot keep the results in", shown, failure + "; " + why).c_str());
     }

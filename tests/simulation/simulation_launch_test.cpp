@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/status_line.h"
 #include "platform/platform.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
@@ -276,4 +280,99 @@ TEST(SimulationLaunch, EndedWhileItsViewerRunsItStopsWaitingAndTheViewerGoesOn) 
   const ResultsData r = parse_results(read_gz(copy));
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.points, 2u);
+}
+
+namespace {
+
+// The status line once a message is on it, waiting at most `seconds` for one.
+std::string status_within(int seconds) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (status_text().empty() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return status_text();
+}
+
+// A done callback that leaves the process no descriptor to open: every number below a lowered limit
+// taken, until the test gives them back.
+struct NoDescriptorLeft {
+  DoneRecord done;
+  rlimit before{};
+  std::vector<int> taken;
+  ~NoDescriptorLeft() { give_back(); }
+  void give_back() {
+    for (const int fd : taken) close(fd);
+    taken.clear();
+    if (before.rlim_cur) setrlimit(RLIMIT_NOFILE, &before);
+    before = {};
+  }
+};
+
+void take_every_descriptor(void *data) {
+  auto *left = static_cast<NoDescriptorLeft *>(data);
+  if (getrlimit(RLIMIT_NOFILE, &left->before) == 0) {
+    rlimit lowered = left->before;
+    lowered.rlim_cur = std::min<rlim_t>(lowered.rlim_cur, 256);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) left->taken.push_back(fd);
+  on_done(&left->done);
+}
+
+}  // namespace
+
+// Results a viewer did not show that cannot be kept (no descriptor is left to keep them with) take
+// nothing from the results an earlier failure kept under the first name: the name is said, and that
+// file stays whole.
+TEST(SimulationLaunch, ResultsThatCannotBeKeptLeaveEarlierKeptResultsWhole) {
+  // No thread of an earlier simulation gives a descriptor back meanwhile.
+  end_simulation_threads();
+  ScratchFolder scratch;
+  const std::string earlier = scratch.file("viridane_results_1.gz");
+  write_file(earlier, "earlier results");
+  const std::string viewer = scratch.file("viewer");
+  write_file(viewer, "#!/bin/sh\nexit 1\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+  StatusCapture status;
+  status_message(nullptr);
+  NoDescriptorLeft left;
+  left.done.model_path = scratch.file("model.ssa");
+  write_file(left.done.model_path, kShortModel);
+  ASSERT_EQ(start_simulation_thread(left.done.model_path, scratch.file("data.gz"), viewer,
+                                    take_every_descriptor, &left, true, false),
+            0);
+  const bool called = left.done.wait(60);
+  const std::string said = called ? status_within(60) : std::string();
+  left.give_back();
+  end_simulation_threads();
+  ASSERT_TRUE(called);
+  EXPECT_EQ(said, "Cannot keep the results in '" + earlier +
+                      "': Too many open files; the viewer ended with code 1");
+  EXPECT_EQ(read_file(earlier), "earlier results");
+}
+
+// The viewer's end is seen as it is even where whoever started the program left SIGCHLD ignored, which
+// has the system reap children unseen: a viewer that fails is said with its own code, not as an end
+// unknown, which would keep the results of every viewer that ended well too.
+TEST(SimulationLaunch, TheViewersEndIsSeenWhereChildSignalsWereLeftIgnored) {
+  ScratchFolder scratch;
+  const std::string viewer = scratch.file("viewer");
+  write_file(viewer, "#!/bin/sh\nexit 1\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGCHLD, nullptr, &before), 0);
+  signal(SIGCHLD, SIG_IGN);
+  StatusCapture status;
+  status_message(nullptr);
+  DoneRecord done;
+  done.model_path = scratch.file("model.ssa");
+  write_file(done.model_path, kShortModel);
+  const int started =
+      start_simulation_thread(done.model_path, scratch.file("data.gz"), viewer, on_done, &done, true, false);
+  const bool called = started == 0 && done.wait(60);
+  const std::string said = called ? status_within(60) : std::string();
+  end_simulation_threads();
+  sigaction(SIGCHLD, &before, nullptr);
+  ASSERT_TRUE(called);
+  EXPECT_EQ(said,
+            "Results kept in '" + scratch.file("viridane_results_1.gz") + "': the viewer ended with code 1");
 }
