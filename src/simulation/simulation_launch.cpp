@@ -73,63 +73,88 @@ bool wait_for_viewer(long viewer, int &code) {
   return false;
 }
 
-// The results as the thread hands them over: open (-1 when they could not be opened), and the viewer
-// started on them (-1 for none, with the error number of the start that failed, 0 when none was to
-// start).
+// The results as the thread hands them over: open (-1 when they could not be opened), whether their
+// name still stands (until a viewer holds them), and the viewer started on them (-1 for none, with the
+// error number of the open or of the start that failed; 0 when none was to start).
 struct HandOver {
   int results = -1;
+  bool named = true;
   long viewer = -1;
   int error = 0;
 };
 
-// Hands the results to a viewer as an open descriptor and removes their name: no later start, closing
-// viewer or clean-up can take them from it, and once it ends, or the program dies, nothing is left.
+// Hands the results to a viewer as an open descriptor and removes their name once it holds them: no
+// later start, closing viewer or clean-up can take them from it, and once it ends, or the program
+// dies, nothing is left. Results that no viewer holds keep their name, which keeping them needs.
 // The thread keeps its own descriptor of them until the viewer has ended.
 HandOver hand_over_results(const SimulationRequest &request) {
   HandOver handed;
   const platform::Destination results(request.data_path);
+  errno = 0;
   handed.results = results.is_regular() ? results.open(O_RDONLY | O_CLOEXEC) : -1;
-  platform::remove_file(request.data_path);
-  if (handed.results < 0) return handed;
-  // Under the lock: once the end is asked for, no viewer starts.
+  if (handed.results < 0) {
+    handed.error = errno ? errno : EIO;
+    return handed;
+  }
+  // Under the lock: once the end is asked for, no viewer starts, and the results go with the program.
   std::lock_guard<std::mutex> lock(launch_mutex);
   // An argument vector, not a command line: a program path with blanks reaches the system whole.
   if (!ending) {
     handed.viewer =
         platform::spawn_process(viewer_arguments(request.program_path, request.dark_mode), handed.results);
-    if (handed.viewer < 0) handed.error = errno ? errno : EIO;
+    if (handed.viewer < 0) {
+      handed.error = errno ? errno : EIO;
+      return handed;
+    }
   }
+  platform::remove_file(request.data_path);
+  handed.named = false;
   return handed;
 }
 
-// Results that no viewer could show, copied from the descriptor held into the first free name
-// "viridane_results_N.gz" beside where they were written: a name of their own, which no later
-// simulation takes. The status line says where they are and why.
-void keep_results(int results, const std::string &data_path, const std::string &why) {
+// Results that no viewer could show, given the first free name "viridane_results_N.gz" beside where
+// they were written: as a second link while their own name stands (a link needs no descriptor, and
+// takes no name already there), else copied from the descriptor held. A name of their own, which no
+// later simulation takes; the status line says where they are and why.
+void keep_results(const HandOver &handed, const std::string &data_path, const std::string &why) {
   const std::string folder = platform::folder_of(data_path);
   for (int n = 1; n <= kMostKeptResults; ++n) {
     const std::string name = folder + "viridane_results_" + std::to_string(n) + ".gz";
-    // Reserved, so that no other editor's results take the name meanwhile.
-    std::FILE *reserved = platform::create_exclusive(name);
-    if (!reserved && errno == EEXIST) continue;
-    std::string failure = reserved ? "" : std::strerror(errno);
-    if (reserved) {
-      std::fclose(reserved);
-      platform::SafeFile copy(name);
-      std::vector<char> buffer(1 << 16);
-      for (off_t at = 0; copy.ok();) {
-        const ssize_t got = ::pread(results, buffer.data(), buffer.size(), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) copy.fail(errno);
-        if (got <= 0) break;
-        copy.write(buffer.data(), static_cast<std::size_t>(got));
-        at += got;
+    std::string failure;
+    if (handed.named) {
+      const int error = ::link(data_path.c_str(), name.c_str()) == 0 ? 0 : errno;
+      if (error == EEXIST) continue;
+      if (error) {
+        // They stay under their own name, which the next simulation takes.
+        status_message("%s", platform::failure_message("Results left in", data_path,
+                                                       std::string(std::strerror(error)) + "; " + why)
+                                 .c_str());
+        return;
       }
-      if (!copy.commit()) {
-        failure = copy.reason();
-        // Only the name reserved here is given up: one that could not be reserved may hold results
-        // kept before.
-        platform::remove_file(name);
+      platform::remove_file(data_path);
+    } else {
+      // Reserved, so that no other editor's results take the name meanwhile.
+      std::FILE *reserved = platform::create_exclusive(name);
+      if (!reserved && errno == EEXIST) continue;
+      if (!reserved) failure = std::strerror(errno);
+      if (reserved) {
+        std::fclose(reserved);
+        platform::SafeFile copy(name);
+        std::vector<char> buffer(1 << 16);
+        for (off_t at = 0; copy.ok();) {
+          const ssize_t got = ::pread(handed.results, buffer.data(), buffer.size(), at);
+          if (got < 0 && errno == EINTR) continue;
+          if (got < 0) copy.fail(errno);
+          if (got <= 0) break;
+          copy.write(buffer.data(), static_cast<std::size_t>(got));
+          at += got;
+        }
+        if (!copy.commit()) {
+          failure = copy.reason();
+          // Only the name reserved here is given up: one that could not be reserved may hold results
+          // kept before.
+          platform::remove_file(name);
+        }
       }
     }
     // A walk that cannot be made (no descriptor left) still leaves the name to say.
@@ -156,8 +181,10 @@ void simulation_thread_body(std::unique_ptr<SimulationRequest> request, Launch *
   else
     platform::remove_file(request->data_path);
   if (handed.error)
-    keep_results(handed.results, request->data_path,
-                 std::string("the viewer could not be started (") + std::strerror(handed.error) + ")");
+    keep_results(handed, request->data_path,
+                 std::string(handed.results < 0 ? "they could not be opened for the viewer ("
+                                                : "the viewer could not be started (") +
+                     std::strerror(handed.error) + ")");
   // Only now may the editor offer the next simulation, which writes its results under the same name.
   simulation_running = false;
   if (request->done) request->done(request->data);
@@ -165,7 +192,7 @@ void simulation_thread_body(std::unique_ptr<SimulationRequest> request, Launch *
   // A viewer that ended with a failure (its own words on standard error say which) may have shown
   // nothing: its results stay.
   if (handed.viewer >= 0 && wait_for_viewer(handed.viewer, code) && code != 0)
-    keep_results(handed.results, request->data_path, "the viewer ended with code " + std::to_string(code));
+    keep_results(handed, request->data_path, "the viewer ended with code " + std::to_string(code));
   platform::close_descriptor(handed.results);
   launch->finished = true;
 }

@@ -13,7 +13,7 @@ using SimulationDoneCallback = void (*)(void *data);
 // callback is not called). While a simulation started so has not yet called its done callback, another
 // is refused with "A simulation is already running" on the status line and EBUSY. The thread simulates
 // model_path into data_path and deletes model_path; when the simulation succeeded it opens data_path,
-// deletes the name and starts program_path as viewer on the open file, its descriptor 3; then it calls
+// starts program_path as viewer on the open file, its descriptor 3, and deletes the name; then it calls
 // done(data) and waits for the viewer. Results that no viewer could show (none could be started, or it
 // ended with a failure) are kept under the first free name "viridane_results_N.gz" beside data_path,
 // which the status line gives with the reason. What it says of the model's statements names no line of

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -375,4 +376,70 @@ TEST(SimulationLaunch, TheViewersEndIsSeenWhereChildSignalsWereLeftIgnored) {
   ASSERT_TRUE(called);
   EXPECT_EQ(said,
             "Results kept in '" + scratch.file("viridane_results_1.gz") + "': the viewer ended with code 1");
+}
+
+namespace {
+
+// The messages of the simulation thread; at its first one, the note said before the results are
+// written, every descriptor but one is taken: the results are written through the descriptors the
+// output already holds and the one left (the compressor's copy of the output's), but a walk to them,
+// which holds a folder while it opens the file, finds none to open them again for the viewer. Given
+// back at the next message.
+struct DescriptorsGoneAtTheNote {
+  NoDescriptorLeft left;
+  std::mutex mutex;
+  std::vector<std::string> said;
+};
+DescriptorsGoneAtTheNote *gone_at_note = nullptr;
+
+void take_descriptors_at_the_note(const char *text) {
+  std::lock_guard<std::mutex> lock(gone_at_note->mutex);
+  gone_at_note->said.push_back(text ? text : "");
+  if (gone_at_note->said.size() == 1) {
+    take_every_descriptor(&gone_at_note->left);
+    close(gone_at_note->left.taken.back());
+    gone_at_note->left.taken.pop_back();
+  } else {
+    gone_at_note->left.give_back();
+  }
+}
+
+}  // namespace
+
+// Results that no viewer could take (no descriptor left to start it with) are not let go of: their
+// name stands until a viewer holds them, and they are kept by a second name, which needs no
+// descriptor; the status line says where.
+TEST(SimulationLaunch, ResultsNoViewerCouldTakeAreKeptByTheirName) {
+  end_simulation_threads();
+  ScratchFolder scratch;
+  const std::string viewer = scratch.file("viewer"), shown = scratch.file("viewer ran");
+  write_file(viewer, "#!/bin/sh\ntouch '" + shown + "'\n");
+  ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
+  DescriptorsGoneAtTheNote gone;
+  gone_at_note = &gone;
+  set_status_sink(take_descriptors_at_the_note);
+  DoneRecord done;
+  done.model_path = scratch.file("model.ssa");
+  // Births feeding deaths: the step puts the result far off, which is said before the results are
+  // written.
+  write_file(done.model_path,
+             "X -> X + X | 0.01;\nX -> W | 0.0099;\n[X] = 1 mM;\ndisplay (X);\nduration = 3;\n");
+  const std::string data = scratch.file("data.gz");
+  ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, false, false), 0);
+  const bool called = done.wait(60);
+  end_simulation_threads();
+  set_status_sink(nullptr);
+  gone.left.give_back();
+  gone_at_note = nullptr;
+  ASSERT_TRUE(called);
+  ASSERT_EQ(gone.said.size(), 2u);
+  EXPECT_NE(gone.said[0].find("inexact"), std::string::npos) << gone.said[0];
+  const std::string kept = scratch.file("viridane_results_1.gz");
+  EXPECT_EQ(gone.said[1],
+            "Results kept in '" + kept + "': the viewer could not be started (Too many open files)");
+  EXPECT_FALSE(platform::file_status(data).exists);
+  EXPECT_FALSE(platform::file_status(shown).exists);
+  const ResultsData r = parse_results(read_gz(kept));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.points, 3u);
 }
