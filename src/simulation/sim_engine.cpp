@@ -181,14 +181,16 @@ inline void add_amount(double *x, std::uint32_t p, double f, std::uint32_t sink,
 }
 
 // At kScale times the rates: the engine's own step at 1, the step's judgement at 2 (step_judgement.h).
-// Inlined wherever it is called: the judged run calls it beside another, which the compiler would
-// otherwise leave as calls.
-template <int kScale = 1>
+// kEstimate: for the runs that look at a species the step made vanish, amounts react down to
+// kEstimateFloor instead of one molecule. Inlined wherever it is called: the judged run calls it beside
+// another, which the compiler would otherwise leave as calls.
+template <int kScale = 1, bool kEstimate = false>
 __attribute__((always_inline)) inline void fire_deterministic(const EngineReaction &r, double *x,
                                                               const std::uint16_t *extra, std::uint32_t sink,
                                                               bool &held) {
+  constexpr double kLeast = kEstimate ? kEstimateFloor : 1.0;
   const double x1 = x[r.r1];
-  if (x1 < 1.0) return;
+  if (x1 < kLeast) return;
   const double k = kScale == 1 ? static_cast<double>(r.k) : static_cast<double>(r.k) * kScale;
   double f;
   switch (r.kind) {
@@ -207,7 +209,7 @@ __attribute__((always_inline)) inline void fire_deterministic(const EngineReacti
       break;
     case ENGINE_BI: {
       const double x2 = x[r.r2];
-      if (x2 < 1.0) return;
+      if (x2 < kLeast) return;
       f = k * x1 * x2;
       const double cap = std::min(x1, x2);
       if (!(f < cap)) f = cap;
@@ -217,52 +219,13 @@ __attribute__((always_inline)) inline void fire_deterministic(const EngineReacti
     }
     default:  // ENGINE_BI_SAME
       f = k * x1 * (x1 - 1.0);
+      if (kEstimate && !(f > 0.0)) return;  // fewer than two molecules
       if (!(f < x1 / 2)) f = x1 / 2;
       x[r.r1] -= 2 * f;
       break;
   }
   add_amount(x, r.p0, f, sink, held);
   add_amount(x, r.p1, f, sink, held);
-}
-
-// A reaction in the runs that look at a species the step made vanish (step_judgement.h), at `scale`
-// times its rate: as the deterministic engine fires it, but down to kEstimateFloor instead of one
-// molecule, and held at kMaxCount unreported.
-__attribute__((always_inline)) inline void fire_estimate(const EngineReaction &r, double *x,
-                                                         const std::uint16_t *extra, double scale) {
-  const double x1 = x[r.r1];
-  if (x1 < kEstimateFloor) return;
-  const double k = static_cast<double>(r.k) * scale;
-  double f;
-  switch (r.kind) {
-    case ENGINE_BI: {
-      const double x2 = x[r.r2];
-      if (x2 < kEstimateFloor) return;
-      f = k * x1 * x2;
-      const double cap = std::min(x1, x2);
-      if (!(f < cap)) f = cap;
-      x[r.r1] = x1 - f;
-      x[r.r2] -= f;
-      break;
-    }
-    case ENGINE_BI_SAME:
-      f = k * x1 * (x1 - 1.0);
-      if (!(f > 0.0)) return;  // fewer than two molecules
-      if (!(f < x1 / 2)) f = x1 / 2;
-      x[r.r1] = x1 - 2 * f;
-      break;
-    default:
-      f = k * x1;
-      if (!(f < x1)) f = x1;
-      x[r.r1] = x1 - f;
-      if (r.kind == ENGINE_MONO_EXTRA) {
-        const std::uint16_t *e = extra + r.extra;
-        for (int i = 0; i < 3; ++i) x[e[i]] = std::min(x[e[i]] + f, static_cast<double>(kMaxCount));
-      }
-      break;
-  }
-  x[r.p0] = std::min(x[r.p0] + f, static_cast<double>(kMaxCount));
-  x[r.p1] = std::min(x[r.p1] + f, static_cast<double>(kMaxCount));
 }
 
 // The recorded count of an amount (never above kMaxCount): its whole part.
@@ -396,16 +359,17 @@ namespace {
 
 // One sweep of the deterministic engine, in one direction, on x; with kJudged, the same sweep of the
 // judgement's run at twice the step on `twice`, reaction by reaction, the processor working on both
-// side by side. Inlined whole, so that the loop over the reactions holds them both.
-template <bool kJudged>
+// side by side. Inlined whole, so that the loop over the reactions holds them both. kEstimate: both
+// as fire_deterministic has it.
+template <bool kJudged, bool kEstimate = false>
 __attribute__((always_inline)) inline void judged_sweep(const EngineReaction *first,
                                                         const EngineReaction *last, bool backward, double *x,
                                                         double *twice, const std::uint16_t *extra,
                                                         std::uint32_t sink, bool &held) {
   bool twice_held = false;  // what the judgement's runs hold is not the engine's to say
   auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
-    fire_deterministic(r, x, extra, sink, held);
-    if (kJudged) fire_deterministic<2>(r, twice, extra, sink, twice_held);
+    fire_deterministic<1, kEstimate>(r, x, extra, sink, held);
+    if (kJudged) fire_deterministic<2, kEstimate>(r, twice, extra, sink, twice_held);
   };
   if (backward) {
     for (const EngineReaction *r = last; r != first;) fire(*--r);
@@ -472,27 +436,17 @@ void run_unfrozen(const EngineModel &model, const std::uint32_t *start, std::uin
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *end = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
-  auto sweep = [&](bool backward, bool both) {
-    auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
-      fire_estimate(r, step.data(), extra, 1.0);
-      if (both) fire_estimate(r, twice.data(), extra, 2.0);
-    };
-    if (backward) {
-      for (const EngineReaction *r = end; r != first;) fire(*--r);
-    } else {
-      for (const EngineReaction *r = first; r != end; ++r) fire(*r);
-    }
-  };
+  bool held = false;  // held at kMaxCount, unreported
   for (std::uint32_t p = 0; p <= last; ++p) {
     record.record(judging, p, step.data(), twice.data(), none.data(), species);
     if (p == last) break;
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
       if (simulation_stop_requested()) return;
       for (std::uint32_t pair = 0; pair < kSweepsPerStopCheck / 2; ++pair) {
-        sweep(false, true);
-        sweep(true, false);
-        sweep(false, false);
-        sweep(true, true);
+        judged_sweep<true, true>(first, end, false, step.data(), twice.data(), extra, species, held);
+        judged_sweep<false, true>(first, end, true, step.data(), nullptr, extra, species, held);
+        judged_sweep<false, true>(first, end, false, step.data(), nullptr, extra, species, held);
+        judged_sweep<true, true>(first, end, true, step.data(), twice.data(), extra, species, held);
       }
     }
   }
