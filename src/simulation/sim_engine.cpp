@@ -427,18 +427,19 @@ bool run_deterministic(const EngineModel &model, const std::uint32_t *start, std
 }
 
 // The same model at the step and at twice the step, its amounts reacting down to kEstimateFloor, up to
-// point `last`: where a species vanished at the step (step_judgement.h). Into `record`, whose reversed
-// run stays empty.
-void run_unfrozen(const EngineModel &model, const std::uint32_t *start, std::uint32_t last,
-                  const StepJudging &judging, StepRecord &record) {
+// the last point where a displayed species vanished at the step (step_judgement.h): the distance
+// estimated of each where it vanished, into distance.
+void run_unfrozen(const EngineModel &model, const std::uint32_t *start, const StepJudging &judging,
+                  const StepRecord &record, std::vector<double> &distance) {
   const std::uint32_t species = model.species_count;
-  std::vector<double> step(start, start + species + 1), twice = step, none(species + 1, 0.0);
+  const std::uint32_t last = record.last_vanished();
+  std::vector<double> step(start, start + species + 1), twice = step;
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *end = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
   bool held = false;  // held at kMaxCount, unreported
   for (std::uint32_t p = 0; p <= last; ++p) {
-    record.record(judging, p, step.data(), twice.data(), none.data(), species);
+    step_vanished_distances(judging, record, p, step.data(), twice.data(), distance);
     if (p == last) break;
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
       if (simulation_stop_requested()) return;
@@ -457,15 +458,10 @@ void run_unfrozen(const EngineModel &model, const std::uint32_t *start, std::uin
 StepVerdict judge_run(const EngineModel &model, const StepJudging &judging, const std::uint32_t *start,
                       const StepRecord &record) {
   const StepVerdict verdict = step_verdict(model, judging, record);
-  if (verdict.inexact()) return verdict;
-  const std::vector<std::uint32_t> vanished = step_vanished(judging, record);
-  std::uint32_t last = 0;
-  for (std::uint32_t p : vanished)
-    if (p != StepVerdict::kNone) last = std::max(last, p);
-  if (!last) return verdict;
-  StepRecord unfrozen(judging.shown.size(), last + 1, model.species_count);
-  run_unfrozen(model, start, last, judging, unfrozen);
-  return step_vanished_verdict(model, judging, record, unfrozen, vanished, verdict);
+  if (verdict.inexact() || !record.last_vanished()) return verdict;
+  std::vector<double> distance(judging.shown.size(), 0.0);
+  run_unfrozen(model, start, judging, record, distance);
+  return step_vanished_verdict(model, judging, record, distance, verdict);
 }
 
 }  // namespace
@@ -473,7 +469,7 @@ StepVerdict judge_run(const EngineModel &model, const StepJudging &judging, cons
 bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress,
                            const StepJudging *judging) {
   if (!judging) return run_deterministic<false>(model, run.counts, run.results, progress, nullptr, nullptr);
-  StepRecord record(judging->shown.size(), model.point_count, model.species_count);
+  StepRecord record(judging->shown.size(), model.species_count);
   const bool held = run_deterministic<true>(model, run.counts, run.results, progress, judging, &record);
   if (!simulation_stop_requested()) run.step = judge_run(model, *judging, run.counts, record);
   return held;
@@ -481,7 +477,7 @@ bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
 
 StepVerdict sim_judge_step(const EngineModel &model, const StepJudging &judging, const std::uint32_t *counts,
                            ProgressCallback progress) {
-  StepRecord record(judging.shown.size(), model.point_count, model.species_count);
+  StepRecord record(judging.shown.size(), model.species_count);
   run_deterministic<true>(model, counts, nullptr, progress, &judging, &record);
   if (simulation_stop_requested()) return {};
   return judge_run(model, judging, counts, record);
