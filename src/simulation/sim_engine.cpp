@@ -181,14 +181,16 @@ inline void add_amount(double *x, std::uint32_t p, double f, std::uint32_t sink,
 }
 
 // At kScale times the rates: the engine's own step at 1, the step's judgement at 2 (step_judgement.h).
-// Inlined wherever it is called: the judged run calls it beside another, which the compiler would
-// otherwise leave as calls.
-template <int kScale = 1>
+// kEstimate: for the runs that look at a species the step made vanish, amounts react down to
+// kEstimateFloor instead of one molecule. Inlined wherever it is called: the judged run calls it beside
+// another, which the compiler would otherwise leave as calls.
+template <int kScale = 1, bool kEstimate = false>
 __attribute__((always_inline)) inline void fire_deterministic(const EngineReaction &r, double *x,
                                                               const std::uint16_t *extra, std::uint32_t sink,
                                                               bool &held) {
+  constexpr double kLeast = kEstimate ? kEstimateFloor : 1.0;
   const double x1 = x[r.r1];
-  if (x1 < 1.0) return;
+  if (x1 < kLeast) return;
   const double k = kScale == 1 ? static_cast<double>(r.k) : static_cast<double>(r.k) * kScale;
   double f;
   switch (r.kind) {
@@ -207,7 +209,7 @@ __attribute__((always_inline)) inline void fire_deterministic(const EngineReacti
       break;
     case ENGINE_BI: {
       const double x2 = x[r.r2];
-      if (x2 < 1.0) return;
+      if (x2 < kLeast) return;
       f = k * x1 * x2;
       const double cap = std::min(x1, x2);
       if (!(f < cap)) f = cap;
@@ -217,52 +219,13 @@ __attribute__((always_inline)) inline void fire_deterministic(const EngineReacti
     }
     default:  // ENGINE_BI_SAME
       f = k * x1 * (x1 - 1.0);
+      if (kEstimate && !(f > 0.0)) return;  // fewer than two molecules
       if (!(f < x1 / 2)) f = x1 / 2;
       x[r.r1] -= 2 * f;
       break;
   }
   add_amount(x, r.p0, f, sink, held);
   add_amount(x, r.p1, f, sink, held);
-}
-
-// A reaction in the runs that look at a species the step made vanish (step_judgement.h), at `scale`
-// times its rate: as the deterministic engine fires it, but down to kEstimateFloor instead of one
-// molecule, and held at kMaxCount unreported.
-__attribute__((always_inline)) inline void fire_estimate(const EngineReaction &r, double *x,
-                                                         const std::uint16_t *extra, double scale) {
-  const double x1 = x[r.r1];
-  if (x1 < kEstimateFloor) return;
-  const double k = static_cast<double>(r.k) * scale;
-  double f;
-  switch (r.kind) {
-    case ENGINE_BI: {
-      const double x2 = x[r.r2];
-      if (x2 < kEstimateFloor) return;
-      f = k * x1 * x2;
-      const double cap = std::min(x1, x2);
-      if (!(f < cap)) f = cap;
-      x[r.r1] = x1 - f;
-      x[r.r2] -= f;
-      break;
-    }
-    case ENGINE_BI_SAME:
-      f = k * x1 * (x1 - 1.0);
-      if (!(f > 0.0)) return;  // fewer than two molecules
-      if (!(f < x1 / 2)) f = x1 / 2;
-      x[r.r1] = x1 - 2 * f;
-      break;
-    default:
-      f = k * x1;
-      if (!(f < x1)) f = x1;
-      x[r.r1] = x1 - f;
-      if (r.kind == ENGINE_MONO_EXTRA) {
-        const std::uint16_t *e = extra + r.extra;
-        for (int i = 0; i < 3; ++i) x[e[i]] = std::min(x[e[i]] + f, static_cast<double>(kMaxCount));
-      }
-      break;
-  }
-  x[r.p0] = std::min(x[r.p0] + f, static_cast<double>(kMaxCount));
-  x[r.p1] = std::min(x[r.p1] + f, static_cast<double>(kMaxCount));
 }
 
 // The recorded count of an amount (never above kMaxCount): its whole part.
@@ -396,16 +359,17 @@ namespace {
 
 // One sweep of the deterministic engine, in one direction, on x; with kJudged, the same sweep of the
 // judgement's run at twice the step on `twice`, reaction by reaction, the processor working on both
-// side by side. Inlined whole, so that the loop over the reactions holds them both.
-template <bool kJudged>
+// side by side. Inlined whole, so that the loop over the reactions holds them both. kEstimate: both
+// as fire_deterministic has it.
+template <bool kJudged, bool kEstimate = false>
 __attribute__((always_inline)) inline void judged_sweep(const EngineReaction *first,
                                                         const EngineReaction *last, bool backward, double *x,
                                                         double *twice, const std::uint16_t *extra,
                                                         std::uint32_t sink, bool &held) {
   bool twice_held = false;  // what the judgement's runs hold is not the engine's to say
   auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
-    fire_deterministic(r, x, extra, sink, held);
-    if (kJudged) fire_deterministic<2>(r, twice, extra, sink, twice_held);
+    fire_deterministic<1, kEstimate>(r, x, extra, sink, held);
+    if (kJudged) fire_deterministic<2, kEstimate>(r, twice, extra, sink, twice_held);
   };
   if (backward) {
     for (const EngineReaction *r = last; r != first;) fire(*--r);
@@ -463,36 +427,27 @@ bool run_deterministic(const EngineModel &model, const std::uint32_t *start, std
 }
 
 // The same model at the step and at twice the step, its amounts reacting down to kEstimateFloor, up to
-// point `last`: where a species vanished at the step (step_judgement.h). Into `record`, whose reversed
-// run stays empty.
-void run_unfrozen(const EngineModel &model, const std::uint32_t *start, std::uint32_t last,
-                  const StepJudging &judging, StepRecord &record) {
+// the last point where a displayed species vanished at the step (step_judgement.h): the distance
+// estimated of each where it vanished, into distance.
+void run_unfrozen(const EngineModel &model, const std::uint32_t *start, const StepJudging &judging,
+                  const StepRecord &record, std::vector<double> &distance) {
   const std::uint32_t species = model.species_count;
-  std::vector<double> step(start, start + species + 1), twice = step, none(species + 1, 0.0);
+  const std::uint32_t last = record.last_vanished();
+  std::vector<double> step(start, start + species + 1), twice = step;
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *end = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
-  auto sweep = [&](bool backward, bool both) {
-    auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
-      fire_estimate(r, step.data(), extra, 1.0);
-      if (both) fire_estimate(r, twice.data(), extra, 2.0);
-    };
-    if (backward) {
-      for (const EngineReaction *r = end; r != first;) fire(*--r);
-    } else {
-      for (const EngineReaction *r = first; r != end; ++r) fire(*r);
-    }
-  };
+  bool held = false;  // held at kMaxCount, unreported
   for (std::uint32_t p = 0; p <= last; ++p) {
-    record.record(judging, p, step.data(), twice.data(), none.data(), species);
+    step_vanished_distances(judging, record, p, step.data(), twice.data(), distance);
     if (p == last) break;
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
       if (simulation_stop_requested()) return;
       for (std::uint32_t pair = 0; pair < kSweepsPerStopCheck / 2; ++pair) {
-        sweep(false, true);
-        sweep(true, false);
-        sweep(false, false);
-        sweep(true, true);
+        judged_sweep<true, true>(first, end, false, step.data(), twice.data(), extra, species, held);
+        judged_sweep<false, true>(first, end, true, step.data(), nullptr, extra, species, held);
+        judged_sweep<false, true>(first, end, false, step.data(), nullptr, extra, species, held);
+        judged_sweep<true, true>(first, end, true, step.data(), twice.data(), extra, species, held);
       }
     }
   }
@@ -503,15 +458,10 @@ void run_unfrozen(const EngineModel &model, const std::uint32_t *start, std::uin
 StepVerdict judge_run(const EngineModel &model, const StepJudging &judging, const std::uint32_t *start,
                       const StepRecord &record) {
   const StepVerdict verdict = step_verdict(model, judging, record);
-  if (verdict.inexact()) return verdict;
-  const std::vector<std::uint32_t> vanished = step_vanished(judging, record);
-  std::uint32_t last = 0;
-  for (std::uint32_t p : vanished)
-    if (p != StepVerdict::kNone) last = std::max(last, p);
-  if (!last) return verdict;
-  StepRecord unfrozen(judging.shown.size(), last + 1, model.species_count);
-  run_unfrozen(model, start, last, judging, unfrozen);
-  return step_vanished_verdict(model, judging, record, unfrozen, vanished, verdict);
+  if (verdict.inexact() || !record.last_vanished()) return verdict;
+  std::vector<double> distance(judging.shown.size(), 0.0);
+  run_unfrozen(model, start, judging, record, distance);
+  return step_vanished_verdict(model, judging, record, distance, verdict);
 }
 
 }  // namespace
@@ -519,7 +469,7 @@ StepVerdict judge_run(const EngineModel &model, const StepJudging &judging, cons
 bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress,
                            const StepJudging *judging) {
   if (!judging) return run_deterministic<false>(model, run.counts, run.results, progress, nullptr, nullptr);
-  StepRecord record(judging->shown.size(), model.point_count, model.species_count);
+  StepRecord record(judging->shown.size(), model.species_count);
   const bool held = run_deterministic<true>(model, run.counts, run.results, progress, judging, &record);
   if (!simulation_stop_requested()) run.step = judge_run(model, *judging, run.counts, record);
   return held;
@@ -527,7 +477,7 @@ bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
 
 StepVerdict sim_judge_step(const EngineModel &model, const StepJudging &judging, const std::uint32_t *counts,
                            ProgressCallback progress) {
-  StepRecord record(judging.shown.size(), model.point_count, model.species_count);
+  StepRecord record(judging.shown.size(), model.species_count);
   run_deterministic<true>(model, counts, nullptr, progress, &judging, &record);
   if (simulation_stop_requested()) return {};
   return judge_run(model, judging, counts, record);

@@ -11,19 +11,12 @@ constexpr double kLogFloor = 1e-50;
 // A species vanished that falls below one molecule from at least this many: 5% of it is a molecule.
 constexpr double kVanishedFrom = 20;
 
-// The estimate from a result at the step (a) and at twice it (b): the result times its ratio to the
-// one at twice the step, which grows or decays as the continuous model does where the step gets a rate
-// of growth or decay wrong.
-double logarithm_distance(double a, double b) { return std::fabs(a - a * (a / b)); }
-
-// The largest value of displayed species j over the run, at the step and at twice it.
-double largest_value(const StepRecord &record, std::size_t j) {
-  double largest = 0;
-  for (std::uint32_t p = 0; p < record.points; ++p) {
-    const std::size_t at = j * record.points + p;
-    largest = std::max({largest, record.at_step[at], record.doubled[at], record.reversed[at]});
-  }
-  return largest;
+// The estimate from a result at the step (a) and at twice it (b): their distance, and, where both are
+// at least `floor`, the result times its ratio to the one at twice the step, which grows or decays as
+// the continuous model does where the step gets a rate of growth or decay wrong.
+double estimate(double a, double b, double floor) {
+  const double d = std::fabs(a - b);
+  return a >= floor && b >= floor ? std::max(d, std::fabs(a - a * (a / b))) : d;
 }
 
 // Takes a distance of species s, as a fraction of its largest value, where it is a molecule or more and
@@ -41,56 +34,46 @@ void StepRecord::record(const StepJudging &judging, std::uint32_t p, const doubl
                         const double *twice_reversed, std::uint32_t species) {
   for (std::size_t j = 0; j < judging.shown.size(); ++j) {
     const std::uint32_t s = judging.shown[j];
-    const std::size_t at = j * points + p;
-    at_step[at] = step[s];
-    doubled[at] = twice[s];
-    reversed[at] = twice_reversed[s];
+    const double a = step[s], b = twice[s], c = twice_reversed[s];
+    largest[j] = std::max({largest[j], a, b, c});
+    farthest[j] = std::max({farthest[j], estimate(a, b, 1.0), std::fabs(a - c) / 2});
+    if (vanished[j] == StepVerdict::kNone) {
+      if (a < 1.0 && seen[j] >= kVanishedFrom) vanished[j] = p;
+      seen[j] = std::max(seen[j], a);
+    }
   }
   for (std::uint32_t s = 0; s < species; ++s) peak[s] = std::max(peak[s], step[s]);
 }
 
+std::uint32_t StepRecord::last_vanished() const {
+  std::uint32_t last = 0;
+  for (std::uint32_t p : vanished)
+    if (p != StepVerdict::kNone) last = std::max(last, p);
+  return last;
+}
+
 StepVerdict step_verdict(const EngineModel &model, const StepJudging &judging, const StepRecord &record) {
   StepVerdict verdict;
-  const std::uint32_t points = record.points;
-  for (std::size_t j = 0; j < judging.shown.size(); ++j) {
-    const double largest = largest_value(record, j);
-    for (std::uint32_t p = 0; p < points; ++p) {
-      const std::size_t at = j * points + p;
-      const double a = record.at_step[at], b = record.doubled[at], c = record.reversed[at];
-      double d = std::max(std::fabs(a - b), std::fabs(a - c) / 2);
-      if (a >= 1.0 && b >= 1.0) d = std::max(d, logarithm_distance(a, b));
-      consider(verdict, judging.shown[j], d, largest);
-    }
-  }
+  for (std::size_t j = 0; j < judging.shown.size(); ++j)
+    consider(verdict, judging.shown[j], record.farthest[j], record.largest[j]);
   if (verdict.inexact()) verdict.reaction = step_named_reaction(model, record.peak, verdict.species);
   return verdict;
 }
 
-std::vector<std::uint32_t> step_vanished(const StepJudging &judging, const StepRecord &record) {
-  std::vector<std::uint32_t> vanished(judging.shown.size(), StepVerdict::kNone);
+void step_vanished_distances(const StepJudging &judging, const StepRecord &record, std::uint32_t p,
+                             const double *step, const double *twice, std::vector<double> &distance) {
   for (std::size_t j = 0; j < judging.shown.size(); ++j) {
-    double seen = 0;
-    for (std::uint32_t p = 0; p < record.points && vanished[j] == StepVerdict::kNone; ++p) {
-      const double a = record.at_step[j * record.points + p];
-      if (a < 1.0 && seen >= kVanishedFrom) vanished[j] = p;
-      seen = std::max(seen, a);
-    }
+    const std::uint32_t s = judging.shown[j];
+    if (record.vanished[j] == p) distance[j] = estimate(step[s], twice[s], kLogFloor);
   }
-  return vanished;
 }
 
 StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging,
-                                  const StepRecord &record, const StepRecord &unfrozen,
-                                  const std::vector<std::uint32_t> &vanished, StepVerdict verdict) {
-  for (std::size_t j = 0; j < judging.shown.size(); ++j) {
-    const std::uint32_t p = vanished[j];
-    if (p == StepVerdict::kNone || p >= unfrozen.points) continue;
-    const std::size_t at = j * unfrozen.points + p;
-    const double a = unfrozen.at_step[at], b = unfrozen.doubled[at];
-    double d = std::fabs(a - b);
-    if (a >= kLogFloor && b >= kLogFloor) d = std::max(d, logarithm_distance(a, b));
-    consider(verdict, judging.shown[j], d, largest_value(record, j));
-  }
+                                  const StepRecord &record, const std::vector<double> &distance,
+                                  StepVerdict verdict) {
+  for (std::size_t j = 0; j < judging.shown.size(); ++j)
+    if (record.vanished[j] != StepVerdict::kNone)
+      consider(verdict, judging.shown[j], distance[j], record.largest[j]);
   if (verdict.inexact()) verdict.reaction = step_named_reaction(model, record.peak, verdict.species);
   return verdict;
 }

@@ -30,36 +30,45 @@
 // show, and far above the numbers whose arithmetic is slow.
 constexpr double kEstimateFloor = 1e-100;
 
-// What the judgement's runs recorded at every point, for the species judged (StepJudging::shown): value
-// of shown species j at point p at j * points + p.
+// What the judgement's runs showed of the species judged (StepJudging::shown), taken in point by point
+// as they run: of shown species j, at index j. A run is judged on the farthest its estimate comes at
+// any point, so no point is kept.
 struct StepRecord {
-  std::uint32_t points = 0;
-  std::vector<double> at_step, doubled, reversed;
-  // Every species' largest amount at the step over the recorded points.
+  // Its largest value in any of the three runs, and the largest estimated distance, over the points.
+  std::vector<double> largest, farthest;
+  // The first point at which it vanished at the step (StepVerdict::kNone while it has not), and its
+  // largest value at the step before.
+  std::vector<std::uint32_t> vanished;
+  std::vector<double> seen;
+  // Every species' largest amount at the step over the points.
   std::vector<double> peak;
 
-  StepRecord(std::size_t shown, std::uint32_t point_count, std::uint32_t species)
-      : points(point_count),
-        at_step(shown * point_count),
-        doubled(shown * point_count),
-        reversed(shown * point_count),
+  StepRecord(std::size_t shown, std::uint32_t species)
+      : largest(shown, 0.0),
+        farthest(shown, 0.0),
+        vanished(shown, StepVerdict::kNone),
+        seen(shown, 0.0),
         peak(species, 0.0) {}
 
-  // Records the three runs' amounts at point p.
+  // Takes in the three runs' amounts at point p.
   void record(const StepJudging &judging, std::uint32_t p, const double *step, const double *twice,
               const double *twice_reversed, std::uint32_t species);
+  // The last point at which a displayed species vanished at the step; 0 where none did.
+  std::uint32_t last_vanished() const;
 };
 
 // The verdict on a run from what its runs at the step and at twice it recorded.
 StepVerdict step_verdict(const EngineModel &model, const StepJudging &judging, const StepRecord &record);
 
-// For every displayed species, the first point at which it vanished at the step, or StepVerdict::kNone.
-std::vector<std::uint32_t> step_vanished(const StepJudging &judging, const StepRecord &record);
-// The verdict, given what the runs that let amounts react below one molecule recorded up to the last of
-// the points where species vanished.
+// Takes in the amounts at point p of the runs that let amounts react below one molecule: the distance
+// estimated there of each displayed species that vanished at p, into distance (of shown species j, at
+// index j).
+void step_vanished_distances(const StepJudging &judging, const StepRecord &record, std::uint32_t p,
+                             const double *step, const double *twice, std::vector<double> &distance);
+// The verdict, given those distances, up to the last of the points where species vanished.
 StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging,
-                                  const StepRecord &record, const StepRecord &unfrozen,
-                                  const std::vector<std::uint32_t> &vanished, StepVerdict verdict);
+                                  const StepRecord &record, const std::vector<double> &distance,
+                                  StepVerdict verdict);
 
 // The reaction a note names for a species found off: of the reactions that take it or what it is made
 // from, up to two reactions back, the one that takes the most of its reactant per step (a binding at the
