@@ -64,12 +64,15 @@ bool try_number(const char *&cursor, const char *name, float &value) {
   return true;
 }
 
-// Past the '>' that ends the tag the cursor is in, outside quotes; at a '<' outside quotes, which
-// begins the next markup of a tag never ended, or at the text's end, the cursor stops there and the
-// answer is false. What follows the tag on its line is the next markup's, as XML reads it.
-bool pass_tag(const char *&cursor) {
+// Moves the cursor past the '>' that ends the tag whose '<' is at element, outside quotes, read from
+// the tag's start: a template that stopped at a value it could not read left the cursor inside
+// quotes. At a '<' outside quotes, which begins the next markup of a tag never ended, or at the text's
+// end, the cursor stops there and the answer is false. What follows the tag on its line is the next
+// markup's, as XML reads it.
+bool pass_tag(const char *element, const char *&cursor) {
   char quote = 0;
-  for (const char *p = cursor; *p; ++p) {
+  const char *p = element + 1;
+  for (; *p; ++p) {
     if (quote) {
       if (*p == quote) quote = 0;
     } else if (*p == '"' || *p == '\'') {
@@ -82,7 +85,7 @@ bool pass_tag(const char *&cursor) {
       return true;
     }
   }
-  cursor += std::strlen(cursor);
+  cursor = p;
   return false;
 }
 
@@ -108,8 +111,8 @@ bool skip_markup(const char *&cursor, const char *end) {
     return true;
   }
   if (kind == XmlMarkup::tag && !begins_name(cursor + 1)) return false;
-  const char *p = cursor + 1;
-  if (!pass_tag(p)) return false;
+  const char *p = cursor;
+  if (!pass_tag(cursor, p)) return false;
   cursor = p;
   return true;
 }
@@ -190,6 +193,7 @@ bool XmlReader::read(const char *&cursor) {
 }
 
 bool XmlReader::compartment(const char *&cursor) {
+  const char *element = cursor;
   int id = 0, type = kCompartRectangle, height = 0;
   float x = 0, y = 0, width = 0;
   std::string colour;
@@ -219,7 +223,7 @@ bool XmlReader::compartment(const char *&cursor) {
   compartment->geometry[0] = g[2];
   compartment->geometry[1] = g[3];
   compartment->geometry[2] = g[4];
-  pass_tag(cursor);
+  pass_tag(element, cursor);
   Compart *added = compartment.release();
   add_read_compartment(net_, added);
   s_.add(added);
@@ -268,7 +272,7 @@ bool XmlReader::node(const char *&cursor) {
   p = cursor;
   if (scan_fields(&p, " treshold2=\"%d\"", &ignored) > 0) cursor = p;
   if (try_attribute(cursor, "user_data", value)) record.user_data = value;
-  pass_tag(cursor);
+  pass_tag(element, cursor);
   Node *added = add_read_node(net_, record);
   s_.add(added);
   layout_.node_read(*added);
@@ -276,6 +280,7 @@ bool XmlReader::node(const char *&cursor) {
 }
 
 bool XmlReader::arc(const char *&cursor) {
+  const char *element = cursor;
   ++arcs_read;
   int id = 0, type = 0, thickness = 2, source_id = 0, destination_id = 0;
   std::string colour;
@@ -295,7 +300,7 @@ bool XmlReader::arc(const char *&cursor) {
   }
   if (!arc_ends_valid(source, destination)) {
     report_damage(&s_, "format error in arc #%d from %d to %d.", id, source_id, destination_id);
-    pass_tag(cursor);
+    pass_tag(element, cursor);
     return true;
   }
   std::uint32_t code = static_cast<std::uint32_t>(type);

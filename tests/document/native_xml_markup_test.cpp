@@ -125,6 +125,35 @@ TEST(NativeXmlMarkup, AStrayBracketIsReportedAtItsOwnLine) {
   }
 }
 
+// A value that an element's template cannot read (one of another tool's, or edited by hand) stops the
+// template inside its quotes: the element still ends at its own '>', and every element after it reads.
+TEST(NativeXmlMarkup, AValueTheTemplateCannotReadEndsNoLaterElement) {
+  auto with = [](std::string element, const std::string &value, const std::string &written) {
+    return element.replace(element.find(value), value.size(), written);
+  };
+  const struct Case {
+    const char *what;
+    std::string text;
+  } cases[] = {
+      {"a node's coordinate with an exponent cut short",
+       kHead + kComp + with(kNodeA, "x=\"20\"", "x=\"2e\"") + kNodeB + kArc + kEnd},
+      {"a node's coordinate that is no number",
+       kHead + kComp + with(kNodeA, "x=\"20\"", "x=\"nan\"") + kNodeB + kArc + kEnd},
+      {"a compartment's height with a fraction",
+       kHead + with(kComp, "height=\"200\"", "height=\"200.5\"") + kNodeA + kNodeB + kArc + kEnd},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read r = read(c.text);
+    ASSERT_TRUE(r.net);
+    EXPECT_TRUE(r.whole) << r.reason;
+    EXPECT_EQ(r.net->comp_count(), 1);
+    EXPECT_EQ(r.net->node_count(), 2);
+    EXPECT_EQ(r.net->collect_arcs().size(), 1u);
+    EXPECT_NETWORK_SOUND(*r.net);
+  }
+}
+
 // A network written with CR LF line ends, or with CRs alone, reads as its twin with line feeds: the
 // same network, and an error at the same line.
 TEST(NativeXmlMarkup, CrLfAndLoneCrReadAsTheTwinWithLineFeeds) {

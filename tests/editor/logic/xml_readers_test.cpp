@@ -13,7 +13,6 @@
 #include "document/native_text.h"
 #include "document/native_xml.h"
 #include "document/network.h"
-#include "document/status.h"
 #include "document/text_output.h"
 #include "editor/logic/gate_session.h"
 #include "gates/sbml_reader.h"
@@ -121,7 +120,7 @@ std::string inserted(const std::string &marker, const std::string &text) {
 
 TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
   logic::ScratchFolder folder;
-  set_status_sink([](const char *) {});
+  logic::StatusCapture status;
   const Readings plain = read_all(folder, kPlain);
   // The plain document as each reader reads it.
   ASSERT_NE(plain.network, "");
@@ -174,7 +173,6 @@ TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
       EXPECT_EQ(r.converted_lines, plain.converted_lines);
     }
   }
-  set_status_sink(nullptr);
 }
 
 }  // namespace xml_readers_test
