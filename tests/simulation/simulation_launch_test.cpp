@@ -308,16 +308,71 @@ struct NoDescriptorLeft {
   }
 };
 
-void take_every_descriptor(void *data) {
-  auto *left = static_cast<NoDescriptorLeft *>(data);
-  if (getrlimit(RLIMIT_NOFILE, &left->before) == 0) {
-    rlimit lowered = left->before;
+void take_descriptors(NoDescriptorLeft &left) {
+  if (getrlimit(RLIMIT_NOFILE, &left.before) == 0) {
+    rlimit lowered = left.before;
     lowered.rlim_cur = std::min<rlim_t>(lowered.rlim_cur, 256);
     setrlimit(RLIMIT_NOFILE, &lowered);
   }
-  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) left->taken.push_back(fd);
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) left.taken.push_back(fd);
+}
+
+void take_every_descriptor(void *data) {
+  auto *left = static_cast<NoDescriptorLeft *>(data);
+  take_descriptors(*left);
   on_done(&left->done);
 }
+
+// The messages of the simulation thread, with the descriptors taken from the process while it works
+// given back on that thread at its next message, before it ends (the sanitizers' checks at a thread's
+// end need some). Where asked, every descriptor but one is taken at its first message, the note said
+// before the results are written: the results are written through the descriptors the output already
+// holds and the one left (the compressor's copy of the output's), but no viewer can be started on them.
+struct DescriptorsGone {
+  NoDescriptorLeft left;
+  bool take_at_first_message = false;
+  std::mutex mutex;
+  std::vector<std::string> said;
+
+  // The messages once there are `count`, waiting at most `seconds` for them.
+  std::vector<std::string> said_within(std::size_t count, int seconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (said.size() >= count || std::chrono::steady_clock::now() > limit) return said;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+};
+DescriptorsGone *descriptors_gone = nullptr;
+
+void give_back_at_the_next_message(const char *text) {
+  DescriptorsGone &gone = *descriptors_gone;
+  std::lock_guard<std::mutex> lock(gone.mutex);
+  gone.said.push_back(text ? text : "");
+  if (gone.take_at_first_message && gone.said.size() == 1) {
+    take_descriptors(gone.left);
+    close(gone.left.taken.back());
+    gone.left.taken.pop_back();
+  } else {
+    gone.left.give_back();
+  }
+}
+
+// Installs the sink above for the life of the object.
+struct DescriptorsGoneScope {
+  explicit DescriptorsGoneScope(DescriptorsGone &gone) {
+    descriptors_gone = &gone;
+    set_status_sink(give_back_at_the_next_message);
+  }
+  ~DescriptorsGoneScope() {
+    set_status_sink(nullptr);
+    descriptors_gone->left.give_back();
+    descriptors_gone = nullptr;
+  }
+};
 
 }  // namespace
 
@@ -333,21 +388,21 @@ TEST(SimulationLaunch, ResultsThatCannotBeKeptLeaveEarlierKeptResultsWhole) {
   const std::string viewer = scratch.file("viewer");
   write_file(viewer, "#!/bin/sh\nexit 1\n");
   ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
-  StatusCapture status;
-  status_message(nullptr);
-  NoDescriptorLeft left;
-  left.done.model_path = scratch.file("model.ssa");
-  write_file(left.done.model_path, kShortModel);
-  ASSERT_EQ(start_simulation_thread(left.done.model_path, scratch.file("data.gz"), viewer,
-                                    take_every_descriptor, &left, true, false),
-            0);
-  const bool called = left.done.wait(60);
-  const std::string said = called ? status_within(60) : std::string();
-  left.give_back();
-  end_simulation_threads();
-  ASSERT_TRUE(called);
-  EXPECT_EQ(said, "Cannot keep the results in '" + earlier +
-                      "': Too many open files; the viewer ended with code 1");
+  DescriptorsGone gone;
+  std::vector<std::string> said;
+  {
+    DescriptorsGoneScope scope(gone);
+    gone.left.done.model_path = scratch.file("model.ssa");
+    write_file(gone.left.done.model_path, kShortModel);
+    ASSERT_EQ(start_simulation_thread(gone.left.done.model_path, scratch.file("data.gz"), viewer,
+                                      take_every_descriptor, &gone.left, true, false),
+              0);
+    if (gone.left.done.wait(60)) said = gone.said_within(1, 60);
+    end_simulation_threads();
+  }
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "Cannot keep the results in '" + earlier +
+                         "': Too many open files; the viewer ended with code 1");
   EXPECT_EQ(read_file(earlier), "earlier results");
 }
 
@@ -378,34 +433,6 @@ TEST(SimulationLaunch, TheViewersEndIsSeenWhereChildSignalsWereLeftIgnored) {
             "Results kept in '" + scratch.file("viridane_results_1.gz") + "': the viewer ended with code 1");
 }
 
-namespace {
-
-// The messages of the simulation thread; at its first one, the note said before the results are
-// written, every descriptor but one is taken: the results are written through the descriptors the
-// output already holds and the one left (the compressor's copy of the output's), but a walk to them,
-// which holds a folder while it opens the file, finds none to open them again for the viewer. Given
-// back at the next message.
-struct DescriptorsGoneAtTheNote {
-  NoDescriptorLeft left;
-  std::mutex mutex;
-  std::vector<std::string> said;
-};
-DescriptorsGoneAtTheNote *gone_at_note = nullptr;
-
-void take_descriptors_at_the_note(const char *text) {
-  std::lock_guard<std::mutex> lock(gone_at_note->mutex);
-  gone_at_note->said.push_back(text ? text : "");
-  if (gone_at_note->said.size() == 1) {
-    take_every_descriptor(&gone_at_note->left);
-    close(gone_at_note->left.taken.back());
-    gone_at_note->left.taken.pop_back();
-  } else {
-    gone_at_note->left.give_back();
-  }
-}
-
-}  // namespace
-
 // Results that no viewer could take (no descriptor left to start it with) are not let go of: their
 // name stands until a viewer holds them, and they are kept by a second name, which needs no
 // descriptor; the status line says where.
@@ -415,27 +442,26 @@ TEST(SimulationLaunch, ResultsNoViewerCouldTakeAreKeptByTheirName) {
   const std::string viewer = scratch.file("viewer"), shown = scratch.file("viewer ran");
   write_file(viewer, "#!/bin/sh\ntouch '" + shown + "'\n");
   ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
-  DescriptorsGoneAtTheNote gone;
-  gone_at_note = &gone;
-  set_status_sink(take_descriptors_at_the_note);
-  DoneRecord done;
-  done.model_path = scratch.file("model.ssa");
-  // Births feeding deaths: the step puts the result far off, which is said before the results are
-  // written.
-  write_file(done.model_path,
-             "X -> X + X | 0.01;\nX -> W | 0.0099;\n[X] = 1 mM;\ndisplay (X);\nduration = 3;\n");
+  DescriptorsGone gone;
+  gone.take_at_first_message = true;
   const std::string data = scratch.file("data.gz");
-  ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, false, false), 0);
-  const bool called = done.wait(60);
-  end_simulation_threads();
-  set_status_sink(nullptr);
-  gone.left.give_back();
-  gone_at_note = nullptr;
-  ASSERT_TRUE(called);
-  ASSERT_EQ(gone.said.size(), 2u);
-  EXPECT_NE(gone.said[0].find("inexact"), std::string::npos) << gone.said[0];
+  std::vector<std::string> said;
+  {
+    DescriptorsGoneScope scope(gone);
+    DoneRecord &done = gone.left.done;
+    done.model_path = scratch.file("model.ssa");
+    // Births feeding deaths: the step puts the result far off, which is said before the results are
+    // written.
+    write_file(done.model_path,
+               "X -> X + X | 0.01;\nX -> W | 0.0099;\n[X] = 1 mM;\ndisplay (X);\nduration = 3;\n");
+    ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, false, false), 0);
+    if (done.wait(60)) said = gone.said_within(2, 60);
+    end_simulation_threads();
+  }
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_NE(said[0].find("inexact"), std::string::npos) << said[0];
   const std::string kept = scratch.file("viridane_results_1.gz");
-  EXPECT_EQ(gone.said[1],
+  EXPECT_EQ(said[1],
             "Results kept in '" + kept + "': the viewer could not be started (Too many open files)");
   EXPECT_FALSE(platform::file_status(data).exists);
   EXPECT_FALSE(platform::file_status(shown).exists);
