@@ -112,6 +112,25 @@ HandOver hand_over_results(const SimulationRequest &request) {
   return handed;
 }
 
+// Copies the results the descriptor holds into the name reserved for them: "" when done, else why
+// not, the name then given up (only the name reserved here: one that could not be reserved may hold
+// results kept before).
+std::string copy_results(int results, const std::string &name) {
+  platform::SafeFile copy(name);
+  std::vector<char> buffer(1 << 16);
+  for (off_t at = 0; copy.ok();) {
+    const ssize_t got = ::pread(results, buffer.data(), buffer.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) copy.fail(errno);
+    if (got <= 0) break;
+    copy.write(buffer.data(), static_cast<std::size_t>(got));
+    at += got;
+  }
+  if (copy.commit()) return "";
+  platform::remove_file(name);
+  return copy.reason();
+}
+
 // Results that no viewer could show, given the first free name "viridane_results_N.gz" beside where
 // they were written: as a second link while their own name stands (a link needs no descriptor, and
 // takes no name already there), else copied from the descriptor held. A name of their own, which no
@@ -136,25 +155,11 @@ void keep_results(const HandOver &handed, const std::string &data_path, const st
       // Reserved, so that no other editor's results take the name meanwhile.
       std::FILE *reserved = platform::create_exclusive(name);
       if (!reserved && errno == EEXIST) continue;
-      if (!reserved) failure = std::strerror(errno);
-      if (reserved) {
+      if (!reserved) {
+        failure = std::strerror(errno);
+      } else {
         std::fclose(reserved);
-        platform::SafeFile copy(name);
-        std::vector<char> buffer(1 << 16);
-        for (off_t at = 0; copy.ok();) {
-          const ssize_t got = ::pread(handed.results, buffer.data(), buffer.size(), at);
-          if (got < 0 && errno == EINTR) continue;
-          if (got < 0) copy.fail(errno);
-          if (got <= 0) break;
-          copy.write(buffer.data(), static_cast<std::size_t>(got));
-          at += got;
-        }
-        if (!copy.commit()) {
-          failure = copy.reason();
-          // Only the name reserved here is given up: one that could not be reserved may hold results
-          // kept before.
-          platform::remove_file(name);
-        }
+        failure = copy_results(handed.results, name);
       }
     }
     // A walk that cannot be made (no descriptor left) still leaves the name to say.
