@@ -81,3 +81,22 @@ function(viridane_blobs target)
   endforeach()
   set_source_files_properties(${_blob_sources} PROPERTIES OBJECT_DEPENDS "${_blob_files}")
 endfunction()
+
+# The continuous model's solver: CVODE with its serial vectors and the dense and KLU sparse direct
+# solvers. Debian's SUNDIALS CMake package names every Fortran and MPI module it was built with, so
+# the libraries are found by hand. klu.h stands in the suitesparse folder of the system's headers.
+find_path(SUNDIALS_INCLUDE_DIR cvode/cvode.h REQUIRED)
+find_path(KLU_INCLUDE_DIR klu.h PATH_SUFFIXES suitesparse REQUIRED)
+set(_sundials_libs)
+foreach(_l sundials_cvode sundials_nvecserial sundials_sunmatrixdense sundials_sunmatrixsparse
+    sundials_sunlinsoldense sundials_sunlinsolklu klu)
+  find_library(_lib_${_l} ${_l} REQUIRED)
+  list(APPEND _sundials_libs ${_lib_${_l}})
+endforeach()
+add_library(sundials::cvode INTERFACE IMPORTED)
+set_target_properties(sundials::cvode PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${SUNDIALS_INCLUDE_DIR};${KLU_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "${_sundials_libs}")
+
+# The XML parser under every reader of XML.
+find_package(EXPAT REQUIRED)

@@ -8,6 +8,7 @@ pkgs=(
   xvfb xauth xdotool imagemagick poppler-utils qpdf librsvg2-bin libxml2-utils
   fonts-dejavu-core fonts-liberation fonts-comic-neue xfonts-base xfonts-75dpi xfonts-100dpi
   libgtest-dev libbenchmark-dev libsbml5-dev
+  libsundials-dev libexpat1-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do
