@@ -149,6 +149,13 @@ std::vector<std::string> left_behind(const ScratchFolder &folder) {
 // The content under a name, or "-" where nothing is.
 std::string content(const std::string &path) { return present(path) ? read_file(path) : "-"; }
 
+// Writes data.gz and other.gz into the folder; answers the name of data.gz, the file to read.
+std::string read_beside_another(const std::string &folder) {
+  write_file(folder + "/data.gz", "read");
+  write_file(folder + "/other.gz", "other");
+  return folder + "/data.gz";
+}
+
 int exchange(const std::string &a, const std::string &b) {
   return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
@@ -205,110 +212,66 @@ int follow_plan(RemoveStep step, const std::string &private_name) {
 // where the name was taken meanwhile, what had it is kept under a name that is said.
 TEST(InputFile, ANameChangedAtAnyMomentOfTheRemovalRemovesOnlyTheFileRead) {
   const std::string elsewhere = "its name leads to another file since it was read";
-  struct Case {
+  struct Outcome {
+    bool removed;
+    std::string left;  // what is then under data.gz, other.gz and the private name ("-": nothing)
+    std::string why;   // "KEPT" stands for the private name's path
+  };
+  const struct Case {
     const char *what;
     std::vector<Moment> moments;
-    bool removed;
-    std::string name, other, kept;  // what is then under data.gz, other.gz and the private name
-    std::string why;                // "KEPT" stands for the private name's path
+    Outcome outcome;
   } cases[] = {
       {"name exchanged before it is taken away",
        {{RemoveStep::take_away, Act::swap_name, 0}},
-       false,
-       "other",
-       "read",
-       "-",
-       elsewhere},
+       {false, "other read -", elsewhere}},
       {"name taken while the private name is checked",
        {{RemoveStep::check, Act::take_name, 0}},
-       true,
-       "other",
-       "newcomer",
-       "-",
-       ""},
+       {true, "other newcomer -", ""}},
       {"name taken once the check is made",
        {{RemoveStep::remove, Act::take_name, 0}},
-       true,
-       "other",
-       "newcomer",
-       "-",
-       ""},
+       {true, "other newcomer -", ""}},
       {"private name exchanged before the check",
        {{RemoveStep::check, Act::swap_private, 0}},
-       false,
-       "other",
-       "read",
-       "-",
-       elsewhere},
+       {false, "other read -", elsewhere}},
       {"name taken before it is given back",
        {{RemoveStep::take_away, Act::swap_name, 0}, {RemoveStep::give_back, Act::take_name, 0}},
-       false,
-       "read",
-       "newcomer",
-       "other",
-       elsewhere + "; what had the name is kept as 'KEPT' (the name was taken meanwhile)"},
+       {false, "read newcomer other",
+        elsewhere + "; what had the name is kept as 'KEPT' (the name was taken meanwhile)"}},
       {"private name removed by another before the check",
        {{RemoveStep::check, Act::drop_private, 0}},
-       false,
-       "-",
-       "other",
-       "-",
-       std::strerror(ENOENT)},
+       {false, "- other -", std::strerror(ENOENT)}},
       {"removal refused",
        {{RemoveStep::remove, Act::none, EBUSY}},
-       false,
-       "read",
-       "other",
-       "-",
-       std::strerror(EBUSY)},
+       {false, "read other -", std::strerror(EBUSY)}},
       {"file system that cannot rename without replacing",
        {{RemoveStep::take_away, Act::none, EINVAL}},
-       true,
-       "-",
-       "other",
-       "-",
-       ""},
+       {true, "- other -", ""}},
       {"the same, the name exchanged before it is given back",
        {{RemoveStep::take_away, Act::swap_name, EINVAL}, {RemoveStep::give_back, Act::none, EINVAL}},
-       false,
-       "other",
-       "read",
-       "-",
-       elsewhere},
+       {false, "other read -", elsewhere}},
       {"the same, the name taken before it is given back",
        {{RemoveStep::take_away, Act::swap_name, EINVAL}, {RemoveStep::give_back, Act::take_name, EINVAL}},
-       false,
-       "read",
-       "newcomer",
-       "other",
-       elsewhere + "; what had the name is kept as 'KEPT' (the name was taken meanwhile)"},
+       {false, "read newcomer other",
+        elsewhere + "; what had the name is kept as 'KEPT' (the name was taken meanwhile)"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder("/tmp/viridane_input_");
     const std::string name = folder.file("data.gz"), other = folder.file("other.gz");
-    write_file(name, "read");
-    write_file(other, "other");
-    platform::InputFile file(name);
-    const int fd = file.take();
-    ASSERT_GE(fd, 0);
-    close(fd);
+    platform::InputFile file(read_beside_another(folder.path()));
+    ASSERT_EQ(file.error(), 0);
     plan = Plan{folder.path(), c.moments, "", ""};
     platform::set_remove_seam(follow_plan);
     const bool removed = file.remove();
     platform::set_remove_seam(nullptr);
     EXPECT_EQ(plan.trouble, "");
-    EXPECT_EQ(removed, c.removed);
-    EXPECT_EQ(content(name), c.name);
-    EXPECT_EQ(content(other), c.other);
+    EXPECT_EQ(removed, c.outcome.removed);
     const std::string kept = folder.file(plan.private_name);
-    if (c.kept == "-") {
-      EXPECT_EQ(left_behind(folder), std::vector<std::string>{});
-    } else {
-      EXPECT_EQ(left_behind(folder), std::vector<std::string>{plan.private_name});
-      EXPECT_EQ(content(kept), c.kept);
-    }
-    std::string why = c.why;
+    EXPECT_EQ(content(name) + " " + content(other) + " " + content(kept), c.outcome.left);
+    const std::vector<std::string> none, only_kept = {plan.private_name};
+    EXPECT_EQ(left_behind(folder), present(kept) ? only_kept : none);
+    std::string why = c.outcome.why;
     if (why.find("KEPT") != std::string::npos) why.replace(why.find("KEPT"), 4, kept);
     EXPECT_EQ(file.why_kept(), why);
   }
@@ -322,12 +285,8 @@ TEST(InputFile, ANameExchangedInALoopNeverRemovesTheOtherFile) {
   const std::string name = folder.file("data.gz"), other = folder.file("other.gz");
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
-    write_file(name, "read");
-    write_file(other, "other");
-    platform::InputFile file(name);
-    const int fd = file.take();
-    ASSERT_GE(fd, 0);
-    close(fd);
+    platform::InputFile file(read_beside_another(folder.path()));
+    ASSERT_EQ(file.error(), 0);
     std::atomic<bool> stop{false}, done{false};
     std::atomic<long> exchanges{0};
     std::thread exchanger([&] {
