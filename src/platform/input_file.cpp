@@ -112,8 +112,8 @@ int rename_unreplacing(int folder, const std::string &from, const std::string &t
     return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
   }
   if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
-  ::unlinkat(folder, from.c_str(), 0);
-  return 0;
+  // Should the private name stay as well, that is said.
+  return ::unlinkat(folder, from.c_str(), 0) == 0 ? 0 : errno;
 }
 
 }  // namespace
