@@ -155,6 +155,7 @@ int viewer_main(int argc, char **argv) {
   gzFile in = nullptr;
   // The data file named, held from its opening: "-d" removes it only when it is what was named.
   std::unique_ptr<platform::InputFile> file;
+  std::string file_name;
   auto close_input = [&in, &file] {
     if (in) gzclose(in);
     in = nullptr;
@@ -193,6 +194,7 @@ int viewer_main(int argc, char **argv) {
       // Results handed over as a descriptor (/dev/fd/N) are read from it, not reopened by a name, and
       // name no file that "-d" could delete.
       file = std::make_unique<platform::InputFile>(a);
+      file_name = a;
       const int fd = file->take();
       in = fd >= 0 ? gzdopen(fd, "r") : nullptr;
       if (!in) {
@@ -216,6 +218,7 @@ int viewer_main(int argc, char **argv) {
   viewer->window->show();
   Fl::run();
   viewer.reset();
-  if (remove && file) file->remove();
+  if (remove && file && !file->remove() && !file->why_kept().empty())
+    std::fprintf(stderr, "viridane: '%s' not removed: %s\n", file_name.c_str(), file->why_kept().c_str());
   return 0;
 }

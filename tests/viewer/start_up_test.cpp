@@ -2,12 +2,16 @@
 // of the data file, and a simulation's results shown end to end on a display of their own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -166,6 +170,7 @@ TEST(StartUp, StandardInputWithDeleteFlagDeletesNothing) {
   EXPECT_EQ(s.text("geometry"), "900 620");
   EXPECT_EQ(s.text("exit"), "0");
   EXPECT_EQ(s.text("watch_after"), "present");
+  EXPECT_EQ(s.text("stderr"), "") << "standard input names no file to keep";
   EXPECT_TRUE(exists(data));
 }
 
@@ -184,8 +189,8 @@ TEST(StartUp, ResultsHandedAsADescriptorShowAndDeleteNothing) {
 }
 
 // "-d" removes only a regular file named as itself: never a name of standard input, however it is
-// spelt (a link of the user's to /dev/stdin, /proc/self/fd/0), nor a FIFO, whose results show all the
-// same.
+// spelt (a link of the user's to /dev/stdin, /proc/self/fd/0), which names no file and so is passed
+// over in silence, nor a FIFO, whose results show all the same and which it says it kept.
 TEST(StartUp, DeleteFlagRemovesNoNameOfStandardInputNorAFifo) {
   ScratchFolder dir;
   const std::string data = dir.file("results.gz");
@@ -195,10 +200,11 @@ TEST(StartUp, DeleteFlagRemovesNoNameOfStandardInputNorAFifo) {
   struct Case {
     std::string name;
     std::string left;  // what must still be there
+    std::string said;  // on standard error
   } cases[] = {
-      {dir.file("stdin-link"), dir.file("stdin-link")},
-      {"/proc/self/fd/0", data},
-      {dir.file("fifo"), dir.file("fifo")},
+      {dir.file("stdin-link"), dir.file("stdin-link"), ""},
+      {"/proc/self/fd/0", data, ""},
+      {dir.file("fifo"), dir.file("fifo"), "viridane: '" + dir.file("fifo") + "' not removed: it is a FIFO"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,10 +223,75 @@ TEST(StartUp, DeleteFlagRemovesNoNameOfStandardInputNorAFifo) {
     EXPECT_EQ(s.text("problems"), "");
     EXPECT_EQ(s.text("geometry"), "900 620");
     EXPECT_EQ(s.text("exit"), "0");
+    EXPECT_EQ(s.text("stderr"), c.said);
     struct stat st;
     EXPECT_EQ(lstat(c.left.c_str(), &st), 0) << "removed";
     EXPECT_TRUE(exists(data));
   }
+}
+
+// A folder whose names cannot change, as it was again at the end: marked immutable for the superuser,
+// whom no mode stops, read-only for anyone else.
+class UnchangeableFolder {
+ public:
+  explicit UnchangeableFolder(const std::string &path) : path_(path) {
+    if (geteuid() != 0) {
+      refusal_ = chmod(path.c_str(), 0555) == 0 ? EACCES : 0;
+      return;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      if (ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0) refusal_ = EPERM;
+    }
+    if (fd >= 0) close(fd);
+  }
+  ~UnchangeableFolder() {
+    if (!refusal_) return;
+    if (refusal_ == EACCES) {
+      chmod(path_.c_str(), 0755);
+      return;
+    }
+    const int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) close(fd);
+  }
+  UnchangeableFolder(const UnchangeableFolder &) = delete;
+  UnchangeableFolder &operator=(const UnchangeableFolder &) = delete;
+  // The error a change of its names meets; 0 where it could not be made so.
+  int refusal() const { return refusal_; }
+
+ private:
+  std::string path_;
+  int refusal_ = 0;
+};
+
+// "-d" that may not remove the file says so on standard error with the system's reason, and the viewer
+// ends as after any session.
+TEST(StartUp, DeleteFlagThatMayNotRemoveTheFileSaysWhy) {
+  ScratchFolder dir;
+  const std::string folder = dir.file("kept"), data = folder + "/results.gz";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  write_file(data, valid_results());
+  Session s;
+  int refusal = 0;
+  {
+    const UnchangeableFolder unchangeable(folder);
+    refusal = unchangeable.refusal();
+    if (!refusal) GTEST_SKIP() << "this machine cannot keep a folder's names from changing";
+    s = run_session(dir, "/dev/null", "-v " + data + " -d", "WATCH='" + data + "'");
+  }
+  EXPECT_EQ(s.text("problems"), "");
+  EXPECT_EQ(s.text("geometry"), "900 620");
+  EXPECT_EQ(s.text("exit"), "0");
+  EXPECT_EQ(s.text("stderr"), "viridane: '" + data + "' not removed: " + std::strerror(refusal));
+  EXPECT_EQ(s.text("watch_after"), "present");
+  EXPECT_EQ(read_file(data), valid_results());
 }
 
 // A simulation started from the command line, then the viewer on its results: the displayed
