@@ -18,6 +18,7 @@
 #include "output_checks.h"
 #include "platform/platform.h"
 #include "support/text_count.h"
+#include "support/variable_scope.h"
 
 using test_output::Image;
 using test_output::list_fonts;
@@ -48,27 +49,6 @@ FontMetrics metrics_for(int font_id, int pixel_size) {
   m.pixel_size = static_cast<std::uint32_t>(pixel_size);
   return m;
 }
-
-// Temporary files of the device go to the scratch folder while the test runs.
-class TempDir {
- public:
-  explicit TempDir(const std::string &dir) {
-    const char *old = std::getenv("TMPDIR");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TMPDIR", dir.c_str(), 1);
-  }
-  ~TempDir() {
-    if (had_)
-      setenv("TMPDIR", old_.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 // "ERROR: error_no=%04X, detail_no=%u\n", exactly once.
 bool is_one_error_line(const std::string &text) {
@@ -145,7 +125,8 @@ TEST(PdfDevice, PageSizeAndA4WhenASideIsZero) {
 TEST(PdfDevice, BuiltInTrueTypeFontsAreEmbeddedOnceEach) {
   TrueTypeIds ids;
   test_output::ScratchFolder dir;
-  TempDir temp(dir.path());
+  // Temporary files of the device go to the scratch folder while the test runs.
+  test_support::VariableScope temp("TMPDIR", dir.path());
   std::string pdf = dir.file("fonts.pdf");
   {
     PdfDevice d(300, 200);
