@@ -66,9 +66,8 @@ std::string ToolkitFileChooser::ask(const char *title, const char *filter, bool 
   if (field_) field_->value("");
   if (!name.empty()) chooser_->value((with_slash(folder) + name).c_str());
   chooser_->show();
-  // Typing replaces the name offered alone.
-  if (field_ && !name.empty())
-    field_->position(field_->size(), field_->size() - static_cast<int>(name.size()));
+  // Typing goes after the folder, or replaces the name offered alone (wherever the focus put the cursor).
+  if (field_) field_->position(field_->size(), field_->size() - static_cast<int>(name.size()));
   while (chooser_->shown()) Fl::wait();
   const char *chosen = chooser_->value();
   if (!chosen || !*chosen) return std::string();
