@@ -281,6 +281,29 @@ TEST(FileCommands, PdfExportOfANetworkPastTheLargestPageIsScaledToFitAndSaysSo) 
   }
 }
 
+// A PDF the library refuses to make says why in words, and leaves no file: here a label of 70,000
+// characters, one text longer than a PDF holds.
+TEST(FileCommands, APdfTheLibraryRefusesSaysWhyInWords) {
+  gui::TempFolder files;
+  const std::string network = files.write(
+      "long.net", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 60 40 0 7 9{" + std::string(70000, 'a') + "}-]\n]\n");
+  gui::EditorSession editor({network});
+  MainWindow *r = editor.record();
+  commands::settle(editor.canvas());
+  r->smart_dialog = 1;
+  ask_in(files);
+  status_message(nullptr);
+  testing::internal::CaptureStderr();
+  {
+    ModalScript answer({commands::answer_line(r, "long.pdf")});
+    pick(editor, commands::kExportPdf);
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status_text(),
+            "Cannot export '" + files.path() + "/long.pdf': a text is longer than a PDF takes");
+  EXPECT_EQ(commands::folder_names(files.path()), std::vector<std::string>{"long.net"});
+}
+
 TEST(FileCommands, ExportOverAnExistingFileAsksFirst) {
   gui::TempFolder files;
   const std::string old = files.write("old.svg", "keep");
