@@ -249,9 +249,9 @@ TEST(FileCommands, PdfExportOfANetworkPastTheLargestPageIsScaledToFitAndSaysSo) 
     const double width = c->network->width() + 13, height = c->network->height() + 12;
     const double scale = std::min({1.0, 14400 / width, 14400 / height});
     if (scale < 1)
-      EXPECT_EQ(status_text(), "Exported '" + path + "': scaled to " +
-                                   std::to_string(static_cast<int>(scale * 100)) + "% to fit the largest PDF page" +
-                                   (k.picture ? "; 1 picture left out" : ""));
+      EXPECT_EQ(status_text(),
+                "Exported '" + path + "': scaled to " + std::to_string(static_cast<int>(scale * 100)) +
+                    "% to fit the largest PDF page" + (k.picture ? "; 1 picture left out" : ""));
     else
       EXPECT_EQ(status_text(), "");
     std::string out;
