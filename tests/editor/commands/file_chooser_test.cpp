@@ -20,6 +20,7 @@
 #include "document/picture.h"
 #include "editor/canvas/bio_network.h"
 #include "editor/commands/menu_table.h"
+#include "editor/logic/formula_commands.h"
 #include "editor/shell/main_window.h"
 #include "editor_fixture.h"
 #include "harness.h"
@@ -172,6 +173,8 @@ TEST(FileChoosers, EachOpensInTheDialogsFolderAndUsesTheNameTyped) {
     EXPECT_EQ(seen.selected, k.offered);
     EXPECT_EQ(seen.typed, folder + k.typed);
     k.check(editor, texts);
+    // The formula dialog the gate extraction made goes with the editor.
+    release_logic_design(editor.record());
   }
 }
 
