@@ -65,6 +65,15 @@ PdfDevice::PdfDevice(float width, float height) {
   page = HPDF_AddPage(doc);
   if (!usable()) return;
   if (width != 0 && height != 0) {
+    if (width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height)) {
+      scale = std::min({1.0f, kLargestPage / width, kLargestPage / height});
+      // Rounding must not take a side past the largest page; a drawing scaled very thin sits at the
+      // top of a page of the smallest height the library takes.
+      if (scale < 1) {
+        width = std::clamp(width * scale, static_cast<float>(HPDF_MIN_PAGE_SIZE), kLargestPage);
+        height = std::clamp(height * scale, static_cast<float>(HPDF_MIN_PAGE_SIZE), kLargestPage);
+      }
+    }
     HPDF_Page_SetWidth(page, width);
     if (!failed) HPDF_Page_SetHeight(page, height);
   } else {
@@ -83,7 +92,71 @@ PdfDevice::~PdfDevice() {
 void PdfDevice::error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void *user_data) {
   std::fprintf(stderr, "ERROR: error_no=%04X, detail_no=%u\n", static_cast<unsigned>(error_no),
                static_cast<unsigned>(detail_no));
-  if (user_data) static_cast<PdfDevice *>(user_data)->failed = true;
+  if (!user_data) return;
+  auto *device = static_cast<PdfDevice *>(user_data);
+  if (!device->failed) device->error_no = error_no;
+  device->failed = true;
+}
+
+std::string PdfDevice::failure_reason() const {
+  if (!failed) return std::string();
+  switch (error_no) {
+    case HPDF_INVALID_PNG_IMAGE:
+    case HPDF_LIBPNG_ERROR:
+    case HPDF_INVALID_IMAGE:
+    case HPDF_INVALID_JPEG_DATA:
+    case HPDF_UNSUPPORTED_JPEG_FORMAT:
+      if (unreadable_picture_.empty()) return "a picture cannot be read";
+      return "the picture '" + unreadable_picture_.substr(unreadable_picture_.rfind('/') + 1) +
+             "' cannot be read";
+    case HPDF_FAILD_TO_ALLOC_MEM:
+      return "not enough memory";
+    case HPDF_PAGE_INVALID_SIZE:
+      return "the page size is out of range";
+    case HPDF_FILE_OPEN_ERROR:
+    case HPDF_FILE_IO_ERROR:
+      return "a font file cannot be read";
+    case HPDF_TTF_CANNOT_EMBEDDING_FONT:
+    case HPDF_TTF_INVALID_CMAP:
+    case HPDF_TTF_INVALID_FOMAT:
+    case HPDF_TTF_MISSING_TABLE:
+    case HPDF_UNSUPPORTED_FONT_TYPE:
+    case HPDF_INVALID_FONT:
+    case HPDF_INVALID_FONT_NAME:
+    case HPDF_PAGE_FONT_NOT_FOUND:
+    case HPDF_PAGE_INVALID_FONT:
+      return "a font cannot be put into a PDF";
+    case HPDF_PAGE_INVALID_FONT_SIZE:
+      return "a text is larger than a PDF takes";
+    case HPDF_STRING_OUT_OF_RANGE:
+      return "a text is longer than a PDF takes";
+    case HPDF_EXCEED_GSTATE_LIMIT:
+      return "the drawing nests deeper than a PDF takes";
+    case HPDF_PAGE_OUT_OF_RANGE:
+    case HPDF_REAL_OUT_OF_RANGE:
+    case HPDF_INVALID_PARAMETER:
+      return "a drawing value is out of the range a PDF takes";
+    case HPDF_ZLIB_ERROR:
+      return "the drawing could not be compressed";
+    default: {
+      char words[64];
+      std::snprintf(words, sizeof words, "the PDF library failed (its error %04X)",
+                    static_cast<unsigned>(error_no));
+      return words;
+    }
+  }
+}
+
+std::string PdfDevice::scaled_note() const {
+  if (scale >= 1) return std::string();
+  // Never rounded up to a size the drawing does not have ("100%" for 99.99%), nor down to "0%".
+  const double percent = scale * 100.0;
+  char text[32];
+  if (percent >= 1)
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(percent));
+  else
+    std::snprintf(text, sizeof text, "%.2g%%", percent);
+  return std::string("scaled to ") + text + " to fit the largest PDF page";
 }
 
 bool PdfDevice::open(const char *path) {
@@ -123,7 +196,7 @@ void PdfDevice::set_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 void PdfDevice::set_line(int dash_style, float width) {
   if (!usable()) return;
   if (width != line_width) {
-    HPDF_Page_SetLineWidth(page, width);
+    HPDF_Page_SetLineWidth(page, at(width));
     line_width = width;
   }
   if (dash_style != dash && !failed) {
@@ -148,7 +221,7 @@ void PdfDevice::set_font(int font_id, float size) {
     if (font_slot == font_id && font_size == size) return;
     font_slot = font_id;
     font_size = size;
-    HPDF_Page_SetFontAndSize(page, fonts[font_id], size);
+    HPDF_Page_SetFontAndSize(page, fonts[font_id], at(size));
     font_ascent = static_cast<float>(HPDF_Font_GetAscent(fonts[font_id]));
     font_descent = static_cast<float>(HPDF_Font_GetDescent(fonts[font_id]));
     return;
@@ -192,7 +265,7 @@ void PdfDevice::load_ttf_font(const char *name, float size) {
   }
   font_slot = slot;
   font_size = size;
-  HPDF_Page_SetFontAndSize(page, fonts[slot], size);
+  HPDF_Page_SetFontAndSize(page, fonts[slot], at(size));
   font_ascent = static_cast<float>(HPDF_Font_GetAscent(fonts[slot]));
   font_descent = static_cast<float>(HPDF_Font_GetDescent(fonts[slot]));
 }
@@ -205,10 +278,10 @@ void PdfDevice::text(const char *s, int n, float x, float y, float angle) {
   HPDF_Page_BeginText(page);
   if (failed) return;
   if (angle == 0) {
-    HPDF_Page_MoveTextPos(page, x, -y);
+    HPDF_Page_MoveTextPos(page, at(x), -at(y));
   } else {
     float a = static_cast<float>(angle * kRadian);
-    HPDF_Page_SetTextMatrix(page, std::cos(a), -std::sin(a), std::sin(a), std::cos(a), x, -y);
+    HPDF_Page_SetTextMatrix(page, std::cos(a), -std::sin(a), std::sin(a), std::cos(a), at(x), -at(y));
   }
   if (!failed) HPDF_Page_ShowText(page, run.c_str());
   if (!failed) HPDF_Page_EndText(page);
@@ -236,38 +309,38 @@ float PdfDevice::text_width(const char *s, int n) {
 void PdfDevice::path_point(float x, float y) {
   if (!usable()) return;
   if (new_path)
-    HPDF_Page_MoveTo(page, x, -y);
+    HPDF_Page_MoveTo(page, at(x), -at(y));
   else
-    HPDF_Page_LineTo(page, x, -y);
+    HPDF_Page_LineTo(page, at(x), -at(y));
   new_path = 0;
 }
 
 void PdfDevice::curve_to(float x1, float y1, float x2, float y2, float x3, float y3) {
-  if (usable()) HPDF_Page_CurveTo(page, x1, -y1, x2, -y2, x3, -y3);
+  if (usable()) HPDF_Page_CurveTo(page, at(x1), -at(y1), at(x2), -at(y2), at(x3), -at(y3));
 }
 
 void PdfDevice::rect(float x, float y, float w, float h) {
   if (!usable()) return;
-  HPDF_Page_Rectangle(page, x, -y, w, -h);
+  HPDF_Page_Rectangle(page, at(x), -at(y), at(w), -at(h));
   if (!failed) HPDF_Page_Stroke(page);
 }
 
 void PdfDevice::ellipse(float x, float y, float w, float h) {
   if (!usable()) return;
-  HPDF_Page_Ellipse(page, x + w / 2, -(y + h / 2), w / 2, h / 2);
+  HPDF_Page_Ellipse(page, at(x + w / 2), -at(y + h / 2), at(w / 2), at(h / 2));
   if (!failed) HPDF_Page_Stroke(page);
 }
 
 void PdfDevice::fill_ellipse(float x, float y, float w, float h) {
   if (!usable()) return;
-  HPDF_Page_Ellipse(page, x + w / 2, -(y + h / 2), w / 2, h / 2);
+  HPDF_Page_Ellipse(page, at(x + w / 2), -at(y + h / 2), at(w / 2), at(h / 2));
   if (!failed) HPDF_Page_FillStroke(page);
 }
 
 void PdfDevice::push_clip(float x, float y, float w, float h) {
   if (!usable()) return;
   HPDF_Page_GSave(page);
-  if (!failed) HPDF_Page_Rectangle(page, x, -y, w, -h);
+  if (!failed) HPDF_Page_Rectangle(page, at(x), -at(y), at(w), -at(h));
   if (!failed) HPDF_Page_Clip(page);
   if (!failed) HPDF_Page_EndPath(page);
 }
@@ -295,6 +368,11 @@ void PdfDevice::leave_out(const char *path, bool over_budget) {
   if (std::find(left_out_.begin(), left_out_.end(), path) == left_out_.end()) left_out_.emplace_back(path);
 }
 
+void PdfDevice::picture_unreadable(const char *path) {
+  unreadable_picture_ = path;
+  error_handler(HPDF_INVALID_PNG_IMAGE, 0, this);
+}
+
 void PdfDevice::image(const char *path, float x, float y, int width) {
   if (!takes_picture(path)) return;
   PicturePixels pixels;
@@ -304,7 +382,7 @@ void PdfDevice::image(const char *path, float x, float y, int width) {
     if (reason == picture_budget_reason())
       leave_out(path, true);
     else
-      error_handler(HPDF_INVALID_PNG_IMAGE, 0, this);
+      picture_unreadable(path);
     return;
   }
   draw_image(embed(path, pixels.width, pixels.height, pixels.channels, pixels.samples.data(),
@@ -331,7 +409,8 @@ void PdfDevice::draw_image(HPDF_Image img, float x, float y, int width) {
   HPDF_UINT w = HPDF_Image_GetWidth(img), h = HPDF_Image_GetHeight(img);
   if (w == 0) return;
   long height = static_cast<long>(h) * width / static_cast<long>(w);
-  HPDF_Page_DrawImage(page, img, x, -y - height, static_cast<float>(width), static_cast<float>(height));
+  HPDF_Page_DrawImage(page, img, at(x), -at(y + static_cast<float>(height)), at(static_cast<float>(width)),
+                      at(static_cast<float>(height)));
 }
 
 // The library's own loaders write 16-bit PNG samples under a header that promises half as many bytes,
@@ -416,7 +495,7 @@ void PdfDevice::restore_state() {
 }
 
 void PdfDevice::translate(float x, float y) {
-  if (usable()) HPDF_Page_Concat(page, 1, 0, 0, 1, x, -y);
+  if (usable()) HPDF_Page_Concat(page, 1, 0, 0, 1, at(x), -at(y));
 }
 
 void PdfDevice::close_stroke() {
@@ -433,7 +512,7 @@ void PdfDevice::stroke() {
 
 void PdfDevice::line(float x1, float y1, float x2, float y2) {
   if (!usable()) return;
-  HPDF_Page_MoveTo(page, x1, -y1);
-  if (!failed) HPDF_Page_LineTo(page, x2, -y2);
+  HPDF_Page_MoveTo(page, at(x1), -at(y1));
+  if (!failed) HPDF_Page_LineTo(page, at(x2), -at(y2));
   if (!failed) HPDF_Page_Stroke(page);
 }

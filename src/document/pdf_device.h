@@ -28,7 +28,14 @@ const BuiltinFontFile *find_builtin_font(const char *name);
 
 // Library errors do not unwind: the handler records the error, every later call does nothing, and a
 // failed document is never saved.
+//
+// A drawing larger than the largest page PDF readers take goes onto that page scaled down whole. The
+// device scales every coordinate and length itself rather than through the page's matrix: the library
+// writes any number past 32,767 as 32,767.
 struct PdfDevice {
+  // The largest page side PDF readers take, in page units.
+  static constexpr float kLargestPage = 14400;
+
   HPDF_Doc doc = nullptr;
   HPDF_Page page = nullptr;
   HPDF_Font fonts[32] = {};    // 0-11 standard fonts by toolkit id, 12 Symbol, 13-31 TrueType
@@ -44,7 +51,10 @@ struct PdfDevice {
   std::int32_t dash = -1;
   float line_width = -1;
   bool failed = false;  // a library error ended this document
+  HPDF_STATUS error_no = 0;  // the library's number of that error
+  float scale = 1;           // page units per drawing unit: below 1 when the drawing was scaled to fit
 
+  // A page of that size in drawing units, scaled to fit the largest page when larger.
   PdfDevice(float width, float height);
   ~PdfDevice();  // frees the document
   PdfDevice(const PdfDevice &) = delete;
@@ -56,6 +66,11 @@ struct PdfDevice {
   bool save();
 
   static void error_handler(HPDF_STATUS error_no, HPDF_STATUS detail_no, void *user_data);
+  // Why the document failed, in words for the status line; empty while it has not.
+  std::string failure_reason() const;
+  // The status line's words for a drawing scaled to fit ("scaled to 72% to fit the largest PDF page");
+  // empty when it was not.
+  std::string scaled_note() const;
 
   void set_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
   void set_line(int dash_style, float width);
@@ -100,6 +115,10 @@ struct PdfDevice {
   // Whether a picture of that path goes into the document; when not, it is noted as left out.
   bool takes_picture(const char *path);
   void leave_out(const char *path, bool over_budget);
+  // Ends the document as a library error would, naming the picture.
+  void picture_unreadable(const char *path);
+  // A length or coordinate of the drawing on the page.
+  float at(float v) const { return v * scale; }
   // The pixels as an image of the document; null after an error (reported like a library error) or
   // when they would pass the budget (then left out).
   HPDF_Image embed(const char *path, int width, int height, int channels, const unsigned char *samples,
@@ -107,6 +126,7 @@ struct PdfDevice {
   void draw_image(HPDF_Image image, float x, float y, int width);
 
   std::vector<std::string> left_out_;
+  std::string unreadable_picture_;  // the file whose picture failed the document, if one did
   bool left_out_of_budget_ = false, left_out_by_name_ = false;
   // The document's copies of the pictures it holds, counted in the pictures' budget until it goes.
   PictureMemory pictures_;

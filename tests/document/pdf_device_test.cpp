@@ -18,6 +18,7 @@
 #include "output_checks.h"
 #include "platform/platform.h"
 #include "support/text_count.h"
+#include "support/variable_scope.h"
 
 using test_output::Image;
 using test_output::list_fonts;
@@ -48,27 +49,6 @@ FontMetrics metrics_for(int font_id, int pixel_size) {
   m.pixel_size = static_cast<std::uint32_t>(pixel_size);
   return m;
 }
-
-// Temporary files of the device go to the scratch folder while the test runs.
-class TempDir {
- public:
-  explicit TempDir(const std::string &dir) {
-    const char *old = std::getenv("TMPDIR");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TMPDIR", dir.c_str(), 1);
-  }
-  ~TempDir() {
-    if (had_)
-      setenv("TMPDIR", old_.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 // "ERROR: error_no=%04X, detail_no=%u\n", exactly once.
 bool is_one_error_line(const std::string &text) {
@@ -145,7 +125,8 @@ TEST(PdfDevice, PageSizeAndA4WhenASideIsZero) {
 TEST(PdfDevice, BuiltInTrueTypeFontsAreEmbeddedOnceEach) {
   TrueTypeIds ids;
   test_output::ScratchFolder dir;
-  TempDir temp(dir.path());
+  // Temporary files of the device go to the scratch folder while the test runs.
+  test_support::VariableScope temp("TMPDIR", dir.path());
   std::string pdf = dir.file("fonts.pdf");
   {
     PdfDevice d(300, 200);
@@ -380,10 +361,12 @@ TEST(PdfDevice, LibraryErrorAbandonsTheDocumentAndLeavesNoFile) {
   struct Case {
     const char *what;
     void (*fail)(PdfDevice &d, const std::string &dir);
+    const char *reason;  // as the status line says it
   };
   const Case cases[] = {
       {"unreadable picture",
-       [](PdfDevice &d, const std::string &folder) { d.image((folder + "/missing.png").c_str(), 0, 0, 10); }},
+       [](PdfDevice &d, const std::string &folder) { d.image((folder + "/missing.png").c_str(), 0, 0, 10); },
+       "the picture 'missing.png' cannot be read"},
       {"picture that is not a PNG",
        [](PdfDevice &d, const std::string &folder) {
          std::string bad = folder + "/bad.png";
@@ -391,20 +374,25 @@ TEST(PdfDevice, LibraryErrorAbandonsTheDocumentAndLeavesNoFile) {
          std::fputs("not a picture", f);
          std::fclose(f);
          d.image(bad.c_str(), 0, 0, 10);
-       }},
+       },
+       "the picture 'bad.png' cannot be read"},
       // Cut inside the image data, past a header that reads well (the library's own loader aborted
       // the program on these).
       {"picture with 16-bit samples cut short",
        [](PdfDevice &d, const std::string &folder) {
          d.image(cut_picture("png_rgb16.png", folder).c_str(), 0, 0, 10);
-       }},
+       },
+       "the picture 'cut-png_rgb16.png' cannot be read"},
       {"picture with 8-bit samples cut short",
        [](PdfDevice &d, const std::string &folder) {
          d.image(cut_picture("png_grey_alpha8.png", folder).c_str(), 0, 0, 10);
-       }},
-      {"negative line width", [](PdfDevice &d, const std::string &) { d.set_line(0, -3); }},
+       },
+       "the picture 'cut-png_grey_alpha8.png' cannot be read"},
+      {"negative line width", [](PdfDevice &d, const std::string &) { d.set_line(0, -3); },
+       "a drawing value is out of the range a PDF takes"},
       {"unreadable TrueType file",
-       [](PdfDevice &d, const std::string &folder) { d.load_ttf_font((folder + "/none.ttf").c_str(), 10); }},
+       [](PdfDevice &d, const std::string &folder) { d.load_ttf_font((folder + "/none.ttf").c_str(), 10); },
+       "a font file cannot be read"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -424,6 +412,7 @@ TEST(PdfDevice, LibraryErrorAbandonsTheDocumentAndLeavesNoFile) {
     pdf_device = nullptr;
     EXPECT_TRUE(d.failed);
     EXPECT_TRUE(is_one_error_line(err)) << err;
+    EXPECT_EQ(d.failure_reason(), c.reason);
     EXPECT_FALSE(d.save());
     EXPECT_EQ(read_file(pdf), "previous export");
   }
@@ -538,4 +527,79 @@ TEST(PdfDevice, TheLeftOutMessageFitsTheStatusLine) {
       0u)
       << long_name;
   EXPECT_EQ(long_name.substr(long_name.size() - 7), "p.tiff'");
+}
+
+namespace {
+
+// The left edge of the first word of that text on the PDF's page, in page units (-1 when none).
+double word_left(const std::string &pdf, const std::string &word) {
+  std::string out;
+  if (run("pdftotext -bbox " + quote(pdf) + " -", &out, false) != 0) return -1;
+  const std::string end = ">" + word + "</word>";
+  const std::size_t at = out.find(end);
+  if (at == std::string::npos) return -1;
+  const std::size_t x = out.rfind("xMin=\"", at);
+  return x == std::string::npos ? -1 : std::atof(out.c_str() + x + 6);
+}
+
+}  // namespace
+
+// A drawing past the largest page PDF readers take (14,400 units each way) goes onto that page whole,
+// scaled with its proportions kept; what is drawn lands where it would, scaled, also past the 32,767
+// units the library writes at most (it writes any larger number as that). A drawing just inside the
+// limit keeps its size.
+TEST(PdfDevice, DrawingsPastTheLargestPageAreScaledToFitWhole) {
+  struct Case {
+    float width, height;
+  };
+  const Case cases[] = {{14400, 300}, {300, 14400},   {14401, 300},  {20013, 300},
+                        {300, 20012}, {60000, 45000}, {1000000, 300}};
+  test_output::ScratchFolder dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const float scale = std::min({1.0f, 14400 / c.width, 14400 / c.height});
+    const std::string pdf = dir.file("scaled.pdf");
+    {
+      PdfDevice d(c.width, c.height);
+      EXPECT_FLOAT_EQ(d.scale, scale);
+      EXPECT_NEAR(d.page_width, c.width * scale, 0.01);
+      // A page is at least 3 units high: a drawing scaled thinner sits at its top.
+      EXPECT_NEAR(d.page_height, std::max(3.0f, c.height * scale), 0.01);
+      ASSERT_TRUE(d.open(pdf.c_str()));
+      pdf_device = &d;
+      // A black square in the bottom-right corner, a quarter of the shorter side.
+      const float side = std::min(c.width, c.height) / 4;
+      set_color(0);
+      fill_rect(c.width - side, c.height - side, side, side);
+      // A word three quarters of the way across, large enough to read once scaled.
+      FontMetrics m = metrics_for(0, static_cast<int>(std::min(c.height / 3, 20 / scale)));
+      draw_text(&m, "Far", 3, c.width * 0.75f, c.height * 0.6f);
+      pdf_device = nullptr;
+      EXPECT_FALSE(d.failed);
+      ASSERT_TRUE(d.save());
+    }
+    std::string out;
+    EXPECT_EQ(run("qpdf --check " + quote(pdf), &out), 0) << out;
+    EXPECT_NEAR(word_left(pdf, "Far"), c.width * 0.75 * scale, 1 + c.width * scale / 1000);
+    // Rendered 1,000 pixels along its longer side: the square is in the page's bottom-right corner,
+    // whole (its middle and the corner itself are black), and the top-left corner is blank.
+    ASSERT_EQ(run("pdftoppm -scale-to 1000 -singlefile -png " + quote(pdf) + " " + quote(pdf)), 0);
+    const Image img = Image::load_png(pdf + ".png");
+    const double page_width = c.width * scale, page_height = std::max(3.0f, c.height * scale);
+    const double pixels = 1000 / std::max(page_width, page_height);  // pixels per page unit
+    EXPECT_NEAR(img.w, page_width * pixels, 1.5);
+    EXPECT_NEAR(img.h, page_height * pixels, 1.5);
+    const int square = static_cast<int>(std::min(c.width, c.height) / 4 * scale * pixels);
+    const int bottom = static_cast<int>(c.height * scale * pixels) - 1;
+    if (square >= 4) {
+      EXPECT_TRUE(test_output::same_colour(img.pixel(img.w - 2, bottom - 1), 0, 60));
+      EXPECT_TRUE(test_output::same_colour(img.pixel(img.w - square / 2, bottom - square / 2), 0, 60));
+      EXPECT_TRUE(test_output::same_colour(img.pixel(img.w - square - 3, bottom - square / 2), 0xFFFFFF00));
+    }
+    EXPECT_TRUE(test_output::same_colour(img.pixel(1, 0), 0xFFFFFF00));
+  }
+  // A size no page can have is refused, and said in words.
+  PdfDevice negative(-5, 100);
+  EXPECT_TRUE(negative.failed);
+  EXPECT_EQ(negative.failure_reason(), "the page size is out of range");
 }

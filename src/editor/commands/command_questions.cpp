@@ -1,7 +1,9 @@
 #include "editor/commands/command_questions.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/fl_ask.H>
+#include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,21 +13,64 @@
 
 #include "document/status.h"
 #include "editor/canvas/bio_network.h"
+#include "editor/commands/toolkit_file_chooser.h"
 #include "editor/dialogs/dialog.h"
-#include "editor/shell/main_window.h"
+#include "editor/dialogs/paths.h"
 #include "editor/dialogs/query.h"
+#include "editor/shell/main_window.h"
+#include "platform/platform.h"
 
 MainWindow *command_record(BioNetwork *c) { return c && c->owner_window ? c->owner_window : main_window; }
 
+namespace {
+
+// Whether the platform's chooser is the desktop's: the toolkit takes it where its preferences allow and
+// it found the desktop's libraries when it made its first chooser, which it then keeps loaded.
+bool desktop_chooser() {
+  if (!Fl::option(Fl::OPTION_FNFC_USES_GTK)) return false;
+  for (const char *library : {"libgtk-3.so.0", "libgtk-x11-2.0.so.0"}) {
+    if (void *loaded = dlopen(library, RTLD_LAZY | RTLD_NOLOAD)) {
+      dlclose(loaded);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The folder a chooser opens in and the name it offers, from the question's preset: a name, relative to
+// the dialogs' folder, or a folder, which offers none.
+void chooser_place(const char *preset, std::string &folder, std::string &name) {
+  const std::string path = expand_path(preset && *preset ? preset : ".");
+  if (platform::file_status(path).is_directory) {
+    folder = path;
+    name.clear();
+    return;
+  }
+  const std::size_t slash = path.rfind('/');
+  folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+  name = path.substr(slash + 1);
+}
+
+}  // namespace
+
 std::string native_file_chooser(const char *title, const char *filter, int type, const char *preset) {
-  // One chooser for the run, so that it comes back in the folder last visited.
+  std::string folder, name;
+  chooser_place(preset, folder, name);
+  // One chooser of each kind for the run. The desktop's is made only where the toolkit may use it: the
+  // toolkit looks for the desktop's libraries once, on making its first chooser.
   static std::unique_ptr<Fl_Native_File_Chooser> chooser;
-  if (!chooser) chooser = std::make_unique<Fl_Native_File_Chooser>(Fl_Native_File_Chooser::BROWSE_FILE);
+  if (!chooser && Fl::option(Fl::OPTION_FNFC_USES_GTK))
+    chooser = std::make_unique<Fl_Native_File_Chooser>(Fl_Native_File_Chooser::BROWSE_FILE);
+  if (!chooser || !desktop_chooser()) {
+    static ToolkitFileChooser own;
+    return own.ask(title, filter, type == kChooseSave, folder, name);
+  }
   chooser->title(title);
   chooser->type(type == kChooseSave ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
                                     : Fl_Native_File_Chooser::BROWSE_FILE);
   chooser->filter(filter);
-  chooser->preset_file(preset);
+  chooser->directory(folder.c_str());
+  chooser->preset_file(name.empty() ? nullptr : name.c_str());
   switch (chooser->show()) {
     case -1:
       std::fprintf(stderr, "ERROR: %s\n", chooser->errmsg());

@@ -13,8 +13,10 @@ struct MainWindow;
 // The main window a command's canvas belongs to (the one main window when the canvas has none).
 MainWindow *command_record(BioNetwork *canvas);
 
-// The kept file chooser with title, filter, type (0 open a file, 4 save a file) and preset name; the
-// chosen name, or "" when cancelled or failed (a failure is written to standard error).
+// The platform's file chooser with title, filter, type (0 open a file, 4 save a file) and preset: the
+// name it offers, relative to the dialogs' folder, or a folder (such as ".") to open in without offering
+// one; the chooser opens in that name's folder. The chosen name, or "" when cancelled or failed (a
+// failure is written to standard error).
 std::string native_file_chooser(const char *title, const char *filter, int type, const char *preset);
 
 enum ChooserType : int { kChooseOpen = 0, kChooseSave = 4 };
@@ -29,7 +31,7 @@ struct FileQuestion {
   const char *title;  // chooser
   const char *filter;
   int type;
-  const char *preset;
+  const char *preset;  // the name offered, or a folder (see native_file_chooser)
 };
 // The answer as typed or chosen, or "" when there is none (or the user would not overwrite it).
 std::string ask_file(MainWindow *record, const FileQuestion &question);

@@ -41,7 +41,9 @@ void draw_for_export(BioNetwork *c) {
   c->network->y = y;
 }
 
-bool export_svg(BioNetwork *c, const std::string &path) {
+// An export: on failure reason says why; once written, note says what the file holds otherwise than the
+// screen shows, or what of the file's former state could not be kept (empty when nothing).
+bool export_svg(BioNetwork *c, const std::string &path, std::string &reason, std::string &note) {
   const auto width = static_cast<std::uint32_t>(c->network->width() + 13);
   const auto height = static_cast<std::uint32_t>(c->network->height() + 12);
   auto device = std::make_unique<SvgDevice>(width, height);
@@ -52,10 +54,11 @@ bool export_svg(BioNetwork *c, const std::string &path) {
     written = device->close();
   }
   svg_device = nullptr;
+  (written ? note : reason) = written ? platform::last_save_note() : platform::last_save_failure();
   return written;
 }
 
-bool export_pdf(BioNetwork *c, const std::string &path) {
+bool export_pdf(BioNetwork *c, const std::string &path, std::string &reason, std::string &note) {
   const float width = c->network->width() + 13;
   const auto height = static_cast<float>(c->network->height() + 12);
   auto device = std::make_unique<PdfDevice>(width, height);
@@ -66,7 +69,18 @@ bool export_pdf(BioNetwork *c, const std::string &path) {
     written = device->save();
   }
   pdf_device = nullptr;
-  return written;
+  if (!written) {
+    reason = device->failed ? device->failure_reason() : platform::last_save_failure();
+    return false;
+  }
+  note = device->scaled_note();
+  const std::string kept = platform::last_save_note();
+  if (!kept.empty()) note += (note.empty() ? "" : "; ") + kept;
+  // The note takes the place of the device's own words about pictures left out: it keeps their count.
+  const std::size_t left_out = device->left_out().size();
+  if (!note.empty() && left_out > 0)
+    note += "; " + std::to_string(left_out) + (left_out == 1 ? " picture" : " pictures") + " left out";
+  return true;
 }
 
 // The record's default answer to yes/no questions, No while the object lives.
@@ -126,9 +140,9 @@ bool agreed_to_replace_read_only(MainWindow *r, const std::string &path, const s
   return !platform::read_only_file(path) || agreed_to_lose(r, "'" + name + "' is read-only. Replace it?", name);
 }
 
-// The status line's words for a save or export that failed, with the reason the save found.
-void say_failure(const char *verb, const std::string &path) {
-  status_message("%s", platform::failure_message(verb, path, platform::last_save_failure()).c_str());
+// The status line's words about a save or export, with the reason or note.
+void say(const char *verb, const std::string &path, const std::string &words) {
+  status_message("%s", platform::failure_message(verb, path, words).c_str());
 }
 
 void export_drawing(void *data, bool pdf) {
@@ -136,10 +150,11 @@ void export_drawing(void *data, bool pdf) {
   MainWindow *r = command_record(c);
   if (!c || !c->network || !r) return;
   const std::string initial = c->export_file_name(pdf ? ".pdf" : ".svg");
-  const FileQuestion svg = {"SVG Export: ", "*.svg",        initial.c_str(), false, true,
-                            "SVG Export",   "SVG\t*.svg\n", kChooseSave,     "."};
-  const FileQuestion pdf_question = {"PDF Export: ", "*.pdf",        initial.c_str(), false, true,
-                                     "PDF Export",   "PDF\t*.pdf\n", kChooseSave,     "."};
+  // Both forms of the question offer the same name.
+  const FileQuestion svg = {"SVG Export: ", "*.svg",        initial.c_str(), false,          true,
+                            "SVG Export",   "SVG\t*.svg\n", kChooseSave,     initial.c_str()};
+  const FileQuestion pdf_question = {"PDF Export: ", "*.pdf",        initial.c_str(), false,          true,
+                                     "PDF Export",   "PDF\t*.pdf\n", kChooseSave,     initial.c_str()};
   const std::string name = ask_file(r, pdf ? pdf_question : svg);
   if (name.empty()) return;
   const std::string path = expand_path(name.c_str());
@@ -148,10 +163,11 @@ void export_drawing(void *data, bool pdf) {
   c = canvas_of(data);
   if (!c || !c->network) return;
   platform::forget_save_failure();
-  if (!(pdf ? export_pdf(c, path) : export_svg(c, path)))
-    say_failure("Cannot export", path);
-  else if (!platform::last_save_note().empty())
-    status_message("%s", platform::failure_message("Exported", path, platform::last_save_note()).c_str());
+  std::string reason, note;
+  if (!(pdf ? export_pdf : export_svg)(c, path, reason, note))
+    say("Cannot export", path, reason);
+  else if (!note.empty())
+    say("Exported", path, note);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_PNG_Image.H>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "commands_support.h"
@@ -162,6 +164,144 @@ TEST(FileCommands, ExportCancelledWritesNothingAndOneThatCannotWriteSaysSo) {
   EXPECT_EQ(commands::folder_names(files.path()), (std::vector<std::string>{"drawing", "plain"}));
   EXPECT_EQ(commands::folder_names(files.path() + "/drawing"), std::vector<std::string>{});
   EXPECT_EQ(read_file(plain), "keep");
+}
+
+// A native network of two species: "Near" at (60, 40) and "Far" at (x, y), with the picture of that
+// file in its label when one is named.
+std::string near_and_far(const std::string &x, const std::string &y, const std::string &picture = "") {
+  const std::string far = picture.empty() ? "Far" : "Far[P0 16 16 " + picture + "]";
+  return "# Plexa: 1.2\n[N2 0 2 0 0\n[S1 0 60 40 0 7 9{Near}-]\n[S2 0 " + x + " " + y + " 0 7 9{" + far +
+         "}-]\n]\n";
+}
+
+// The left edge of the word on the PDF's page (-1 when the page has no such word).
+double word_left(const std::string &pdf, const std::string &word) {
+  std::string out;
+  if (run("pdftotext -bbox '" + pdf + "' -", &out) != 0) return -1;
+  const std::size_t at = out.find(">" + word + "</word>");
+  const std::size_t x = at == std::string::npos ? at : out.rfind("xMin=\"", at);
+  return x == std::string::npos ? -1 : std::atof(out.c_str() + x + 6);
+}
+
+// The pixels that are not white in a part of the PDF's page rendered at 4 pixels a unit: the box
+// (x, y, w, h) in page units.
+int inked_pixels(const std::string &pdf, double x, double y, double w, double h) {
+  const std::string png = pdf + "-part";
+  const auto px = [](double units) { return std::to_string(static_cast<long>(units * 4)); };
+  if (run("pdftoppm -r 288 -singlefile -png -x " + px(x) + " -y " + px(y) + " -W " + px(w) + " -H " + px(h) +
+          " '" + pdf + "' '" + png + "'") != 0)
+    return -1;
+  Fl_PNG_Image image((png + ".png").c_str());
+  if (image.w() <= 0 || image.d() < 3 || image.count() != 1) return -1;
+  const auto *bytes = reinterpret_cast<const unsigned char *>(image.data()[0]);
+  const int d = image.d(), line = image.ld() ? image.ld() : image.w() * d;
+  int inked = 0;
+  for (int j = 0; j < image.h(); ++j)
+    for (int i = 0; i < image.w(); ++i) {
+      const unsigned char *p = bytes + j * line + i * d;
+      inked += p[0] < 200 || p[1] < 200 || p[2] < 200;
+    }
+  return inked;
+}
+
+// A network past the largest page PDF readers take (14,400 units each way) is exported onto that page
+// whole, scaled with its proportions, also past the 32,767 units the PDF library writes at most; the
+// status line says how far it was scaled, and how many pictures were left out, if any. One just inside
+// the limit keeps its size and says nothing.
+TEST(FileCommands, PdfExportOfANetworkPastTheLargestPageIsScaledToFitAndSaysSo) {
+  struct Case {
+    const char *what;
+    const char *x, *y;  // the place of "Far"
+    bool picture;       // Far's label shows a picture that no PDF holds (its name ends in ".PNG")
+  } cases[] = {{"wide", "20000", "40", false},
+               {"tall", "60", "20000", false},
+               {"past 32,767 units both ways", "50000", "36000", false},
+               {"wide, a picture left out", "20000", "40", true},
+               {"just inside", "", "40", false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    gui::TempFolder files;
+    const std::string picture = k.picture ? files.path() + "/far.PNG" : "";
+    if (k.picture) {
+      ASSERT_EQ(run("convert -size 12x12 xc:red 'png:" + picture + "'"), 0);
+    }
+    std::string x = k.x;
+    if (x.empty()) {
+      // Far's place that makes the drawing (the network and its margin of 13) exactly 14,400 wide.
+      gui::EditorSession measure({files.write("measure.net", near_and_far("14000", k.y))});
+      commands::settle(measure.canvas());
+      x = std::to_string(14000 + (14400 - 13 - measure.canvas()->network->width()));
+    }
+    const std::string network = files.write("net.net", near_and_far(x, k.y, picture));
+    gui::EditorSession editor({network});
+    MainWindow *r = editor.record();
+    BioNetwork *c = editor.canvas();
+    commands::settle(c);
+    r->smart_dialog = 1;
+    ask_in(files);
+    status_message(nullptr);
+    {
+      ModalScript answer({commands::answer_line(r, "wide.pdf")});
+      pick(editor, commands::kExportPdf);
+    }
+    const std::string path = files.path() + "/wide.pdf";
+    ASSERT_TRUE(exists(path)) << status_text();
+    const double width = c->network->width() + 13, height = c->network->height() + 12;
+    const double scale = std::min({1.0, 14400 / width, 14400 / height});
+    if (scale < 1)
+      EXPECT_EQ(status_text(),
+                "Exported '" + path + "': scaled to " + std::to_string(static_cast<int>(scale * 100)) +
+                    "% to fit the largest PDF page" + (k.picture ? "; 1 picture left out" : ""));
+    else
+      EXPECT_EQ(status_text(), "");
+    std::string out;
+    EXPECT_EQ(run("qpdf --check '" + path + "'", &out), 0) << out;
+    ASSERT_EQ(run("pdfinfo '" + path + "'", &out), 0);
+    double page_width = 0, page_height = 0;
+    const std::size_t size = out.find("Page size:");
+    ASSERT_NE(size, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + size, "Page size: %lf x %lf", &page_width, &page_height), 2) << out;
+    EXPECT_LE(page_width, 14400);
+    EXPECT_LE(page_height, 14400);
+    EXPECT_NEAR(page_width, width * scale, 0.1);
+    EXPECT_NEAR(page_height, height * scale, 0.1);
+    // Both labels are there as text, each where its species is, scaled.
+    EXPECT_EQ(run("pdftotext '" + path + "' -", &out), 0);
+    EXPECT_NE(out.find("Near"), std::string::npos) << out;
+    EXPECT_NE(out.find("Far"), std::string::npos) << out;
+    const double far = std::stod(x) * scale, left = word_left(path, "Far");
+    EXPECT_LT(left, far);
+    EXPECT_GT(left, far - 100 * scale);
+    // Drawn whole: each species' box is on the page, and the margins beyond the network are blank.
+    for (const auto &[cx, cy] : {std::pair<double, double>{60, 40}, {std::stod(x), std::stod(k.y)}})
+      EXPECT_GT(inked_pixels(path, (cx - 40) * scale, (cy - 20) * scale, 80 * scale, 40 * scale), 20)
+          << cx << ", " << cy;
+    EXPECT_EQ(inked_pixels(path, page_width - 4 * scale, 0, 4 * scale, page_height), 0);
+    EXPECT_EQ(inked_pixels(path, 0, page_height - 4 * scale, page_width, 4 * scale), 0);
+  }
+}
+
+// A PDF the library refuses to make says why in words, and leaves no file: here a label of 70,000
+// characters, one text longer than a PDF holds.
+TEST(FileCommands, APdfTheLibraryRefusesSaysWhyInWords) {
+  gui::TempFolder files;
+  const std::string network = files.write(
+      "long.net", "# Plexa: 1.2\n[N1 0 2 0 0\n[S1 0 60 40 0 7 9{" + std::string(70000, 'a') + "}-]\n]\n");
+  gui::EditorSession editor({network});
+  MainWindow *r = editor.record();
+  commands::settle(editor.canvas());
+  r->smart_dialog = 1;
+  ask_in(files);
+  status_message(nullptr);
+  testing::internal::CaptureStderr();
+  {
+    ModalScript answer({commands::answer_line(r, "long.pdf")});
+    pick(editor, commands::kExportPdf);
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status_text(),
+            "Cannot export '" + files.path() + "/long.pdf': a text is longer than a PDF takes");
+  EXPECT_EQ(commands::folder_names(files.path()), std::vector<std::string>{"long.net"});
 }
 
 TEST(FileCommands, ExportOverAnExistingFileAsksFirst) {
