@@ -150,11 +150,10 @@ void export_drawing(void *data, bool pdf) {
   MainWindow *r = command_record(c);
   if (!c || !c->network || !r) return;
   const std::string initial = c->export_file_name(pdf ? ".pdf" : ".svg");
-  // Both forms of the question offer the same name.
-  const FileQuestion svg = {"SVG Export: ", "*.svg",        initial.c_str(), false,          true,
-                            "SVG Export",   "SVG\t*.svg\n", kChooseSave,     initial.c_str()};
-  const FileQuestion pdf_question = {"PDF Export: ", "*.pdf",        initial.c_str(), false,          true,
-                                     "PDF Export",   "PDF\t*.pdf\n", kChooseSave,     initial.c_str()};
+  const FileQuestion svg = {"SVG Export: ", "*.svg",        initial.c_str(), false, true,
+                            "SVG Export",   "SVG\t*.svg\n", kChooseSave,     "."};
+  const FileQuestion pdf_question = {"PDF Export: ", "*.pdf",        initial.c_str(), false, true,
+                                     "PDF Export",   "PDF\t*.pdf\n", kChooseSave,     "."};
   const std::string name = ask_file(r, pdf ? pdf_question : svg);
   if (name.empty()) return;
   const std::string path = expand_path(name.c_str());

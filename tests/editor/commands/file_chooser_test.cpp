@@ -129,12 +129,12 @@ TEST(FileChoosers, EachOpensInTheDialogsFolderAndUsesTheNameTyped) {
          EXPECT_EQ(read_file(folder + "saved as.net").rfind("# Plexa", 0), 0u);
        }},
       {"PDF Export", false, [](gui::EditorSession &e) { pick(e, commands::kExportPdf); }, "PDF Export",
-       "net.pdf", "out.pdf",
+       "", "out.pdf",
        [&](gui::EditorSession &, const std::vector<std::string> &) {
          EXPECT_EQ(read_file(folder + "out.pdf").rfind("%PDF-", 0), 0u);
        }},
       {"SVG Export", false, [](gui::EditorSession &e) { pick(e, commands::kExportSvg); }, "SVG Export",
-       "net.svg", "a~b $c.svg",
+       "", "a~b $c.svg",
        [&](gui::EditorSession &, const std::vector<std::string> &) {
          EXPECT_NE(read_file(folder + "a~b $c.svg").find("<svg "), std::string::npos);
        }},
