@@ -22,10 +22,10 @@
 
 #include "common/status_line.h"
 #include "platform/platform.h"
+#include "held_runs.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
 #include "simulation/sim_progress.h"
-#include "support/pool_gate.h"
 
 namespace {
 
@@ -233,12 +233,7 @@ TEST(SimulationLaunch, EndedWhileSimulatingItStopsAndLeavesNoFile) {
     // all end before it, however fast the machine.
     test_support::PoolGate gate(1, simulation_stop_requested);
     ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, true, false), 0);
-    // Once the runs are under way: a task waits at the gate, and the first has counted its steps.
-    EXPECT_TRUE(gate.wait_until_held());
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (simulation_progress() == 0 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_GT(simulation_progress(), 0.0f);
+    EXPECT_TRUE(runs_under_way(gate));
     end_simulation_threads();
   }
   EXPECT_LT(simulation_progress(), 0.5f) << "the runs went on to their end";

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "held_runs.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
 #include "simulation/sim_engine.h"
@@ -18,7 +19,6 @@
 #include "simulation/sim_progress.h"
 #include "simulation/sim_runs.h"
 #include "simulation/simulator.h"
-#include "support/pool_gate.h"
 
 namespace {
 
@@ -181,12 +181,7 @@ TEST(SimulationStop, AskedFromAnotherThreadWhileTheRunsGoOn) {
       simulated = sim_run_all(many.model, many.runs, false, false, stochastic, dir.file("data.gz"));
       answered = true;
     });
-    // Once the runs are under way: a task waits at the gate, and the first has counted its steps.
-    EXPECT_TRUE(gate.wait_until_held());
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (simulation_progress() == 0 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_GT(simulation_progress(), 0.0f);
+    EXPECT_TRUE(runs_under_way(gate));
     request_simulation_stop();
     worker.join();
     EXPECT_TRUE(answered);
