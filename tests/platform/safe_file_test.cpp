@@ -262,7 +262,8 @@ TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
   } cases[] = {
       {"nobody reads", -1, 1000, false, "no program reads from it"},
       {"the reader leaves early", 10, 50000, true, "Broken pipe"},
-      {"the reader takes nothing", 0, 1000, true, "the program reading it did not take it all within 1 second"},
+      {"the reader takes nothing", 0, 1000, true,
+       "the program reading it did not take it all within 1 second"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

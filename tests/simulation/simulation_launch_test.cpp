@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "common/status_line.h"
-#include "platform/platform.h"
 #include "held_runs.h"
+#include "platform/platform.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
 #include "simulation/sim_progress.h"

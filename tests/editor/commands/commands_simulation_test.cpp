@@ -68,7 +68,6 @@ bool wait_for_progress(MainWindow *r) {
   });
 }
 
-
 TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
   gui::TempFolder files;
   gui::EditorSession editor({files.write("slow.ssa", kSlowModel)});
@@ -90,8 +89,8 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
     dark_mode = k.dark;
     pick(editor, k.engine);
     EXPECT_FALSE(r->progress_slider->visible());
-    // The runs take a second or less: the tasks after the first wait at the gate until the bar has been
-    // seen between its ends.
+    // The runs take about a second, less on a machine of many processors: the tasks after the first
+    // wait at the gate until the bar has been seen between its ends.
     test_support::PoolGate gate(1);
     pick(editor, commands::kStartSimulation);
     EXPECT_FALSE(r->start_simulation_item->active());
