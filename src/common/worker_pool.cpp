@@ -6,10 +6,22 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+std::atomic<PoolTaskSeam> task_seam{nullptr};
+
+}  // namespace
+
+void set_pool_task_seam(PoolTaskSeam seam) { task_seam.store(seam); }
+
 void run_on_pool(std::size_t count, unsigned workers, const std::function<void(std::size_t)> &task) {
   std::atomic<std::size_t> next{0};
+  const PoolTaskSeam seam = task_seam.load();
   auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) task(i);
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+      if (seam) seam(i);
+      task(i);
+    }
   };
   std::size_t extra = workers > 1 ? workers - 1 : 0;
   if (extra > count) extra = count ? count - 1 : 0;

@@ -10,6 +10,12 @@
 // not depend on each other: they are taken in index order but finish in any order.
 void run_on_pool(std::size_t count, unsigned workers, const std::function<void(std::size_t)> &task);
 
+// For tests: called on the worker that takes task i, before it runs it; null in the program. A test
+// holds tasks there, keeping work under way at a known point until it lets them go. Set it while no
+// pool runs.
+using PoolTaskSeam = void (*)(std::size_t i);
+void set_pool_task_seam(PoolTaskSeam seam);
+
 // Tasks first .. first + count - 1, run together.
 struct TaskChunk {
   std::size_t first = 0, count = 0;

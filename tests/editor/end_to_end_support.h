@@ -91,17 +91,19 @@ class PrivateDisplay {
   std::string name_;
 };
 
-// The program on that display, with its own profile folder.
+// The program on that display, with its own profile folder; the program given (the one whose
+// simulations are held under way, say) in place of viridane.
 class Program {
  public:
-  Program(const std::string &display, const std::string &profile, const std::vector<std::string> &args) {
+  Program(const std::string &display, const std::string &profile, const std::vector<std::string> &args,
+          const char *binary = VIRIDANE_BINARY) {
     const std::string suppressions = "suppressions=" + leak_suppressions_file();
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", display.c_str(), 1);
       setenv("USERPROFILE", profile.c_str(), 1);
       setenv("LSAN_OPTIONS", suppressions.c_str(), 1);
-      std::vector<std::string> all = {VIRIDANE_BINARY};
+      std::vector<std::string> all = {binary};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char *> argv;
       for (std::string &a : all) argv.push_back(&a[0]);

@@ -274,9 +274,15 @@ TEST(SafeFile, FilesSavedWhileOtherThreadsSaveHaveTheUsualPermissions) {
     }
 }
 
+// Read between two readings of the system clock, however long a busy machine keeps the test between
+// them.
 TEST(Platform, WallClockIsTheSystemClockInMicroseconds) {
-  const auto system = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-  EXPECT_LT(std::llabs(wall_clock_microseconds() - static_cast<std::int64_t>(system)), 1000000);
+  const auto system = [] {
+    return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count());
+  };
+  const std::int64_t before = system(), wall = wall_clock_microseconds(), after = system();
+  EXPECT_LE(before, wall);
+  EXPECT_LE(wall, after);
 }

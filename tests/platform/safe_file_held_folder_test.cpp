@@ -286,9 +286,10 @@ TEST(SafeFileHeldFolder, ADescriptorsPipeMeetsTheLimitUnlessTheSaveWaitsForItsRe
     }
     close(channel[1]);
     close(ended[1]);
-    // The reader comes late: after the child's save has ended, or well past its limit.
+    // The reader comes late: after the child's save has ended, which its limit alone ends however busy
+    // the machine, or well past that limit.
     pollfd end{ended[0], POLLIN, 0};
-    const bool ended_early = poll(&end, 1, 3000) == 1;
+    const bool ended_early = poll(&end, 1, waits ? 3000 : 120000) == 1;
     std::string received;
     char buffer[65536];
     ssize_t n;

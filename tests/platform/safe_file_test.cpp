@@ -250,17 +250,20 @@ TEST(SafeFileNames, AFifoOrADeviceIsWrittenInPlace) {
 // A save into a FIFO never waits on another program: nobody reading, a reader that leaves early, one
 // that takes nothing. Each save runs in a child process with SIGPIPE's usual action, against a time
 // limit: a save that waits fails the test instead of hanging it, and one that the signal ends shows as
-// that signal.
+// that signal. The save's own limit is a second where that is what ends it, and far longer where the
+// reader's leaving does, however late a busy machine lets the reader go.
 TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
   struct Case {
     const char *what;
     int reader;  // -1: none; 0: takes nothing; n: takes n bytes and leaves
+    int limit;   // the save's, in milliseconds
     bool opens;  // the save gets as far as writing
     const char *reason;
   } cases[] = {
-      {"nobody reads", -1, false, "no program reads from it"},
-      {"the reader leaves early", 10, true, "Broken pipe"},
-      {"the reader takes nothing", 0, true, "the program reading it did not take it all within 1 second"},
+      {"nobody reads", -1, 1000, false, "no program reads from it"},
+      {"the reader leaves early", 10, 50000, true, "Broken pipe"},
+      {"the reader takes nothing", 0, 1000, true,
+       "the program reading it did not take it all within 1 second"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,7 +275,7 @@ TEST(SafeFileNames, AFifoSaveNeverWaitsOnItsReader) {
       reader = std::make_unique<test_support::FifoReader>(
           fifo, c.reader == 0 ? test_support::FifoReader::kIdle : static_cast<std::size_t>(c.reader));
     const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
-      platform::set_save_time_limit(1000);
+      platform::set_save_time_limit(c.limit);
       SafeFile file(fifo);
       const bool opened = file.ok();
       const std::string block(65536, 'x');

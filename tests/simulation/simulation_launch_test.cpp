@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/status_line.h"
+#include "held_runs.h"
 #include "platform/platform.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
@@ -201,7 +202,7 @@ TEST(SimulationLaunch, ASecondSimulationWhileOneRunsIsRefused) {
 
 namespace {
 
-// A model that takes far longer than a test: 100 runs of 3000 simulated seconds.
+// 100 runs of 3000 simulated seconds: a few seconds of work, many tasks of the pool.
 const char kLongModel[] =
     "A + B -> C | 0.5;\nC -> A + B | 0.001;\n[A] = 1 uM -> 100 uM : 1 uM;\n[B] = 5 uM;\ndisplay (A, C);\n"
     "duration = 3000;\n";
@@ -227,13 +228,14 @@ TEST(SimulationLaunch, EndedWhileSimulatingItStopsAndLeavesNoFile) {
   const std::string viewer = scratch.file("viewer");
   write_file(viewer, "#!/bin/sh\ntouch '" + marker + "'\n");
   ASSERT_EQ(chmod(viewer.c_str(), 0700), 0);
-  ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, true, false), 0);
-  // Once the runs are under way.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (simulation_progress() == 0 && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_GT(simulation_progress(), 0.0f);
-  end_simulation_threads();
+  {
+    // Every task of the runs after the first waits until the end asks them to stop: the runs cannot
+    // all end before it, however fast the machine.
+    test_support::PoolGate gate(1, simulation_stop_requested);
+    ASSERT_EQ(start_simulation_thread(done.model_path, data, viewer, on_done, &done, true, false), 0);
+    EXPECT_TRUE(runs_under_way(gate));
+    end_simulation_threads();
+  }
   EXPECT_LT(simulation_progress(), 0.5f) << "the runs went on to their end";
   // The thread was joined: its done callback came, once, after the model was deleted.
   ASSERT_TRUE(done.wait(0));

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "held_runs.h"
 #include "read_test_support.h"
 #include "sim_test_util.h"
 #include "simulation/sim_engine.h"
@@ -80,7 +81,7 @@ std::string ssa_with(const std::string &duration) {
   return "A -> B | 0.001;\n[A] = 1 uM;\ndisplay (A, B);\n" + duration;
 }
 
-// sim_run_all on a model of many runs that would take minutes to its end.
+// sim_run_all on a model of 21 runs, each task of the pool one run or a few.
 struct ManyRuns {
   SimModel model;
   SimRuns runs;
@@ -173,15 +174,14 @@ TEST(SimulationStop, AskedFromAnotherThreadWhileTheRunsGoOn) {
     ManyRuns many;
     std::atomic<bool> answered{false};
     bool simulated = true;
+    // The runs take a fraction of a second: every task after the first waits until the stop is asked
+    // for, so that they are still going on when it is.
+    test_support::PoolGate gate(1, simulation_stop_requested);
     std::thread worker([&] {
       simulated = sim_run_all(many.model, many.runs, false, false, stochastic, dir.file("data.gz"));
       answered = true;
     });
-    // Once the runs are under way.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (simulation_progress() == 0 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_GT(simulation_progress(), 0.0f);
+    EXPECT_TRUE(runs_under_way(gate));
     request_simulation_stop();
     worker.join();
     EXPECT_TRUE(answered);

@@ -36,6 +36,7 @@
 #include "network_files.h"
 #include "platform/platform.h"
 #include "simulation/sim_progress.h"
+#include "support/pool_gate.h"
 #include "widgets/timers.h"
 
 namespace {
@@ -44,8 +45,28 @@ using commands::exists;
 using commands::pick;
 using commands::read_file;
 
-// Long enough for the bar to be seen between its ends: one run of 20000 simulated seconds.
-const char kSlowModel[] = "duration = 20000;\n[A] = 100 uM;\nE1 : A -> B | 0.5 mM - 10;\ndisplay (A, B);\n";
+// Two runs of 20000 simulated seconds, each engine's work in more than one task of the pool.
+const char kSlowModel[] =
+    "duration = 20000;\n[A] = 100 uM, 200 uM;\nE1 : A -> B | 0.5 mM - 10;\ndisplay (A, B);\n";
+
+// Turns the event loop until done() holds; false after a minute without.
+template <typename Done>
+bool loop_until(Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Fl::wait(0.01);
+  }
+  return true;
+}
+
+// Turns the event loop on the manual clock until the progress bar has moved.
+bool wait_for_progress(MainWindow *r) {
+  return loop_until([r] {
+    advance_clock(0.01);
+    return r->progress_slider->value() > 0;
+  });
+}
 
 TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
   gui::TempFolder files;
@@ -68,6 +89,9 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
     dark_mode = k.dark;
     pick(editor, k.engine);
     EXPECT_FALSE(r->progress_slider->visible());
+    // The runs take about a second, less on a machine of many processors: the tasks after the first
+    // wait at the gate until the bar has been seen between its ends.
+    test_support::PoolGate gate(1);
     pick(editor, commands::kStartSimulation);
     EXPECT_FALSE(r->start_simulation_item->active());
     EXPECT_TRUE(r->progress_slider->visible());
@@ -75,20 +99,18 @@ TEST(SimulationCommands, ProgressBarFollowsTheRunAndTheViewerGetsItsArguments) {
     EXPECT_FALSE(r->zoom_slider->visible());
     gui::pump();
     EXPECT_LE(r->progress_slider->y() + r->progress_slider->h(), r->top_pack->y() + r->top_pack->h());
-    const std::vector<double> values = follow_progress(r, 120);
+    ASSERT_TRUE(gate.wait_until_held());
+    ASSERT_TRUE(wait_for_progress(r));
+    std::vector<double> values = {r->progress_slider->value()};
+    EXPECT_LT(values[0], 1.0) << "the bar is full before the runs have ended";
+    gate.open();
+    const std::vector<double> rest = follow_progress(r, 120);
+    values.insert(values.end(), rest.begin(), rest.end());
     ASSERT_TRUE(r->start_simulation_item->active()) << "the simulation did not end";
     EXPECT_FALSE(r->progress_slider->visible());
     EXPECT_TRUE(r->zoom_slider->visible());
     EXPECT_EQ(r->progress_slider->value(), 1.0);
-    ASSERT_FALSE(values.empty());
-    bool between = false;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) {
-        EXPECT_GE(values[i], values[i - 1]);
-      }
-      between = between || (values[i] > 0 && values[i] < 1);
-    }
-    EXPECT_TRUE(between) << "no value between the ends in " << values.size() << " polls";
+    for (std::size_t i = 1; i < values.size(); ++i) EXPECT_GE(values[i], values[i - 1]);
     // The poll stops with the bar.
     EXPECT_FALSE(has_timeout(simulation_progress_timer, &r->current_slot));
     EXPECT_EQ(viewer.arguments(60), k.arguments);
@@ -111,11 +133,14 @@ TEST(SimulationCommands, AnotherEditorsWorkingFilesAreLeftAlone) {
   commands::write_file(other_model, "theirs");
   commands::write_file(other_data, "their results");
   StandInViewer viewer;
+  test_support::PoolGate gate(1);
   pick(editor, commands::kStartSimulation);
+  ASSERT_TRUE(gate.wait_until_held());
   // A second start while this one runs (the canvas's Tab key reaches the command whatever the menu
   // says) neither touches the running simulation's files nor starts another.
   menu_callbacks[40](nullptr, &r->current_slot);
   EXPECT_NE(status_text(), "A simulation is already running");
+  gate.open();
   follow_progress(r, 120);
   ASSERT_TRUE(r->start_simulation_item->active());
   EXPECT_EQ(viewer.arguments(60).size(), 3u);
@@ -351,31 +376,12 @@ TEST(SimulationCommands, StartNamesTheFirstStatementWithoutItsConstants) {
   }
 }
 
-// Two enzymes turning A into B and back, over 3000 simulated seconds in 100 runs: far longer than
-// the test.
+// Two enzymes turning A into B and back, over 3000 simulated seconds in 100 runs, many tasks of the
+// pool: held at the pool's gate, the simulation goes on until the test lets it or stops it.
 const char kLongModel[] =
     "duration = 3000;\n[A] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n"
     "[B] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n[E1] = 1 uM;\n"
     "[E2] = 1 uM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n";
-
-// Turns the event loop until done() holds; false after a minute without.
-template <typename Done>
-bool loop_until(Done done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Fl::wait(0.01);
-  }
-  return true;
-}
-
-// Turns the event loop on the manual clock until the progress bar has moved.
-bool wait_for_progress(MainWindow *r) {
-  return loop_until([r] {
-    advance_clock(0.01);
-    return r->progress_slider->value() > 0;
-  });
-}
 
 TEST(SimulationCommands, QuitWhileASimulationRunsEndsItAndLeavesNoWorkingFile) {
   gui::TempFolder files;
@@ -389,10 +395,14 @@ TEST(SimulationCommands, QuitWhileASimulationRunsEndsItAndLeavesNoWorkingFile) {
     gui::EditorSession editor({model});
     MainWindow *r = editor.record();
     StandInViewer viewer;
+    // The runs take seconds, fewer on a machine of many processors: the tasks after the first wait at
+    // the gate until the quit stops them.
+    test_support::PoolGate gate(1, simulation_stop_requested);
     pick(editor, commands::kStartSimulation);
+    ASSERT_TRUE(gate.wait_until_held());
     ASSERT_TRUE(wait_for_progress(r));
     if (k.modified) {
-      // The question comes first; declined, the simulation goes on.
+      // The question comes first; declined, the simulation goes on: the next task may run.
       r->smart_dialog = 1;
       editor.canvas()->mark_modified();
       {
@@ -401,6 +411,7 @@ TEST(SimulationCommands, QuitWhileASimulationRunsEndsItAndLeavesNoWorkingFile) {
       }
       EXPECT_EQ(gui::EditorSession::exit_code(), -1);
       const double before = r->progress_slider->value();
+      gate.let_through(2);
       ASSERT_TRUE(loop_until([&] {
         advance_clock(0.01);
         return r->progress_slider->value() > before;

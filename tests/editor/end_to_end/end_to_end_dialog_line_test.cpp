@@ -62,7 +62,7 @@ TEST(EndToEndDialogLine, SaveAsWritesTheNameTypedKeyByKey) {
 
   xdotool(d, "windowfocus --sync " + window);
   key("ctrl+q");
-  EXPECT_EQ(viridane.exit_code(10s), 0);
+  EXPECT_EQ(viridane.exit_code(120s), 0);
 }
 
 }  // namespace

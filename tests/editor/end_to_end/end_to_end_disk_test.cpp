@@ -249,14 +249,9 @@ TEST(EndToEndDisk, AFileARewriteLeftCutShortIsNotSavedOverUnasked) {
   EXPECT_EQ(viridane.exit_code(60s), 0);
 }
 
-// One run of twenty enzymes in a chain, far longer than the test however fast the machine, holding
-// little: it is still simulating when the test ends.
-std::string endless_model() {
-  std::string text = "duration = 400000;\n[A] = 100 uM;\ndisplay (A, B);\n";
-  for (char c = 'A'; c < 'U'; ++c)
-    text += "E" + std::string(1, c) + " : " + c + " -> " + static_cast<char>(c + 1) + " | 0.5 mM - 10;\n";
-  return text;
-}
+// Two runs: in the program whose simulations are held, the tasks of the runs' pool after the first wait
+// until the simulation is stopped, and the editor is still simulating when the test ends.
+const char kHeldModel[] = "duration = 5;\n[A] = 1 mM, 2 mM;\nE1 : A -> B | 0.5 mM - 10;\ndisplay (A, B);\n";
 const char kShortModel[] = "duration = 5;\n[A] = 2 mM;\nE1 : A -> B | 0.5 mM - 10;\ndisplay (A, B);\n";
 
 // The editor's clean-up at start, as the test process runs it in the profile folder.
@@ -275,8 +270,8 @@ TEST(EndToEndDisk, AKilledEditorsWorkingFilesGoAtTheNextStartWhileRunningProgram
   const std::string d = display.name();
   gui::TempFolder profile, files;
   const std::string p = profile.path();
-  const std::string live_model = files.write("live.ssa", endless_model()),
-                    killed_model = files.write("killed.ssa", endless_model()),
+  const std::string live_model = files.write("live.ssa", kHeldModel),
+                    killed_model = files.write("killed.ssa", kHeldModel),
                     shown_model = files.write("shown.ssa", kShortModel);
   // Each program is started once the one before is simulating: a window hidden under another one shows
   // nothing that tells it has been drawn.
@@ -289,10 +284,10 @@ TEST(EndToEndDisk, AKilledEditorsWorkingFilesGoAtTheNextStartWhileRunningProgram
   };
 
   // One editor simulates on; another is killed in the middle of its simulation.
-  e2e::Program live(d, p, {live_model});
+  e2e::Program live(d, p, {live_model}, VIRIDANE_HELD_RUNS_BINARY);
   const std::string live_file = simulating(live, live_model);
   ASSERT_TRUE(e2e::wait_for_file(live_file));
-  e2e::Program killed(d, p, {killed_model});
+  e2e::Program killed(d, p, {killed_model}, VIRIDANE_HELD_RUNS_BINARY);
   const std::string killed_file = simulating(killed, killed_model);
   ASSERT_TRUE(e2e::wait_for_file(killed_file));
   ASSERT_EQ(kill(static_cast<pid_t>(killed.pid()), SIGKILL), 0);

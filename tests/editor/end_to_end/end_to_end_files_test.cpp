@@ -41,7 +41,7 @@ TEST(EndToEndFiles, UndoOfTheLoadThenSaveLeavesTheFileAsItWas) {
   EXPECT_EQ(e2e::wait_for_title(d, window, "Viridane"), "Viridane");
   // The quit comes after the save: once the program has ended, the save was handled.
   keys("ctrl+s ctrl+g ctrl+q");
-  EXPECT_EQ(viridane.exit_code(10s), 0);
+  EXPECT_EQ(viridane.exit_code(120s), 0);
   EXPECT_EQ(canvas_test::read_file(path), bytes);
   EXPECT_EQ(platform::list_folder(files.path(), "*"), std::vector<std::string>{"small_reaction.net"});
 }

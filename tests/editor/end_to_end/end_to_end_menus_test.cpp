@@ -39,12 +39,12 @@ const char kKineticModel[] =
     "duration = 5;\n[A] = 2 mM;\n[B] = 1 mM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> C | 1 mM - 5;\ndisplay "
     "(A, B, C);\n";
 
-// Two enzymes turning A into B and back, 100 runs of 3000 simulated seconds: far longer than any test,
-// however slow the machine.
+// Two enzymes turning A into B and back, two runs of 3000 simulated seconds: in the program whose
+// simulations are held, the first task of the runs' pool ends, which fills part of the progress bar,
+// and the others wait until the simulation is stopped.
 const char kLongModel[] =
-    "duration = 3000;\n[A] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n"
-    "[B] = 10 uM, 20 uM, 30 uM, 40 uM, 50 uM, 60 uM, 70 uM, 80 uM, 90 uM, 100 uM;\n[E1] = 1 uM;\n"
-    "[E2] = 1 uM;\nE1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n";
+    "duration = 3000;\n[A] = 10 uM, 100 uM;\n[B] = 10 uM;\n[E1] = 1 uM;\n[E2] = 1 uM;\n"
+    "E1 : A -> B | 0.5 mM - 10;\nE2 : B -> A | 0.5 mM - 10;\ndisplay (A, B);\n";
 
 // The ids of the windows with exactly this title.
 std::vector<std::string> windows_named(const std::string &display, const std::string &title) {
@@ -196,10 +196,10 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
   const std::string p = profile.path();
   profile.write(".plexa_rc", kSmartDialog);
   // The first simulation is still running when the other editor's results are shown, and ends with
-  // its editor.
+  // its editor: its runs are held.
   const std::string long_model = files.write("long.ssa", kLongModel);
   const std::string short_model = files.write("short.ssa", kKineticModel);
-  Program first(d, p, {long_model});
+  Program first(d, p, {long_model}, VIRIDANE_HELD_RUNS_BINARY);
   Program second(d, p, {short_model});
   const std::string first_window = wait_for_window(d, long_model),
                     second_window = wait_for_window(d, short_model);
@@ -233,8 +233,8 @@ TEST(EndToEndMenus, TwoEditorsSimulatingInOneProfileFolderKeepTheirOwnFiles) {
   EXPECT_EQ(working_files(p), std::vector<std::string>{});
 }
 
-// A quit while a long simulation runs, by Ctrl+Q and by the window's close button: the simulation
-// stops, its working files go, and the program ends with 0 at once.
+// A quit while a simulation runs (held under way), by Ctrl+Q and by the window's close button: the
+// simulation stops, its working files go, and the program ends with 0 at once.
 TEST(EndToEndMenus, QuitWhileSimulatingStopsTheSimulationAndLeavesNoWorkingFile) {
   gui::TempFolder files;
   const std::string long_model = files.write("long.ssa", kLongModel);
@@ -254,7 +254,7 @@ TEST(EndToEndMenus, QuitWhileSimulatingStopsTheSimulationAndLeavesNoWorkingFile)
     const std::string d = display.name();
     gui::TempFolder profile;
     const std::string p = profile.path();
-    Program viridane(d, p, {long_model});
+    Program viridane(d, p, {long_model}, VIRIDANE_HELD_RUNS_BINARY);
     const std::string window = wait_for_window(d, long_model);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(e2e::wait_for_pixel(d, window, 5, 82, "#F0F000"));

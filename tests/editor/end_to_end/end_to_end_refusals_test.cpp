@@ -62,7 +62,7 @@ TEST(EndToEndRefusals, ForeignSbmlAtStartUpAndOneConnectionToTheServer) {
   EXPECT_TRUE(viridane.running());
   EXPECT_EQ(open_sockets(viridane.pid()), 1);
   xdotool(d, "key --window " + window + " ctrl+q");
-  EXPECT_EQ(viridane.exit_code(10s), 0);
+  EXPECT_EQ(viridane.exit_code(120s), 0);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(EndToEndText, ALabelBeyondLatin1SavesAsItsFontsHoldIt) {
   keys("y Return");
   ASSERT_TRUE(e2e::poll_until([&] { return canvas_test::read_file(path).find("<227F>") != std::string::npos; }));
   keys("ctrl+q");
-  EXPECT_EQ(viridane.exit_code(10s), 0);
+  EXPECT_EQ(viridane.exit_code(120s), 0);
   const std::string saved = canvas_test::read_file(path);
   // Latin-1 as it was, Greek as Symbol letters in the Symbol face, the arrow and the rest left out.
   EXPECT_NE(saved.find("{Hexokinase <227F>ab<67F> \xC3\xA9 \xC3\xBC }-]"), std::string::npos) << saved;

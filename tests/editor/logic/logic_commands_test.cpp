@@ -794,9 +794,10 @@ TEST(FormulaMenu, ReactionsPerGate) {
 
 namespace {
 
-// The worker held until the extraction is asked to end, so that the quit meets it at work.
+// The worker held until the extraction is asked to end, so that the quit meets it at work; after two
+// minutes without, let go, so that the test fails instead of hanging.
 void hold_until_stopped() {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (!stopExtraction.load() && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -1,8 +1,10 @@
 // The Formula menu of the viridane executable driven with xdotool: the menu bar, the dialog line, the
 // extraction's worker and the formula dialog as a user meets them, with real X events.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "logic_test_support.h"
 #include "network_files.h"
 #include "platform/platform.h"
+#include "support/fifo_gate.h"
 
 namespace {
 
@@ -115,6 +118,8 @@ TEST(FormulaEndToEnd, ExtractGatesThenAFormulaOpensItsImplementation) {
 // species). A request whose pass-through chains would keep the search going for hours runs on its
 // worker behind the wait window while the program goes on serving the display, and ends at the search's
 // bound with what it found; the sums of the two shared metabolites into ADP and into NAD are answered.
+// The search's bound ends that request within two seconds, sooner than the program may be seen idle on
+// a fast machine: its gate database is a FIFO, where the worker waits until the test has looked.
 TEST(FormulaEndToEnd, HubsNetworkRequestsLeaveTheProgramServingTheDisplay) {
   ModelSession s;
   ASSERT_FALSE(s.display.name().empty());
@@ -126,13 +131,14 @@ TEST(FormulaEndToEnd, HubsNetworkRequestsLeaveTheProgramServingTheDisplay) {
   e2e::Program &viridane = *s.program;
   ASSERT_TRUE(formula_item(display, viridane, "e")) << "the Formula menu did not open";
   e2e::xdotool(d, "type --delay 50 h.");
-  ASSERT_TRUE(e2e::poll_until([&] {
-    return platform::file_status(models.path() + "/hubs30_gates.csv").exists;
-  })) << "no gate database";
+  const std::string database = models.path() + "/hubs30_gates.csv", kept = database + ".kept";
+  ASSERT_TRUE(e2e::poll_until([&] { return platform::file_status(database).exists; })) << "no gate database";
   // The extraction's worker ends after its database is written.
   ASSERT_TRUE(e2e::poll_until([&] { return !untitled_window_of_size(d, "300x40"); }))
       << "the extraction goes on";
   ASSERT_TRUE(e2e::wait_until_idle(display, viridane));
+  ASSERT_EQ(rename(database.c_str(), kept.c_str()), 0);
+  ASSERT_EQ(mkfifo(database.c_str(), 0600), 0);
 
   // Output ADP, the dialog's first; NAD, its last, chosen from the output list with the keyboard.
   struct Request {
@@ -159,10 +165,13 @@ TEST(FormulaEndToEnd, HubsNetworkRequestsLeaveTheProgramServingTheDisplay) {
     e2e::xdotool(d, "key Return");
     if (r.long_search) {
       // The wait window is up, and the program is idle behind it: its event loop waits for the display
-      // while the worker searches.
+      // while the worker waits for its database. Then the worker reads it and searches to its bound,
+      // and the later requests read the database as it was written.
       ASSERT_TRUE(e2e::poll_until([&] { return request_wait_window_shown(d); })) << "no wait window";
       EXPECT_TRUE(e2e::wait_until_idle(display, viridane)) << "the event loop is not served";
-      EXPECT_TRUE(request_wait_window_shown(d)) << "the search ended before the program was seen idle";
+      EXPECT_TRUE(request_wait_window_shown(d)) << "the request ended before it read its database";
+      ASSERT_TRUE(test_support::write_to_reader(database, logic::read_file(kept))) << "the database unread";
+      ASSERT_EQ(rename(kept.c_str(), database.c_str()), 0);
       EXPECT_EQ(e2e::wait_for_title(d, window, "implementation.ssa*"), "implementation.ssa*");
     }
     EXPECT_TRUE(e2e::poll_until([&] { return !request_wait_window_shown(d); })) << "the wait window stays up";
