@@ -276,7 +276,7 @@ class StochasticJudgements {
   StochasticJudgements(const EngineModel &engine, const StepJudging &judging, const SimRuns &runs,
                        const AlikeRuns &alike, LaneUnit unit)
       : engine_(engine), judging_(judging), runs_(runs), alike_(alike), unit_(unit),
-        lanes_(build_lane_model(engine)), verdicts_(alike.first.size()) {
+        lanes_(build_step_lane_model(engine)), verdicts_(alike.first.size()) {
     const std::size_t sets = alike.first.size(), most = step_lane_count(unit);
     const std::size_t groups = (sets + most - 1) / most;
     for (std::size_t g = 0, first = 0; g < groups; ++g) {
@@ -296,10 +296,9 @@ class StochasticJudgements {
       counts.push_back(runs_.runs[alike_.first[group.first + j]].counts);
       judges.push_back(std::make_unique<StepJudge>(judging_, counts.back()));
     }
-    const bool done =
-        sim_run_step_lanes(lanes_, unit_, counts.data(), static_cast<unsigned>(group.count), kJudgementFloor,
-                           observe, &judges, add_simulation_progress);
-    if (!done) return;
+    if (!sim_run_step_lanes(lanes_, unit_, counts.data(), static_cast<unsigned>(group.count), kJudgementFloor,
+                            observe, &judges, add_simulation_progress))
+      return;
     for (std::size_t j = 0; j < group.count; ++j) verdicts_[group.first + j] = judges[j]->verdict(engine_);
   }
   // Each run's verdict, that of its counts.
@@ -318,7 +317,7 @@ class StochasticJudgements {
   const SimRuns &runs_;
   const AlikeRuns &alike_;
   const LaneUnit unit_;
-  const LaneModel lanes_;
+  const StepLaneModel lanes_;
   std::vector<TaskChunk> groups_;
   std::vector<StepVerdict> verdicts_;
 };

@@ -6,10 +6,11 @@
 // or more off: what writing whole molecules takes off is never counted.
 //
 // The deterministic engine's run is judged as it goes. A stochastic run is judged by the step, not by
-// its noise: by the deterministic run from the same counts, its amounts reacting down to
-// kJudgementFloor rather than one molecule, as the means of the stochastic engine's whole events do
-// (a single molecule reacts with the probability of its fraction); the runs from one set of counts
-// share that judgement.
+// its noise: by the deterministic engine's sweep from the same counts, the runs from one set of counts
+// sharing it, with amounts reacting down to kJudgementFloor rather than one molecule, as the means of
+// the stochastic engine's whole events react (a single molecule reacts with the probability of its
+// fraction). The deterministic engine's floor, which holds back what gathers below one molecule, is its
+// own, not the step's: it never puts a stochastic result off.
 #pragma once
 
 #include <cstddef>

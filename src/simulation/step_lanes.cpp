@@ -22,15 +22,39 @@ unsigned step_vector_lanes(LaneUnit unit) {
   }
 }
 
-// Up to four vectors side by side: each reaction's chain of amounts waits on the one before, and the
-// processor overlaps the chains of independent vectors.
-constexpr unsigned kMostVectors = 4;
-
 }  // namespace
 
-unsigned step_lane_count(LaneUnit unit) { return step_vector_lanes(unit) * kMostVectors; }
+StepLaneModel build_step_lane_model(const EngineModel &model) {
+  StepLaneModel out;
+  out.species_count = model.species_count;
+  out.point_count = model.point_count;
+  const LaneModel lanes = build_lane_model(model);
+  for (const LaneReaction &l : lanes.reactions) {
+    StepLaneReaction r{};
+    r.k = static_cast<double>(l.k);
+    r.r1 = l.r1;
+    r.r2 = l.r2;
+    switch (l.kind) {
+      case LANE_BI:
+        r.kind = STEP_BI;
+        break;
+      case LANE_BI_SAME:
+        r.kind = STEP_BI_SAME;
+        break;
+      default:
+        r.kind = r.k <= 1.0 ? STEP_MONO_AT_MOST_ONE : STEP_MONO;
+        break;
+    }
+    r.products = l.products;
+    for (unsigned i = 0; i < l.products; ++i) r.p[i] = l.p[i];
+    out.reactions.push_back(r);
+  }
+  return out;
+}
 
-bool sim_run_step_lanes(const LaneModel &model, LaneUnit unit, const std::uint32_t *const *counts,
+unsigned step_lane_count(LaneUnit unit) { return step_vector_lanes(unit) * kStepMostVectors; }
+
+bool sim_run_step_lanes(const StepLaneModel &model, LaneUnit unit, const std::uint32_t *const *counts,
                         unsigned count, double floor, StepLaneObserver observe, void *context,
                         ProgressCallback progress) {
   if (count > step_lane_count(unit)) count = step_lane_count(unit);
@@ -39,6 +63,7 @@ bool sim_run_step_lanes(const LaneModel &model, LaneUnit unit, const std::uint32
   const unsigned lanes = step_vector_lanes(unit);
   unsigned vectors = 1;
   while (lanes * vectors < count) vectors *= 2;
+  if (vectors > 4) vectors = kStepMostVectors;
   const std::size_t width = static_cast<std::size_t>(lanes) * vectors;
   // Vectors of one species' lanes are loaded whole: the array starts on a 64-byte boundary.
   constexpr std::size_t kAlign = 64 / sizeof(double);

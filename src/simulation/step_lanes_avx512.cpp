@@ -37,7 +37,8 @@ struct StepAvx512 {
   static M at_least_too(M m, D x, D floor) { return _mm512_mask_cmp_pd_mask(m, x, floor, _CMP_NLT_UQ); }
   static M positive_too(M m, D f) { return _mm512_mask_cmp_pd_mask(m, f, _mm512_setzero_pd(), _CMP_GT_OQ); }
   static bool any(M m) { return m != 0; }
-  static D keep(M m, D f) { return _mm512_maskz_mov_pd(m, f); }
+  static D keep_mul(M m, D a, D b) { return _mm512_maskz_mul_pd(m, a, b); }
+  static D keep_min(M m, D a, D b) { return _mm512_maskz_min_pd(m, a, b); }
   static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
   static D sub(D a, D b) { return _mm512_sub_pd(a, b); }
   static D add(D a, D b) { return _mm512_add_pd(a, b); }

@@ -21,7 +21,8 @@ struct StepPortable {
   static M at_least_too(M m, D x, D floor) { return m && !(x < floor); }
   static M positive_too(M m, D f) { return m && f > 0.0; }
   static bool any(M m) { return m; }
-  static D keep(M m, D f) { return m ? f : 0.0; }
+  static D keep_mul(M m, D a, D b) { return m ? a * b : 0.0; }
+  static D keep_min(M m, D a, D b) { return m ? (a < b ? a : b) : 0.0; }
   static D mul(D a, D b) { return a * b; }
   static D sub(D a, D b) { return a - b; }
   static D add(D a, D b) { return a + b; }

@@ -26,7 +26,8 @@ struct StepSse2 {
   static M at_least_too(M m, D x, D floor) { return _mm_and_pd(m, _mm_cmpnlt_pd(x, floor)); }
   static M positive_too(M m, D f) { return _mm_and_pd(m, _mm_cmpgt_pd(f, _mm_setzero_pd())); }
   static bool any(M m) { return _mm_movemask_pd(m) != 0; }
-  static D keep(M m, D f) { return _mm_and_pd(m, f); }
+  static D keep_mul(M m, D a, D b) { return _mm_and_pd(m, _mm_mul_pd(a, b)); }
+  static D keep_min(M m, D a, D b) { return _mm_and_pd(m, _mm_min_pd(a, b)); }
   static D mul(D a, D b) { return _mm_mul_pd(a, b); }
   static D sub(D a, D b) { return _mm_sub_pd(a, b); }
   static D add(D a, D b) { return _mm_add_pd(a, b); }

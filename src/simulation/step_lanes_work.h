@@ -8,12 +8,12 @@
 #include "simulation/step_lanes.h"
 
 struct StepLaneWork {
-  const LaneReaction *reactions = nullptr;
+  const StepLaneReaction *reactions = nullptr;
   std::uint32_t reaction_count = 0;
   std::uint32_t species_count = 0;
   std::uint32_t point_count = 0;
   unsigned count = 0;    // runs in use, the first lanes
-  unsigned vectors = 1;  // the unit's vectors side by side for each species: 1, 2 or 4
+  unsigned vectors = 1;  // the unit's vectors side by side for each species: 1, 2, 4 or kStepMostVectors
   double floor = 1.0;
   StepLaneObserver observe = nullptr;
   void *context = nullptr;
@@ -30,5 +30,8 @@ bool run_step_lanes_portable(StepLaneWork &work);
 bool run_step_lanes_sse2(StepLaneWork &work);
 bool run_step_lanes_avx2(StepLaneWork &work);
 bool run_step_lanes_avx512(StepLaneWork &work);
+// Up to this many vectors side by side: each reaction's chain of amounts waits on the one before, and
+// the processor overlaps the chains of independent vectors.
+constexpr unsigned kStepMostVectors = 6;
 // Doubles in one vector of each unit.
 constexpr unsigned kStepPortableLanes = 1, kStepSse2Lanes = 2, kStepAvx2Lanes = 4, kStepAvx512Lanes = 8;

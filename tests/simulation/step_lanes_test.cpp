@@ -73,7 +73,7 @@ Seen run_lanes(const EngineModel &m, LaneUnit unit, const std::vector<std::vecto
   seen.amounts.assign(static_cast<std::size_t>(seen.lanes) * seen.points * seen.species, -1.0);
   std::vector<const std::uint32_t *> starts;
   for (const auto &c : counts) starts.push_back(c.data());
-  EXPECT_TRUE(sim_run_step_lanes(build_lane_model(m), unit, starts.data(), seen.lanes, floor, Seen::observe,
+  EXPECT_TRUE(sim_run_step_lanes(build_step_lane_model(m), unit, starts.data(), seen.lanes, floor, Seen::observe,
                                  &seen, nullptr));
   return seen;
 }
