@@ -65,11 +65,8 @@ bool sim_run_step_lanes(const StepLaneModel &model, LaneUnit unit, const std::ui
   while (lanes * vectors < count) vectors *= 2;
   if (vectors > 4) vectors = kStepMostVectors;
   const std::size_t width = static_cast<std::size_t>(lanes) * vectors;
-  // Vectors of one species' lanes are loaded whole: the array starts on a 64-byte boundary.
-  constexpr std::size_t kAlign = 64 / sizeof(double);
-  std::vector<double> storage(static_cast<std::size_t>(model.species_count) * width + kAlign, 0.0);
-  double *x = storage.data();
-  x += (kAlign - reinterpret_cast<std::uintptr_t>(x) / sizeof(double) % kAlign) % kAlign;
+  std::vector<double> storage;
+  double *x = aligned_lanes(storage, static_cast<std::size_t>(model.species_count) * width);
   for (unsigned j = 0; j < count; ++j) {
     for (std::uint32_t i = 0; i < model.species_count; ++i) x[i * width + j] = counts[j][i];
   }
