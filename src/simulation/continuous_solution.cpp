@@ -9,7 +9,6 @@
 #include <sunmatrix/sunmatrix_sparse.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "simulation/read_message.h"
@@ -23,7 +22,7 @@ struct ContinuousModel::Structure {
     double k;  // per second
     std::uint32_t r1, r2;
     Kind kind;
-    // Its changes: species[first .. last) change by change[first .. last) per event.
+    // Its changes: the species changed[first .. last) change by change[first .. last) an event.
     std::uint32_t first, last;
   };
   std::vector<Reaction> reactions;
