@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/worker_pool.h"
 #include "platform/platform.h"
 #include "simulation/continuous_solution.h"
 #include "simulation/sim_engine.h"
@@ -18,7 +19,6 @@
 #include "simulation/sim_runs.h"
 #include "simulation/step_judgement.h"
 #include "simulation/step_lanes.h"
-#include "common/worker_pool.h"
 
 namespace {
 
@@ -354,8 +354,8 @@ void BM_JudgementOfRuns(benchmark::State &state) {
   const int count = static_cast<int>(state.range(0));
   const bool sweep = state.range(1) != 0;
   const int enzymes = static_cast<int>(state.range(2));
-  std::string text = enzyme_cycle(enzymes) + "display (S0, S5, S10);\nduration = " +
-                     std::to_string(state.range(3)) + ";\n";
+  std::string text =
+      enzyme_cycle(enzymes) + "display (S0, S5, S10);\nduration = " + std::to_string(state.range(3)) + ";\n";
   // The runs from groups of at most 128 values each (1000 = 40 x 25): species that take part in
   // nothing, or in a sweep S0 at 2 uM apart, then E0 at 0.01 uM apart.
   const char *swept[] = {"S0", "E0"};
@@ -430,13 +430,15 @@ void BM_JudgementParts(benchmark::State &state) {
       } else {
         std::vector<const std::uint32_t *> counts;
         for (unsigned j = 0; j < count; ++j) counts.push_back(runs.runs[first + j].counts);
-        sim_run_step_lanes(lanes, unit, counts.data(), count, kJudgementFloor,
-                           [](void *, std::uint32_t, const double *, std::size_t) {}, nullptr, nullptr);
+        sim_run_step_lanes(
+            lanes, unit, counts.data(), count, kJudgementFloor,
+            [](void *, std::uint32_t, const double *, std::size_t) {}, nullptr, nullptr);
       }
       sets += count;
     }
   }
-  state.counters["s_per_set"] = benchmark::Counter(sets, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["s_per_set"] =
+      benchmark::Counter(sets, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(state.range(0) ? "continuous model" : std::string("lanes, ") + lane_unit_name(unit));
 }
 BENCHMARK(BM_JudgementParts)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

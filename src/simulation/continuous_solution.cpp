@@ -70,7 +70,8 @@ int continuous_derivative(realtype, N_Vector y, N_Vector ydot, void *data) {
   return 0;
 }
 
-int continuous_jacobian(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector, N_Vector, N_Vector) {
+int continuous_jacobian(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector, N_Vector,
+                        N_Vector) {
   const ContinuousStructure &s = *static_cast<const ContinuousStructure *>(data);
   const double *x = N_VGetArrayPointer(y);
   double *values;
@@ -156,7 +157,9 @@ ContinuousModel::ContinuousModel(const EngineModel &model, const std::vector<std
     r.k = static_cast<double>(e.k) * kSimStepsPerSecond;
     r.r1 = e.r1;
     r.r2 = e.kind == ENGINE_BI ? e.r2 : e.r1;
-    r.kind = e.kind == ENGINE_BI ? ContinuousStructure::bi : e.kind == ENGINE_BI_SAME ? ContinuousStructure::bi_same : ContinuousStructure::mono;
+    r.kind = e.kind == ENGINE_BI        ? ContinuousStructure::bi
+             : e.kind == ENGINE_BI_SAME ? ContinuousStructure::bi_same
+                                        : ContinuousStructure::mono;
     changes.clear();
     add(e.r1, r.kind == ContinuousStructure::bi_same ? -2.0 : -1.0);
     if (r.kind == ContinuousStructure::bi) add(e.r2, -1.0);
@@ -207,8 +210,10 @@ ContinuousModel::ContinuousModel(const EngineModel &model, const std::vector<std
   }
   for (std::uint32_t c = 0; c < s.n; ++c) s.column_start[c + 1] += s.column_start[c];
   auto position = [&](std::uint32_t column, std::uint32_t row) {
-    const auto begin = s.rows.begin() + s.column_start[column], end = s.rows.begin() + s.column_start[column + 1];
-    return static_cast<sunindextype>(std::lower_bound(begin, end, static_cast<sunindextype>(row)) - s.rows.begin());
+    const auto begin = s.rows.begin() + s.column_start[column],
+               end = s.rows.begin() + s.column_start[column + 1];
+    return static_cast<sunindextype>(std::lower_bound(begin, end, static_cast<sunindextype>(row)) -
+                                     s.rows.begin());
   };
   for (const ContinuousStructure::Reaction &r : s.reactions) {
     for (std::uint32_t e = r.first; e < r.last; ++e) {
@@ -284,8 +289,9 @@ ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::
   if (made) made = (v.y = N_VNew_Serial(static_cast<sunindextype>(s.n), v.context)) != nullptr;
   if (made) {
     std::copy(v.start.begin(), v.start.end(), N_VGetArrayPointer(v.y));
-    v.matrix = s.sparse ? SUNSparseMatrix(s.n, s.n, static_cast<sunindextype>(s.rows.size()), CSC_MAT, v.context)
-                        : SUNDenseMatrix(s.n, s.n, v.context);
+    v.matrix = s.sparse
+                   ? SUNSparseMatrix(s.n, s.n, static_cast<sunindextype>(s.rows.size()), CSC_MAT, v.context)
+                   : SUNDenseMatrix(s.n, s.n, v.context);
     made = v.matrix != nullptr;
   }
   if (made) {
@@ -303,7 +309,8 @@ ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::
            CVodeSetJacFn(v.cvode, continuous_jacobian) == CV_SUCCESS &&
            CVodeSetMaxNumSteps(v.cvode, s.limits.steps_per_second) == CV_SUCCESS &&
            CVodeSetMaxHnilWarns(v.cvode, -1) == CV_SUCCESS &&
-           CVodeSetMaxConvFails(v.cvode, 50) == CV_SUCCESS && CVodeRootInit(v.cvode, 1, continuous_past_maximum) == CV_SUCCESS;
+           CVodeSetMaxConvFails(v.cvode, 50) == CV_SUCCESS &&
+           CVodeRootInit(v.cvode, 1, continuous_past_maximum) == CV_SUCCESS;
   }
   if (!made) {
     state_ = State::failed;

@@ -55,8 +55,8 @@ class ContinuousModel {
 class ContinuousSolution {
  public:
   enum class State {
-    solving,  // every second asked for so far is solved
-    failed,   // the solver stopped short: reason() says why
+    solving,       // every second asked for so far is solved
+    failed,        // the solver stopped short: reason() says why
     past_maximum,  // an amount the model watches passed kMaxCount
   };
 

@@ -275,8 +275,13 @@ class StochasticJudgements {
  public:
   StochasticJudgements(const EngineModel &engine, const StepJudging &judging, const SimRuns &runs,
                        const AlikeRuns &alike, LaneUnit unit)
-      : engine_(engine), judging_(judging), runs_(runs), alike_(alike), unit_(unit),
-        lanes_(build_step_lane_model(engine)), verdicts_(alike.first.size()) {
+      : engine_(engine),
+        judging_(judging),
+        runs_(runs),
+        alike_(alike),
+        unit_(unit),
+        lanes_(build_step_lane_model(engine)),
+        verdicts_(alike.first.size()) {
     const std::size_t sets = alike.first.size(), most = step_lane_count(unit);
     const std::size_t groups = (sets + most - 1) / most;
     for (std::size_t g = 0, first = 0; g < groups; ++g) {
@@ -339,8 +344,8 @@ void run_on_pool_after(std::size_t before_count, const Before &before, std::size
 // engine, which is quicker alone; every other group costs about the same whatever its size, so the
 // pool's chunks keep every worker busy in as few rounds as the lane count allows.
 template <class Judge>
-void run_lanes(const EngineModel &engine, SimRuns &runs, unsigned workers, LaneUnit unit, std::size_t judgements,
-               const Judge &judge) {
+void run_lanes(const EngineModel &engine, SimRuns &runs, unsigned workers, LaneUnit unit,
+               std::size_t judgements, const Judge &judge) {
   const LaneModel lanes = build_lane_model(engine);
   const std::vector<TaskChunk> chunks = split_into_chunks(runs.runs.size(), lane_count(unit), workers);
   auto task = [&](std::size_t c) {
@@ -398,17 +403,20 @@ void step_notes(const SimModel &model, const SimRuns &runs, std::vector<StatusNo
       statements.insert(model.reactions[run.step.reaction].statement);
   }
   if (marked)
-    notes.push_back(inexact_note(model, runs, statements, marked, "results over 5% off at the 1/10000 s step"));
+    notes.push_back(
+        inexact_note(model, runs, statements, marked, "results over 5% off at the 1/10000 s step"));
   if (past_maximum)
-    notes.push_back({{},
-                     read_message("Results not judged in %u of %u runs: the continuous model passes %u molecules",
-                                  past_maximum, runs.run_count, kMaxCount)});
+    notes.push_back(
+        {{},
+         read_message("Results not judged in %u of %u runs: the continuous model passes %u molecules",
+                      past_maximum, runs.run_count, kMaxCount)});
   if (failed)
-    notes.push_back({{},
-                     read_message("Results not judged in %u of %u runs: the continuous model is unsolved past %u s (%s)",
-                                  failed, runs.run_count,
-                                  first_failed->unsolved_from ? first_failed->unsolved_from - 1 : 0,
-                                  first_failed->reason.c_str())});
+    notes.push_back(
+        {{},
+         read_message("Results not judged in %u of %u runs: the continuous model is unsolved past %u s (%s)",
+                      failed, runs.run_count,
+                      first_failed->unsolved_from ? first_failed->unsolved_from - 1 : 0,
+                      first_failed->reason.c_str())});
 }
 
 // The status line's words for results that cannot be written, with the system's reason.

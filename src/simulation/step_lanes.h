@@ -14,8 +14,8 @@
 // first-order reaction of rate at most 1, whose k x1 never passes x1, apart from the others.
 enum StepLaneKind : std::uint8_t { STEP_MONO_AT_MOST_ONE, STEP_MONO, STEP_BI, STEP_BI_SAME };
 struct StepLaneReaction {
-  double k;  // per-step rate, times ALPHA for two reactants
-  std::uint16_t r1, r2;  // r2 is r1 for the kinds of one reactant
+  double k;               // per-step rate, times ALPHA for two reactants
+  std::uint16_t r1, r2;   // r2 is r1 for the kinds of one reactant
   std::uint8_t kind;      // StepLaneKind
   std::uint8_t products;  // entries used in p; products that are the sink are left out
   std::uint16_t p[5];

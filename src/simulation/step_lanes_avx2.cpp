@@ -31,7 +31,9 @@ struct StepAvx2 {
   static D splat(double v) { return _mm256_set1_pd(v); }
   static M at_least(D x, D floor) { return _mm256_cmp_pd(x, floor, _CMP_NLT_UQ); }
   static M at_least_too(M m, D x, D floor) { return _mm256_and_pd(m, _mm256_cmp_pd(x, floor, _CMP_NLT_UQ)); }
-  static M positive_too(M m, D f) { return _mm256_and_pd(m, _mm256_cmp_pd(f, _mm256_setzero_pd(), _CMP_GT_OQ)); }
+  static M positive_too(M m, D f) {
+    return _mm256_and_pd(m, _mm256_cmp_pd(f, _mm256_setzero_pd(), _CMP_GT_OQ));
+  }
   static bool any(M m) { return _mm256_movemask_pd(m) != 0; }
   static D keep_mul(M m, D a, D b) { return _mm256_and_pd(m, _mm256_mul_pd(a, b)); }
   static D keep_min(M m, D a, D b) { return _mm256_and_pd(m, _mm256_min_pd(a, b)); }

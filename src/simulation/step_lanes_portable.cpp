@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "simulation/sim_engine.h"
-#include "simulation/step_lanes_work.h"
 #include "simulation/step_lanes_kernel.h"
+#include "simulation/step_lanes_work.h"
 
 namespace {
 

@@ -44,10 +44,11 @@ inline std::vector<double> amounts(const SimModel &m, std::uint32_t points, doub
   for (const SimReaction &r : m.reactions) {
     watched[r.r1] = 1;
     if (r.r2 != kSimNone) watched[r.r2] = 1;
-    reaction_storage.push_back({r.r2 == kSimNone ? static_cast<double>(r.rate) : static_cast<double>(r.rate * ALPHA),
-                                r.r1,
-                                r.r2,
-                                {r.p0, r.p1, r.p2, r.p3, r.p4}});
+    reaction_storage.push_back(
+        {r.r2 == kSimNone ? static_cast<double>(r.rate) : static_cast<double>(r.rate * ALPHA),
+         r.r1,
+         r.r2,
+         {r.p0, r.p1, r.p2, r.p3, r.p4}});
   }
   const Reaction *reactions = reaction_storage.data();
   const std::size_t reaction_count = reaction_storage.size();

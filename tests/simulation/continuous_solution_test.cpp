@@ -2,6 +2,8 @@
 // the analytic answers, with the dense solver and the sparse one alike; where it stops (an amount past
 // the largest count, a solver that gives up) it says so, and never on standard error; and solutions on
 // several threads at once are each what they are alone.
+#include "simulation/continuous_solution.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "common/status_line.h"
 #include "sim_test_util.h"
 #include "simulate_in_process.h"
-#include "simulation/continuous_solution.h"
 #include "simulation/sim_engine.h"
 #include "simulation/sim_model.h"
 #include "simulation/sim_runs.h"
@@ -69,7 +70,8 @@ TEST(ContinuousSolution, TheSolutionsAreTheAnalyticAnswers) {
     std::string model;
     std::function<double(double)> answer;  // at t s
   } cases[] = {
-      {"births and deaths", "X -> X + X | 0.01;\nX -> W | 0.0099;\n[X] = 1 mM;\ndisplay (X);\nduration = 4;\n",
+      {"births and deaths",
+       "X -> X + X | 0.01;\nX -> W | 0.0099;\n[X] = 1 mM;\ndisplay (X);\nduration = 4;\n",
        [&](double t) { return kMolecules * std::exp((b - d) * 10000 * t); }},
       {"a reversible pair", "A -> B | 0.1;\nB -> A | 0.001;\n[A] = 1 mM;\ndisplay (A);\nduration = 4;\n",
        [&](double t) { return kMolecules * (kb + kf * std::exp(-(kf + kb) * 10000 * t)) / (kf + kb); }},
@@ -136,7 +138,8 @@ TEST(ContinuousSolution, AnAmountPastTheLargestCountStopsTheSolution) {
 TEST(ContinuousSolution, ASolverThatGivesUpSaysWhyAndWritesNothing) {
   using namespace continuous_solution_test;
   const std::string oscillation =
-      "X -> X + X | 0.1;\nX + Y -> Y + Y | 0.2244;\nY -> W | 0.1;\n[X] = 1.2 mM;\n[Y] = 1 mM;\ndisplay (X, Y);\n"
+      "X -> X + X | 0.1;\nX + Y -> Y + Y | 0.2244;\nY -> W | 0.1;\n[X] = 1.2 mM;\n[Y] = 1 mM;\ndisplay (X, "
+      "Y);\n"
       "duration = 3;\n";
   const std::string decay = "A -> B | 0.01;\n[A] = 1 mM;\ndisplay (A);\nduration = 3;\n";
   const struct {
@@ -193,7 +196,8 @@ TEST(ContinuousSolution, WhatCannotBeJudgedIsSaid) {
 TEST(ContinuousSolution, SolutionsOnSeveralThreadsAreEachWhatTheyAreAlone) {
   using namespace continuous_solution_test;
   const Compiled compiled(
-      "E : S -> P | 0.5 mM - 100;\nS + P -> Q | 0.05;\nQ -> S | 0.001;\n[E] = 1 uM;\n[S] = 1 mM;\ndisplay (S, P, Q);\n"
+      "E : S -> P | 0.5 mM - 100;\nS + P -> Q | 0.05;\nQ -> S | 0.001;\n[E] = 1 uM;\n[S] = 1 mM;\ndisplay "
+      "(S, P, Q);\n"
       "duration = 5;\n");
   const ContinuousModel continuous(compiled.engine, compiled.shown());
   std::vector<std::vector<std::uint32_t>> counts(8, compiled.counts);

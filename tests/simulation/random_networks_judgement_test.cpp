@@ -79,7 +79,8 @@ Said said_of(const Simulated &s) {
 
 // The results of one engine against the continuous model: the mean of the runs, and as far as the
 // runs' spread leaves it unsure (three standard errors of their mean) counted against the verdict.
-Found found_of(const Simulated &s, const std::vector<double> &exact, std::uint32_t points, std::uint32_t solved) {
+Found found_of(const Simulated &s, const std::vector<double> &exact, std::uint32_t points,
+               std::uint32_t solved) {
   const ResultsData &r = s.results;
   bool over = false, within = true;
   for (unsigned k = 0; k < r.curves; ++k) {
@@ -126,7 +127,8 @@ TEST(RandomNetworksJudgement, NoResultMoreThanFivePercentOffGoesUnsaidAndNoneWit
     for (bool stochastic : {false, true}) {
       SCOPED_TRACE(engine_name(stochastic));
       const Simulated s = in_process::simulate(
-          stochastic ? text + "[Runs] = " + repeated_values("0 mM", kStochasticRuns) + ";\n" : text, stochastic);
+          stochastic ? text + "[Runs] = " + repeated_values("0 mM", kStochasticRuns) + ";\n" : text,
+          stochastic);
       ASSERT_EQ(s.outcome, SimulationOutcome::simulated);
       ASSERT_TRUE(s.results.ok);
       const Found found = found_of(s, exact, points, solved);
@@ -141,9 +143,10 @@ TEST(RandomNetworksJudgement, NoResultMoreThanFivePercentOffGoesUnsaidAndNoneWit
       // Where the continuous model stops, the results are judged on the seconds before, and what is left
       // is said unless the runs held their counts, which is said of them.
       if (found == Found::unsolved && said == Said::nothing) {
-        EXPECT_NE(std::find_if(s.said.begin(), s.said.end(),
-                               [](const std::string &line) { return line.find("were held") != std::string::npos; }),
-                  s.said.end());
+        EXPECT_NE(
+            std::find_if(s.said.begin(), s.said.end(),
+                         [](const std::string &line) { return line.find("were held") != std::string::npos; }),
+            s.said.end());
       }
     }
   }
@@ -152,6 +155,7 @@ TEST(RandomNetworksJudgement, NoResultMoreThanFivePercentOffGoesUnsaidAndNoneWit
   for (int engine = 0; engine < 2; ++engine) {
     std::printf("%-16s%16s%16s%16s\n", engine_name(engine), kSaid[0], kSaid[1], kSaid[2]);
     for (int f = 0; f < 4; ++f)
-      std::printf("%-16s%16d%16d%16d\n", kFound[f], table[engine][f][0], table[engine][f][1], table[engine][f][2]);
+      std::printf("%-16s%16d%16d%16d\n", kFound[f], table[engine][f][0], table[engine][f][1],
+                  table[engine][f][2]);
   }
 }

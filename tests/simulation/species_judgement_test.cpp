@@ -80,8 +80,9 @@ TEST(SpeciesJudgement, ARelayOfWholeCountsBringsTheAnalyticBatches) {
   const Simulated deterministic = simulate(model, false);
   ASSERT_EQ(deterministic.outcome, SimulationOutcome::simulated);
   EXPECT_EQ(deterministic.said,
-            std::vector<std::string>{"2: reaction \"B\" -> \"X\" + \"C\": results over 5% off at the 1/10000 s step "
-                                     "in 400 of 400 runs: inexact"});
+            std::vector<std::string>{
+                "2: reaction \"B\" -> \"X\" + \"C\": results over 5% off at the 1/10000 s step "
+                "in 400 of 400 runs: inexact"});
   ASSERT_TRUE(deterministic.results.ok);
   const double every = std::ceil(10000.0 / arrivals);  // steps for B to gather one molecule
   ASSERT_EQ(every, 10001);

@@ -35,9 +35,10 @@ std::string inexact(const std::string &named, unsigned runs) {
 // The notes of results not judged at their longest: ten digits a count, the last second there is, the
 // longest reason the solver gives.
 std::vector<std::string> unjudged_notes(const std::string &n) {
-  return {"Results not judged in " + n + " of " + n + " runs: the continuous model passes 4294967295 molecules",
-          "Results not judged in " + n + " of " + n + " runs: the continuous model is unsolved past 429495 s (" +
-              std::string(24, 'r') + ")"};
+  return {
+      "Results not judged in " + n + " of " + n + " runs: the continuous model passes 4294967295 molecules",
+      "Results not judged in " + n + " of " + n + " runs: the continuous model is unsolved past 429495 s (" +
+          std::string(24, 'r') + ")"};
 }
 
 // How far a case's results are from the continuous-time model.
@@ -107,7 +108,8 @@ std::vector<Case> cases() {
                  Off::over, "1: reaction \"S0\" + \"S2\" -> \"S1\" + \"S0\""});
   // A <-> B alternating its sweeps settles within 0.52% of its equilibrium (A 342,799 for 344,144).
   all.push_back({"A <-> B at 0.15 / 0.2",
-                 "A -> B | 0.15;\nB -> A | 0.2;\n[A] = 1 mM;\nduration = 3;\ndisplay (A, B);\n", Off::within, ""});
+                 "A -> B | 0.15;\nB -> A | 0.2;\n[A] = 1 mM;\nduration = 3;\ndisplay (A, B);\n", Off::within,
+                 ""});
   // Reversible chains settle where the sweeps balance, not where the reactions do: B 8% low in three
   // steps at 0.09 / 0.009, A1 15% in ten at 0.07 / 0.029.
   all.push_back({"three reversible steps",
@@ -361,9 +363,11 @@ TEST(StepJudgement, TheSuitesModelsAreSaidWhereTheEngineIsOff) {
     std::string deterministic;  // what the deterministic engine says, "" for nothing
   } cases[] = {
       {"births and deaths",
-       "X -> X + X | 0.00001;\nX -> W | 0.000011;\n[X] = 0.1660438 uM;\ndisplay (X);\nduration = 50;\n", 100, ""},
+       "X -> X + X | 0.00001;\nX -> W | 0.000011;\n[X] = 0.1660438 uM;\ndisplay (X);\nduration = 50;\n", 100,
+       ""},
       {"immigration and death",
-       "G -> G + X | 1.660434e-10;\nX -> W | 0.00001;\n[G] = 1 mM;\ndisplay (X);\nduration = 50;\n", 602252, ""},
+       "G -> G + X | 1.660434e-10;\nX -> W | 0.00001;\n[G] = 1 mM;\ndisplay (X);\nduration = 50;\n", 602252,
+       ""},
       {"dimerisation",
        "P + P -> P2 | 0.0675676;\nP2 -> P + P | 0.000001;\n[P] = 0.1660438 uM;\ndisplay (P, P2);\nduration = "
        "50;\n",
@@ -393,7 +397,8 @@ TEST(StepJudgement, TheSuitesModelsAreSaidWhereTheEngineIsOff) {
       // Every result the engine gets right is within a molecule of the continuous model.
       for (unsigned k = 0; k < exact.curves.size() && c.deterministic.empty(); ++k) {
         const std::vector<double> mine = curve_of(s, k, 0);
-        for (unsigned p = 0; p < mine.size(); ++p) EXPECT_NEAR(mine[p], exact.curves[k][p], 1.0) << k << " " << p;
+        for (unsigned p = 0; p < mine.size(); ++p)
+          EXPECT_NEAR(mine[p], exact.curves[k][p], 1.0) << k << " " << p;
       }
     }
   }
@@ -414,7 +419,8 @@ TEST(StepJudgement, EveryRunOfAStochasticSweepIsJudged) {
     std::string model, named, runs;  // the runs said after "in ", "" where nothing is said
   } cases[] = {
       {"the middle of a sweep off",
-       "E : S -> P | 1 mM - 2000;\n[S] = 0.01 mM, 0.1 mM, 1000 mM, 0.1 mM, 0.01 mM;\n[E] = 1 uM;\ndisplay (P);\n"
+       "E : S -> P | 1 mM - 2000;\n[S] = 0.01 mM, 0.1 mM, 1000 mM, 0.1 mM, 0.01 mM;\n[E] = 1 uM;\ndisplay "
+       "(P);\n"
        "duration = 5;\n",
        enzyme, "1 of 5 runs"},
       {"each set run twice", births_model + "[X] = 0 mM, 0.5 mM, 1 mM;\n[Runs] = 0 mM, 0 mM;\n", births,
@@ -448,7 +454,8 @@ TEST(StepJudgement, EveryNoteKeepsItsWordsWhole) {
            "\" -> \"" + message_name(name + "C") + "\"";
   };
   const std::string n = "4294967295";
-  const std::string inexact = "results over 5% off at the 1/10000 s step in " + n + " of " + n + " runs: inexact";
+  const std::string inexact =
+      "results over 5% off at the 1/10000 s step in " + n + " of " + n + " runs: inexact";
   set_status_sink(nullptr);
   testing::internal::CaptureStderr();
   status_notes({{{binding("4094: ")}, inexact}});

@@ -2,6 +2,8 @@
 // gives at every recorded point exactly the amounts its run gives alone, on every unit this processor
 // has and in every size of group, so that no verdict depends on the processor or on the runs beside;
 // and with a floor of one molecule, exactly the amounts of the deterministic engine's own sweeps.
+#include "simulation/step_lanes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 #include "simulation/sim_engine.h"
 #include "simulation/sim_lanes.h"
 #include "simulation/step_judgement.h"
-#include "simulation/step_lanes.h"
 
 namespace step_lanes_test {
 
@@ -23,8 +24,8 @@ namespace step_lanes_test {
 // (`finite`: the rates a compiled model can have).
 EngineModel random_table(std::uint64_t state[2], bool finite, std::uint32_t points) {
   auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(xorshift128plus(state) % n); };
-  const float rates[] = {0.0f, 1e-6f, 0.003f, 0.05f, 0.3f, 0.99f, 1.0f, 1.5f, 1e30f,
-                         std::numeric_limits<float>::infinity()};
+  const float rates[] = {0.0f,  1e-6f, 0.003f, 0.05f, 0.3f,
+                         0.99f, 1.0f,  1.5f,   1e30f, std::numeric_limits<float>::infinity()};
   EngineModel m;
   m.species_count = 2 + pick(7);
   m.point_count = points;
@@ -37,8 +38,11 @@ EngineModel random_table(std::uint64_t state[2], bool finite, std::uint32_t poin
     if (kind) {
       for (std::uint32_t p = 1; p < 5; ++p) products[p] = m.species_count;
     }
-    EXPECT_TRUE(m.add(r1, kind == 0 ? NO_SPECIES : kind == 1 ? pick(m.species_count) : r1, products,
-                      kind ? rate / (ALPHA * 1000.0f) : rate));
+    EXPECT_TRUE(m.add(r1,
+                      kind == 0   ? NO_SPECIES
+                      : kind == 1 ? pick(m.species_count)
+                                  : r1,
+                      products, kind ? rate / (ALPHA * 1000.0f) : rate));
   }
   return m;
 }
@@ -73,13 +77,15 @@ Seen run_lanes(const EngineModel &m, LaneUnit unit, const std::vector<std::vecto
   seen.amounts.assign(static_cast<std::size_t>(seen.lanes) * seen.points * seen.species, -1.0);
   std::vector<const std::uint32_t *> starts;
   for (const auto &c : counts) starts.push_back(c.data());
-  EXPECT_TRUE(sim_run_step_lanes(build_step_lane_model(m), unit, starts.data(), seen.lanes, floor, Seen::observe,
-                                 &seen, nullptr));
+  EXPECT_TRUE(sim_run_step_lanes(build_step_lane_model(m), unit, starts.data(), seen.lanes, floor,
+                                 Seen::observe, &seen, nullptr));
   return seen;
 }
 
 // The same amounts bit for bit (a NaN is never one of them).
-bool same_bits(const double *a, const double *b, std::size_t n) { return !std::memcmp(a, b, n * sizeof(double)); }
+bool same_bits(const double *a, const double *b, std::size_t n) {
+  return !std::memcmp(a, b, n * sizeof(double));
+}
 
 }  // namespace step_lanes_test
 
@@ -100,7 +106,8 @@ TEST(StepLanes, EveryLaneGivesWhatItsRunGivesAloneOnEveryUnit) {
         for (unsigned j = 0; j < count; ++j) {
           const Seen alone = run_lanes(m, LaneUnit::PORTABLE, {counts[j]}, kJudgementFloor);
           const std::size_t n = static_cast<std::size_t>(m.point_count) * m.species_count;
-          EXPECT_TRUE(same_bits(&together.amounts[j * n], alone.amounts.data(), n)) << count << " lanes, lane " << j;
+          EXPECT_TRUE(same_bits(&together.amounts[j * n], alone.amounts.data(), n))
+              << count << " lanes, lane " << j;
         }
       }
     }

@@ -273,7 +273,8 @@ TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
   // Without its first line number.
   const std::string said =
       "reaction \"X\" -> \"X\" + \"X\", 4: reaction \"C\" + \"D\" -> \"E\"" + off + "4 of 6 runs: inexact";
-  const std::vector<std::string> bindings_said = {"1: reaction \"C\" + \"D\" -> \"E\"" + off + "1 of 3 runs: inexact"};
+  const std::vector<std::string> bindings_said = {"1: reaction \"C\" + \"D\" -> \"E\"" + off +
+                                                  "1 of 3 runs: inexact"};
   for (bool stochastic : {false, true}) {
     SCOPED_TRACE(engine_name(stochastic));
     EXPECT_EQ(simulate(text, stochastic).said, std::vector<std::string>{"2: " + said});
