@@ -3,18 +3,22 @@
 // run; and a whole 10,000-run simulation with lanes against the one-run engine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/worker_pool.h"
 #include "platform/platform.h"
+#include "simulation/continuous_solution.h"
 #include "simulation/sim_engine.h"
 #include "simulation/sim_lanes.h"
 #include "simulation/sim_model.h"
 #include "simulation/sim_runs.h"
-#include "common/worker_pool.h"
+#include "simulation/step_judgement.h"
+#include "simulation/step_lanes.h"
 
 namespace {
 
@@ -201,16 +205,16 @@ BENCHMARK(BM_PoolSpeedup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseReal
 
 namespace {
 
-// A cycle of ten enzymatic steps (31 elementary reactions), every enzyme but the first at 0.1 uM; the
-// first enzyme and the substrate S0 without initial values.
-std::string enzyme_cycle() {
+// A cycle of enzymatic steps (ten by default: 31 elementary reactions), every enzyme but the first at
+// 0.1 uM; the first enzyme and the substrate S0 without initial values.
+std::string enzyme_cycle(int enzymes = 10) {
   std::string text;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < enzymes; ++i) {
     text += "E" + std::to_string(i) + " : S" + std::to_string(i) + " -> S" + std::to_string(i + 1) +
             " | 0.5 mM - 100;\n";
     if (i) text += "[E" + std::to_string(i) + "] = 0.1 uM;\n";
   }
-  return text + "S10 -> S0 | 0.01;\n";
+  return text + "S" + std::to_string(enzymes) + " -> S0 | 0.01;\n";
 }
 
 // A model of 10,000 runs: the cycle of ten enzymatic steps, its substrate and first enzyme each taking
@@ -340,14 +344,18 @@ BENCHMARK(BM_JudgementOfSharedBindings)
     ->Iterations(3)
     ->UseRealTime();
 
-// The ten enzymatic steps of BM_TenThousandRuns, run `runs` times (range 0; 1: the deterministic
-// engine, else the stochastic one) on the pool, as `viridane -a` runs them, from one set of initial
-// values (range 1: 0), where the runs share one judgement, or as a sweep of as many different initial
-// values of S0 and E0 (range 1: 1), where only the sweep's two ends are judged.
+// The cycle of enzymatic steps of BM_TenThousandRuns (range 2: its enzymes, ten or 33, 100 elementary
+// reactions) run `runs` times (range 0; 1: the deterministic engine, else the stochastic one) on the
+// pool, as `viridane -a` runs them, from one set of initial values (range 1: 0), where the runs share
+// one judgement, or as a sweep of as many different initial values of S0 and E0 (range 1: 1), where
+// each is judged. The duration is range 3 seconds. The counters: seconds with the judgement and
+// without, and their ratio.
 void BM_JudgementOfRuns(benchmark::State &state) {
   const int count = static_cast<int>(state.range(0));
   const bool sweep = state.range(1) != 0;
-  std::string text = enzyme_cycle() + "display (S0, S5, S10);\nduration = 3;\n";
+  const int enzymes = static_cast<int>(state.range(2));
+  std::string text =
+      enzyme_cycle(enzymes) + "display (S0, S5, S10);\nduration = " + std::to_string(state.range(3)) + ";\n";
   // The runs from groups of at most 128 values each (1000 = 40 x 25): species that take part in
   // nothing, or in a sweep S0 at 2 uM apart, then E0 at 0.01 uM apart.
   const char *swept[] = {"S0", "E0"};
@@ -377,11 +385,62 @@ void BM_JudgementOfRuns(benchmark::State &state) {
   judgement_counters(state, on, off);
 }
 BENCHMARK(BM_JudgementOfRuns)
-    ->Args({1, 0})
-    ->ArgsProduct({{8, 128, 1000}, {0, 1}})
-    ->ArgNames({"runs", "sweep"})
+    ->Args({1, 0, 33, 100})
+    ->Args({1, 0, 10, 100})
+    ->Args({8, 0, 10, 100})
+    ->Args({8, 1, 10, 100})
+    ->Args({1000, 0, 10, 10})
+    ->Args({1000, 1, 10, 10})
+    ->ArgNames({"runs", "sweep", "enzymes", "seconds"})
     ->Unit(benchmark::kSecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// The judgement's own parts on the sweep of BM_JudgementOfRuns: its continuous model solved from every
+// set of counts (range 0: 1) or the deterministic runs that judge the sets in groups on the widest lanes
+// (range 0: 0). Seconds of one thread per set.
+void BM_JudgementParts(benchmark::State &state) {
+  std::string text = enzyme_cycle() + "display (S0, S5, S10);\nduration = 10;\n[S0] = ";
+  for (int r = 0; r < 40; ++r) text += (r ? ", " : "") + std::to_string(2 * (r + 1)) + " uM";
+  text += ";\n[E0] = ";
+  for (int r = 0; r < 25; ++r) text += (r ? ", " : "") + std::to_string(0.01 * (r + 1)) + " uM";
+  text += ";\n";
+  SimModel model;
+  SimRuns runs;
+  EngineModel engine;
+  if (!sim_parse_text(text, model) || !sim_prepare_runs(model, runs) ||
+      !build_engine_model(model, runs.point_count, engine)) {
+    state.SkipWithError("the model does not compile");
+    return;
+  }
+  const std::vector<std::uint32_t> shown = {0};
+  const ContinuousModel continuous(engine, shown);
+  const StepLaneModel lanes = build_step_lane_model(engine);
+  const LaneUnit unit = widest_lane_unit();
+  const unsigned width = step_lane_count(unit);
+  double sets = 0;
+  for (auto _ : state) {
+    for (std::uint32_t first = 0; first < runs.run_count; first += width) {
+      const unsigned count = std::min<std::uint32_t>(width, runs.run_count - first);
+      if (state.range(0)) {
+        for (unsigned j = 0; j < count; ++j) {
+          ContinuousSolution solution(continuous, runs.runs[first + j].counts);
+          for (std::uint32_t p = 0; p < runs.point_count; ++p) benchmark::DoNotOptimize(solution.at(p));
+        }
+      } else {
+        std::vector<const std::uint32_t *> counts;
+        for (unsigned j = 0; j < count; ++j) counts.push_back(runs.runs[first + j].counts);
+        sim_run_step_lanes(
+            lanes, unit, counts.data(), count, kJudgementFloor,
+            [](void *, std::uint32_t, const double *, std::size_t) {}, nullptr, nullptr);
+      }
+      sets += count;
+    }
+  }
+  state.counters["s_per_set"] =
+      benchmark::Counter(sets, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(state.range(0) ? "continuous model" : std::string("lanes, ") + lane_unit_name(unit));
+}
+BENCHMARK(BM_JudgementParts)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

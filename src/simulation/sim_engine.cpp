@@ -180,18 +180,13 @@ inline void add_amount(double *x, std::uint32_t p, double f, std::uint32_t sink,
   held |= over & (p != sink);
 }
 
-// At kScale times the rates: the engine's own step at 1, the step's judgement at 2 (step_judgement.h).
-// kEstimate: for the runs that look at a species the step made vanish, amounts react down to
-// kEstimateFloor instead of one molecule. Inlined wherever it is called: the judged run calls it beside
-// another, which the compiler would otherwise leave as calls.
-template <int kScale = 1, bool kEstimate = false>
+// One reaction of the deterministic engine. Amounts below one molecule take no part.
 __attribute__((always_inline)) inline void fire_deterministic(const EngineReaction &r, double *x,
                                                               const std::uint16_t *extra, std::uint32_t sink,
                                                               bool &held) {
-  constexpr double kLeast = kEstimate ? kEstimateFloor : 1.0;
   const double x1 = x[r.r1];
-  if (x1 < kLeast) return;
-  const double k = kScale == 1 ? static_cast<double>(r.k) : static_cast<double>(r.k) * kScale;
+  if (x1 < 1.0) return;
+  const double k = static_cast<double>(r.k);
   double f;
   switch (r.kind) {
     case ENGINE_MONO:
@@ -209,7 +204,7 @@ __attribute__((always_inline)) inline void fire_deterministic(const EngineReacti
       break;
     case ENGINE_BI: {
       const double x2 = x[r.r2];
-      if (x2 < kLeast) return;
+      if (x2 < 1.0) return;
       f = k * x1 * x2;
       const double cap = std::min(x1, x2);
       if (!(f < cap)) f = cap;
@@ -219,7 +214,6 @@ __attribute__((always_inline)) inline void fire_deterministic(const EngineReacti
     }
     default:  // ENGINE_BI_SAME
       f = k * x1 * (x1 - 1.0);
-      if (kEstimate && !(f > 0.0)) return;  // fewer than two molecules
       if (!(f < x1 / 2)) f = x1 / 2;
       x[r.r1] -= 2 * f;
       break;
@@ -227,9 +221,6 @@ __attribute__((always_inline)) inline void fire_deterministic(const EngineReacti
   add_amount(x, r.p0, f, sink, held);
   add_amount(x, r.p1, f, sink, held);
 }
-
-// The recorded count of an amount (never above kMaxCount): its whole part.
-inline std::uint32_t stored_amount(double a) { return a > 0 ? static_cast<std::uint32_t>(a) : 0; }
 
 }  // namespace
 
@@ -357,128 +348,42 @@ unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b,
 
 namespace {
 
-// One sweep of the deterministic engine, in one direction, on x; with kJudged, the same sweep of the
-// judgement's run at twice the step on `twice`, reaction by reaction, the processor working on both
-// side by side. Inlined whole, so that the loop over the reactions holds them both. kEstimate: both
-// as fire_deterministic has it.
-template <bool kJudged, bool kEstimate = false>
-__attribute__((always_inline)) inline void judged_sweep(const EngineReaction *first,
-                                                        const EngineReaction *last, bool backward, double *x,
-                                                        double *twice, const std::uint16_t *extra,
-                                                        std::uint32_t sink, bool &held) {
-  bool twice_held = false;  // what the judgement's runs hold is not the engine's to say
-  auto fire = [&](const EngineReaction &r) __attribute__((always_inline)) {
-    fire_deterministic<1, kEstimate>(r, x, extra, sink, held);
-    if (kJudged) fire_deterministic<2, kEstimate>(r, twice, extra, sink, twice_held);
-  };
-  if (backward) {
-    for (const EngineReaction *r = last; r != first;) fire(*--r);
-  } else {
-    for (const EngineReaction *r = first; r != last; ++r) fire(*r);
-  }
-}
-
-// The deterministic engine's run, with its results where they go (results not null), and with kJudged
-// the step's judgement beside it (step_judgement.h): the same model at twice the step in order and
-// reversed, whose reactions go with the engine's one by one. Two double sweeps at the step (forward,
-// backward, forward, backward) make one double sweep at twice the step for each of the two: the one in
-// order takes the first and the last of the four sweeps, the reversed one the two between. After the
-// last recorded point the engine goes on to the end of the duration, as it always has; no point is
-// recorded there for the judgement, and without results there is nothing more to do.
-template <bool kJudged>
-bool run_deterministic(const EngineModel &model, const std::uint32_t *start, std::uint32_t *results,
-                       ProgressCallback progress, const StepJudging *judging, StepRecord *record) {
+// The deterministic engine's run, its results where they go, judged as it goes where there is a judge.
+// After the last recorded point the engine goes on to the end of the duration, as it always has: a
+// count held there is said.
+bool run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress, StepJudge *judge) {
   const std::uint32_t species = model.species_count;
   const std::uint32_t points = model.point_count;
-  std::vector<double> amounts(start, start + species + 1);
+  std::vector<double> amounts(run.counts, run.counts + species + 1);
   double *x = amounts.data();
-  std::vector<double> twice, reversed;
-  if (kJudged) twice = reversed = amounts;
   const EngineReaction *first = model.reactions.data();
   const EngineReaction *last = first + model.reactions.size();
   const std::uint16_t *extra = model.extra_products.data();
   const std::uint32_t sink = species;
   bool held = false;
   for (std::uint32_t p = 0; p < points; ++p) {
-    if (results) {
-      for (std::uint32_t i = 0; i < species; ++i)
-        results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
-    }
-    if (kJudged) record->record(*judging, p, x, twice.data(), reversed.data(), species);
+    for (std::uint32_t i = 0; i < species; ++i)
+      run.results[static_cast<std::size_t>(i) * points + p] = stored_amount(x[i]);
+    if (judge) judge->at(p, x);
     if (progress) progress(static_cast<float>(STEPS_PER_POINT));
-    const bool judged_on = kJudged && p + 1 < points;
-    if (!results && !judged_on) break;
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
       if (simulation_stop_requested()) return held;
-      for (std::uint32_t pair = 0; pair < kSweepsPerStopCheck / 2; ++pair) {
-        if (judged_on) {
-          judged_sweep<true>(first, last, false, x, twice.data(), extra, sink, held);
-          judged_sweep<true>(first, last, true, x, reversed.data(), extra, sink, held);
-          judged_sweep<true>(first, last, false, x, reversed.data(), extra, sink, held);
-          judged_sweep<true>(first, last, true, x, twice.data(), extra, sink, held);
-        } else {
-          for (bool backward : {false, true, false, true})
-            judged_sweep<false>(first, last, backward, x, nullptr, extra, sink, held);
-        }
+      for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
+        for (const EngineReaction *r = first; r != last; ++r) fire_deterministic(*r, x, extra, sink, held);
+        for (const EngineReaction *r = last; r != first;) fire_deterministic(*--r, x, extra, sink, held);
       }
     }
   }
   return held;
-}
-
-// The same model at the step and at twice the step, its amounts reacting down to kEstimateFloor, up to
-// the last point where a displayed species vanished at the step (step_judgement.h): the distance
-// estimated of each where it vanished, into distance.
-void run_unfrozen(const EngineModel &model, const std::uint32_t *start, const StepJudging &judging,
-                  const StepRecord &record, std::vector<double> &distance) {
-  const std::uint32_t species = model.species_count;
-  const std::uint32_t last = record.last_vanished();
-  std::vector<double> step(start, start + species + 1), twice = step;
-  const EngineReaction *first = model.reactions.data();
-  const EngineReaction *end = first + model.reactions.size();
-  const std::uint16_t *extra = model.extra_products.data();
-  bool held = false;  // held at kMaxCount, unreported
-  for (std::uint32_t p = 0; p <= last; ++p) {
-    step_vanished_distances(judging, record, p, step.data(), twice.data(), distance);
-    if (p == last) break;
-    for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
-      if (simulation_stop_requested()) return;
-      for (std::uint32_t pair = 0; pair < kSweepsPerStopCheck / 2; ++pair) {
-        judged_sweep<true, true>(first, end, false, step.data(), twice.data(), extra, species, held);
-        judged_sweep<false, true>(first, end, true, step.data(), nullptr, extra, species, held);
-        judged_sweep<false, true>(first, end, false, step.data(), nullptr, extra, species, held);
-        judged_sweep<true, true>(first, end, true, step.data(), twice.data(), extra, species, held);
-      }
-    }
-  }
-}
-
-// The verdict on a run from its record, and where a displayed species vanished, from the runs that
-// let it react on.
-StepVerdict judge_run(const EngineModel &model, const StepJudging &judging, const std::uint32_t *start,
-                      const StepRecord &record) {
-  const StepVerdict verdict = step_verdict(model, judging, record);
-  if (verdict.inexact() || !record.last_vanished()) return verdict;
-  std::vector<double> distance(judging.shown.size(), 0.0);
-  run_unfrozen(model, start, judging, record, distance);
-  return step_vanished_verdict(model, judging, record, distance, verdict);
 }
 
 }  // namespace
 
 bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress,
                            const StepJudging *judging) {
-  if (!judging) return run_deterministic<false>(model, run.counts, run.results, progress, nullptr, nullptr);
-  StepRecord record(judging->shown.size(), model.species_count);
-  const bool held = run_deterministic<true>(model, run.counts, run.results, progress, judging, &record);
-  if (!simulation_stop_requested()) run.step = judge_run(model, *judging, run.counts, record);
+  if (!judging) return run_deterministic(model, run, progress, nullptr);
+  StepJudge judge(*judging, run.counts);
+  const bool held = run_deterministic(model, run, progress, &judge);
+  if (!simulation_stop_requested()) run.step = judge.verdict(model);
   return held;
-}
-
-StepVerdict sim_judge_step(const EngineModel &model, const StepJudging &judging, const std::uint32_t *counts,
-                           ProgressCallback progress) {
-  StepRecord record(judging.shown.size(), model.species_count);
-  run_deterministic<true>(model, counts, nullptr, progress, &judging, &record);
-  if (simulation_stop_requested()) return {};
-  return judge_run(model, judging, counts, record);
 }

@@ -67,15 +67,19 @@ constexpr std::uint32_t kSweepsPerStopCheck = 250;
 static_assert(STEPS_PER_POINT / 2 % kSweepsPerStopCheck == 0, "a point is made of whole blocks");
 static_assert(kSweepsPerStopCheck % 2 == 0, "a block is made of whole pairs of double sweeps");
 
-// What the step's judgement (step_judgement.h) needs beyond the table: the species the results show.
+class ContinuousModel;
+
+// What the step's judgement (step_judgement.h) needs beyond the table: the species the results show,
+// and the continuous-time model their runs are measured against.
 struct StepJudging {
   std::vector<std::uint32_t> shown;
+  const ContinuousModel *continuous = nullptr;
 };
 
 // One whole run: records point p at p seconds, point_count points, on private counts. Both engines
 // hold a count (the deterministic engine an amount) that would pass kMaxCount there, and answer whether
 // they did. A stop request ends a run early, its results incomplete. Given what to judge, the
-// deterministic engine judges the run beside it (step_judgement.h) and leaves the verdict in run.step;
+// deterministic engine judges the run as it goes (step_judgement.h) and leaves the verdict in run.step;
 // its results are the same, bit for bit, either way.
 bool sim_run_stochastic(const EngineModel &model, SimRun &run, ProgressCallback progress);
 bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallback progress,
@@ -83,11 +87,9 @@ bool sim_run_deterministic(const EngineModel &model, SimRun &run, ProgressCallba
 // Two stochastic runs interleaved on the calling thread: the same results as one after the other, in
 // less time. Bit 0 (a) and bit 1 (b) of the answer tell which runs held a count at kMaxCount.
 unsigned sim_run_stochastic_pair(const EngineModel &model, SimRun &a, SimRun &b, ProgressCallback progress);
-// The step's judgement of the runs from these initial counts (species count + 1 entries), made as the
-// deterministic engine makes it beside its run: the verdict of every stochastic run from them. Reports
-// its progress as a run's.
-StepVerdict sim_judge_step(const EngineModel &model, const StepJudging &judging, const std::uint32_t *counts,
-                           ProgressCallback progress);
+
+// The recorded count of a deterministic amount (never above kMaxCount): its whole part.
+inline std::uint32_t stored_amount(double a) { return a > 0 ? static_cast<std::uint32_t>(a) : 0; }
 
 // One step of each engine on counts (species count + 1 entries): one sweep over the reaction table,
 // first to last or last to first. The whole runs above are made of these. Each answers whether a count

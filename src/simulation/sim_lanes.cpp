@@ -101,11 +101,8 @@ unsigned sim_run_stochastic_lanes(const LaneModel &model, LaneUnit unit, SimRun 
                                   ProgressCallback progress) {
   const unsigned lanes = lane_count(unit);
   if (count > lanes) count = lanes;
-  // Vectors of one species' lanes are loaded whole: the array starts on a 64-byte boundary.
-  constexpr std::size_t kAlign = 64 / sizeof(std::uint32_t);
-  std::vector<std::uint32_t> storage(static_cast<std::size_t>(model.species_count) * lanes + kAlign, 0);
-  std::uint32_t *x = storage.data();
-  x += (kAlign - reinterpret_cast<std::uintptr_t>(x) / sizeof(std::uint32_t) % kAlign) % kAlign;
+  std::vector<std::uint32_t> storage;
+  std::uint32_t *x = aligned_lanes(storage, static_cast<std::size_t>(model.species_count) * lanes);
   alignas(64) std::uint64_t s0[kMaxLanes] = {}, s1[kMaxLanes] = {};
   for (unsigned j = 0; j < count; ++j) {
     for (std::uint32_t i = 0; i < model.species_count; ++i)

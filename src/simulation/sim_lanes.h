@@ -3,6 +3,7 @@
 // whatever the unit and whichever runs share its group.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,16 @@ struct LaneModel {
 };
 
 LaneModel build_lane_model(const EngineModel &model);
+
+// An array of n values, each 0, in storage, starting on a 64-byte boundary so that the vectors of one
+// species' lanes load whole.
+template <class T>
+T *aligned_lanes(std::vector<T> &storage, std::size_t n) {
+  constexpr std::size_t kAlign = 64 / sizeof(T);
+  storage.assign(n + kAlign, T());
+  T *x = storage.data();
+  return x + (kAlign - reinterpret_cast<std::uintptr_t>(x) / sizeof(T) % kAlign) % kAlign;
+}
 
 // Runs runs[0 .. count) at once on the unit (count at most lane_count(unit); the unit must be
 // supported). Bit j of the answer is set when runs[j] held a count at kMaxCount.

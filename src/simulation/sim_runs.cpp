@@ -1,10 +1,10 @@
 #include "simulation/sim_runs.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <set>
 #include <string_view>
@@ -19,6 +19,8 @@
 #include "simulation/sim_engine.h"
 #include "simulation/sim_lanes.h"
 #include "simulation/sim_progress.h"
+#include "simulation/step_judgement.h"
+#include "simulation/step_lanes.h"
 
 void SimSeeder::seed(std::uint64_t state[2]) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -235,8 +237,7 @@ StepJudging judging_of(const SimModel &model) {
 }
 
 // The stochastic runs that start from the same counts share one judgement: for each run, the index of
-// its judgement (StepVerdict::kNone where it is not judged), and for each judgement, the first of its
-// runs.
+// its judgement, and for each judgement, the first of its runs.
 struct AlikeRuns {
   std::vector<std::uint32_t> of_run, first;
 };
@@ -267,19 +268,64 @@ AlikeRuns alike_runs(const SimRuns &runs, std::uint32_t width) {
   return alike;
 }
 
-// A judgement costs about one and a half deterministic runs, far more than a run in the lanes: where
-// the runs start from more than two sets of counts, only the two ends of the sweep are judged, the
-// first run's set (every group at its first value) and the last run's (every group at its last value).
-void judge_the_ends(AlikeRuns &alike) {
-  if (alike.first.size() <= 2) return;
-  const std::uint32_t first = alike.of_run.front(), last = alike.of_run.back();
-  AlikeRuns ends;
-  ends.first.push_back(alike.first[first]);
-  if (last != first) ends.first.push_back(alike.first[last]);
-  for (std::uint32_t j : alike.of_run)
-    ends.of_run.push_back(j == first ? 0 : j == last ? 1 : StepVerdict::kNone);
-  alike = std::move(ends);
-}
+// The judgements of the stochastic runs, one for each set of starting counts, in groups that each
+// run side by side on the lanes (step_lanes.h), as few groups as the lanes allow: a group costs about
+// the same whatever its size.
+class StochasticJudgements {
+ public:
+  StochasticJudgements(const EngineModel &engine, const StepJudging &judging, const SimRuns &runs,
+                       const AlikeRuns &alike, LaneUnit unit)
+      : engine_(engine),
+        judging_(judging),
+        runs_(runs),
+        alike_(alike),
+        unit_(unit),
+        lanes_(build_step_lane_model(engine)),
+        verdicts_(alike.first.size()) {
+    const std::size_t sets = alike.first.size(), most = step_lane_count(unit);
+    const std::size_t groups = (sets + most - 1) / most;
+    for (std::size_t g = 0, first = 0; g < groups; ++g) {
+      const std::size_t size = sets / groups + (g < sets % groups);
+      groups_.push_back({first, size});
+      first += size;
+    }
+  }
+
+  std::size_t tasks() const { return groups_.size(); }
+  void judge(std::size_t g) {
+    if (simulation_stop_requested()) return;
+    const TaskChunk group = groups_[g];
+    std::vector<const std::uint32_t *> counts;
+    std::vector<std::unique_ptr<StepJudge>> judges;
+    for (std::size_t j = 0; j < group.count; ++j) {
+      counts.push_back(runs_.runs[alike_.first[group.first + j]].counts);
+      judges.push_back(std::make_unique<StepJudge>(judging_, counts.back()));
+    }
+    if (!sim_run_step_lanes(lanes_, unit_, counts.data(), static_cast<unsigned>(group.count), kJudgementFloor,
+                            observe, &judges, add_simulation_progress))
+      return;
+    for (std::size_t j = 0; j < group.count; ++j) verdicts_[group.first + j] = judges[j]->verdict(engine_);
+  }
+  // Each run's verdict, that of its counts.
+  void give(SimRuns &runs) const {
+    for (std::size_t r = 0; r < alike_.of_run.size(); ++r) runs.runs[r].step = verdicts_[alike_.of_run[r]];
+  }
+
+ private:
+  static void observe(void *context, std::uint32_t point, const double *amounts, std::size_t stride) {
+    const auto &judges = *static_cast<const std::vector<std::unique_ptr<StepJudge>> *>(context);
+    for (std::size_t j = 0; j < judges.size(); ++j) judges[j]->at(point, amounts + j, stride);
+  }
+
+  const EngineModel &engine_;
+  const StepJudging &judging_;
+  const SimRuns &runs_;
+  const AlikeRuns &alike_;
+  const LaneUnit unit_;
+  const StepLaneModel lanes_;
+  std::vector<TaskChunk> groups_;
+  std::vector<StepVerdict> verdicts_;
+};
 
 // Runs `before` tasks, then `tasks`, all on one pool: the judgements that go beside the runs start
 // first, so that no worker is left with one at the end.
@@ -298,11 +344,10 @@ void run_on_pool_after(std::size_t before_count, const Before &before, std::size
 // engine, which is quicker alone; every other group costs about the same whatever its size, so the
 // pool's chunks keep every worker busy in as few rounds as the lane count allows.
 template <class Judge>
-std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned workers, LaneUnit unit,
-                        std::size_t judgements, const Judge &judge) {
+void run_lanes(const EngineModel &engine, SimRuns &runs, unsigned workers, LaneUnit unit,
+               std::size_t judgements, const Judge &judge) {
   const LaneModel lanes = build_lane_model(engine);
   const std::vector<TaskChunk> chunks = split_into_chunks(runs.runs.size(), lane_count(unit), workers);
-  std::atomic<std::uint32_t> held_runs{0};
   auto task = [&](std::size_t c) {
     if (simulation_stop_requested()) return;
     const TaskChunk chunk = chunks[c];
@@ -315,38 +360,43 @@ std::uint32_t run_lanes(const EngineModel &engine, SimRuns &runs, unsigned worke
       held = sim_run_stochastic_lanes(lanes, unit, group, static_cast<unsigned>(chunk.count),
                                       add_simulation_progress);
     }
-    held_runs.fetch_add(static_cast<std::uint32_t>(__builtin_popcount(held)), std::memory_order_relaxed);
+    for (std::size_t j = 0; j < chunk.count; ++j) runs.runs[chunk.first + j].held = held >> j & 1;
   };
   run_on_pool_after(judgements, judge, chunks.size(), task, workers);
-  return held_runs.load();
 }
 
 // "<line>: <reaction>, ... and N more: <what> in <n> of <runs> runs: inexact", the line left out where
-// the user never saw the model file; "in <n> of <judged> runs judged (of <runs>)" where not every run
-// was judged.
+// the user never saw the model file.
 StatusNote inexact_note(const SimModel &model, const SimRuns &runs, const std::set<std::uint32_t> &statements,
-                        std::uint32_t marked, std::uint32_t judged, const char *what) {
+                        std::uint32_t marked, const char *what) {
   StatusNote note;
   for (std::uint32_t statement : statements) {
     if (statement >= model.statements.size()) continue;
     const SimStatement &s = model.statements[statement];
     note.about.push_back((model.lines_shown ? std::to_string(s.line) + ": " : std::string()) + s.subject);
   }
-  if (judged == runs.run_count)
-    note.said = read_message("%s in %u of %u runs: inexact", what, marked, runs.run_count);
-  else
-    note.said =
-        read_message("%s in %u of %u runs judged (of %u): inexact", what, marked, judged, runs.run_count);
+  note.said = read_message("%s in %u of %u runs: inexact", what, marked, runs.run_count);
   return note;
 }
 
-// What the fixed step made inexact: the runs, of the `judged`, whose results it puts more than 5% off,
-// and the statements of the reactions named for them, in the order of the text.
-void step_notes(const SimModel &model, const SimRuns &runs, std::uint32_t judged,
-                std::vector<StatusNote> &notes) {
+// What the fixed step made inexact: the runs whose results it puts more than 5% off the continuous
+// model, and the statements of the reactions named for them, in the order of the text; then the runs
+// whose continuous model could not be solved to the end, where the seconds before leave them within
+// the bound: that model passes the largest count (where the run itself held none, which is said of
+// it), or its solver stops (the first such run's words).
+void step_notes(const SimModel &model, const SimRuns &runs, std::vector<StatusNote> &notes) {
   std::set<std::uint32_t> statements;
-  std::uint32_t marked = 0;
+  std::uint32_t marked = 0, past_maximum = 0, failed = 0;
+  const StepVerdict *first_failed = nullptr;
   for (const SimRun &run : runs.runs) {
+    if (run.step.unjudged()) {
+      // A run that held its counts says so itself.
+      if (run.step.unsolved == StepVerdict::Unsolved::past_maximum) {
+        past_maximum += !run.held;
+      } else {
+        if (!failed++) first_failed = &run.step;
+      }
+    }
     if (!run.step.inexact()) continue;
     ++marked;
     if (run.step.reaction < model.reactions.size())
@@ -354,7 +404,19 @@ void step_notes(const SimModel &model, const SimRuns &runs, std::uint32_t judged
   }
   if (marked)
     notes.push_back(
-        inexact_note(model, runs, statements, marked, judged, "results over 5% off at the 1/10000 s step"));
+        inexact_note(model, runs, statements, marked, "results over 5% off at the 1/10000 s step"));
+  if (past_maximum)
+    notes.push_back(
+        {{},
+         read_message("Results not judged in %u of %u runs: the continuous model passes %u molecules",
+                      past_maximum, runs.run_count, kMaxCount)});
+  if (failed)
+    notes.push_back(
+        {{},
+         read_message("Results not judged in %u of %u runs: the continuous model is unsolved past %u s (%s)",
+                      failed, runs.run_count,
+                      first_failed->unsolved_from ? first_failed->unsolved_from - 1 : 0,
+                      first_failed->reason.c_str())});
 }
 
 // The status line's words for results that cannot be written, with the system's reason.
@@ -386,69 +448,64 @@ bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool ver
   }
   const std::size_t count = runs.runs.size();
   const unsigned workers = sequential ? 1 : platform::processor_count();
-  const StepJudging judging = judging_of(model);
+  StepJudging judging = judging_of(model);
   // Without a displayed species there is no result to be off.
   const bool judged = judgement == StepJudgement::on && !judging.shown.empty();
-  // The stochastic runs' judgements, once for each set of initial counts judged, as work of the pool.
-  AlikeRuns alike;
-  std::vector<StepVerdict> verdicts;
-  if (judged && stochastic) {
-    alike = alike_runs(runs, model.sink() + 1);
-    judge_the_ends(alike);
-    verdicts.resize(alike.first.size());
-    add_simulation_work(static_cast<double>(alike.first.size()) * model.steps);
+  std::unique_ptr<ContinuousModel> continuous;
+  if (judged) {
+    continuous = std::make_unique<ContinuousModel>(engine, judging.shown);
+    judging.continuous = continuous.get();
   }
-  auto judge = [&](std::size_t j) {
-    if (simulation_stop_requested()) return;
-    verdicts[j] = sim_judge_step(engine, judging, runs.runs[alike.first[j]].counts, add_simulation_progress);
-  };
-  std::uint32_t held = 0;
+  LaneUnit unit = lanes.unit.value_or(widest_lane_unit());
+  if (!lane_unit_supported(unit)) unit = widest_lane_unit();
+  // The stochastic runs' judgements, once for each set of starting counts, as work of the pool.
+  std::unique_ptr<AlikeRuns> alike;
+  std::unique_ptr<StochasticJudgements> judgements;
+  if (judged && stochastic) {
+    alike = std::make_unique<AlikeRuns>(alike_runs(runs, model.sink() + 1));
+    judgements = std::make_unique<StochasticJudgements>(engine, judging, runs, *alike, unit);
+    add_simulation_work(static_cast<double>(alike->first.size()) * model.steps);
+  }
+  const std::size_t judge_tasks = judgements ? judgements->tasks() : 0;
+  auto judge = [&](std::size_t g) { judgements->judge(g); };
   if (stochastic && lanes.enabled) {
-    LaneUnit unit = lanes.unit.value_or(widest_lane_unit());
-    if (!lane_unit_supported(unit)) unit = widest_lane_unit();
-    held = run_lanes(engine, runs, workers, unit, verdicts.size(), judge);
+    run_lanes(engine, runs, workers, unit, judge_tasks, judge);
   } else {
     // Two stochastic runs per task when there are enough runs to keep every worker busy anyway.
     const bool pairs = stochastic && count >= 2u * workers;
-    std::atomic<std::uint32_t> held_runs{0};
     auto task = [&](std::size_t t) {
       if (simulation_stop_requested()) return;
-      unsigned h = 0;
       if (!stochastic) {
-        h = sim_run_deterministic(engine, runs.runs[t], add_simulation_progress, judged ? &judging : nullptr);
+        runs.runs[t].held =
+            sim_run_deterministic(engine, runs.runs[t], add_simulation_progress, judged ? &judging : nullptr);
       } else if (!pairs) {
-        h = sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
+        runs.runs[t].held = sim_run_stochastic(engine, runs.runs[t], add_simulation_progress);
       } else if (2 * t + 1 < count) {
-        h = sim_run_stochastic_pair(engine, runs.runs[2 * t], runs.runs[2 * t + 1], add_simulation_progress);
+        const unsigned h =
+            sim_run_stochastic_pair(engine, runs.runs[2 * t], runs.runs[2 * t + 1], add_simulation_progress);
+        runs.runs[2 * t].held = h & 1;
+        runs.runs[2 * t + 1].held = h >> 1 & 1;
       } else {
-        h = sim_run_stochastic(engine, runs.runs[2 * t], add_simulation_progress);
+        runs.runs[2 * t].held = sim_run_stochastic(engine, runs.runs[2 * t], add_simulation_progress);
       }
-      held_runs.fetch_add(static_cast<std::uint32_t>(__builtin_popcount(h)), std::memory_order_relaxed);
     };
-    run_on_pool_after(verdicts.size(), judge, pairs ? (count + 1) / 2 : count, task, workers);
-    held = held_runs.load();
+    run_on_pool_after(judge_tasks, judge, pairs ? (count + 1) / 2 : count, task, workers);
   }
   if (simulation_stop_requested()) {
     release_arrays(runs);
     return false;
   }
-  std::uint32_t judged_runs = runs.run_count;
-  if (judged && stochastic) {
-    judged_runs = 0;
-    for (std::size_t r = 0; r < alike.of_run.size(); ++r) {
-      if (alike.of_run[r] == StepVerdict::kNone) continue;
-      runs.runs[r].step = verdicts[alike.of_run[r]];
-      ++judged_runs;
-    }
-  }
+  if (judgements) judgements->give(runs);
   if (verbose) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "\nSimulated time: %d s, Simulation time: %.4g s\n",
                  static_cast<int>(model.steps / kSimStepsPerSecond), elapsed.count());
   }
-  // Said once per simulation, all together: each counts every run it is true of, of those judged.
+  // Said once per simulation, all together: each counts every run it is true of.
   std::vector<StatusNote> notes;
-  step_notes(model, runs, judged_runs, notes);
+  step_notes(model, runs, notes);
+  std::uint32_t held = 0;
+  for (const SimRun &run : runs.runs) held += run.held;
   if (held)
     notes.push_back({{},
                      read_message("Molecule counts reached %u in %u of %u runs and were held there",

@@ -72,12 +72,12 @@ enum class StepJudgement { on, off };
 // per processor (the same results either way), prints the timing when verbose, writes the results file
 // (output "-" for standard output) and frees the arrays. What made results inexact is said once each,
 // all together (status_notes): the runs whose displayed results the step puts more than 5% off the
-// continuous-time model by its estimate, with the reactions named for them, and the runs whose counts
-// were held at the largest u32. The deterministic engine judges each run beside it; the stochastic runs
-// are judged once for each set of initial counts, beside the runs on the same pool, and where there are
-// more than two sets only the first run's and the last run's (the note then counts the runs judged).
-// False, with no results written, when the runs could not be simulated or their results not written
-// (each with a message), or a stop was asked for.
+// continuous-time model, solved from each run's starting counts, with the reactions named for them; the
+// runs whose continuous model could not be solved to the end; and the runs whose counts were held at
+// the largest u32. The deterministic engine judges each run as it goes; the stochastic runs are judged
+// once for each set of starting counts, beside the runs on the same pool, in groups on vector lanes
+// (step_lanes.h). False, with no results written, when the runs could not be simulated or their
+// results not written (each with a message), or a stop was asked for.
 bool sim_run_all(const SimModel &model, SimRuns &runs, bool sequential, bool verbose, bool stochastic,
                  const std::string &output, const StochasticLanes &lanes = {},
                  StepJudgement judgement = StepJudgement::on);

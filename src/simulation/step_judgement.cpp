@@ -3,78 +3,47 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+StepJudge::StepJudge(const StepJudging &judging, const std::uint32_t *counts)
+    : judging_(judging),
+      solution_(*judging.continuous, counts),
+      largest_(judging.shown.size(), 0.0),
+      farthest_(judging.shown.size(), 0.0),
+      peak_(judging.continuous->species(), 0.0) {}
 
-// Below this the logarithm of an amount of the runs after a vanished species says nothing: the floor
-// is near.
-constexpr double kLogFloor = 1e-50;
-// A species vanished that falls below one molecule from at least this many: 5% of it is a molecule.
-constexpr double kVanishedFrom = 20;
-
-// The estimate from a result at the step (a) and at twice it (b): their distance, and, where both are
-// at least `floor`, the result times its ratio to the one at twice the step, which grows or decays as
-// the continuous model does where the step gets a rate of growth or decay wrong.
-double estimate(double a, double b, double floor) {
-  const double d = std::fabs(a - b);
-  return a >= floor && b >= floor ? std::max(d, std::fabs(a - a * (a / b))) : d;
-}
-
-// Takes a distance of species s, as a fraction of its largest value, where it is a molecule or more and
-// the farthest yet.
-void consider(StepVerdict &verdict, std::uint32_t s, double distance, double largest) {
-  if (distance >= 1.0 && distance / largest > verdict.off) {
-    verdict.off = distance / largest;
-    verdict.species = s;
+void StepJudge::at(std::uint32_t p, const double *amounts, std::size_t stride) {
+  for (std::size_t s = 0; s < peak_.size(); ++s) peak_[s] = std::max(peak_[s], amounts[s * stride]);
+  const double *exact = solution_.at(p);
+  if (!exact) return;
+  for (std::size_t j = 0; j < judging_.shown.size(); ++j) {
+    const std::uint32_t s = judging_.shown[j];
+    const double amount = amounts[s * stride], truth = exact[s];
+    const double result = static_cast<double>(stored_amount(amount));
+    largest_[j] = std::max({largest_[j], result, truth});
+    if (std::fabs(amount - truth) >= 1.0) farthest_[j] = std::max(farthest_[j], std::fabs(result - truth));
   }
 }
 
-}  // namespace
-
-void StepRecord::record(const StepJudging &judging, std::uint32_t p, const double *step, const double *twice,
-                        const double *twice_reversed, std::uint32_t species) {
-  for (std::size_t j = 0; j < judging.shown.size(); ++j) {
-    const std::uint32_t s = judging.shown[j];
-    const double a = step[s], b = twice[s], c = twice_reversed[s];
-    largest[j] = std::max({largest[j], a, b, c});
-    farthest[j] = std::max({farthest[j], estimate(a, b, 1.0), std::fabs(a - c) / 2});
-    if (vanished[j] == StepVerdict::kNone) {
-      if (a < 1.0 && seen[j] >= kVanishedFrom) vanished[j] = p;
-      seen[j] = std::max(seen[j], a);
+StepVerdict StepJudge::verdict(const EngineModel &model) const {
+  StepVerdict verdict;
+  for (std::size_t j = 0; j < judging_.shown.size(); ++j) {
+    if (farthest_[j] > 0 && farthest_[j] / largest_[j] > verdict.off) {
+      verdict.off = farthest_[j] / largest_[j];
+      verdict.species = judging_.shown[j];
     }
   }
-  for (std::uint32_t s = 0; s < species; ++s) peak[s] = std::max(peak[s], step[s]);
-}
-
-std::uint32_t StepRecord::last_vanished() const {
-  std::uint32_t last = 0;
-  for (std::uint32_t p : vanished)
-    if (p != StepVerdict::kNone) last = std::max(last, p);
-  return last;
-}
-
-StepVerdict step_verdict(const EngineModel &model, const StepJudging &judging, const StepRecord &record) {
-  StepVerdict verdict;
-  for (std::size_t j = 0; j < judging.shown.size(); ++j)
-    consider(verdict, judging.shown[j], record.farthest[j], record.largest[j]);
-  if (verdict.inexact()) verdict.reaction = step_named_reaction(model, record.peak, verdict.species);
-  return verdict;
-}
-
-void step_vanished_distances(const StepJudging &judging, const StepRecord &record, std::uint32_t p,
-                             const double *step, const double *twice, std::vector<double> &distance) {
-  for (std::size_t j = 0; j < judging.shown.size(); ++j) {
-    const std::uint32_t s = judging.shown[j];
-    if (record.vanished[j] == p) distance[j] = estimate(step[s], twice[s], kLogFloor);
+  if (verdict.inexact()) verdict.reaction = step_named_reaction(model, peak_, verdict.species);
+  switch (solution_.state()) {
+    case ContinuousSolution::State::solving:
+      break;
+    case ContinuousSolution::State::failed:
+      verdict.unsolved = StepVerdict::Unsolved::failed;
+      break;
+    case ContinuousSolution::State::past_maximum:
+      verdict.unsolved = StepVerdict::Unsolved::past_maximum;
+      break;
   }
-}
-
-StepVerdict step_vanished_verdict(const EngineModel &model, const StepJudging &judging,
-                                  const StepRecord &record, const std::vector<double> &distance,
-                                  StepVerdict verdict) {
-  for (std::size_t j = 0; j < judging.shown.size(); ++j)
-    if (record.vanished[j] != StepVerdict::kNone)
-      consider(verdict, judging.shown[j], distance[j], record.largest[j]);
-  if (verdict.inexact()) verdict.reaction = step_named_reaction(model, record.peak, verdict.species);
+  verdict.unsolved_from = solution_.stopped_at();
+  verdict.reason = solution_.reason();
   return verdict;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "simulation/continuous_solution.h"
 #include "simulation/sim_engine.h"
 
 namespace {
@@ -367,11 +368,10 @@ TEST(Engine, CountsAreHeldAtTheLimitButTheSinkIsNot) {
   }
 }
 
-// The deterministic engine judges a run beside it without touching it: on tables of every kind of
+// The deterministic engine judges a run as it goes without touching it: on tables of every kind of
 // elementary reaction (the table built by hand, rates past 1 and counts at the largest among them), its
 // results, what it held and the progress it reported are the same, bit for bit, with the judgement and
-// without; and the judgement of the same counts alone, which the stochastic runs get, is the same
-// verdict.
+// without.
 TEST(Engine, TheDeterministicEngineJudgesARunWithoutTouchingIt) {
   std::uint64_t state[2] = {0x9E3779B97F4A7C15ull, 0x0123456789ABCDEFull};
   auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(xorshift128plus(state) % n); };
@@ -403,6 +403,8 @@ TEST(Engine, TheDeterministicEngineJudgesARunWithoutTouchingIt) {
     for (std::uint32_t i = 0; i < species; ++i) counts[i] = starts[pick(7)];
     StepJudging judging;
     for (std::uint32_t i = 0; i < species; i += 2) judging.shown.push_back(i);
+    const ContinuousModel continuous(b.model, judging.shown);
+    judging.continuous = &continuous;
     static double reported;
     const ProgressCallback report = [](float steps) { reported += steps; };
     auto run_once = [&](const StepJudging *judged, std::vector<std::uint32_t> &results, SimRun &run) {
@@ -419,11 +421,5 @@ TEST(Engine, TheDeterministicEngineJudgesARunWithoutTouchingIt) {
     EXPECT_EQ(run_once(&judging, judged, judged_run), plain_held);
     EXPECT_EQ(judged, plain);
     EXPECT_EQ(reported, plain_reported);
-    reported = 0;
-    const StepVerdict alone = sim_judge_step(b.model, judging, counts.data(), report);
-    EXPECT_EQ(reported, plain_reported);
-    EXPECT_EQ(alone.species, judged_run.step.species);
-    EXPECT_EQ(alone.off, judged_run.step.off);
-    EXPECT_EQ(alone.reaction, judged_run.step.reaction);
   }
 }

@@ -311,7 +311,7 @@ TEST(Runs, LaneUnitsThreadsAndOneRunEngineGiveByteIdenticalFiles) {
   const std::string expected = read_gz(dir.file("reference.gz"));
   const std::string message = status.message();
   ASSERT_TRUE(parse_results(expected).ok);
-  EXPECT_NE(message.find("(of 21)"), std::string::npos) << message;
+  EXPECT_NE(message.find(" of 21 runs: inexact"), std::string::npos) << message;
 
   std::vector<StochasticLanes> choices = {one_run, StochasticLanes()};
   for (LaneUnit unit : kLaneUnits) {

@@ -19,11 +19,9 @@ using in_process::engine_name;
 using in_process::simulate;
 using in_process::Simulated;
 
-// `judged`: " judged (of N)" where only some of the N runs were judged.
-std::string said_off(const std::string &reactions, unsigned runs, unsigned of,
-                     const std::string &judged = "") {
+std::string said_off(const std::string &reactions, unsigned runs, unsigned of) {
   return reactions + ": results over 5% off at the 1/10000 s step in " + std::to_string(runs) + " of " +
-         std::to_string(of) + " runs" + judged + ": inexact";
+         std::to_string(of) + " runs: inexact";
 }
 
 }  // namespace species_judgement_test
@@ -38,7 +36,8 @@ using namespace species_judgement_test;
 // five, three times that of single arrivals. The deterministic engine lets no reaction take from an
 // amount below one molecule: B gathers a whole molecule in 10001 steps and then brings five X at once,
 // so X follows the sum of those batches, not the smooth solution of the rate equations (0 at 1 s, where
-// that solution has 4.5). Every B is taken whole in its step, and that is said.
+// that solution has 4.5), 18% of its largest value off it, and that is said, naming the relay's first
+// step. The stochastic engine's means follow the smooth solution, and nothing is said of them.
 TEST(SpeciesJudgement, ARelayOfWholeCountsBringsTheAnalyticBatches) {
   const std::string relay =
       "R -> B | 1.660434e-13;\nB -> X + C | 1;\nC -> X + D | 1;\nD -> X + E | 1;\nE -> X + F | 1;\n"
@@ -80,7 +79,10 @@ TEST(SpeciesJudgement, ARelayOfWholeCountsBringsTheAnalyticBatches) {
 
   const Simulated deterministic = simulate(model, false);
   ASSERT_EQ(deterministic.outcome, SimulationOutcome::simulated);
-  EXPECT_EQ(deterministic.said, std::vector<std::string>{});
+  EXPECT_EQ(deterministic.said,
+            std::vector<std::string>{
+                "2: reaction \"B\" -> \"X\" + \"C\": results over 5% off at the 1/10000 s step "
+                "in 400 of 400 runs: inexact"});
   ASSERT_TRUE(deterministic.results.ok);
   const double every = std::ceil(10000.0 / arrivals);  // steps for B to gather one molecule
   ASSERT_EQ(every, 10001);
@@ -108,8 +110,7 @@ TEST(SpeciesJudgement, ARelayOfWholeCountsBringsTheAnalyticBatches) {
 // What is said after the runs counts every run the step put off, whatever put it off, and names the
 // reaction named for each of them, in the order of the text: the first three, then how many more. A
 // run whose species are off alike names one reaction, the first. Births feeding deaths put X 63% below
-// the continuous model in one second. The stochastic runs, from more than two sets of counts, are
-// judged at the sweep's two ends only, its first run and its last, and the note counts the runs judged.
+// the continuous model in one second. Both engines judge every run and say the same.
 TEST(SpeciesJudgement, WhatIsSaidCountsEveryRunMarked) {
   auto births = [](const std::string &x, const std::string &dead) {
     return x + " -> " + x + " + " + x + " | 0.01;\n" + x + " -> " + dead + " | 0.0099;\n";
@@ -118,29 +119,25 @@ TEST(SpeciesJudgement, WhatIsSaidCountsEveryRunMarked) {
   const std::string five =
       "1: reaction \"A1\" -> \"A1\" + \"A1\", 3: reaction \"A2\" -> \"A2\" + \"A2\", 5: reaction "
       "\"A3\" -> \"A3\" + \"A3\" and 2 more";
-  const std::string judged = " judged (of 3)";
   const struct {
     std::string text;
-    std::vector<std::string> said, stochastic_said;
+    std::vector<std::string> said;
   } cases[] = {
       // Each run put off by reactions of its own.
       {births("A", "W") + births("X", "V") +
            "[A] = 1 mM, 0 mM;\n[X] = 0 mM, 1 mM;\nlinked (A, X);\ndisplay (A, X);\nduration = 2;\n",
-       {said_off(a_x, 2, 2)},
        {said_off(a_x, 2, 2)}},
       // One run where both are off, one where A is, one where neither is.
       {births("A", "W") + births("X", "V") +
            "[A] = 1 mM, 1 mM, 0 mM;\n[X] = 1 mM, 0 mM, 0 mM;\nlinked (A, X);\ndisplay (A, X);\nduration = "
            "2;\n",
-       {said_off("1: reaction \"A\" -> \"A\" + \"A\"", 2, 3)},
-       {said_off("1: reaction \"A\" -> \"A\" + \"A\"", 1, 2, judged)}},
+       {said_off("1: reaction \"A\" -> \"A\" + \"A\"", 2, 3)}},
       // Bindings that share A take all of it where they are fast, each in a run of its own; the slow
       // runs split it as the continuous model does.
       {"A + B -> C | 10;\nA + D -> E | 10;\nA + F -> G | 0.01;\nA + H -> I | 0.01;\n[A] = 0.5 mM;\n"
        "[B] = 1 mM, 0 mM, 0 mM;\n[D] = 1 mM, 0 mM, 1 mM;\n[F] = 0 mM, 1 mM, 0 mM;\n[H] = 0 mM, 1 mM, 0 mM;\n"
        "linked (B, D, F, H);\ndisplay (C, E, G, I);\nduration = 2;\n",
-       {said_off("1: reaction \"A\" + \"B\" -> \"C\"", 1, 3)},
-       {said_off("1: reaction \"A\" + \"B\" -> \"C\"", 1, 2, judged)}},
+       {said_off("1: reaction \"A\" + \"B\" -> \"C\"", 1, 3)}},
       // Five species, each put off in a run of its own.
       {births("A1", "W") + births("A2", "W") + births("A3", "W") + births("A4", "W") + births("A5", "W") +
            "[A1] = 1 mM, 0 mM, 0 mM, 0 mM, 0 mM;\n[A2] = 0 mM, 1 mM, 0 mM, 0 mM, 0 mM;\n"
@@ -148,9 +145,7 @@ TEST(SpeciesJudgement, WhatIsSaidCountsEveryRunMarked) {
            "[A5] = 0 mM, 0 mM, 0 mM, 0 mM, 1 mM;\nlinked (A1, A2, A3, A4, A5);\ndisplay (A1, A2, A3, A4, "
            "A5);\n"
            "duration = 2;\n",
-       {said_off(five, 5, 5)},
-       {said_off("1: reaction \"A1\" -> \"A1\" + \"A1\", 9: reaction \"A5\" -> \"A5\" + \"A5\"", 2, 2,
-                 " judged (of 5)")}},
+       {said_off(five, 5, 5)}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -158,7 +153,7 @@ TEST(SpeciesJudgement, WhatIsSaidCountsEveryRunMarked) {
       SCOPED_TRACE(engine_name(stochastic));
       const Simulated s = simulate(c.text, stochastic);
       EXPECT_EQ(s.outcome, SimulationOutcome::simulated);
-      EXPECT_EQ(s.said, stochastic ? c.stochastic_said : c.said);
+      EXPECT_EQ(s.said, c.said);
     }
   }
 }

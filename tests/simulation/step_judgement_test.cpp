@@ -1,8 +1,9 @@
-// What the fixed step of 1/10000 s does to a result, judged by the step's own error: every case a
-// modeller would check, in both engines, against the continuous-time model of the same elementary
-// reactions solved here at a tight tolerance (continuous_model.h), itself checked against the analytic
-// answers where there are some. A result more than 5% of a displayed species' largest value off it, at
-// some recorded point, is said after the runs; one within 1% never is, whatever takes its species.
+// What the fixed step of 1/10000 s does to a result, judged against the continuous model solved by an
+// ODE solver: every case a modeller would check, in both engines, against the continuous-time model of
+// the same elementary reactions solved here at a tight tolerance by a solver of the tests' own
+// (continuous_model.h), itself checked against the analytic answers where there are some. A result
+// more than 5% of a displayed species' largest value off it, at some recorded point, is said after the
+// runs; one within 1% never is, whatever takes its species.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,15 @@ constexpr double kMolecules = 602252;  // 1 mM
 std::string inexact(const std::string &named, unsigned runs) {
   return named + ": results over 5% off at the 1/10000 s step in " + std::to_string(runs) + " of " +
          std::to_string(runs) + " runs: inexact";
+}
+
+// The notes of results not judged at their longest: ten digits a count, the last second there is, the
+// longest reason the solver gives.
+std::vector<std::string> unjudged_notes(const std::string &n) {
+  return {
+      "Results not judged in " + n + " of " + n + " runs: the continuous model passes 4294967295 molecules",
+      "Results not judged in " + n + " of " + n + " runs: the continuous model is unsolved past 429495 s (" +
+          std::string(24, 'r') + ")"};
 }
 
 // How far a case's results are from the continuous-time model.
@@ -77,14 +87,29 @@ std::vector<Case> cases() {
   std::vector<Case> all;
   // Births feeding deaths: each step multiplies X by (1 + b)(1 - d), whose product b d swamps the net
   // b - d. X(1) = 602,252 e in the continuous model; the step leaves it at 608,303, and at 0.05 / 0.0499
-  // lets it die out.
-  for (const char *rates : {"0.01 0.0099", "0.005 0.00499", "0.05 0.0499"}) {
-    const std::string r = rates, birth = r.substr(0, r.find(' ')), death = r.substr(r.find(' ') + 1);
+  // lets it die out. Births equal to deaths keep X where it starts, where the step takes b^2 of it each
+  // time: 39% off in 2 s at 0.005, all of it gone from 0.075 up; at 0.1 / 0.0999 X dies out where it
+  // should grow e-fold a second.
+  std::vector<std::pair<std::string, std::string>> rates = {
+      {"0.01", "0.0099"}, {"0.005", "0.00499"}, {"0.05", "0.0499"}, {"0.1", "0.0999"}};
+  for (const char *b : {"0.005", "0.01", "0.02", "0.05", "0.075", "0.08", "0.09", "0.1", "0.2", "0.3", "0.5"})
+    rates.emplace_back(b, b);
+  for (const auto &[birth, death] : rates) {
     all.push_back(
         {"births " + birth + ", deaths " + death,
          "X -> X + X | " + birth + ";\nX -> W | " + death + ";\n[X] = 1 mM;\ndisplay (X);\nduration = 3;\n",
          Off::over, "1: reaction \"X\" -> \"X\" + \"X\""});
   }
+  // A binding whose first step takes all of S2, where the continuous model keeps 119,371 of it: 82% off.
+  all.push_back({"a binding clamped to all of a species in a step",
+                 "S0 + S2 -> S1 + S0 | 0.455;\nS1 + S0 -> S0 | 0.0004272;\nS1 -> S0 + S1 | 0.03311;\n"
+                 "S0 -> S2 | 0.04126;\nS1 + S2 -> S1 + S1 | 0.009701;\n[S0] = 0.554 mM;\n[S2] = 0.2404 mM;\n"
+                 "display (S2);\nduration = 3;\n",
+                 Off::over, "1: reaction \"S0\" + \"S2\" -> \"S1\" + \"S0\""});
+  // A <-> B alternating its sweeps settles within 0.52% of its equilibrium (A 342,799 for 344,144).
+  all.push_back({"A <-> B at 0.15 / 0.2",
+                 "A -> B | 0.15;\nB -> A | 0.2;\n[A] = 1 mM;\nduration = 3;\ndisplay (A, B);\n", Off::within,
+                 ""});
   // Reversible chains settle where the sweeps balance, not where the reactions do: B 8% low in three
   // steps at 0.09 / 0.009, A1 15% in ten at 0.07 / 0.029.
   all.push_back({"three reversible steps",
@@ -320,112 +345,136 @@ TEST(StepJudgement, ResultsMoreThanFivePercentOffAreSaidAndThoseWithinOnePercent
   }
 }
 
-// No false alarm on the models of the stochastic test suite whose results the engines get right (its
-// births and deaths, immigration and death, dimerisation, and immigration in batches of five through a
-// relay of steps of rate 1), in either engine, whatever takes their species in one step.
-TEST(StepJudgement, NothingIsSaidOfTheSuitesModels) {
+// The models of the stochastic test suite (its births and deaths, immigration and death, dimerisation,
+// and immigration in batches of five through a relay of steps of rate 1): nothing is said of the
+// stochastic runs, whose means follow the continuous model, in any of them. The deterministic engine
+// lets no amount below one molecule react, so the relay's source gathers a whole molecule before its
+// five reach X in one step: X climbs a staircase, 0 at 1 s where the continuous model has 4.5 and 21 at
+// 19 s for 24.4, 18% of its largest value off, and that is said; its other results are within a
+// molecule.
+TEST(StepJudgement, TheSuitesModelsAreSaidWhereTheEngineIsOff) {
   using namespace step_judgement_test;
+  const std::string batches =
+      "2: reaction \"B\" -> \"X\" + \"C\": results over 5% off at the 1/10000 s step in 1 of 1 runs: inexact";
   const struct {
     const char *what;
     std::string model;
     std::uint32_t first;  // the first species' initial count, as the suite has it
+    std::string deterministic;  // what the deterministic engine says, "" for nothing
   } cases[] = {
       {"births and deaths",
-       "X -> X + X | 0.00001;\nX -> W | 0.000011;\n[X] = 0.1660438 uM;\ndisplay (X);\nduration = 50;\n", 100},
+       "X -> X + X | 0.00001;\nX -> W | 0.000011;\n[X] = 0.1660438 uM;\ndisplay (X);\nduration = 50;\n", 100,
+       ""},
       {"immigration and death",
-       "G -> G + X | 1.660434e-10;\nX -> W | 0.00001;\n[G] = 1 mM;\ndisplay (X);\nduration = 50;\n", 602252},
+       "G -> G + X | 1.660434e-10;\nX -> W | 0.00001;\n[G] = 1 mM;\ndisplay (X);\nduration = 50;\n", 602252,
+       ""},
       {"dimerisation",
        "P + P -> P2 | 0.0675676;\nP2 -> P + P | 0.000001;\n[P] = 0.1660438 uM;\ndisplay (P, P2);\nduration = "
        "50;\n",
-       100},
+       100, ""},
       {"immigration in batches",
        "R -> B | 1.660434e-13;\nB -> X + C | 1;\nC -> X + D | 1;\nD -> X + E | 1;\nE -> X + F | 1;\n"
        "F -> X + Waste | 1;\nX -> Waste | 0.00002;\n[R] = 1000 mM;\ndisplay (X);\nduration = 20;\n",
-       602252000},
+       602252000, batches},
   };
   for (const auto &c : cases) {
     SimModel m;
     ASSERT_TRUE(sim_parse_text(c.model, m));
     EXPECT_EQ(m.species[0].copies[0], c.first) << c.what;
+    const Exact exact(c.model);
     for (bool stochastic : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + ", " + engine_name(stochastic));
       const Simulated s = simulate(
           c.model + (stochastic ? "[Runs] = " + repeated_values("0 mM", 4) + ";\n" : ""), stochastic);
       EXPECT_EQ(s.outcome, SimulationOutcome::simulated);
-      EXPECT_EQ(s.said, std::vector<std::string>{});
+      if (stochastic || c.deterministic.empty()) {
+        EXPECT_EQ(s.said, std::vector<std::string>{});
+      } else {
+        EXPECT_EQ(s.said, std::vector<std::string>{c.deterministic});
+        EXPECT_GT(off_exact(curve_of(s, 0, 0), exact.curves[0]), 0.05);
+      }
+      if (stochastic) continue;
+      // Every result the engine gets right is within a molecule of the continuous model.
+      for (unsigned k = 0; k < exact.curves.size() && c.deterministic.empty(); ++k) {
+        const std::vector<double> mine = curve_of(s, k, 0);
+        for (unsigned p = 0; p < mine.size(); ++p)
+          EXPECT_NEAR(mine[p], exact.curves[k][p], 1.0) << k << " " << p;
+      }
     }
   }
 }
 
-// A judgement costs about one and a half deterministic runs, a stochastic run in the lanes far less:
-// the stochastic runs that start from the same counts share one, and where they start from more than
-// two sets of counts only the sweep's two ends are judged, the first run's set and the last run's, and
-// the note counts the runs judged (those that share a judged set included). Two sets are both judged,
-// wherever they stand in the sweep. The deterministic engine judges every run. X's births feed its
-// deaths, more than 5% off, wherever there is X.
-TEST(StepJudgement, AStochasticSweepIsJudgedAtItsEnds) {
+// Every run of a stochastic sweep is judged: the deterministic run from each set of starting counts,
+// the runs from the same set sharing it, as the deterministic engine judges each of its runs. A
+// saturated enzyme at Kcat 2000 puts P 11.7% short at 1000 mM of S, within 1% at 0.1 mM and 0.01 mM:
+// only the middle of the sweep is said. X's births feed its deaths, more than 5% off, wherever there
+// is X.
+TEST(StepJudgement, EveryRunOfAStochasticSweepIsJudged) {
   using namespace step_judgement_test;
-  const std::string births = "X -> X + X | 0.01;\nX -> W | 0.0099;\ndisplay (X);\nduration = 2;\n";
+  const std::string enzyme = "1: reaction \"E\" : \"S\" -> \"P\"";
+  const std::string births = "1: reaction \"X\" -> \"X\" + \"X\"";
+  const std::string births_model = "X -> X + X | 0.01;\nX -> W | 0.0099;\ndisplay (X);\nduration = 2;\n";
   const struct {
-    const char *what, *values;
-    std::string stochastic, deterministic;  // the runs said after "in ", "" where nothing is said
+    const char *what;
+    std::string model, named, runs;  // the runs said after "in ", "" where nothing is said
   } cases[] = {
-      {"the last end off, each set run twice", "[X] = 0 mM, 0.5 mM, 1 mM;\n[Runs] = 0 mM, 0 mM;\n",
-       "2 of 4 runs judged (of 6)", "4 of 6 runs"},
-      {"the first end off", "[X] = 1 mM, 0.5 mM, 0 mM;\n", "1 of 2 runs judged (of 3)", "2 of 3 runs"},
-      {"neither end off", "[X] = 0 mM, 1 mM, 2 mM, 0 mM;\n", "", "2 of 4 runs"},
-      {"two sets, only the middle off", "[X] = 0 mM, 1 mM, 0 mM;\n", "1 of 3 runs", "1 of 3 runs"},
+      {"the middle of a sweep off",
+       "E : S -> P | 1 mM - 2000;\n[S] = 0.01 mM, 0.1 mM, 1000 mM, 0.1 mM, 0.01 mM;\n[E] = 1 uM;\ndisplay "
+       "(P);\n"
+       "duration = 5;\n",
+       enzyme, "1 of 5 runs"},
+      {"each set run twice", births_model + "[X] = 0 mM, 0.5 mM, 1 mM;\n[Runs] = 0 mM, 0 mM;\n", births,
+       "4 of 6 runs"},
+      {"the first end off", births_model + "[X] = 1 mM, 0.5 mM, 0 mM;\n", births, "2 of 3 runs"},
+      {"neither end off", births_model + "[X] = 0 mM, 1 mM, 2 mM, 0 mM;\n", births, "2 of 4 runs"},
+      {"nothing off", births_model + "[X] = 0 mM, 0 mM;\n", births, ""},
   };
   for (const auto &c : cases) {
     for (bool stochastic : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + ", " + engine_name(stochastic));
-      const Simulated s = simulate(births + c.values, stochastic);
+      const Simulated s = simulate(c.model, stochastic);
       EXPECT_EQ(s.outcome, SimulationOutcome::simulated);
-      const std::string &runs = stochastic ? c.stochastic : c.deterministic;
       std::vector<std::string> said;
-      if (!runs.empty())
-        said.push_back("1: reaction \"X\" -> \"X\" + \"X\": results over 5% off at the 1/10000 s step in " +
-                       runs + ": inexact");
+      if (!c.runs.empty())
+        said.push_back(c.named + ": results over 5% off at the 1/10000 s step in " + c.runs + ": inexact");
       EXPECT_EQ(s.said, said);
     }
   }
 }
 
-// The note of a sweep judged at its ends keeps its words whole where it is shown beside a binding of
-// three long names, each name giving up its middle: on standard error after `viridane -a` (255 bytes,
-// its line number before it) whatever the counts; on the status line after Start simulation (127
-// bytes, no line number) with each name's last two characters while its three counts have four digits
-// each (9,999 runs), the words whole up to six digits each.
-TEST(StepJudgement, TheNoteOfASweepJudgedAtItsEndsKeepsItsWordsWhole) {
+// Every note keeps its words whole: on standard error after `viridane -a` (255 bytes, the line number
+// before it) whatever the counts, the names of a binding of three long names giving up their middle;
+// on the status line after Start simulation (127 bytes, no line number) up to ten digits a count, and
+// so do the notes of results not judged, which name nothing.
+TEST(StepJudgement, EveryNoteKeepsItsWordsWhole) {
+  using namespace step_judgement_test;
   auto binding = [](const std::string &line) {
     const std::string name(200, 'x');
     return line + "reaction \"" + message_name(name + "A") + "\" + \"" + message_name(name + "B") +
            "\" -> \"" + message_name(name + "C") + "\"";
   };
-  auto judged = [](const std::string &n) {
-    return "results over 5% off at the 1/10000 s step in " + n + " of " + n + " runs judged (of " + n +
-           "): inexact";
-  };
-  const std::string said = judged("4294967295");
+  const std::string n = "4294967295";
+  const std::string inexact =
+      "results over 5% off at the 1/10000 s step in " + n + " of " + n + " runs: inexact";
   set_status_sink(nullptr);
   testing::internal::CaptureStderr();
-  status_notes({{{binding("4094: ")}, said}});
+  status_notes({{{binding("4094: ")}, inexact}});
   const std::string error = testing::internal::GetCapturedStderr();
   EXPECT_LE(error.size(), 256u) << error;  // with its newline
-  ASSERT_GT(error.size(), said.size());
-  EXPECT_EQ(error.substr(error.size() - said.size() - 1), said + "\n");
+  ASSERT_GT(error.size(), inexact.size());
+  EXPECT_EQ(error.substr(error.size() - inexact.size() - 1), inexact + "\n");
   EXPECT_EQ(error.substr(0, 20), "4094: reaction \"xxxx");
 
   static std::string shown;
   set_status_sink([](const char *text) { shown = text ? text : ""; });
-  const std::string ellipsis = "\xe2\x80\xa6";
-  status_notes({{{binding("")}, judged("9999")}});
-  EXPECT_EQ(shown, "reaction \"" + ellipsis + "xA\" + \"" + ellipsis + "xB\" -> \"" + ellipsis +
-                       "xC\": " + judged("9999"));
-  const std::string on_the_line = judged("999999");
-  status_notes({{{binding("")}, on_the_line}});
-  set_status_sink(nullptr);
+  status_notes({{{binding("")}, inexact}});
   EXPECT_LE(shown.size(), 127u) << shown;
-  ASSERT_GT(shown.size(), on_the_line.size());
-  EXPECT_EQ(shown.substr(shown.size() - on_the_line.size()), on_the_line);
+  ASSERT_GT(shown.size(), inexact.size());
+  EXPECT_EQ(shown.substr(shown.size() - inexact.size()), inexact);
+  for (const std::string &unjudged : unjudged_notes(n)) {
+    status_notes({{{}, unjudged}});
+    EXPECT_EQ(shown, unjudged);
+    EXPECT_LE(shown.size(), 127u) << shown;
+  }
+  set_status_sink(nullptr);
 }

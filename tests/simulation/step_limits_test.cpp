@@ -260,8 +260,7 @@ TEST(StepLimits, AModelTheStepTakesSaysNothing) {
 // for the runs it put off and counting those runs: X's births feeding its deaths where there is X, the
 // first of two bindings that share C taking all of it where C is 1 mM (at 2 mM each takes its whole
 // partner of 1 mM, as the continuous model has it). The editor's model file is never named by its
-// lines. The stochastic runs, from more than two sets of counts, are judged at the sweep's two ends
-// only, where C is 0 mM or 2 mM: the note counts the runs judged.
+// lines. Both engines judge every run and say the same.
 TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
   const std::string bindings = "C + D -> E | 10;\nC + F -> G | 10;\n";
   const std::string text =
@@ -271,23 +270,18 @@ TEST(StepLimits, WhatTheStepMadeInexactIsSaidOnceWithTheRunsItTouched) {
   const std::string bindings_only =
       bindings + "[C] = 0 mM, 1 mM, 2 mM;\n[D] = 1 mM;\n[F] = 1 mM;\ndisplay (E, G);\nduration = 2;\n";
   const std::string off = ": results over 5% off at the 1/10000 s step in ";
-  const struct {
-    bool stochastic;
-    std::string said;  // without its first line number
-    std::vector<std::string> bindings_said;
-  } engines[] = {
-      {false,
-       "reaction \"X\" -> \"X\" + \"X\", 4: reaction \"C\" + \"D\" -> \"E\"" + off + "4 of 6 runs: inexact",
-       {"1: reaction \"C\" + \"D\" -> \"E\"" + off + "1 of 3 runs: inexact"}},
-      {true, "reaction \"X\" -> \"X\" + \"X\"" + off + "1 of 2 runs judged (of 6): inexact", {}},
-  };
-  for (const auto &e : engines) {
-    SCOPED_TRACE(engine_name(e.stochastic));
-    EXPECT_EQ(simulate(text, e.stochastic).said, std::vector<std::string>{"2: " + e.said});
-    std::string unlined = e.said;
-    if (unlined.find("4: ") != std::string::npos) unlined.erase(unlined.find("4: "), 3);
-    EXPECT_EQ(simulate(text, e.stochastic, ModelFile::editors).said, std::vector<std::string>{unlined});
-    EXPECT_EQ(simulate(bindings_only, e.stochastic).said, e.bindings_said);
+  // Without its first line number.
+  const std::string said =
+      "reaction \"X\" -> \"X\" + \"X\", 4: reaction \"C\" + \"D\" -> \"E\"" + off + "4 of 6 runs: inexact";
+  const std::vector<std::string> bindings_said = {"1: reaction \"C\" + \"D\" -> \"E\"" + off +
+                                                  "1 of 3 runs: inexact"};
+  for (bool stochastic : {false, true}) {
+    SCOPED_TRACE(engine_name(stochastic));
+    EXPECT_EQ(simulate(text, stochastic).said, std::vector<std::string>{"2: " + said});
+    std::string unlined = said;
+    unlined.erase(unlined.find("4: "), 3);
+    EXPECT_EQ(simulate(text, stochastic, ModelFile::editors).said, std::vector<std::string>{unlined});
+    EXPECT_EQ(simulate(bindings_only, stochastic).said, bindings_said);
   }
 }
 

@@ -1,0 +1,352 @@
+#include "simulation/continuous_solution.h"
+
+#include <cvode/cvode.h>
+#include <nvector/nvector_serial.h>
+#include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_dense.h>
+#include <sunlinsol/sunlinsol_klu.h>
+#include <sunmatrix/sunmatrix_dense.h>
+#include <sunmatrix/sunmatrix_sparse.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "simulation/read_message.h"
+
+struct ContinuousModel::Structure {
+  std::uint32_t n = 0;
+  ContinuousLimits limits;
+  bool sparse = false;
+  enum Kind : std::uint8_t { mono, bi, bi_same };
+  struct Reaction {
+    double k;  // per second
+    std::uint32_t r1, r2;
+    Kind kind;
+    // Its changes: the species changed[first .. last) change by change[first .. last) an event.
+    std::uint32_t first, last;
+  };
+  std::vector<Reaction> reactions;
+  std::vector<std::uint32_t> changed;
+  std::vector<double> change;
+  // Where each change's derivatives go in the Jacobian's data: by the first reactant (at), and by the
+  // second of two different ones (at_second).
+  std::vector<sunindextype> at, at_second;
+  // The sparse Jacobian's pattern, column by column, every diagonal entry in it.
+  std::vector<sunindextype> column_start, rows;
+  // The species whose amounts may not pass kMaxCount.
+  std::vector<std::uint32_t> watched;
+
+  // A reaction's flux at amounts x. The solver's amounts may stray below zero by its tolerance: there a
+  // flux drives them back, never further (two reactants both below zero, or a species reacting with
+  // itself below zero, react no more).
+  double flux(const Reaction &r, const double *x) const {
+    const double a = x[r.r1];
+    switch (r.kind) {
+      case mono:
+        return r.k * a;
+      case bi: {
+        const double b = x[r.r2];
+        return a < 0 && b < 0 ? 0.0 : r.k * a * b;
+      }
+      default:
+        return a < 0 ? 0.0 : r.k * a * (a - 1.0);
+    }
+  }
+};
+
+namespace {
+
+using ContinuousStructure = ContinuousModel::Structure;
+
+int continuous_derivative(realtype, N_Vector y, N_Vector ydot, void *data) {
+  const ContinuousStructure &s = *static_cast<const ContinuousStructure *>(data);
+  const double *x = N_VGetArrayPointer(y);
+  double *d = N_VGetArrayPointer(ydot);
+  std::fill(d, d + s.n, 0.0);
+  for (const ContinuousStructure::Reaction &r : s.reactions) {
+    const double f = s.flux(r, x);
+    for (std::uint32_t e = r.first; e < r.last; ++e) d[s.changed[e]] += s.change[e] * f;
+  }
+  return 0;
+}
+
+int continuous_jacobian(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector, N_Vector,
+                        N_Vector) {
+  const ContinuousStructure &s = *static_cast<const ContinuousStructure *>(data);
+  const double *x = N_VGetArrayPointer(y);
+  double *values;
+  if (s.sparse) {
+    // The pattern is given again each time: zeroing the matrix clears it.
+    std::copy(s.column_start.begin(), s.column_start.end(), SM_INDEXPTRS_S(J));
+    std::copy(s.rows.begin(), s.rows.end(), SM_INDEXVALS_S(J));
+    values = SM_DATA_S(J);
+    std::fill(values, values + s.rows.size(), 0.0);
+  } else {
+    values = SM_DATA_D(J);
+    std::fill(values, values + static_cast<std::size_t>(s.n) * s.n, 0.0);
+  }
+  for (const ContinuousStructure::Reaction &r : s.reactions) {
+    const double a = x[r.r1];
+    double by_first = 0, by_second = 0;
+    switch (r.kind) {
+      case ContinuousStructure::mono:
+        by_first = r.k;
+        break;
+      case ContinuousStructure::bi: {
+        const double b = x[r.r2];
+        if (a >= 0 || b >= 0) {
+          by_first = r.k * b;
+          by_second = r.k * a;
+        }
+        break;
+      }
+      default:
+        if (a >= 0) by_first = r.k * (2.0 * a - 1.0);
+        break;
+    }
+    for (std::uint32_t e = r.first; e < r.last; ++e) {
+      values[s.at[e]] += s.change[e] * by_first;
+      if (r.kind == ContinuousStructure::bi) values[s.at_second[e]] += s.change[e] * by_second;
+    }
+  }
+  return 0;
+}
+
+// Crosses zero where the largest amount passes kMaxCount.
+int continuous_past_maximum(realtype, N_Vector y, realtype *g, void *data) {
+  const ContinuousStructure &s = *static_cast<const ContinuousStructure *>(data);
+  const double *x = N_VGetArrayPointer(y);
+  double most = 0;
+  for (std::uint32_t i : s.watched) most = std::max(most, x[i]);
+  g[0] = static_cast<double>(kMaxCount) - most;
+  return 0;
+}
+
+}  // namespace
+
+ContinuousModel::ContinuousModel(const EngineModel &model, const std::vector<std::uint32_t> &shown,
+                                 ContinuousLimits limits)
+    : structure_(std::make_unique<ContinuousStructure>()) {
+  ContinuousStructure &s = *structure_;
+  s.n = model.species_count;
+  s.limits = limits;
+  s.sparse = s.n > limits.dense_up_to;
+  const std::uint32_t sink = model.species_count;
+  std::vector<bool> watched(s.n, false);
+  for (std::uint32_t i : shown)
+    if (i < s.n) watched[i] = true;
+  for (const EngineReaction &e : model.reactions) {
+    watched[e.r1] = true;
+    if (e.kind == ENGINE_BI) watched[e.r2] = true;
+  }
+  for (std::uint32_t i = 0; i < s.n; ++i)
+    if (watched[i]) s.watched.push_back(i);
+  std::vector<std::pair<std::uint32_t, double>> changes;
+  auto add = [&](std::uint32_t species, double by) {
+    if (species >= sink) return;
+    for (auto &c : changes) {
+      if (c.first == species) {
+        c.second += by;
+        return;
+      }
+    }
+    changes.emplace_back(species, by);
+  };
+  for (const EngineReaction &e : model.reactions) {
+    ContinuousStructure::Reaction r;
+    r.k = static_cast<double>(e.k) * kSimStepsPerSecond;
+    r.r1 = e.r1;
+    r.r2 = e.kind == ENGINE_BI ? e.r2 : e.r1;
+    r.kind = e.kind == ENGINE_BI        ? ContinuousStructure::bi
+             : e.kind == ENGINE_BI_SAME ? ContinuousStructure::bi_same
+                                        : ContinuousStructure::mono;
+    changes.clear();
+    add(e.r1, r.kind == ContinuousStructure::bi_same ? -2.0 : -1.0);
+    if (r.kind == ContinuousStructure::bi) add(e.r2, -1.0);
+    add(e.p0, 1.0);
+    add(e.p1, 1.0);
+    if (e.kind == ENGINE_MONO_EXTRA)
+      for (int i = 0; i < EngineModel::kExtraEntries; ++i) add(model.extra_products[e.extra + i], 1.0);
+    r.first = static_cast<std::uint32_t>(s.changed.size());
+    for (const auto &c : changes) {
+      if (c.second == 0) continue;  // a catalyst
+      s.changed.push_back(c.first);
+      s.change.push_back(c.second);
+    }
+    r.last = static_cast<std::uint32_t>(s.changed.size());
+    if (r.first < r.last) s.reactions.push_back(r);
+  }
+
+  // Where each change's derivatives go: the row of the species changed, the columns of the reactants.
+  const std::size_t entries = s.changed.size();
+  s.at.assign(entries, 0);
+  s.at_second.assign(entries, 0);
+  if (!s.sparse) {
+    for (const ContinuousStructure::Reaction &r : s.reactions) {
+      for (std::uint32_t e = r.first; e < r.last; ++e) {
+        s.at[e] = static_cast<sunindextype>(r.r1) * s.n + s.changed[e];
+        s.at_second[e] = static_cast<sunindextype>(r.r2) * s.n + s.changed[e];
+      }
+    }
+    return;
+  }
+  // The pattern, as (column, row) pairs sorted: every entry the reactions give, and the diagonal.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pattern;
+  pattern.reserve(2 * entries + s.n);
+  for (std::uint32_t i = 0; i < s.n; ++i) pattern.emplace_back(i, i);
+  for (const ContinuousStructure::Reaction &r : s.reactions) {
+    for (std::uint32_t e = r.first; e < r.last; ++e) {
+      pattern.emplace_back(r.r1, s.changed[e]);
+      if (r.kind == ContinuousStructure::bi) pattern.emplace_back(r.r2, s.changed[e]);
+    }
+  }
+  std::sort(pattern.begin(), pattern.end());
+  pattern.erase(std::unique(pattern.begin(), pattern.end()), pattern.end());
+  s.column_start.assign(s.n + 1, 0);
+  s.rows.reserve(pattern.size());
+  for (const auto &p : pattern) {
+    ++s.column_start[p.first + 1];
+    s.rows.push_back(p.second);
+  }
+  for (std::uint32_t c = 0; c < s.n; ++c) s.column_start[c + 1] += s.column_start[c];
+  auto position = [&](std::uint32_t column, std::uint32_t row) {
+    const auto begin = s.rows.begin() + s.column_start[column],
+               end = s.rows.begin() + s.column_start[column + 1];
+    return static_cast<sunindextype>(std::lower_bound(begin, end, static_cast<sunindextype>(row)) -
+                                     s.rows.begin());
+  };
+  for (const ContinuousStructure::Reaction &r : s.reactions) {
+    for (std::uint32_t e = r.first; e < r.last; ++e) {
+      s.at[e] = position(r.r1, s.changed[e]);
+      if (r.kind == ContinuousStructure::bi) s.at_second[e] = position(r.r2, s.changed[e]);
+    }
+  }
+}
+
+ContinuousModel::~ContinuousModel() = default;
+
+std::uint32_t ContinuousModel::species() const { return structure_->n; }
+const ContinuousLimits &ContinuousModel::limits() const { return structure_->limits; }
+bool ContinuousModel::sparse() const { return structure_->sparse; }
+
+struct ContinuousSolution::Solver {
+  const ContinuousStructure &structure;
+  SUNContext context = nullptr;
+  N_Vector y = nullptr;
+  SUNMatrix matrix = nullptr;
+  SUNLinearSolver linear = nullptr;
+  void *cvode = nullptr;
+  std::vector<double> start;
+  bool ready = false;
+
+  explicit Solver(const ContinuousStructure &s) : structure(s) {}
+  ~Solver() {
+    if (cvode) CVodeFree(&cvode);
+    if (linear) SUNLinSolFree(linear);
+    if (matrix) SUNMatDestroy(matrix);
+    if (y) N_VDestroy(y);
+    if (context) SUNContext_Free(&context);
+  }
+};
+
+namespace {
+
+// The solver's own messages are not for the user, who is told what they mean; nor for standard error.
+void continuous_quiet(int, const char *, const char *, char *, void *) {}
+
+std::string continuous_failure_words(int flag, long steps) {
+  switch (flag) {
+    case CV_TOO_MUCH_WORK:
+      return read_message("over %ld steps/s", steps);
+    case CV_TOO_MUCH_ACC:
+      return "precision exhausted";
+    case CV_ERR_FAILURE:
+      return "error test failures";
+    case CV_CONV_FAILURE:
+      return "no convergence";
+    case CV_LSETUP_FAIL:
+    case CV_LSOLVE_FAIL:
+      return "linear solve failed";
+    case CV_MEM_FAIL:
+      return "no memory";
+    default:
+      return read_message("solver error %d", flag);
+  }
+}
+
+}  // namespace
+
+ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::uint32_t *counts)
+    : solver_(std::make_unique<Solver>(model.structure())) {
+  Solver &v = *solver_;
+  const ContinuousStructure &s = v.structure;
+  v.start.assign(counts, counts + s.n);
+  if (s.n == 0 || s.reactions.empty()) {
+    v.ready = true;  // nothing changes: the start is the solution
+    return;
+  }
+  bool made = SUNContext_Create(nullptr, &v.context) == 0;
+  if (made) made = (v.y = N_VNew_Serial(static_cast<sunindextype>(s.n), v.context)) != nullptr;
+  if (made) {
+    std::copy(v.start.begin(), v.start.end(), N_VGetArrayPointer(v.y));
+    v.matrix = s.sparse
+                   ? SUNSparseMatrix(s.n, s.n, static_cast<sunindextype>(s.rows.size()), CSC_MAT, v.context)
+                   : SUNDenseMatrix(s.n, s.n, v.context);
+    made = v.matrix != nullptr;
+  }
+  if (made) {
+    v.linear = s.sparse ? SUNLinSol_KLU(v.y, v.matrix, v.context) : SUNLinSol_Dense(v.y, v.matrix, v.context);
+    made = v.linear != nullptr;
+  }
+  if (made) made = (v.cvode = CVodeCreate(CV_BDF, v.context)) != nullptr;
+  if (made) {
+    void *user = const_cast<ContinuousStructure *>(&s);
+    made = CVodeSetErrHandlerFn(v.cvode, continuous_quiet, nullptr) == CV_SUCCESS &&
+           CVodeInit(v.cvode, continuous_derivative, 0.0, v.y) == CV_SUCCESS &&
+           CVodeSetUserData(v.cvode, user) == CV_SUCCESS &&
+           CVodeSStolerances(v.cvode, s.limits.relative, s.limits.absolute) == CV_SUCCESS &&
+           CVodeSetLinearSolver(v.cvode, v.linear, v.matrix) == CV_SUCCESS &&
+           CVodeSetJacFn(v.cvode, continuous_jacobian) == CV_SUCCESS &&
+           CVodeSetMaxNumSteps(v.cvode, s.limits.steps_per_second) == CV_SUCCESS &&
+           CVodeSetMaxHnilWarns(v.cvode, -1) == CV_SUCCESS &&
+           CVodeSetMaxConvFails(v.cvode, 50) == CV_SUCCESS &&
+           CVodeRootInit(v.cvode, 1, continuous_past_maximum) == CV_SUCCESS;
+  }
+  if (!made) {
+    state_ = State::failed;
+    reason_ = "no memory";
+    return;
+  }
+  v.ready = true;
+}
+
+ContinuousSolution::~ContinuousSolution() = default;
+
+long ContinuousSolution::steps() const {
+  long n = 0;
+  if (solver_->cvode) CVodeGetNumSteps(solver_->cvode, &n);
+  return n;
+}
+
+const double *ContinuousSolution::at(std::uint32_t second) {
+  if (state_ != State::solving) return nullptr;
+  Solver &v = *solver_;
+  if (second == 0 || !v.cvode) return v.start.data();
+  realtype reached = 0;
+  const int flag = CVode(v.cvode, static_cast<realtype>(second), v.y, &reached, CV_NORMAL);
+  const double *x = N_VGetArrayPointer(v.y);
+  const bool over = std::any_of(v.structure.watched.begin(), v.structure.watched.end(),
+                                [x](std::uint32_t i) { return x[i] > static_cast<double>(kMaxCount); });
+  if (flag == CV_ROOT_RETURN || over) {
+    state_ = State::past_maximum;
+    stopped_at_ = second;
+    return nullptr;
+  }
+  if (flag < 0) {
+    state_ = State::failed;
+    stopped_at_ = second;
+    reason_ = continuous_failure_words(flag, v.structure.limits.steps_per_second);
+    return nullptr;
+  }
+  return x;
+}

@@ -1,0 +1,86 @@
+// The continuous-time model of an engine table and its solution: the same elementary reactions as mass
+// action in continuous time, each per-step rate times 10000 per second (a binding's already times
+// ALPHA, A + A over its c(c - 1) ordered pairs, two molecules an event), from the same starting counts.
+// SUNDIALS CVODE integrates it (BDF with Newton iteration, a direct linear solver: dense for small
+// models, KLU's sparse one for large ones, so that the cost grows with the reactions and not with their
+// square), and it is read at every recorded second. What the step's judgement measures the runs
+// against (step_judgement.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simulation/sim_engine.h"
+
+// How far the solver goes before it gives up, and how closely it follows the model.
+struct ContinuousLimits {
+  // Relative tolerance, and the absolute one in molecules: far below one molecule.
+  double relative = 1e-9;
+  double absolute = 1e-4;
+  // The solver's steps within one recorded second; past it the model is not solved (a model whose
+  // amounts swing this fast costs more to solve than the runs).
+  long steps_per_second = 20000;
+  // At most this many species, the dense solver; more, the sparse one.
+  std::uint32_t dense_up_to = 40;
+};
+
+// The structure of the model, made once from the table and read by any number of solutions at once.
+class ContinuousModel {
+ public:
+  // A solution stops where an amount passes kMaxCount, where the engines hold their counts: an amount
+  // of a reactant, whose reactions go on differently from there, or of a species in `shown`, whose
+  // results are held. Others only gather what is made.
+  explicit ContinuousModel(const EngineModel &model, const std::vector<std::uint32_t> &shown = {},
+                           ContinuousLimits limits = {});
+  ~ContinuousModel();
+  ContinuousModel(const ContinuousModel &) = delete;
+  ContinuousModel &operator=(const ContinuousModel &) = delete;
+
+  std::uint32_t species() const;
+  const ContinuousLimits &limits() const;
+  // Whether the sparse solver is used.
+  bool sparse() const;
+
+  struct Structure;
+  const Structure &structure() const { return *structure_; }
+
+ private:
+  std::unique_ptr<Structure> structure_;
+};
+
+// One solution of the model from a set of starting counts, read second by second. Each holds its own
+// solver and SUNDIALS context: solutions on several threads share nothing but the model.
+class ContinuousSolution {
+ public:
+  enum class State {
+    solving,       // every second asked for so far is solved
+    failed,        // the solver stopped short: reason() says why
+    past_maximum,  // an amount the model watches passed kMaxCount
+  };
+
+  // counts: species count + 1 entries, as a run's.
+  ContinuousSolution(const ContinuousModel &model, const std::uint32_t *counts);
+  ~ContinuousSolution();
+  ContinuousSolution(const ContinuousSolution &) = delete;
+  ContinuousSolution &operator=(const ContinuousSolution &) = delete;
+
+  // Solves up to `second` (later than the last one asked for, 0 first) and answers every species'
+  // amount there, or null once the solution has stopped (state()).
+  const double *at(std::uint32_t second);
+  State state() const { return state_; }
+  // The first second the solution did not reach, and the solver's words for why it failed (a few words,
+  // at most 24 characters).
+  std::uint32_t stopped_at() const { return stopped_at_; }
+  const std::string &reason() const { return reason_; }
+  // Steps the solver took so far.
+  long steps() const;
+
+ private:
+  struct Solver;
+  std::unique_ptr<Solver> solver_;
+  State state_ = State::solving;
+  std::uint32_t stopped_at_ = 0;
+  std::string reason_;
+};

@@ -1,0 +1,45 @@
+// The deterministic runs that judge the stochastic engine (step_judgement.h), several at once on vector
+// lanes: the runs of a sweep start from different counts, and each needs one. A lane holds one run in
+// double precision and does what that run does alone, operation for operation, whatever the unit and
+// whichever runs share its group, so a verdict never depends on the processor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "simulation/sim_lanes.h"
+
+// One elementary reaction as the judgement's lanes see it: its rate in double precision, and a
+// first-order reaction of rate at most 1, whose k x1 never passes x1, apart from the others.
+enum StepLaneKind : std::uint8_t { STEP_MONO_AT_MOST_ONE, STEP_MONO, STEP_BI, STEP_BI_SAME };
+struct StepLaneReaction {
+  double k;               // per-step rate, times ALPHA for two reactants
+  std::uint16_t r1, r2;   // r2 is r1 for the kinds of one reactant
+  std::uint8_t kind;      // StepLaneKind
+  std::uint8_t products;  // entries used in p; products that are the sink are left out
+  std::uint16_t p[5];
+};
+
+struct StepLaneModel {
+  std::uint32_t species_count = 0;
+  std::uint32_t point_count = 0;
+  std::vector<StepLaneReaction> reactions;
+};
+
+StepLaneModel build_step_lane_model(const EngineModel &model);
+
+// Most runs one group holds on a unit.
+unsigned step_lane_count(LaneUnit unit);
+
+// What a group of runs shows at each recorded point: species i of lane j at amounts[i * stride + j].
+using StepLaneObserver = void (*)(void *context, std::uint32_t point, const double *amounts,
+                                  std::size_t stride);
+
+// Runs `count` (1 to step_lane_count(unit)) deterministic runs of the model from the starting counts
+// given (species count + 1 each), as the deterministic engine sweeps but with amounts below `floor`
+// taking no part, on the unit (which must be supported), showing each recorded point to observe; no
+// sweep follows the last point. Reports every run's progress. Answers false when a stop was asked for.
+bool sim_run_step_lanes(const StepLaneModel &model, LaneUnit unit, const std::uint32_t *const *counts,
+                        unsigned count, double floor, StepLaneObserver observe, void *context,
+                        ProgressCallback progress);
