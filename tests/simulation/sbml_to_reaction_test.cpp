@@ -89,10 +89,10 @@ TEST(SbmlToReaction, WrittenCases) {
       {"self-closing species",
        std::string(kHead).replace(std::string(kHead).find("\">\n</species>\n</listOf"), 14, "\"/>\n") + kTail,
        nullptr},
-      {"single-quoted value is no value",
+      {"single-quoted value reads as a double-quoted one",
        std::string(kHead).replace(std::string(kHead).find("name=\"A\""), 8, "name='Alpha'") +
            "<listOfReactions>\n" + reaction(a_to_b, b_main, "") + "</listOfReactions>\n" + kTail,
-       "\"no-enz\" : \"s1\" -> \"B\" ;\n"},
+       "\"no-enz\" : \"Alpha\" -> \"B\" ;\n"},
       {"carriage returns",
        std::string("<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n"), nullptr},
       {"reference to an undeclared species", document(reaction(ref("s9"), b_main, "")), nullptr},
@@ -154,7 +154,11 @@ TEST(SbmlToReaction, EveryRefusalNamesALineOfSixDigits) {
     if (!c.line) continue;
     SCOPED_TRACE(c.what);
     Refusal far = c;
-    far.sbml = lines + c.sbml;
+    // The lines go after the XML declaration, which nothing may come before.
+    const std::size_t first_line = c.sbml.find('\n');
+    const bool declared = c.sbml.rfind("<?xml ", 0) == 0 && c.sbml.rfind("?>", first_line) != std::string::npos;
+    const std::size_t after = declared ? first_line + 1 : 0;
+    far.sbml = std::string(c.sbml).insert(after, lines);
     const std::string refusal = refusal_of(far);
     EXPECT_EQ(refusal, "line " + std::to_string(c.line + 199999) + ": " + c.reason);
     for (char ch : refusal) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << refusal;
@@ -163,7 +167,8 @@ TEST(SbmlToReaction, EveryRefusalNamesALineOfSixDigits) {
 
 TEST(SbmlToReaction, RolesAndOtherElements) {
   const std::string sbml =
-      "<?xml version=\"1.0\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"untitled\">\n"
+      "<?xml version=\"1.0\"?>\n<sbml xmlns:plexa=\"http://www.viridane.org/plexa\" level=\"2\" version=\"4\">\n"
+      "<model id=\"untitled\">\n"
       "<notes><body><p>text with > and / in it</p></body></notes>\n"
       "<listOfUnitDefinitions>\n<unitDefinition id=\"volume\" name=\"volume\">\n<listOfUnits>\n"
       "<unit kind=\"litre\"/>\n</listOfUnits>\n</unitDefinition>\n</listOfUnitDefinitions>\n"
