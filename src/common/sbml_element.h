@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/xml_parser.h"
+#include "platform/xml_text.h"
 
 // The namespace of CellDesigner's annotations, which Extract Gates reads.
 inline constexpr char kCellDesignerNamespace[] = "http://www.sbml.org/2001/ns/celldesigner";
@@ -30,4 +33,12 @@ inline bool sbml_container(const XmlName &name) {
 // holds is no model of the document's own.
 inline bool sbml_model_definition(const XmlName &name) {
   return name.local == "modelDefinition" || name.local == "externalModelDefinition";
+}
+
+// The namespaces every reader of SBML reads a document in (XmlDocument): the program's own "plexa"
+// prefix is its namespace's where the document's root does not declare it, as a writer that used it
+// without declaring it meant.
+inline const std::vector<std::pair<std::string, std::string>> &sbml_bindings() {
+  static const std::vector<std::pair<std::string, std::string>> bindings = {{"plexa", kPlexaNamespace}};
+  return bindings;
 }

@@ -17,9 +17,6 @@ namespace {
 // name or namespace holds it.
 constexpr char kNameSeparator = '\x01';
 
-// The wrapper's own name, around a text read in namespaces bound around it.
-constexpr char kWrapper[] = "_";
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 XmlName split_name(const XML_Char *name) {
@@ -149,8 +146,7 @@ int as_line(XML_Size line) {
 // tag once it is known whether it ends its element, text once markup ends it).
 class Reading {
  public:
-  Reading(XML_Parser parser, XmlHandler &handler, std::size_t shift, bool wrapped)
-      : parser_(parser), handler_(handler), shift_(shift), wrapped_(wrapped) {
+  Reading(XML_Parser parser, XmlHandler &handler) : parser_(parser), handler_(handler) {
     XML_SetUserData(parser, this);
     XML_SetReturnNSTriplet(parser, XML_TRUE);
     XML_SetElementHandler(parser, on_start, on_end);
@@ -161,10 +157,12 @@ class Reading {
     XML_SetNamespaceDeclHandler(parser, on_declared, on_undeclared);
   }
 
-  // After the last byte: a start tag or text still held.
+  // After the last byte, or the parser's fault: a start tag or text still held. A CDATA section
+  // still open was never closed: it is the fault, and no text.
   void finish() {
     guarded([this] {
       flush_start(false);
+      if (running_ && run_.cdata) running_ = false;
       flush_text();
     });
   }
@@ -190,14 +188,8 @@ class Reading {
   }
 
   int line() const { return as_line(XML_GetCurrentLineNumber(parser_)); }
-  std::size_t offset() const {
-    const XML_Index at = XML_GetCurrentByteIndex(parser_);
-    return at > static_cast<XML_Index>(shift_) ? static_cast<std::size_t>(at) - shift_ : 0;
-  }
+  std::size_t offset() const { return static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(parser_), 0)); }
   std::size_t bytes() const { return static_cast<std::size_t>(std::max(XML_GetCurrentByteCount(parser_), 0)); }
-  // Events of the wrapper itself are none of the text's.
-  bool outside() const { return wrapped_ && depth_ == 0; }
-
   // Each event is handed on only while the handler reads on: one stop ends them all, also those
   // that one callback of the parser holds.
   void flush_start(bool empty) {
@@ -223,8 +215,6 @@ class Reading {
   }
 
   void start(const XML_Char *name, const XML_Char **attributes) {
-    ++depth_;
-    if (wrapped_ && depth_ == 1) return;
     flush_start(false);
     flush_text();
     start_.name = split_name(name);
@@ -237,8 +227,6 @@ class Reading {
   }
 
   void end(const XML_Char *name) {
-    --depth_;
-    if (outside()) return;
     // The end of an element written "<name/>" has no bytes of its own.
     const bool empty = pending_ && bytes() == 0;
     flush_start(empty);
@@ -247,7 +235,6 @@ class Reading {
   }
 
   void chars(const XML_Char *s, int length) {
-    if (outside()) return;
     flush_start(false);
     if (!running_) begin_run(false);
     const std::string_view piece(s, static_cast<std::size_t>(length));
@@ -265,7 +252,6 @@ class Reading {
   }
 
   void markup() {
-    if (outside()) return;
     flush_start(false);
     flush_text();
   }
@@ -306,7 +292,6 @@ class Reading {
   }
   static void on_declared(void *data, const XML_Char *prefix, const XML_Char *uri) {
     Reading &r = of(data);
-    if (r.wrapped_ && r.depth_ == 0) return;
     r.guarded([&] {
       r.markup();
       if (!r.halted()) r.handler_.declared(prefix ? prefix : "", uri ? uri : "");
@@ -314,15 +299,11 @@ class Reading {
   }
   static void on_undeclared(void *data, const XML_Char *prefix) {
     Reading &r = of(data);
-    if (r.outside()) return;
     r.guarded([&] { r.handler_.undeclared(prefix ? prefix : ""); });
   }
 
   XML_Parser parser_;
   XmlHandler &handler_;
-  std::size_t shift_;
-  bool wrapped_;
-  int depth_ = 0;
   XmlStart start_;
   bool pending_ = false;
   XmlText run_;
@@ -330,9 +311,11 @@ class Reading {
   bool found_ = false;
 };
 
-// The parser, freed whatever happens.
+// The parser, freed whatever happens: with namespaces read, or without, their declarations attributes
+// as written.
 struct Parser {
-  Parser() : parser(XML_ParserCreateNS("UTF-8", kNameSeparator)) {}
+  explicit Parser(bool namespaces = true)
+      : parser(namespaces ? XML_ParserCreateNS("UTF-8", kNameSeparator) : XML_ParserCreate("UTF-8")) {}
   ~Parser() {
     if (parser) XML_ParserFree(parser);
   }
@@ -365,9 +348,50 @@ const std::string *XmlStart::attribute(std::string_view local) const {
 
 bool XmlText::blank() const { return !cdata && std::all_of(chars.begin(), chars.end(), is_blank); }
 
-XmlDocument::XmlDocument(std::string_view text, std::vector<std::pair<std::string, std::string>> bindings)
-    : bindings_(std::move(bindings)) {
+namespace {
+
+// Where the root element's start tag names its element, and the prefixes it declares, read without
+// namespaces: a prefix that nothing declares is no fault there.
+struct RootTag {
+  bool found = false;
+  std::size_t name_end = 0;  // just past the name, in the text read
+  std::vector<std::string> declared;
+};
+
+RootTag root_tag(const std::string &text) {
+  struct Reader {
+    XML_Parser parser;
+    RootTag root;
+  } reader;
+  Parser p(false);
+  if (!p.parser) return reader.root;
+  reader.parser = p.parser;
+  XML_SetUserData(p.parser, &reader);
+  XML_SetStartElementHandler(p.parser, [](void *data, const XML_Char *name, const XML_Char **attributes) {
+    Reader &r = *static_cast<Reader *>(data);
+    r.root.found = true;
+    r.root.name_end = static_cast<std::size_t>(XML_GetCurrentByteIndex(r.parser)) + 1 + std::strlen(name);
+    for (const XML_Char **a = attributes; *a; a += 2)
+      if (std::strncmp(*a, "xmlns", 5) == 0 && ((*a)[5] == ':' || (*a)[5] == '\0'))
+        r.root.declared.push_back((*a)[5] ? *a + 6 : "");
+    XML_StopParser(r.parser, XML_FALSE);
+  });
+  parse(p.parser, text, true);
+  return reader.root;
+}
+
+}  // namespace
+
+XmlDocument::XmlDocument(std::string_view text, const std::vector<std::pair<std::string, std::string>> &bindings) {
   text_ = parser_text(text, end_line_);
+  if (bindings.empty()) return;
+  const RootTag root = root_tag(text_);
+  if (!root.found) return;
+  std::string declarations;
+  for (const auto &[prefix, uri] : bindings)
+    if (std::find(root.declared.begin(), root.declared.end(), prefix) == root.declared.end())
+      declarations += " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + xml_escape(uri, true) + "\"";
+  text_.insert(root.name_end, declarations);
 }
 
 bool XmlDocument::read(XmlHandler &handler) {
@@ -378,27 +402,14 @@ bool XmlDocument::read(XmlHandler &handler) {
     error_ = {1, 0, "out of memory"};
     return false;
   }
-  std::string wrapper;
-  if (!bindings_.empty()) {
-    wrapper = std::string("<") + kWrapper;
-    for (const auto &[prefix, uri] : bindings_)
-      wrapper += " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + xml_escape(uri, true) + "\"";
-    wrapper += ">";
-  }
-  Reading reading(p.parser, handler, wrapper.size(), !wrapper.empty());
-  bool ok = true;
-  if (!wrapper.empty()) {
-    ok = parse(p.parser, wrapper, false) && parse(p.parser, text_, false);
-    if (ok) ok = parse(p.parser, std::string("</") + kWrapper + ">", true);
-  } else {
-    ok = parse(p.parser, text_, true);
-  }
+  Reading reading(p.parser, handler);
+  const bool ok = parse(p.parser, text_, true);
   const XML_Error code = ok ? XML_ERROR_NONE : XML_GetErrorCode(p.parser);
   // What the parser read before its end or its fault: the handler may refuse it first.
   if (code != XML_ERROR_ABORTED) reading.finish();
   if (reading.thrown) std::rethrow_exception(reading.thrown);
   if (ok || code == XML_ERROR_ABORTED || handler.stopped()) return true;
-  const XML_Index at = XML_GetCurrentByteIndex(p.parser) - static_cast<XML_Index>(wrapper.size());
+  const XML_Index at = XML_GetCurrentByteIndex(p.parser);
   if (code == XML_ERROR_UNCLOSED_CDATA_SECTION) {
     error_ = {reading.cdata_line, reading.cdata_offset, error_words(code, text_, reading.cdata_offset)};
   } else if (at >= static_cast<XML_Index>(text_.size())) {

@@ -97,11 +97,12 @@ struct XmlError {
 class XmlDocument {
  public:
   // The text as the parser reads it: each CR LF pair and each lone CR one line feed, and each byte
-  // that begins no UTF-8 character the Latin-1 character it is in older files. A text that is a
-  // piece cut out of a document (the network of an SBML file's annotation) is read in the namespaces
-  // given, bound around it.
+  // that begins no UTF-8 character the Latin-1 character it is in older files. The prefixes of
+  // bindings that its root element does not declare are declared there with their namespaces: a
+  // piece cut out of a document (the network of an SBML file's annotation) reads in the namespaces
+  // it stood in, and a document as older releases wrote it in those it meant.
   explicit XmlDocument(std::string_view text,
-                       std::vector<std::pair<std::string, std::string>> bindings = {});
+                       const std::vector<std::pair<std::string, std::string>> &bindings = {});
 
   // What the events' offsets index.
   const std::string &text() const { return text_; }
@@ -115,7 +116,6 @@ class XmlDocument {
 
  private:
   std::string text_;
-  std::vector<std::pair<std::string, std::string>> bindings_;
   int end_line_ = 1;
   XmlError error_;
 };

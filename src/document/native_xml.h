@@ -26,9 +26,10 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole = nullptr, std::
                                   bool *refused = nullptr);
 
 // The network element that an SBML document written by the editor carries in its annotation: the
-// first element named "network" in the plexa namespace, whatever prefix it is written with and
-// wherever it stands (its indentation, comments or processing instructions before it), never one in a
-// comment, a processing instruction or a CDATA section, which hold no elements. element receives its
+// first element named "network" in the plexa namespace within an annotation, whatever prefix it is
+// written with and wherever it stands there (its indentation, comments or processing instructions
+// before it), never one in a comment, a processing instruction or a CDATA section, which hold no
+// elements. The editor's "plexa" prefix is its namespace's where the document does not declare it. element receives its
 // text from its start tag to the end of its end tag, its start tag declaring the namespaces it was
 // read in (so that load_xml reads it as it stood), with the document's line ends each one line feed;
 // line receives the line where it begins. False when the document holds none, and when it is not

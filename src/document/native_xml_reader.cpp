@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/sbml_element.h"
 #include "common/text_input.h"
 #include "common/xml_parser.h"
 #include "document/label_syntax.h"
@@ -291,9 +292,9 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
   if (reason) reason->clear();
   if (!text) return nullptr;
   text = skip_byte_order_mark(text);
-  // A network element cut out of an SBML file is read in that file's namespaces; one on its own as
-  // the writer writes it, in the plexa namespace.
-  XmlDocument document(text, {{"plexa", kPlexaNamespace}});
+  // A network element cut out of an SBML file is read in that file's namespaces, which it declares;
+  // one on its own as the writer writes it, in the plexa namespace.
+  XmlDocument document(text, sbml_bindings());
   install_network_reader();
   platform::CLocaleScope locale;
   ReadSessionScope scope(document.text().c_str());
@@ -331,8 +332,9 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
 
 namespace {
 
-// The first element of the plexa namespace named "network", wherever it stands, and the namespaces
-// bound where it stands: the text cut out of the document reads as it read there.
+// The first element of the plexa namespace named "network" in an annotation, wherever it stands
+// there, and the namespaces bound where it stands: the text cut out of the document reads as it read
+// there.
 class NetworkSearch : public XmlHandler {
  public:
   explicit NetworkSearch(const std::string &text) : text_(text) {}
@@ -350,7 +352,7 @@ class NetworkSearch : public XmlHandler {
   }
   void start(const XmlStart &element) override {
     ++depth_;
-    if (found_ == 0 && plexa_element(element.name, "network")) {
+    if (found_ == 0 && annotations_ > 0 && plexa_element(element.name, "network")) {
       found_ = depth_;
       line = element.line;
       begin_ = element.offset;
@@ -364,10 +366,12 @@ class NetworkSearch : public XmlHandler {
       }
       name_size_ = element.name.written().size();
     }
+    annotations_ += sbml_element(element.name, "annotation");
     here_.clear();
   }
   void end(const XmlEnd &element) override {
     here_.clear();
+    annotations_ -= sbml_element(element.name, "annotation");
     if (depth_-- != found_ || end_ != 0) return;
     end_ = element.offset + element.size;
   }
@@ -388,6 +392,7 @@ class NetworkSearch : public XmlHandler {
   std::vector<std::string> here_;
   int depth_ = 0;
   int found_ = 0;
+  int annotations_ = 0;
   std::size_t begin_ = 0, end_ = 0, name_size_ = 0;
   std::string declarations_;
 };
@@ -395,7 +400,7 @@ class NetworkSearch : public XmlHandler {
 }  // namespace
 
 bool find_network_element(std::string_view document, std::string &element, int &line) {
-  XmlDocument parsed(document);
+  XmlDocument parsed(document, sbml_bindings());
   NetworkSearch search(parsed.text());
   // A document that is not well-formed holds no network to open: its refusal is the converter's.
   if (!parsed.read(search) || !search.element(element)) return false;

@@ -129,7 +129,7 @@ class SbmlConverter : public XmlHandler {
 
   // The whole document; the text goes to output().
   void convert(std::string_view sbml) {
-    XmlDocument document(sbml);
+    XmlDocument document(sbml, sbml_bindings());
     if (!document.read(*this)) {
       const XmlError &error = document.error();
       refuse(error.words, error.line);

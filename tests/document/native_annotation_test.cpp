@@ -53,10 +53,7 @@ TEST(NativeAnnotation, TheElementIsTheWritersNeverOneThatHoldsNoContent) {
     document.insert(at, open + older);
     EXPECT_FALSE(find_network_element(document, found, found_line));
   }
-  // None at all; and one that is the whole document, found as it stands.
+  // None at all, and one that is no annotation's: the whole document.
   EXPECT_FALSE(find_network_element("<sbml>\n<model/>\n</sbml>\n", element, line));
-  std::string alone;
-  ASSERT_TRUE(find_network_element(element + "\n", alone, line));
-  EXPECT_EQ(alone, element);
-  EXPECT_EQ(line, 1);
+  EXPECT_FALSE(find_network_element(element + "\n", element, line));
 }

@@ -326,11 +326,11 @@ TEST(NativeXml, MalformedInputMessages) {
        {"Old file version (1), you are advised to save this network."},
        0,
        0},
-      // A value whose closing quote is missing: the element never ends, and the text ends in it.
+      // A value whose closing quote is missing: the text ends in a tag never ended, named where it begins.
       {std::string(kHead) +
            "\n\t<plexa:node id=\"1\" nb_arcs=\"0\" x=\"1\" y=\"1\" color=\"0\" bg_color=\"7\" "
            "type=\"9\" label=\"abc",
-       {"2: Format error: s = '          '."},
+       {"2: Format error: s = '<plexa:nod'."},
        0,
        0},
       // No network element: nothing to take a version from.

@@ -18,8 +18,7 @@ using namespace sbml_cases;
 std::string model_of(const std::vector<std::pair<const char *, const char *>> &species,
                      const std::string &extra_species = "") {
   std::string sbml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<sbml xmlns:plexa=\"http://www.viridane.org/plexa\" level=\"2\" version=\"4\">\n<model id=\"m\">\n"
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"m\">\n"
       "<listOfSpecies>\n";
   for (std::size_t i = 0; i < species.size(); ++i) {
     const auto &s = species[i];

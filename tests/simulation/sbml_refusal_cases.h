@@ -14,8 +14,7 @@ namespace sbml_cases {
 
 const char *const kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" xmlns:plexa=\"http://www.viridane.org/plexa\" "
-    "level=\"2\" version=\"4\">\n"
+    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" level=\"2\" version=\"4\">\n"
     "<model id=\"m\">\n"
     "<listOfCompartments>\n<compartment id=\"default\" size=\"1\" units=\"volume\">\n</compartment>\n"
     "</listOfCompartments>\n"
@@ -66,6 +65,14 @@ inline int line_of(const std::string &text, const std::string &marker, int nth) 
     if (at == std::string::npos) return 0;
   }
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The document with the blank lines given before its content: after its XML declaration, which
+// nothing may come before.
+inline std::string with_lines_before(const std::string &sbml, const std::string &lines) {
+  const std::size_t first_line = sbml.find('\n');
+  const bool declared = sbml.rfind("<?xml ", 0) == 0 && sbml.rfind("?>", first_line) != std::string::npos;
+  return std::string(sbml).insert(declared ? first_line + 1 : 0, lines);
 }
 
 // A refusal: what it names, the document that gives it, the line it names (0 for none), the words

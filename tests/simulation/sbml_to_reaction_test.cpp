@@ -154,11 +154,7 @@ TEST(SbmlToReaction, EveryRefusalNamesALineOfSixDigits) {
     if (!c.line) continue;
     SCOPED_TRACE(c.what);
     Refusal far = c;
-    // The lines go after the XML declaration, which nothing may come before.
-    const std::size_t first_line = c.sbml.find('\n');
-    const bool declared = c.sbml.rfind("<?xml ", 0) == 0 && c.sbml.rfind("?>", first_line) != std::string::npos;
-    const std::size_t after = declared ? first_line + 1 : 0;
-    far.sbml = std::string(c.sbml).insert(after, lines);
+    far.sbml = with_lines_before(c.sbml, lines);
     const std::string refusal = refusal_of(far);
     EXPECT_EQ(refusal, "line " + std::to_string(c.line + 199999) + ": " + c.reason);
     for (char ch : refusal) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << refusal;
@@ -167,8 +163,7 @@ TEST(SbmlToReaction, EveryRefusalNamesALineOfSixDigits) {
 
 TEST(SbmlToReaction, RolesAndOtherElements) {
   const std::string sbml =
-      "<?xml version=\"1.0\"?>\n<sbml xmlns:plexa=\"http://www.viridane.org/plexa\" level=\"2\" version=\"4\">\n"
-      "<model id=\"untitled\">\n"
+      "<?xml version=\"1.0\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"untitled\">\n"
       "<notes><body><p>text with > and / in it</p></body></notes>\n"
       "<listOfUnitDefinitions>\n<unitDefinition id=\"volume\" name=\"volume\">\n<listOfUnits>\n"
       "<unit kind=\"litre\"/>\n</listOfUnits>\n</unitDefinition>\n</listOfUnitDefinitions>\n"
