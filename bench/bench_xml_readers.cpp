@@ -32,7 +32,8 @@ std::string document(int kind, std::size_t bytes) {
   const std::string head = "<sbml>\r\n<model id=\"m\">\r\n";
   switch (kind) {
     case 0:  // nested deep in the model's annotation
-      return head + "<annotation>" + times("<a>", n) + times("</a>", n) + "</annotation>\r\n</model>\r\n</sbml>\r\n";
+      return head + "<annotation>" + times("<a>", n) + times("</a>", n) +
+             "</annotation>\r\n</model>\r\n</sbml>\r\n";
     case 1:  // a reaction's annotations nested deep, then its lists
       return head + "<listOfSpecies>\r\n<species id=\"a\">\r\n</species>\r\n</listOfSpecies>\r\n" +
              "<listOfReactions>\r\n<reaction id=\"r\">" + times("<annotation>", n / 2) +
@@ -54,13 +55,15 @@ std::string document(int kind, std::size_t bytes) {
                      "\"/></listOfReactants>\r\n<listOfProducts><speciesReference species=\"s" + id +
                      "\"/></listOfProducts>\r\n</reaction>\r\n";
       }
-      return head + species + "</listOfSpecies>\r\n" + reactions + "</listOfReactions>\r\n</model>\r\n</sbml>\r\n";
+      return head + species + "</listOfSpecies>\r\n" + reactions +
+             "</listOfReactions>\r\n</model>\r\n</sbml>\r\n";
     }
   }
 }
 
 void BM_Convert(benchmark::State &state) {
-  const std::string text = document(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const std::string text =
+      document(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   ReactionModelText model;
   std::string refusal;
   for (auto _ : state) benchmark::DoNotOptimize(sbml_to_reaction_text(text, model, &refusal));
@@ -68,7 +71,8 @@ void BM_Convert(benchmark::State &state) {
 }
 
 void BM_GateTags(benchmark::State &state) {
-  const std::string text = document(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const std::string text =
+      document(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   for (auto _ : state) {
     std::size_t tags = 0;
     benchmark::DoNotOptimize(sbmlTags(text, [&tags](const SbmlTag &) { ++tags; }));
@@ -78,7 +82,8 @@ void BM_GateTags(benchmark::State &state) {
 }
 
 void BM_FindNetwork(benchmark::State &state) {
-  const std::string text = document(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const std::string text =
+      document(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   std::string element;
   int line = 0;
   for (auto _ : state) benchmark::DoNotOptimize(find_network_element(text, element, line));
@@ -94,16 +99,19 @@ void sizes(benchmark::internal::Benchmark *b) {
 // A network element of that many nodes in a row, each but the first joined to the one before, as the
 // writer writes it, in an SBML document's annotation after a comment on its line.
 std::string network_sbml(int nodes) {
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml xmlns:plexa=\"http://www.viridane.org/plexa\">\n"
-                  "<model id=\"m\">\n<annotation>\n  <!-- drawn --> <plexa:network nb_nodes=\"" +
-                  std::to_string(nodes) + "\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">";
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sbml xmlns:plexa=\"http://www.viridane.org/plexa\">\n"
+      "<model id=\"m\">\n<annotation>\n  <!-- drawn --> <plexa:network nb_nodes=\"" +
+      std::to_string(nodes) + "\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">";
   for (int i = 1; i <= nodes; ++i)
-    s += "\n    <plexa:node id=\"" + std::to_string(i) + "\" nb_arcs=\"" + (i < nodes ? "1" : "0") + "\" x=\"" +
-         std::to_string(40 * (i % 50)) + "\" y=\"" + std::to_string(40 * (i / 50)) +
-         "\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"N" + std::to_string(i) + "\" user_data=\"1 uM\" />";
+    s += "\n    <plexa:node id=\"" + std::to_string(i) + "\" nb_arcs=\"" + (i < nodes ? "1" : "0") +
+         "\" x=\"" + std::to_string(40 * (i % 50)) + "\" y=\"" + std::to_string(40 * (i / 50)) +
+         "\" color=\"0\" bg_color=\"7\" type=\"9\" label=\"N" + std::to_string(i) +
+         "\" user_data=\"1 uM\" />";
   for (int i = 1; i < nodes; ++i)
-    s += "\n    <plexa:arc id=\"" + std::to_string(nodes + i) + "\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"" +
-         std::to_string(i) + "\" dst_id=\"" + std::to_string(i + 1) + "\" label=\"k" + std::to_string(i) + "\" />";
+    s += "\n    <plexa:arc id=\"" + std::to_string(nodes + i) +
+         "\" color=\"0\" type=\"272\" thickness=\"2\" src_id=\"" + std::to_string(i) + "\" dst_id=\"" +
+         std::to_string(i + 1) + "\" label=\"k" + std::to_string(i) + "\" />";
   return s + "\n  </plexa:network>\n</annotation>\n</model>\n</sbml>\n";
 }
 

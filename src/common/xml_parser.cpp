@@ -188,8 +188,12 @@ class Reading {
   }
 
   int line() const { return as_line(XML_GetCurrentLineNumber(parser_)); }
-  std::size_t offset() const { return static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(parser_), 0)); }
-  std::size_t bytes() const { return static_cast<std::size_t>(std::max(XML_GetCurrentByteCount(parser_), 0)); }
+  std::size_t offset() const {
+    return static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(parser_), 0));
+  }
+  std::size_t bytes() const {
+    return static_cast<std::size_t>(std::max(XML_GetCurrentByteCount(parser_), 0));
+  }
   // Each event is handed on only while the handler reads on: one stop ends them all, also those
   // that one callback of the parser holds.
   void flush_start(bool empty) {
@@ -382,7 +386,8 @@ RootTag root_tag(const std::string &text) {
 
 }  // namespace
 
-XmlDocument::XmlDocument(std::string_view text, const std::vector<std::pair<std::string, std::string>> &bindings) {
+XmlDocument::XmlDocument(std::string_view text,
+                         const std::vector<std::pair<std::string, std::string>> &bindings) {
   text_ = parser_text(text, end_line_);
   if (bindings.empty()) return;
   const RootTag root = root_tag(text_);
@@ -390,7 +395,8 @@ XmlDocument::XmlDocument(std::string_view text, const std::vector<std::pair<std:
   std::string declarations;
   for (const auto &[prefix, uri] : bindings)
     if (std::find(root.declared.begin(), root.declared.end(), prefix) == root.declared.end())
-      declarations += " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + xml_escape(uri, true) + "\"";
+      declarations +=
+          " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + xml_escape(uri, true) + "\"";
   text_.insert(root.name_end, declarations);
 }
 
@@ -408,8 +414,18 @@ bool XmlDocument::read(XmlHandler &handler) {
   // What the parser read before its end or its fault: the handler may refuse it first.
   if (code != XML_ERROR_ABORTED) reading.finish();
   if (reading.thrown) std::rethrow_exception(reading.thrown);
-  if (ok || code == XML_ERROR_ABORTED || handler.stopped()) return true;
-  const XML_Index at = XML_GetCurrentByteIndex(p.parser);
+  if (code == XML_ERROR_ABORTED || handler.stopped()) return true;
+  const XML_Index at = ok ? static_cast<XML_Index>(text_.size()) : XML_GetCurrentByteIndex(p.parser);
+  // No document holds a NUL byte; the parser names one where it meets it, but one that opens the
+  // text it may take for the start of another encoding and name nothing, or something after it.
+  const std::size_t nul = text_.find('\0');
+  if (nul != std::string::npos && static_cast<XML_Index>(nul) <= at) {
+    error_ = {1 + static_cast<int>(
+                      std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(nul), '\n')),
+              nul, "NUL byte"};
+    return false;
+  }
+  if (ok) return true;
   if (code == XML_ERROR_UNCLOSED_CDATA_SECTION) {
     error_ = {reading.cdata_line, reading.cdata_offset, error_words(code, text_, reading.cdata_offset)};
   } else if (at >= static_cast<XML_Index>(text_.size())) {

@@ -317,7 +317,8 @@ bool RecordReader::read_arc() {
     return false;
   }
   if (!arc_ends_valid(source, destination)) {
-    report_damage(&s_, "format error in arc #%d from %d to %d.", id, to_i32(source_id), to_i32(destination_id));
+    report_damage(&s_, "format error in arc #%d from %d to %d.", id, to_i32(source_id),
+                  to_i32(destination_id));
     skip_past(cursor_, ']');
     return true;
   }

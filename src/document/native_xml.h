@@ -29,9 +29,8 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole = nullptr, std::
 // first element named "network" in the plexa namespace within an annotation, whatever prefix it is
 // written with and wherever it stands there (its indentation, comments or processing instructions
 // before it), never one in a comment, a processing instruction or a CDATA section, which hold no
-// elements. The editor's "plexa" prefix is its namespace's where the document does not declare it. element receives its
-// text from its start tag to the end of its end tag, its start tag declaring the namespaces it was
-// read in (so that load_xml reads it as it stood), with the document's line ends each one line feed;
-// line receives the line where it begins. False when the document holds none, and when it is not
-// well-formed.
+// elements. The editor's "plexa" prefix is its namespace's where the document does not declare it. element
+// receives its text from its start tag to the end of its end tag, its start tag declaring the namespaces it
+// was read in (so that load_xml reads it as it stood), with the document's line ends each one line feed; line
+// receives the line where it begins. False when the document holds none, and when it is not well-formed.
 bool find_network_element(std::string_view document, std::string &element, int &line);

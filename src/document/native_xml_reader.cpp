@@ -156,7 +156,8 @@ void NetworkElements::header(const XmlStart &element) {
   net_.y = clamp_coordinate(static_cast<float>(attribute_int(element, "y")));
   version = attribute_float(element, "version", version);
   if (version < kNativeVersion)
-    status_message("Old file version (%g), you are advised to save this network.", static_cast<double>(version));
+    status_message("Old file version (%g), you are advised to save this network.",
+                   static_cast<double>(version));
 }
 
 bool NetworkElements::compartment(const XmlStart &element) {

@@ -54,11 +54,15 @@ std::string excerpt(const std::string &text, std::size_t most) {
 }
 
 // An element of the document where the converter cannot take it, as "<name>".
-std::string element_words(const XmlName &name) { return "<" + excerpt(name.written(), kMostConstruct - 2) + ">"; }
+std::string element_words(const XmlName &name) {
+  return "<" + excerpt(name.written(), kMostConstruct - 2) + ">";
+}
 
 // The place comes first: the editor shows the reason after the file's name on a status line of 127
 // characters, and the line number must stay on it however long the explanation.
-std::string at_line(const std::string &what, int line) { return "line " + std::to_string(line) + ": " + what; }
+std::string at_line(const std::string &what, int line) {
+  return "line " + std::to_string(line) + ": " + what;
+}
 
 void fail_at(const std::string &what, int line) { throw ConversionFailed{at_line(what, line), line}; }
 
@@ -121,7 +125,17 @@ struct ReactionItem {
 };
 
 // What is read of a document: where the converter stands in it.
-enum class Place { outside, model, compartments, compartment, species_list, species, reactions, reaction, after };
+enum class Place {
+  outside,
+  model,
+  compartments,
+  compartment,
+  species_list,
+  species,
+  reactions,
+  reaction,
+  after
+};
 
 class SbmlConverter : public XmlHandler {
  public:
@@ -265,6 +279,14 @@ class SbmlConverter : public XmlHandler {
                                                    : nullptr;
     if (keyword)
       emit(std::string(keyword) + " [" + quoted_name(species_slot_) + "] ;\n", name_lines_[species_slot_]);
+  }
+
+  // One event of the reaction's content, kept with the elements of the content around it.
+  ReactionItem &keep(ReactionItem::Kind kind, int depth) {
+    reaction_.emplace_back();
+    reaction_.back().kind = kind;
+    reaction_.back().depth = depth;
+    return reaction_.back();
   }
 
   // The reaction held in reaction_, read once its end is known (ended), or, when the document fails
@@ -444,13 +466,9 @@ void SbmlConverter::start(const XmlStart &element) {
       reaction_line_ = element.line;
       reaction_.clear();
       return;
-    case Place::reaction: {
-      ReactionItem item;
-      item.depth = depth_ - item_depth_ - 1;
-      item.element = element;
-      reaction_.push_back(std::move(item));
+    case Place::reaction:
+      keep(ReactionItem::start, depth_ - item_depth_ - 1).element = element;
       return;
-    }
     default:
       return;
   }
@@ -489,13 +507,7 @@ void SbmlConverter::end(const XmlEnd &element) {
         place_ = Place::reactions;
         return;
       }
-      {
-        ReactionItem item;
-        item.kind = ReactionItem::end;
-        item.depth = depth - item_depth_ - 1;
-        item.closing = element;
-        reaction_.push_back(std::move(item));
-      }
+      keep(ReactionItem::end, depth - item_depth_ - 1).closing = element;
       return;
     default:
       return;
@@ -512,14 +524,9 @@ void SbmlConverter::text(const XmlText &text) {
     case Place::reactions:
       if (!text.blank()) fail_at("text in a list", text.line);
       return;
-    case Place::reaction: {
-      ReactionItem item;
-      item.kind = ReactionItem::text;
-      item.depth = depth_ - item_depth_;
-      item.chars = text;
-      reaction_.push_back(std::move(item));
+    case Place::reaction:
+      keep(ReactionItem::text, depth_ - item_depth_).chars = text;
       return;
-    }
     default:
       return;
   }
@@ -590,7 +597,8 @@ void SbmlConverter::read_reaction(bool ended) {
     }
     if (item.kind != ReactionItem::start) continue;
     // A kinetic law, most often.
-    if (!sbml_element(item.element.name, "listOfModifiers")) fail_at(element_words(item.element.name), item.element.line);
+    if (!sbml_element(item.element.name, "listOfModifiers"))
+      fail_at(element_words(item.element.name), item.element.line);
     has_modifiers = true;
     // After the modifier list the rest of the reaction is passed over.
     if (read_references(at, modifiers, kMaxReferences, "reference") >= end && !ended) return;

@@ -28,7 +28,8 @@
 // too long) refuses the conversion at its species, and so does what the import would refuse of a reaction
 // (more than 8 reactants or products, or more reactions or inhibitions than it holds). Model definitions (of
 // SBML's package for composed models) hold what no statement can say: they refuse it too.
-bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, std::string *refusal = nullptr);
+bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml,
+                           std::string *refusal = nullptr);
 
 // The same for an open file, read whole (a zero byte in it refused at its line).
 bool sbml_stream_to_reaction_text(std::FILE *file, char *out, std::uint32_t out_size,

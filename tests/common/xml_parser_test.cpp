@@ -56,7 +56,9 @@ TEST(XmlParser, DocumentsAsTheParserReadsThem) {
       {"single and double quotes, references, blanks in values",
        "<a x='1' y=\"a&amp;b&#10;c\td\nf\" z='&quot;&apos;'/>",
        {"S1 a[x=1][y=a&b\nc d f][z=\"']/"}},
-      {"an empty element and one with an end tag", "<a><b/><c></c></a>", {"S1 a", "S1 b/", "S1 c", "E1 c", "E1 a"}},
+      {"an empty element and one with an end tag",
+       "<a><b/><c></c></a>",
+       {"S1 a", "S1 b/", "S1 c", "E1 c", "E1 a"}},
       {"names in their namespaces, whatever the prefix",
        "<s:sbml xmlns:s=\"urn:s\" xmlns=\"urn:d\">\n<s:model/>\n<list/>\n</s:sbml>",
        {"D s=urn:s", "D =urn:d", "S1 s:sbml{urn:s}", "S2 s:model{urn:s}/", "S3 list{urn:d}/", "E4 s:sbml"}},
@@ -95,6 +97,8 @@ TEST(XmlParser, NotWellFormedIsRefusedAtItsLine) {
     Events before;
   } cases[] = {
       {std::string("<a>\n<b/>\n") + '\0' + "</a>", 3, "NUL byte", {"S1 a", "S2 b/"}},
+      {std::string(1, '\0') + "<a/>", 1, "NUL byte", {}},
+      {std::string("\n\n") + '\0' + "\n<a/>", 3, "NUL byte", {}},
       {"<a>\n<b>\n</a>", 3, "wrong end tag", {"S1 a", "S2 b"}},
       {"<a>\n<b>\n", 3, "unexpected end", {"S1 a", "S2 b"}},
       {"<a>\n<b x=\"1\n", 2, "unexpected end", {"S1 a"}},
@@ -154,8 +158,8 @@ TEST(XmlParser, APieceReadsInItsNamespacesAndAReaderStopsWhenItWill) {
   XmlDocument piece("<p:n a=\"1\">\n<p:c/>\n<q:c/>\n</p:n>", {{"p", "urn:p"}, {"q", "urn:q"}});
   Recorder r;
   EXPECT_TRUE(piece.read(r));
-  EXPECT_EQ(r.events, (Events{"D p=urn:p", "D q=urn:q", "S1 p:n{urn:p}[a=1]", "S2 p:c{urn:p}/", "S3 q:c{urn:q}/",
-                              "E4 p:n"}));
+  EXPECT_EQ(r.events, (Events{"D p=urn:p", "D q=urn:q", "S1 p:n{urn:p}[a=1]", "S2 p:c{urn:p}/",
+                              "S3 q:c{urn:q}/", "E4 p:n"}));
   // Offsets index the text the parser read.
   struct Offsets : XmlHandler {
     std::vector<std::size_t> at;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/sbml_element.h"
+#include "common/status_line.h"
 #include "common/xml_parser.h"
 #include "editor/logic/gate_session.h"
 #include "gates/circuit_search.h"
@@ -34,9 +35,9 @@ bool listsNested(const std::string &text) {
     int lists = 0, containers = 0;
     bool nested = false;
     void start(const XmlStart &e) override {
-      const bool list = containers == 0 && (sbml_element(e.name, "listOfReactants") ||
-                                            sbml_element(e.name, "listOfProducts") ||
-                                            sbml_element(e.name, "listOfModifiers"));
+      const bool list = containers == 0 &&
+                        (sbml_element(e.name, "listOfReactants") || sbml_element(e.name, "listOfProducts") ||
+                         sbml_element(e.name, "listOfModifiers"));
       nested = nested || (list && lists > 0);
       containers += sbml_container(e.name);
       lists += list;
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     path = platform::private_temp_folder("/tmp/fuzz_gate_sbml") + "/m.xml";
     std::atexit(removeFile);
     std::freopen("/dev/null", "w", stdout);
+    // The readers' refusals go to the status line.
+    set_status_sink([](const char *) {});
   }
   if (std::FILE *f = std::fopen(path.c_str(), "wb")) {
     if (size) std::fwrite(data, 1, size, f);
@@ -78,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (std::size_t i = 0; i < reactions.size(); ++i) {
       const SbmlReaction &r = *session.reactions[i];
       if (r.id != reactions[i].name) std::abort();
-      if (lists && (r.reactants != reactions[i].substrates || r.products != reactions[i].products)) std::abort();
+      if (lists && (r.reactants != reactions[i].substrates || r.products != reactions[i].products))
+        std::abort();
     }
   }
   CircuitSearch search(2, 1, 1, nullptr);

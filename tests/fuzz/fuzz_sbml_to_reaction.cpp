@@ -88,8 +88,9 @@ std::string mark_of(const std::string &words) {
       {"no element name", "<"},         {"model definition", "odelDefinition"},
       {"empty model", "<model"},        {"species '", "<species"},
   };
+  // Words that go on with a name ("name '...'") begin the refusal; the others are the whole of it.
   for (const auto &m : kMarks)
-    if (starts(words, m.words)) return m.mark;
+    if (ends(m.words, "'") ? starts(words, m.words) : words == m.words) return m.mark;
   if (ends(words, "th reaction") || ends(words, " inhibitions")) return "<reaction";
   if (ends(words, "th species")) return "<species";
   if (ends(words, "th reactant") || ends(words, "th product") || ends(words, "th reference"))
@@ -176,10 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::vector<std::string_view> whole_lines = lines_of(sbml, whole_read);
     if (all_converted || all_refusal.empty()) std::abort();
     check_named_line(all_refusal, whole_lines);
-    const long zero_line = 1 + static_cast<long>(std::count(whole_read.begin(),
-                                                             whole_read.begin() + static_cast<std::ptrdiff_t>(
-                                                                                      whole_read.find('\0')),
-                                                             '\n'));
+    const long zero_line =
+        1 + static_cast<long>(
+                std::count(whole_read.begin(),
+                           whole_read.begin() + static_cast<std::ptrdiff_t>(whole_read.find('\0')), '\n'));
     if (!starts(all_refusal, "line ") || std::strtol(all_refusal.c_str() + 5, nullptr, 10) > zero_line)
       std::abort();
   }

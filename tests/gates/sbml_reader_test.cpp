@@ -205,11 +205,13 @@ TEST(SbmlReader, NotWellFormedIsRefusedAtItsLine) {
     std::string text;
     const char *refusal;
   } cases[] = {
-      {"<model>\n<listOfReactions>\n<reaction id=\"r\">\n</listOfReactants>\n</reaction>\n</listOfReactions>\n"
+      {"<model>\n<listOfReactions>\n<reaction "
+       "id=\"r\">\n</listOfReactants>\n</reaction>\n</listOfReactions>\n"
        "</model>\n",
        "line 4: wrong end tag"},
       {"<model>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n", "line 5: unexpected end"},
-      {"<species id=\"x\" name=\"X\">\n</species>\n<reaction id=\"r\">\n</reaction>\n", "line 3: after root end"},
+      {"<species id=\"x\" name=\"X\">\n</species>\n<reaction id=\"r\">\n</reaction>\n",
+       "line 3: after root end"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

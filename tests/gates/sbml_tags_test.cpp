@@ -39,7 +39,8 @@ TEST(SbmlTags, MarkupIsReadAsXmlReadsIt) {
        "<notes><p/></notes>\n<listOfReactants/>\n</reaction>",
        "0:reaction 1:annotation 1:@{urn:x}y 1:@listOfReactants/ 1:@/{urn:x}y 1:/annotation 2:notes 2:@p/ "
        "2:/notes 3:listOfReactants/ 4:/reaction "},
-      {"an annotation that is empty holds nothing", "<r><annotation/>\n<a/></r>", "0:r 0:annotation/ 1:a/ 1:/r "},
+      {"an annotation that is empty holds nothing", "<r><annotation/>\n<a/></r>",
+       "0:r 0:annotation/ 1:a/ 1:/r "},
       {"SBML's elements in its namespace, whatever the prefix; CellDesigner's by its own",
        "<s:sbml xmlns:s=\"http://www.sbml.org/sbml/level2/version4\" "
        "xmlns:cd=\"http://www.sbml.org/2001/ns/celldesigner\">\n<s:species id=\"a\"/>\n"

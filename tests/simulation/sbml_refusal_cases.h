@@ -170,10 +170,10 @@ inline std::vector<Refusal> every_refusal() {
   }
   const std::string with_kinetic_law = document(reaction(a_to_b, b_made, "<kineticLaw>\n</kineticLaw>\n"));
   // Names cut at the most bytes a construct's words may take: ASCII, and UTF-8 cut between characters.
-  const std::string long_after_products = document(reaction(
-      a_to_b, b_made,
-      "<celldesigner:extension xmlns:celldesigner=\"http://www.sbml.org/2001/ns/celldesigner\">\n"
-      "</celldesigner:extension>\n"));
+  const std::string long_after_products = document(
+      reaction(a_to_b, b_made,
+               "<celldesigner:extension xmlns:celldesigner=\"http://www.sbml.org/2001/ns/celldesigner\">\n"
+               "</celldesigner:extension>\n"));
   const std::string greek_after_products = document(
       reaction(a_to_b, b_made, "<\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1>\n</x>\n"));
   const std::string text_in_model = "<model id=\"m\">\nstray text\n</model>\n";
@@ -238,7 +238,8 @@ inline std::vector<Refusal> every_refusal() {
   const std::string long_name =
       "<model id=\"m\">\n<" + std::string(4097, 'x') + ">\n</" + std::string(4097, 'x') + ">\n</model>\n";
   // An element name from the file is quoted short.
-  const std::string long_element = document("<" + std::string(40, 'n') + ">\n</" + std::string(40, 'n') + ">\n");
+  const std::string long_element =
+      document("<" + std::string(40, 'n') + ">\n</" + std::string(40, 'n') + ">\n");
   const std::string no_compartment_end = "<model id=\"m\">\n<listOfCompartments>\n<compartment id=\"c\">\n";
   const std::string no_id = "<model id=\"m\">\n<listOfSpecies>\n<species name=\"x\">\n</species>\n";
   const std::string no_species = document(reaction("<speciesReference stoichiometry=\"1\"/>\n", b_made, ""));
@@ -270,7 +271,8 @@ inline std::vector<Refusal> every_refusal() {
   const std::string comp = "xmlns:comp=\"http://www.sbml.org/sbml/level3/version1/comp/version1\"";
   const std::string definitions =
       "<comp:listOfModelDefinitions " + comp + ">\n<comp:modelDefinition id=\"inner\">\n<listOfReactions>\n" +
-      reaction(a_to_b, b_made, "") + "</listOfReactions>\n</comp:modelDefinition>\n</comp:listOfModelDefinitions>\n";
+      reaction(a_to_b, b_made, "") +
+      "</listOfReactions>\n</comp:modelDefinition>\n</comp:listOfModelDefinitions>\n";
   // The definitions in the sbml element, before the model or after it.
   auto with_definitions = [](std::string sbml, const std::string &what, bool first) {
     return sbml.insert(first ? sbml.find("<model") : sbml.rfind("</sbml>"), what);
@@ -279,13 +281,13 @@ inline std::vector<Refusal> every_refusal() {
       with_definitions(document(reaction(a_to_b, b_made, "<kineticLaw/>\n")), definitions, true);
   const std::string definitions_last =
       with_definitions(document(reaction(a_to_b, b_made, "<kineticLaw/>\n")), definitions, false);
-  const std::string external_definition = with_definitions(
-      document(reaction(a_to_b, b_made, "")),
-      "<comp:listOfExternalModelDefinitions " + comp +
-          ">\n<!-- <comp:modelDefinition id=\"not\"> -->\n"
-          "<comp:externalModelDefinition comp:id=\"x\" comp:source=\"other.xml\"/>\n"
-          "</comp:listOfExternalModelDefinitions>\n",
-      false);
+  const std::string external_definition =
+      with_definitions(document(reaction(a_to_b, b_made, "")),
+                       "<comp:listOfExternalModelDefinitions " + comp +
+                           ">\n<!-- <comp:modelDefinition id=\"not\"> -->\n"
+                           "<comp:externalModelDefinition comp:id=\"x\" comp:source=\"other.xml\"/>\n"
+                           "</comp:listOfExternalModelDefinitions>\n",
+                       false);
   // Models from which no reaction reaches the text.
   const std::string species_only = fixture("sbml_species_only.xml");
   const std::string empty_model = "<sbml>\n<model id=\"m\">\n</model>\n</sbml>\n";
@@ -366,8 +368,8 @@ inline std::vector<Refusal> every_refusal() {
       {"element the species list does not accept", annotation_in_species,
        line_of(annotation_in_species, "<annotation"), "<annotation>", kRoom},
       {"element the compartment list does not accept", note_in_compartments, 3, "<notes>", kRoom},
-      {"long element name", long_element, line_of(long_element, "<nnn"),
-       "<" + std::string(11, 'n') + "...>", kRoom},
+      {"long element name", long_element, line_of(long_element, "<nnn"), "<" + std::string(11, 'n') + "...>",
+       kRoom},
       {"compartment not ended", no_compartment_end, 4, "unexpected end", kRoom},
       {"reaction ended by another end tag", modifiers_unended, line_of(modifiers_unended, "</reactionX"),
        "wrong end tag", kRoom},

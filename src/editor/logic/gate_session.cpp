@@ -37,7 +37,7 @@ std::string base_of(const std::string &path) {
 bool species_entry_compare(const SpeciesEntry &a, const SpeciesEntry &b) { return a.name < b.name; }
 
 std::string sbml_attribute(const std::string &line, const char *attribute) {
-  // The extraction reads names with the same rule, so the two always agree.
+  // One rule for a line's attribute in both tools; the readers of models take theirs from the parser.
   return xmlAttribute(line, attribute);
 }
 
@@ -194,7 +194,8 @@ bool GateSession::read_model(const char *path) {
 std::string GateSession::table_fault() const {
   for (const auto &reaction : reactions) {
     if (reaction->catalysts.empty()) continue;
-    for (const auto *list : {&reaction->reactants, &reaction->products, &reaction->inhibitors, &reaction->catalysts})
+    for (const auto *list :
+         {&reaction->reactants, &reaction->products, &reaction->inhibitors, &reaction->catalysts})
       for (const std::string &name : *list) {
         const std::string why = tableNameFault(name);
         if (!why.empty()) return "species '" + message_name(name) + "': " + why;

@@ -108,7 +108,8 @@ TEST(FormulaDialog, SpeciesListsFollowTheSession) {
   logic::ScratchFolder folder;
   const std::string plain = folder.write(
       "plain.xml",
-      "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n</listOfReactants>\n</reaction>\n</listOfReactions>\n");
+      "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n</listOfReactants>\n</reaction>\n"
+      "</listOfReactions>\n");
   GateSession session(plain.c_str());
   ASSERT_TRUE(session.model_loaded);
   dialog.set_species(&session);

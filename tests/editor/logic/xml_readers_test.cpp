@@ -49,7 +49,8 @@ const std::string kGhostNode =
 // The editor's form of a model of A -> P catalysed by E, with its network in its annotation.
 const std::string kPlain =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" xmlns:plexa=\"" + std::string(kPlexaNamespace) +
+    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" xmlns:plexa=\"" +
+    std::string(kPlexaNamespace) +
     "\" level=\"2\" version=\"4\">\n<model id=\"m\">\n<annotation>\n"
     "<plexa:network nb_nodes=\"3\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
     "\t<plexa:node id=\"1\" nb_arcs=\"1\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
@@ -224,8 +225,8 @@ TEST(XmlReaders, EveryReaderRefusesAtTheSameLine) {
   logic::StatusCapture status;
   const std::string definition =
       "<comp:listOfModelDefinitions xmlns:comp=\"http://www.sbml.org/sbml/level3/version1/comp/version1\">\n"
-      "<comp:modelDefinition id=\"inner\">\n<listOfReactions>\n" + kOldReaction +
-      "</listOfReactions>\n</comp:modelDefinition>\n</comp:listOfModelDefinitions>\n";
+      "<comp:modelDefinition id=\"inner\">\n<listOfReactions>\n" +
+      kOldReaction + "</listOfReactions>\n</comp:modelDefinition>\n</comp:listOfModelDefinitions>\n";
   std::string unclosed_element = kPlain, unclosed_tag = kPlain, nul = kPlain, stray = kPlain;
   unclosed_element.erase(unclosed_element.find("</listOfProducts>\n"), 18);
   unclosed_tag.erase(unclosed_tag.find("\"P\">") + 3, 1);
@@ -238,8 +239,7 @@ TEST(XmlReaders, EveryReaderRefusesAtTheSameLine) {
     std::string refusal;
     bool drawn;
   } cases[] = {
-      {"a model definition after the model",
-       std::string(kPlain).insert(kPlain.find("</sbml>"), definition),
+      {"a model definition after the model", std::string(kPlain).insert(kPlain.find("</sbml>"), definition),
        "line " + std::to_string(line_of(kPlain, "</sbml>") + 1) + ": model definition", true},
       {"an element never closed", unclosed_element,
        "line " + std::to_string(line_of(unclosed_element, "</reaction>")) + ": wrong end tag", false},
@@ -292,9 +292,9 @@ TEST(XmlReaders, TheProgramsOwnSbmlOpensWholeWhateverItsLayout) {
   const std::string expected = capture_output([&](std::FILE *f) { original.write_network_text(f); });
   const std::string sbml = capture_output([&](std::FILE *f) { save_sbml(*original.network(), f, "m"); });
   document_test::write_file(folder.file("saved.xml"), sbml);
-  ASSERT_EQ(std::system(("xmllint --format '" + folder.file("saved.xml") + "' > '" + folder.file("pretty.xml") +
-                         "'")
-                            .c_str()),
+  ASSERT_EQ(std::system(
+                ("xmllint --format '" + folder.file("saved.xml") + "' > '" + folder.file("pretty.xml") + "'")
+                    .c_str()),
             0);
   const std::string pretty = document_test::read_file(folder.file("pretty.xml"));
   ASSERT_NE(pretty, sbml);
@@ -352,8 +352,8 @@ TEST(XmlReaders, NamesTheTablesCannotHoldAreRefusedAndNeverWritten) {
     // The extraction writes no gate database of it.
     const std::string model = folder.write("named.xml", document);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(buildGateDatabase(model.c_str(), folder.path("named").c_str(), 1, 3, "", false, nullptr, true,
-                                   true));
+    EXPECT_FALSE(
+        buildGateDatabase(model.c_str(), folder.path("named").c_str(), 1, 3, "", false, nullptr, true, true));
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(test_support::read_file(folder.path("named_gates.csv")).size());
   }
