@@ -315,17 +315,53 @@ class Reading {
   bool found_ = false;
 };
 
-// The parser, freed whatever happens: with namespaces read, or without, their declarations attributes
-// as written.
+// A parser that does not read namespaces, their declarations attributes as written; freed whatever
+// happens.
 struct Parser {
-  explicit Parser(bool namespaces = true)
-      : parser(namespaces ? XML_ParserCreateNS("UTF-8", kNameSeparator) : XML_ParserCreate("UTF-8")) {}
+  Parser() : parser(XML_ParserCreate("UTF-8")) {}
   ~Parser() {
     if (parser) XML_ParserFree(parser);
   }
   Parser(const Parser &) = delete;
   Parser &operator=(const Parser &) = delete;
   XML_Parser parser;
+};
+
+// The namespace-reading parser of this thread, kept between reads and reset for each: what a read of
+// deeply nested elements allocated serves the next read, where the allocator, handed back thousands
+// of them at once, would give them out again many times slower. A read within a read makes one of its
+// own.
+class ThreadParser {
+ public:
+  ThreadParser() : parser_(kept().parser) {
+    kept().parser = nullptr;
+    if (parser_ && XML_ParserReset(parser_, "UTF-8")) return;
+    if (parser_) XML_ParserFree(parser_);
+    parser_ = XML_ParserCreateNS("UTF-8", kNameSeparator);
+  }
+  ~ThreadParser() {
+    if (!parser_) return;
+    if (kept().parser)
+      XML_ParserFree(parser_);
+    else
+      kept().parser = parser_;
+  }
+  ThreadParser(const ThreadParser &) = delete;
+  ThreadParser &operator=(const ThreadParser &) = delete;
+  XML_Parser get() const { return parser_; }
+
+ private:
+  struct Kept {
+    XML_Parser parser = nullptr;
+    ~Kept() {
+      if (parser) XML_ParserFree(parser);
+    }
+  };
+  static Kept &kept() {
+    thread_local Kept parser;
+    return parser;
+  }
+  XML_Parser parser_;
 };
 
 bool parse(XML_Parser parser, std::string_view bytes, bool last) {
@@ -367,7 +403,7 @@ RootTag root_tag(const std::string &text) {
     XML_Parser parser;
     RootTag root;
   } reader;
-  Parser p(false);
+  Parser p;
   if (!p.parser) return reader.root;
   reader.parser = p.parser;
   XML_SetUserData(p.parser, &reader);
@@ -403,19 +439,19 @@ XmlDocument::XmlDocument(std::string_view text,
 bool XmlDocument::read(XmlHandler &handler) {
   error_ = XmlError();
   handler.stopped_ = false;
-  Parser p;
-  if (!p.parser) {
+  ThreadParser p;
+  if (!p.get()) {
     error_ = {1, 0, "out of memory"};
     return false;
   }
-  Reading reading(p.parser, handler);
-  const bool ok = parse(p.parser, text_, true);
-  const XML_Error code = ok ? XML_ERROR_NONE : XML_GetErrorCode(p.parser);
+  Reading reading(p.get(), handler);
+  const bool ok = parse(p.get(), text_, true);
+  const XML_Error code = ok ? XML_ERROR_NONE : XML_GetErrorCode(p.get());
   // What the parser read before its end or its fault: the handler may refuse it first.
   if (code != XML_ERROR_ABORTED) reading.finish();
   if (reading.thrown) std::rethrow_exception(reading.thrown);
   if (code == XML_ERROR_ABORTED || handler.stopped()) return true;
-  const XML_Index at = ok ? static_cast<XML_Index>(text_.size()) : XML_GetCurrentByteIndex(p.parser);
+  const XML_Index at = ok ? static_cast<XML_Index>(text_.size()) : XML_GetCurrentByteIndex(p.get());
   // No document holds a NUL byte; the parser names one where it meets it, but one that opens the
   // text it may take for the start of another encoding and name nothing, or something after it.
   const std::size_t nul = text_.find('\0');
@@ -436,7 +472,7 @@ bool XmlDocument::read(XmlHandler &handler) {
     const std::string words = error_words(code, text_, offset);
     // A '<' that names no element is the fault, not the character after it.
     if (words == "no element name") offset = text_.rfind('<', offset);
-    error_ = {as_line(XML_GetCurrentLineNumber(p.parser)), offset, words};
+    error_ = {as_line(XML_GetCurrentLineNumber(p.get())), offset, words};
   }
   return false;
 }

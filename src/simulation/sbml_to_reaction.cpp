@@ -75,7 +75,7 @@ class PassingOver {
   // A start tag that the content passes over.
   void pass(const XmlStart &element) {
     open_.push_back(!element.empty);
-    if (!element.empty) names_.push_back(element.name.written());
+    if (!element.empty && named_++ == 0) outermost_ = element.name.written();
     after_start_ = true;
   }
   // A start tag that the content takes as its own (a reference of a list).
@@ -85,7 +85,7 @@ class PassingOver {
   }
   void end(const XmlEnd &element) {
     if (!open_.empty()) {
-      if (open_.back()) names_.pop_back();
+      named_ -= open_.back();
       open_.pop_back();
     }
     // The end of "<name/>" leaves the place after its start tag.
@@ -95,14 +95,15 @@ class PassingOver {
   // passed over.
   void text(const XmlText &text, const char *content) const {
     if (text.blank() || after_start_) return;
-    const std::string where = names_.empty() ? std::string(content) : names_.front();
+    const std::string where = named_ == 0 ? std::string(content) : outermost_;
     fail_at("text in " + excerpt(where, kMostConstruct - 8), text.line);
   }
-  bool outside() const { return names_.empty(); }
+  bool outside() const { return named_ == 0; }
 
  private:
   std::vector<bool> open_;  // per element open: passed over, with a name
-  std::vector<std::string> names_;
+  std::size_t named_ = 0;   // how many of them
+  std::string outermost_;   // the name of the outermost one
   bool after_start_ = false;
 };
 
