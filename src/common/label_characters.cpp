@@ -375,9 +375,16 @@ std::string SpeciesNames::name(const std::string &id, const std::string &name, s
     if (clash) *clash = other;
     return name_of_id_[id] = name;
   }
+  // Each mark more gives another key, and as many as there are keys leave one free; a name whose key
+  // the marks do not change (what follows a zero byte is no part of its label) stands apart by
+  // nothing: the other one is its clash.
   const std::string mark = id_mark(id);
-  for (std::string marked = ModelNameReader(name).closed() + mark;; marked += mark) {
+  std::string marked = ModelNameReader(name).closed();
+  for (std::size_t marks = 0; marks <= id_of_key_.size(); ++marks) {
+    marked += mark;
     const auto entry = id_of_key_.emplace(model_name_key(marked), id);
     if (entry.second || entry.first->second == id) return name_of_id_[id] = marked;
   }
+  if (clash) *clash = other;
+  return name_of_id_[id] = name;
 }

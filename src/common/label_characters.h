@@ -76,7 +76,8 @@ class SpeciesNames {
  public:
   // The name of the species of the id, declared with the name given; the same id is one species.
   // Names that differ and would be one label only through characters no label holds are not marked:
-  // clash, when given, receives the other one's name (and is emptied otherwise).
+  // clash, when given, receives the other one's name (and is emptied otherwise); so is a name that no
+  // mark sets apart, its label ending before the mark at a zero byte.
   std::string name(const std::string &id, const std::string &name, std::string *clash = nullptr);
 
  private:

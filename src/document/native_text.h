@@ -27,12 +27,13 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
                                       float version);
 
 // Reads the text of a file, snapshot or clipboard as one native element (comment and version lines,
-// then the network record; a byte-order mark before them is skipped) with the label state 67 and 0.
-// Null when the text holds no network record. whole, when given, answers whether the read reported no
-// error; reason, when given, receives the message of the last error it reported (empty for none), as
-// the status line showed it. Null as well when names of nodes that the text writes otherwise would be
-// one name once the characters no label holds are left out: refused, when given, tells it, and the
-// reason names both.
+// then the network record; a byte-order mark before them is skipped) with the label state 67 and 0,
+// its line ends as every reader reads them: a CR LF pair and a lone CR one line feed (a CR that a
+// backslash escapes stays a label's character). Null when the text holds no network record. whole, when
+// given, answers whether the read reported no error; reason, when given, receives the message of the last
+// error it reported (empty for none), as the status line showed it. Null as well when names of nodes that the
+// text writes otherwise would be one name once the characters no label holds are left out: refused, when
+// given, tells it, and the reason names both.
 std::unique_ptr<Network> read_network_text(const char *text, bool *whole = nullptr,
                                            std::string *reason = nullptr, bool *refused = nullptr);
 

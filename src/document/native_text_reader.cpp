@@ -317,7 +317,8 @@ bool RecordReader::read_arc() {
     return false;
   }
   if (!arc_ends_valid(source, destination)) {
-    report_damage(&s_, "format error in arc #%d from %d to %d.", id, to_i32(source_id), to_i32(destination_id));
+    report_damage(&s_, "format error in arc #%d from %d to %d.", id, to_i32(source_id),
+                  to_i32(destination_id));
     skip_past(cursor_, ']');
     return true;
   }
@@ -422,6 +423,30 @@ std::unique_ptr<Network> load_network(const char *&cursor, std::uint32_t &font, 
   return net;
 }
 
+namespace {
+
+// The text with its line ends read as every reader reads them: a CR LF pair and a lone CR one line
+// feed, so that a file with Windows or old Mac OS line ends reads as its twin with line feeds. A CR
+// that a backslash escapes is a character of a label, as the writer wrote it. The text itself when
+// it holds no CR, else storage made so.
+const char *text_line_feeds(const char *text, std::string &storage) {
+  if (!std::strchr(text, '\r')) return text;
+  storage.clear();
+  std::size_t backslashes = 0;
+  for (const char *p = text; *p; ++p) {
+    if (*p == '\r' && backslashes % 2 == 0) {
+      storage += '\n';
+      if (p[1] == '\n') ++p;
+    } else {
+      storage += *p;
+    }
+    backslashes = *p == '\\' ? backslashes + 1 : 0;
+  }
+  return storage.c_str();
+}
+
+}  // namespace
+
 std::unique_ptr<Network> read_network_text(const char *text, bool *whole, std::string *reason,
                                            bool *refused) {
   install_network_reader();
@@ -430,6 +455,8 @@ std::unique_ptr<Network> read_network_text(const char *text, bool *whole, std::s
   if (reason) reason->clear();
   if (!text) return nullptr;
   text = skip_byte_order_mark(text);
+  std::string read_text;
+  text = text_line_feeds(text, read_text);
   ReadSessionScope scope(text);
   std::uint32_t font = 67, colour = 0;
   const char *cursor = text;

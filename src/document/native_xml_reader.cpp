@@ -1,13 +1,15 @@
-// The native XML reader: a template matcher over the written element layout.
+// The native XML reader: the elements of the network as the XML parser reads them, each attribute
+// converted as the writer's template wrote it.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "common/sbml_element.h"
 #include "common/text_input.h"
-#include "common/xml_markup.h"
+#include "common/xml_parser.h"
 #include "document/label_syntax.h"
 #include "document/line.h"
 #include "document/native_read.h"
@@ -17,108 +19,42 @@
 #include "document/scan_fields.h"
 #include "document/status.h"
 #include "document/text_output.h"
+#include "platform/xml_text.h"
 
 namespace {
 
-bool starts_with(const char *text, const char *prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+bool plexa_element(const XmlName &name, const char *local) {
+  return name.uri == kPlexaNamespace && name.local == local;
 }
 
-// The template ` name="<conversion>"` of an optional attribute, made on the stack: one is tried for
-// every optional attribute of every element read. Names are the reader's own.
-struct AttributeFormat {
-  char text[48];
-  AttributeFormat(const char *name, const char *conversion) {
-    const std::size_t m = std::strlen(conversion), n = std::min(std::strlen(name), sizeof text - m - 5);
-    char *p = text;
-    *p++ = ' ';
-    std::memcpy(p, name, n);
-    p += n;
-    *p++ = '=';
-    *p++ = '"';
-    std::memcpy(p, conversion, m);
-    p += m;
-    *p++ = '"';
-    *p = 0;
+// The attribute's value converted as its template in the writer reads it ("%d", "%g"); the value
+// given stays when the element has no such attribute or its value does not begin with a number.
+template <typename T>
+T attribute_number(const XmlStart &element, const char *name, const char *conversion, T value) {
+  if (const std::string *text = element.attribute(name)) {
+    const char *p = text->c_str();
+    scan_fields(&p, conversion, &value);
   }
-};
-
-// An optional attribute ` name="value"`; the cursor stays where it was when the name does not match.
-bool try_attribute(const char *&cursor, const char *name, std::string &value) {
-  const AttributeFormat format(name, "%[^\"]s");
-  const char *p = cursor;
-  std::string raw;
-  if (scan_fields(&p, format.text, &raw) == 0) return false;
-  cursor = p;
-  value = xml_unescape(raw);
-  return true;
+  return value;
 }
 
-bool try_number(const char *&cursor, const char *name, float &value) {
-  const AttributeFormat format(name, "%g");
-  const char *p = cursor;
-  float read = 0;
-  if (scan_fields(&p, format.text, &read) == 0) return false;
-  cursor = p;
-  value = read;
-  return true;
+int attribute_int(const XmlStart &element, const char *name, int value = 0) {
+  return attribute_number(element, name, "%d", value);
 }
 
-// Moves the cursor past the '>' that ends the tag whose '<' is at element, outside quotes, read from
-// the tag's start: a template that stopped at a value it could not read left the cursor inside
-// quotes. At a '<' outside quotes, which begins the next markup of a tag never ended, or at the text's
-// end, the cursor stops there and the answer is false. What follows the tag on its line is the next
-// markup's, as XML reads it.
-bool pass_tag(const char *element, const char *&cursor) {
-  char quote = 0;
-  const char *p = element + 1;
-  for (; *p; ++p) {
-    if (quote) {
-      if (*p == quote) quote = 0;
-    } else if (*p == '"' || *p == '\'') {
-      quote = *p;
-    } else if (*p == '<') {
-      cursor = p;
-      return false;
-    } else if (*p == '>') {
-      cursor = p + 1;
-      return true;
-    }
-  }
-  cursor = p;
-  return false;
+float attribute_float(const XmlStart &element, const char *name, float value = 0) {
+  return attribute_number(element, name, "%g", value);
 }
 
-// A tag's name begins with a letter, '_' or ':' (or a character beyond ASCII); an end tag's after
-// its '/'.
-bool begins_name(const char *p) {
-  if (*p == '/') ++p;
-  const unsigned char c = static_cast<unsigned char>(*p);
-  return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80;
+// A flag attribute: true when its value begins with 't'.
+bool attribute_flag(const XmlStart &element, const char *name, bool absent) {
+  const std::string *value = element.attribute(name);
+  return value ? !value->empty() && (*value)[0] == 't' : absent;
 }
 
-// Skips a comment, a processing instruction or an element that is none of ours, up to its end, as XML
-// reads them: nothing in a comment or an instruction is content, whatever it holds. False, the cursor
-// left where it was, for a CDATA section, which is text, for a comment or an instruction never
-// closed, for a '<' that begins no tag, and for a tag never ended. The text ends at end.
-bool skip_markup(const char *&cursor, const char *end) {
-  const XmlMarkup kind = xml_markup_at(cursor, end);
-  if (kind == XmlMarkup::cdata) return false;
-  if (kind == XmlMarkup::comment || kind == XmlMarkup::instruction) {
-    const char *after = xml_markup_end(cursor, end, kind);
-    if (!after) return false;
-    cursor = after;
-    return true;
-  }
-  if (kind == XmlMarkup::tag && !begins_name(cursor + 1)) return false;
-  const char *p = cursor;
-  if (!pass_tag(cursor, p)) return false;
-  cursor = p;
-  return true;
-}
-
-std::uint32_t colour_value(const std::string &text) {
-  const char *p = text.c_str();
+std::uint32_t colour_value(const std::string *text) {
+  if (!text) return 0;
+  const char *p = text->c_str();
   return to_u32(parse_number(p));
 }
 
@@ -132,84 +68,110 @@ CharPtr line_label(const std::string &text, std::uint32_t &font, std::uint32_t &
   return CharPtr(line.release());
 }
 
-class XmlReader {
+// Text among the elements that holds none of the network's: blanks, and the '/' and '>' that a
+// template of the writer may leave.
+bool passed_over(const XmlText &text) {
+  return !text.cdata && text.chars.find_first_not_of(" \t\n\r/>") == std::string::npos;
+}
+
+// The network element and its children, from the parser's events: the network's start tag gives its
+// header, each compartment, node and arc element among its children one element of it; elements of
+// none of these kinds are passed over with what they hold.
+class NetworkElements : public XmlHandler {
  public:
-  XmlReader(Network &net, ReadSession &session, LayoutOnRead &layout)
-      : net_(net), s_(session), layout_(layout) {}
-  // Reads the elements up to the closing tag; false when the read stopped on an error.
-  bool read(const char *&cursor);
+  NetworkElements(Network &net, ReadSession &session, LayoutOnRead &layout, const XmlDocument &document)
+      : net_(net), s_(session), layout_(layout), text_(document.text().c_str()) {}
+
+  void start(const XmlStart &element) override;
+  void end(const XmlEnd &element) override;
+  void text(const XmlText &text) override;
+  // A fault of the parser: the read stops there as at any other format error.
+  void fault(std::size_t offset) { format_error(offset); }
 
   float version = 1.0f;
+  int nb_nodes = 0;
   int arcs_read = 0;
+  // The network's end tag was read.
+  bool complete = false;
 
  private:
   // Each false when the read stops: a network in a label stopped, as it stops a native text, or the
   // names of the read are refused.
-  bool compartment(const char *&cursor);
-  bool node(const char *&cursor);
-  bool arc(const char *&cursor);
-  // What stands at "at" is no element of the network: reported with its line.
-  void format_error(const char *at);
+  bool compartment(const XmlStart &element);
+  bool node(const XmlStart &element);
+  bool arc(const XmlStart &element);
+  void header(const XmlStart &element);
+  // What stands at the offset of the text is no part of the network: reported with its line, and the
+  // read stops.
+  void format_error(std::size_t offset);
 
   Network &net_;
   ReadSession &s_;
   LayoutOnRead &layout_;
+  const char *text_;
   std::uint32_t font_ = 67;
   std::uint32_t colour_ = 0;
   bool convert_ = true;
+  // Elements open, the network's included.
+  int depth_ = 0;
 };
 
-void XmlReader::format_error(const char *at) {
+void NetworkElements::format_error(std::size_t offset) {
+  const char *at = text_ + offset;
   report_damage(&s_, "%sFormat error: s = '%10.10s'.", file_line_prefix(&s_, at).c_str(),
                 shown_excerpt(at, 10).c_str());
+  stop();
 }
 
-bool XmlReader::read(const char *&cursor) {
-  const char *const end = cursor + std::strlen(cursor);
-  for (;;) {
-    const char c = *cursor;
-    if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '/' || c == '>') {
-      ++cursor;
-    } else if (c == '<') {
-      if (starts_with(cursor, "</plexa:network>")) {
-        cursor += std::strlen("</plexa:network>");
-        return true;
-      }
-      if (starts_with(cursor, "<plexa:comp ")) {
-        if (!compartment(cursor)) return false;
-      } else if (starts_with(cursor, "<plexa:node ")) {
-        if (!node(cursor)) return false;
-      } else if (starts_with(cursor, "<plexa:arc ")) {
-        if (!arc(cursor)) return false;
-      } else if (!skip_markup(cursor, end)) {
-        format_error(cursor);
-        return false;
-      }
-    } else {
-      format_error(cursor);
-      return false;
-    }
+void NetworkElements::start(const XmlStart &element) {
+  ++depth_;
+  bool read = true;
+  if (depth_ == 1) {
+    if (!plexa_element(element.name, "network")) return format_error(element.offset);
+    header(element);
+  } else if (depth_ == 2 && plexa_element(element.name, "comp")) {
+    read = compartment(element);
+  } else if (depth_ == 2 && plexa_element(element.name, "node")) {
+    read = node(element);
+  } else if (depth_ == 2 && plexa_element(element.name, "arc")) {
+    read = arc(element);
   }
+  if (!read) stop();
 }
 
-bool XmlReader::compartment(const char *&cursor) {
-  const char *element = cursor;
-  int id = 0, type = kCompartRectangle, height = 0;
-  float x = 0, y = 0, width = 0;
-  std::string colour;
-  scan_fields(
-      &cursor,
-      "<plexa:comp id=\"%d\" type=\"%d\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%d\" color=\"%[^\"]s\"", &id,
-      &type, &x, &y, &width, &height, &colour);
+void NetworkElements::end(const XmlEnd &) {
+  if (--depth_ > 0) return;
+  complete = true;
+  stop();
+}
+
+void NetworkElements::text(const XmlText &text) {
+  if (!passed_over(text)) format_error(text.offset);
+}
+
+void NetworkElements::header(const XmlStart &element) {
+  nb_nodes = attribute_int(element, "nb_nodes");
+  net_.align = attribute_int(element, "align", net_.align);
+  net_.x = clamp_coordinate(static_cast<float>(attribute_int(element, "x")));
+  net_.y = clamp_coordinate(static_cast<float>(attribute_int(element, "y")));
+  version = attribute_float(element, "version", version);
+  if (version < kNativeVersion)
+    status_message("Old file version (%g), you are advised to save this network.",
+                   static_cast<double>(version));
+}
+
+bool NetworkElements::compartment(const XmlStart &element) {
+  const int id = attribute_int(element, "id");
   // The width as written, fractions included, as the native text reader reads it.
   auto compartment = std::make_unique<Compart>(
-      &net_, static_cast<std::uint32_t>(type), clamp_coordinate(x), clamp_coordinate(y),
-      clamp_coordinate(width), clamp_coordinate(static_cast<float>(height)));
-  compartment->colour = colour_value(colour);
+      &net_, static_cast<std::uint32_t>(attribute_int(element, "type", kCompartRectangle)),
+      clamp_coordinate(attribute_float(element, "x")), clamp_coordinate(attribute_float(element, "y")),
+      clamp_coordinate(attribute_float(element, "width")),
+      clamp_coordinate(static_cast<float>(attribute_int(element, "height"))));
+  compartment->colour = colour_value(element.attribute("color"));
   compartment->set_id(id);
-  std::string label;
-  if (try_attribute(cursor, "label", label)) {
-    compartment->label = line_label(label, font_, colour_);
+  if (const std::string *label = element.attribute("label")) {
+    compartment->label = line_label(*label, font_, colour_);
   } else {
     std::uint32_t font = default_font_attribute, text_colour = default_colour;
     compartment->label = line_label("Comp" + std::to_string(id), font, text_colour);
@@ -217,77 +179,61 @@ bool XmlReader::compartment(const char *&cursor) {
   if (s_.stopped) return false;
   compartment->label->parent = compartment.get();
   int g[5] = {80, 40, 0, 0, 0};
-  scan_fields(&cursor, " user_data=\"{%d:%d+%d+%d+%d}\"", &g[0], &g[1], &g[2], &g[3], &g[4]);
+  if (const std::string *geometry = element.attribute("user_data")) {
+    const char *p = geometry->c_str();
+    scan_fields(&p, "{%d:%d+%d+%d+%d}", &g[0], &g[1], &g[2], &g[3], &g[4]);
+  }
   compartment->geometry[3] = g[0];
   compartment->geometry[4] = g[1];
   compartment->geometry[0] = g[2];
   compartment->geometry[1] = g[3];
   compartment->geometry[2] = g[4];
-  pass_tag(element, cursor);
   Compart *added = compartment.release();
   add_read_compartment(net_, added);
   s_.add(added);
   return true;
 }
 
-bool XmlReader::node(const char *&cursor) {
-  const char *element = cursor;
+bool NetworkElements::node(const XmlStart &element) {
   NodeRecord record;
-  int id = 0, arcs = 0, type = 0;
-  std::string colour, bg_color;
-  scan_fields(&cursor,
-              "<plexa:node id=\"%d\" nb_arcs=\"%d\" x=\"%g\" y=\"%g\" color=\"%[^\"]s\" bg_color=\"%[^\"]s\" "
-              "type=\"%d\"",
-              &id, &arcs, &record.x, &record.y, &colour, &bg_color, &type);
-  record.id = id;
-  record.x = clamp_coordinate(record.x);
-  record.y = clamp_coordinate(record.y);
-  record.colour = colour_value(colour);
-  record.bg_color = colour_value(bg_color);
-  record.type = static_cast<std::uint32_t>(type);
-  std::string value;
+  record.id = attribute_int(element, "id");
+  record.x = clamp_coordinate(attribute_float(element, "x"));
+  record.y = clamp_coordinate(attribute_float(element, "y"));
+  record.colour = colour_value(element.attribute("color"));
+  record.bg_color = colour_value(element.attribute("bg_color"));
+  record.type = static_cast<std::uint32_t>(attribute_int(element, "type"));
   WrittenName name;
-  if (try_attribute(cursor, "label", value) && !value.empty()) {
-    if (starts_with(value.c_str(), "[N")) {
+  const std::string *label = element.attribute("label");
+  if (label && !label->empty()) {
+    if (label->rfind("[N", 0) == 0) {
       // A whole network: its own text, read as native text with its own ids.
-      ReadSessionScope scope(value.c_str());
-      const char *p = value.c_str() + 1;
+      ReadSessionScope scope(label->c_str());
+      const char *p = label->c_str() + 1;
       record.label = CharPtr(load_network(p, font_, colour_, kNativeVersion).release());
     } else {
       const WrittenName::Recording recording(&name);
-      record.label = line_label(value, font_, colour_);
+      record.label = line_label(*label, font_, colour_);
     }
   }
   // An attribute's text is no text of the file's: a refusal names the line of its element.
-  if (!names_kept_apart(s_, record.label.get(), name, element)) return false;
-  if (try_attribute(cursor, "residu", value) && !value.empty())
-    record.residue = line_label(value, font_, colour_);
+  if (!names_kept_apart(s_, record.label.get(), name, text_ + element.offset)) return false;
+  const std::string *residue = element.attribute("residu");
+  if (residue && !residue->empty()) record.residue = line_label(*residue, font_, colour_);
   if (s_.stopped) return false;
-  if (try_attribute(cursor, "foggy", value)) record.foggy = !value.empty() && value[0] == 't';
-  if (try_attribute(cursor, "selectable", value)) record.selectable = !value.empty() && value[0] == 't';
-  if (try_attribute(cursor, "quennel_display", value)) record.display = !value.empty() && value[0] == 't';
-  int ignored = 0;
-  const char *p = cursor;
-  if (scan_fields(&p, " treshold1=\"%d\"", &ignored) > 0) cursor = p;
-  p = cursor;
-  if (scan_fields(&p, " treshold2=\"%d\"", &ignored) > 0) cursor = p;
-  if (try_attribute(cursor, "user_data", value)) record.user_data = value;
-  pass_tag(element, cursor);
+  record.foggy = attribute_flag(element, "foggy", false);
+  record.selectable = attribute_flag(element, "selectable", true);
+  record.display = attribute_flag(element, "quennel_display", false);
+  if (const std::string *data = element.attribute("user_data")) record.user_data = *data;
   Node *added = add_read_node(net_, record);
   s_.add(added);
   layout_.node_read(*added);
   return true;
 }
 
-bool XmlReader::arc(const char *&cursor) {
-  const char *element = cursor;
+bool NetworkElements::arc(const XmlStart &element) {
   ++arcs_read;
-  int id = 0, type = 0, thickness = 2, source_id = 0, destination_id = 0;
-  std::string colour;
-  scan_fields(
-      &cursor,
-      "<plexa:arc id=\"%d\" color=\"%[^\"]s\" type=\"%d\" thickness=\"%d\" src_id=\"%d\" dst_id=\"%d\"", &id,
-      &colour, &type, &thickness, &source_id, &destination_id);
+  const int id = attribute_int(element, "id");
+  const int source_id = attribute_int(element, "src_id"), destination_id = attribute_int(element, "dst_id");
   GraphBase *source = s_.find(source_id);
   if (!source) {
     report_damage(&s_, "arc(%d): unknown source node id: %g.", id, static_cast<double>(source_id));
@@ -300,17 +246,15 @@ bool XmlReader::arc(const char *&cursor) {
   }
   if (!arc_ends_valid(source, destination)) {
     report_damage(&s_, "format error in arc #%d from %d to %d.", id, source_id, destination_id);
-    pass_tag(element, cursor);
     return true;
   }
-  std::uint32_t code = static_cast<std::uint32_t>(type);
+  std::uint32_t code = static_cast<std::uint32_t>(attribute_int(element, "type"));
   if (version <= 1.0f) code = convert_old_arc_type(code);
   Arque *arc = add_read_arc(s_, id, source, destination, code);
-  arc->colour = colour_value(colour);
-  arc->thickness = static_cast<std::uint8_t>(thickness);
+  arc->colour = colour_value(element.attribute("color"));
+  arc->thickness = static_cast<std::uint8_t>(attribute_int(element, "thickness", 2));
   s_.add(arc);
-  std::string value;
-  if (try_attribute(cursor, "foggy", value)) arc->foggy = !value.empty() && value[0] == 't';
+  arc->foggy = attribute_flag(element, "foggy", false);
   struct Slot {
     CharPtr *label;
     const char *name, *x_name, *y_name;
@@ -320,19 +264,20 @@ bool XmlReader::arc(const char *&cursor) {
                          {&arc->src_stoichiometry, "stoech_src", "stsx", "stsy"},
                          {&arc->dst_stoichiometry, "stoech_dest", "strx", "stry"}};
   for (const Slot &slot : slots) {
-    if (!try_attribute(cursor, slot.name, value)) continue;
+    const std::string *value = element.attribute(slot.name);
+    if (!value) continue;
     CharPtr label;
     {
-      ReadSessionScope scope(value.c_str());
-      label.reset(parse_label(value.c_str(), colour_, font_, convert_));
+      ReadSessionScope scope(value->c_str());
+      label.reset(parse_label(value->c_str(), colour_, font_, convert_));
     }
     if (s_.stopped) return false;
     label->parent = arc;
     if (arc->foggy) label->set_foggy(true);
-    float x = 0, y = 0;
-    if (try_number(cursor, slot.x_name, x) && try_number(cursor, slot.y_name, y)) {
-      label->x = clamp_coordinate(x);
-      label->y = clamp_coordinate(y);
+    // Both coordinates, or the offset stays (0, 0).
+    if (element.attribute(slot.x_name) && element.attribute(slot.y_name)) {
+      label->x = clamp_coordinate(attribute_float(element, slot.x_name));
+      label->y = clamp_coordinate(attribute_float(element, slot.y_name));
     }
     *slot.label = std::move(label);
   }
@@ -348,43 +293,35 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
   if (reason) reason->clear();
   if (!text) return nullptr;
   text = skip_byte_order_mark(text);
-  // Line ends as XML reads them, before anything else: lines are counted after them.
-  std::string read_text;
-  text = xml_line_feeds(text, read_text).data();
+  // A network element cut out of an SBML file is read in that file's namespaces, which it declares;
+  // one on its own as the writer writes it, in the plexa namespace.
+  XmlDocument document(text, sbml_bindings());
   install_network_reader();
   platform::CLocaleScope locale;
-  ReadSessionScope scope(text);
+  ReadSessionScope scope(document.text().c_str());
   auto net = std::make_unique<Network>();
   net->current_hit = -1;
   net->set_layout_dirty();
   // Labels parsed for the network measure as its own elements do.
   LayoutPass pass(*net);
   LayoutOnRead layout(scope.session(), LayoutOnRead::OwnSession{});
-  XmlReader reader(*net, scope.session(), layout);
-  int nb_nodes = 0, nb_comp = 0, align = net->align, x = 0, y = 0;
-  const char *cursor = text;
-  while (*cursor == ' ' || *cursor == '\t' || *cursor == '\n' || *cursor == '\r') ++cursor;
-  scan_fields(&cursor,
-              "<plexa:network nb_nodes=\"%d\" nb_comp=\"%d\" align=\"%d\" x=\"%d\" y=\"%d\" version=\"%g\">",
-              &nb_nodes, &nb_comp, &align, &x, &y, &reader.version);
-  net->align = align;
-  net->x = clamp_coordinate(static_cast<float>(x));
-  net->y = clamp_coordinate(static_cast<float>(y));
-  if (reader.version < kNativeVersion)
-    status_message("Old file version (%g), you are advised to save this network.",
-                   static_cast<double>(reader.version));
-  const bool complete = reader.read(cursor);
+  NetworkElements reader(*net, scope.session(), layout, document);
+  if (!document.read(reader))
+    reader.fault(document.error().offset);
+  else if (!reader.stopped())
+    // A text that holds no network element, or ends before its end tag, is cut short.
+    reader.fault(document.text().size());
   if (reason) *reason = scope.session().reason;
   if (refused) *refused = scope.session().refused;
   if (scope.session().refused) return nullptr;
   restore_arc_order(scope.session());
   layout.undo(*net);
-  if (!complete) return net;
+  if (!reader.complete) return net;
   lay_out_read_network(*net, layout.active());
   // Fewer nodes than announced: cut short, as the native text reader judges it.
-  if (net->node_count() < nb_nodes)
+  if (net->node_count() < reader.nb_nodes)
     report_damage(&scope.session(), "Wrong number of nodes.");
-  else if (net->node_count() != nb_nodes)
+  else if (net->node_count() != reader.nb_nodes)
     status_message("Wrong number of nodes.");
   if (whole) *whole = !scope.session().damaged;
   if (reason) *reason = scope.session().reason;
@@ -394,39 +331,80 @@ std::unique_ptr<Network> load_xml(const char *text, bool *whole, std::string *re
   return net;
 }
 
-bool find_network_element(std::string_view document, std::string &element, int &line) {
-  static constexpr std::string_view kOpen = "<plexa:network", kClose = "</plexa:network";
-  std::string read_text;
-  document = xml_line_feeds(document, read_text);
-  const char *const first = document.data(), *const last = first + document.size();
-  std::size_t open = std::string_view::npos;
-  int lines = 1, open_line = 0;
-  for (std::size_t i = 0; i < document.size(); ++i) {
-    if (document[i] == '<') {
-      const char *p = first + i;
-      const XmlMarkup kind = xml_markup_at(p, last);
-      if (kind == XmlMarkup::tag || kind == XmlMarkup::declaration) continue;
-      const char *after = xml_markup_end(p, last, kind);
-      // Never closed: the rest of the document is in it.
-      if (!after) return false;
-      lines += static_cast<int>(std::count(p, after, '\n'));
-      i = static_cast<std::size_t>(after - first) - 1;
-      continue;
-    }
-    if (document[i] != '\n') continue;
-    ++lines;
-    const std::string_view next = document.substr(i + 1);
-    if (open == std::string_view::npos) {
-      if (next.compare(0, kOpen.size(), kOpen) == 0) {
-        open = i + 1;
-        open_line = lines;
-      }
-    } else if (next.compare(0, kClose.size(), kClose) == 0) {
-      const std::size_t end = std::min(document.size(), i + 1 + kClose.size() + 1);
-      element = std::string(document.substr(open, end - open));
-      line = open_line;
-      return true;
-    }
+namespace {
+
+// The first element of the plexa namespace named "network" in an annotation, wherever it stands
+// there, and the namespaces bound where it stands: the text cut out of the document reads as it read
+// there.
+class NetworkSearch : public XmlHandler {
+ public:
+  explicit NetworkSearch(const std::string &text) : text_(text) {}
+
+  void declared(const std::string &prefix, const std::string &uri) override {
+    bound_.emplace_back(prefix, uri);
+    here_.push_back(prefix);
   }
-  return false;
+  void undeclared(const std::string &prefix) override {
+    for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
+      if (it->first == prefix) {
+        bound_.erase(std::next(it).base());
+        break;
+      }
+  }
+  void start(const XmlStart &element) override {
+    ++depth_;
+    if (found_ == 0 && annotations_ > 0 && plexa_element(element.name, "network")) {
+      found_ = depth_;
+      line = element.line;
+      begin_ = element.offset;
+      // The declarations in scope that the element does not make itself, the latest of each prefix.
+      std::vector<std::string> done = here_;
+      for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) {
+        if (std::find(done.begin(), done.end(), it->first) != done.end()) continue;
+        done.push_back(it->first);
+        declarations_ += " xmlns" + (it->first.empty() ? std::string() : ":" + it->first) + "=\"" +
+                         xml_escape(it->second, true) + "\"";
+      }
+      name_size_ = element.name.written().size();
+    }
+    annotations_ += sbml_element(element.name, "annotation");
+    here_.clear();
+  }
+  void end(const XmlEnd &element) override {
+    here_.clear();
+    annotations_ -= sbml_element(element.name, "annotation");
+    if (depth_-- != found_ || end_ != 0) return;
+    end_ = element.offset + element.size;
+  }
+
+  // The element's text, its start tag declaring what it read in; false when there is none.
+  bool element(std::string &out) const {
+    if (end_ == 0) return false;
+    out = text_.substr(begin_, end_ - begin_);
+    out.insert(1 + name_size_, declarations_);
+    return true;
+  }
+
+  int line = 0;
+
+ private:
+  const std::string &text_;
+  std::vector<std::pair<std::string, std::string>> bound_;
+  std::vector<std::string> here_;
+  int depth_ = 0;
+  int found_ = 0;
+  int annotations_ = 0;
+  std::size_t begin_ = 0, end_ = 0, name_size_ = 0;
+  std::string declarations_;
+};
+
+}  // namespace
+
+bool find_network_element(std::string_view document, std::string &element, int &line) {
+  XmlDocument parsed(document, sbml_bindings());
+  NetworkSearch search(parsed.text());
+  // A document that is not well-formed holds no network to open: its refusal is the converter's.
+  if (!parsed.read(search) || !search.element(element)) return false;
+  line = search.line;
+  return true;
 }

@@ -5,9 +5,11 @@
 #include <set>
 #include <string>
 
+#include "common/message_names.h"
 #include "common/status_line.h"
 #include "gates/gate_extractor.h"
 #include "gates/kinetics_reader.h"
+#include "gates/sbml_reader.h"
 #include "platform/platform.h"
 
 namespace {
@@ -41,12 +43,25 @@ std::vector<const Reaction *> matchKinetics(const std::vector<Reaction> &kinetic
   return rowOf;
 }
 
-void field(std::string &out, const std::string &text) {
-  out += text;
-  out += ';';
-}
+// The fields of the database, each followed by ';', one record a line: a text that holds ';', a line
+// end or a NUL would stand as other fields or records, and spoils the whole.
+struct Fields {
+  std::string out;
+  std::string fault;  // the first such text, and why
 
-void reactionBlock(std::string &out, const Reaction &r, const Reaction *kinetics) {
+  void add(const std::string &text) {
+    if (fault.empty()) {
+      const std::string why = tableNameFault(text);
+      if (!why.empty()) fault = "'" + message_name(text) + "': " + why;
+    }
+    out += text;
+    out += ';';
+  }
+};
+
+void field(Fields &out, const std::string &text) { out.add(text); }
+
+void reactionBlock(Fields &out, const Reaction &r, const Reaction *kinetics) {
   auto coefficient = [kinetics](const std::string &name) {
     if (!kinetics) return std::string();
     auto it = kinetics->coefficients.find(name);
@@ -83,7 +98,8 @@ bool GateExtractor::writeGatesCsv(const std::string &kineticsFile) {
   std::vector<Reaction> kinetics;
   CSVCineticReader(kineticsFile, kinetics);
 
-  std::string out = "metabolism;" + modelFile + "\n";
+  Fields out;
+  out.out = "metabolism;" + modelFile + "\n";
   for (const auto &run : runs) {
     CircuitSearch &search = *run->search;
     const std::vector<const Reaction *> kineticsOf = matchKinetics(kinetics, run->reactions);
@@ -135,14 +151,18 @@ bool GateExtractor::writeGatesCsv(const std::string &kineticsFile) {
         field(out, "REACTIONS");
         field(out, std::to_string(blocks.size()));
         for (std::size_t x : blocks) reactionBlock(out, run->reactions[x], kineticsOf[x]);
-        out += '\n';
+        out.out += '\n';
       }
     }
   }
 
   const std::string path = outputBase + "_gates.csv";
+  if (!out.fault.empty()) {
+    status_message("Cannot write the gate database %s: %s", path.c_str(), out.fault.c_str());
+    return false;
+  }
   platform::SafeFile file(path);
-  if (file.write(out) && file.commit()) return true;
+  if (file.write(out.out) && file.commit()) return true;
   status_message("Cannot write the gate database %s", path.c_str());
   return false;
 }

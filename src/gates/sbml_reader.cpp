@@ -8,9 +8,13 @@
 #include <sstream>
 #include <string_view>
 
-#include "common/xml_markup.h"
+#include "common/message_names.h"
+#include "common/sbml_element.h"
+#include "common/status_line.h"
+#include "common/xml_parser.h"
 #include "gates/text_utils.h"
 #include "platform/platform.h"
+#include "platform/xml_text.h"
 
 namespace {
 
@@ -41,6 +45,63 @@ std::string unescaped(const std::string &value) {
   return out;
 }
 
+// A name as the tag reads it.
+std::string tagName(const XmlName &name) {
+  if (sbml_namespace(name.uri)) return name.local;
+  if (name.uri == kCellDesignerNamespace) return "celldesigner:" + name.local;
+  if (name.uri == kPlexaNamespace) return "plexa:" + name.local;
+  return "{" + name.uri + "}" + name.local;
+}
+
+std::string atLine(std::size_t line, const std::string &what) {
+  return "line " + std::to_string(line + 1) + ": " + what;
+}
+
+// The tags of a document, in document order, with what annotations and notes hold told apart.
+class SbmlTagReader : public XmlHandler {
+ public:
+  explicit SbmlTagReader(const std::function<void(const SbmlTag &)> &visit) : visit_(visit) {}
+
+  void start(const XmlStart &element) override {
+    SbmlTag tag;
+    tag.name = tagName(element.name);
+    tag.empty = element.empty;
+    tag.line = static_cast<std::size_t>(element.line - 1);
+    for (const XmlAttribute &a : element.attributes)
+      tag.attributes.emplace_back(a.name.uri.empty() ? a.name.local : tagName(a.name), a.value);
+    tag.annotated = containers_ > 0;
+    // What model definitions hold is no reaction of the document's model.
+    if (!tag.annotated && sbml_model_definition(element.name))
+      throw SbmlRefused{atLine(tag.line, "model definition")};
+    containers_ += sbml_container(element.name) && !element.empty;
+    visit_(tag);
+  }
+
+  void end(const XmlEnd &element) override {
+    // An empty element was visited with its start tag.
+    if (element.empty) return;
+    const bool container = sbml_container(element.name);
+    containers_ -= container;
+    SbmlTag tag;
+    tag.name = tagName(element.name);
+    tag.end = true;
+    tag.line = static_cast<std::size_t>(element.line - 1);
+    tag.annotated = containers_ > 0;
+    visit_(tag);
+  }
+
+ private:
+  const std::function<void(const SbmlTag &)> &visit_;
+  int containers_ = 0;
+};
+
+// A name the tables cannot hold, refused as the kind of element it names.
+void refuseTableName(const char *kind, const std::string &name, const SbmlTag &tag) {
+  const std::string fault = tableNameFault(name);
+  if (!fault.empty())
+    throw SbmlRefused{atLine(tag.line, std::string(kind) + " '" + message_name(name) + "': " + fault)};
+}
+
 }  // namespace
 
 std::string xmlAttribute(const std::string &line, const std::string &attribute) {
@@ -59,86 +120,47 @@ std::string SbmlTag::attribute(const char *attribute) const {
   return std::string();
 }
 
-void sbmlTags(const std::string &text, const std::function<void(const SbmlTag &)> &visit,
-              std::vector<std::string> *lines) {
-  std::string storage;
-  const std::string_view read = xml_line_feeds(text, storage);
-  const char *const start = read.data(), *const end = start + read.size();
+std::string sbmlTags(const std::string &text, const std::function<void(const SbmlTag &)> &visit,
+                     std::vector<std::string> *lines) {
+  XmlDocument document(text, sbml_bindings());
   if (lines) {
+    // The lines as the file holds them, its line ends read, and nothing the reading declares added.
+    const std::string read = XmlDocument(text).text();
     lines->clear();
     for (std::size_t from = 0; from < read.size();) {
       const std::size_t feed = std::min(read.find('\n', from), read.size());
-      lines->emplace_back(read.substr(from, feed - from));
+      lines->emplace_back(read, from, feed - from);
       from = feed + 1;
     }
   }
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-  // Annotations and notes open around the tag read.
-  int annotations = 0;
-  std::size_t line = 0;
-  const char *counted = start;
-  for (const char *p = start; (p = static_cast<const char *>(std::memchr(p, '<', end - p)));) {
-    const XmlMarkup kind = xml_markup_at(p, end);
-    if (kind != XmlMarkup::tag) {
-      p = xml_markup_end(p, end, kind);
-      // Never closed: the rest of the text is in it.
-      if (!p) return;
-      continue;
-    }
-    line += std::count(counted, p, '\n');
-    counted = p;
-    SbmlTag tag;
-    tag.line = line;
-    const char *q = p + 1;
-    tag.end = *q == '/';
-    q += tag.end;
-    const char *name = q;
-    while (q < end && !blank(*q) && *q != '/' && *q != '>' && *q != '<') ++q;
-    tag.name.assign(name, q);
-    // Attributes up to the tag's end; a tag never ended ends where the next markup begins.
-    for (;;) {
-      while (q < end && blank(*q)) ++q;
-      if (q >= end || *q == '<') break;
-      if (*q == '>') {
-        ++q;
-        break;
-      }
-      if (*q == '/') {
-        if (q + 1 < end && q[1] == '>') {
-          tag.empty = !tag.end;
-          q += 2;
-          break;
-        }
-        ++q;
-        continue;
-      }
-      const char *attribute = q;
-      while (q < end && !blank(*q) && *q != '=' && *q != '>' && *q != '/' && *q != '<') ++q;
-      std::string attribute_name(attribute, q);
-      while (q < end && blank(*q)) ++q;
-      if (q >= end || *q != '=') continue;
-      ++q;
-      while (q < end && blank(*q)) ++q;
-      if (q >= end || (*q != '"' && *q != '\'')) continue;
-      const char quote = *q;
-      const char *value = ++q;
-      q = std::find(q, end, quote);
-      if (quote == '"')
-        tag.attributes.emplace_back(attribute_name, xml_attribute_text(std::string(value, q)));
-      if (q < end) ++q;
-    }
-    const bool container = tag.name == "annotation" || tag.name == "notes";
-    if (container && tag.end && annotations > 0) --annotations;
-    tag.annotated = annotations > 0;
-    if (container && !tag.end && !tag.empty) ++annotations;
-    visit(tag);
-    p = q;
+  SbmlTagReader reader(visit);
+  try {
+    if (!document.read(reader))
+      return atLine(static_cast<std::size_t>(document.error().line - 1), document.error().words);
+  } catch (const SbmlRefused &refused) {
+    return refused.why;
   }
+  return std::string();
+}
+
+std::string tableNameFault(const std::string &name) {
+  if (name.find(';') != std::string::npos) return "';' in name";
+  if (name.find_first_of("\n\r") != std::string::npos) return "line end in name";
+  if (name.find('\0') != std::string::npos) return "NUL in name";
+  return std::string();
+}
+
+std::string sbmlReactionId(const SbmlTag &reaction) {
+  const std::string id = reaction.attribute("id");
+  refuseTableName("reaction", id, reaction);
+  return id;
 }
 
 const std::string &SbmlSpeciesNames::declare(const SbmlTag &species) {
   const std::string id = species.attribute("id"), name = species.attribute("name");
-  return by_id_[id] = names_.name(id, name.empty() ? id : name);
+  const std::string &declared = by_id_[id] = names_.name(id, name.empty() ? id : name);
+  refuseTableName("species", declared, species);
+  return declared;
 }
 
 std::string SbmlSpeciesNames::of(const std::string &id) const {
@@ -151,6 +173,8 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
   std::ifstream in(model.path, std::ios::binary);
   long lineCount = 0;
   const bool opened = readableFile(model.path) && static_cast<bool>(in);
+  std::string refusal;
+  const std::size_t reactionsBefore = reactions.size();
   if (!opened) {
     std::printf("sbmlReader: Impossible d'ouvrir le fichier en lecture.\n");
   } else {
@@ -212,7 +236,7 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
       if (own && tag.starts("reaction")) {
         const std::string r = tag.attribute("reversible");
         current = std::make_unique<Reaction>();
-        current->name = tag.attribute("id");
+        current->name = sbmlReactionId(tag);
         current->reversible = r.empty() || r == "true";
         modificationTypes.clear();
         key = current->name;
@@ -290,10 +314,20 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
       if (tag.starts("celldesigner:modification"))
         modificationTypes[tag.attribute("modifiers")] = tag.attribute("type");
     };
-    sbmlTags(whole.str(), visit, &lines);
+    refusal = sbmlTags(whole.str(), visit, &lines);
     addLines(lines.size());
     for (const auto &[name, line] : proteinLines) model.proteinLines[name] = lines[line];
     for (const auto &[name, line] : compartmentLines) model.compartmentLines[name] = lines[line];
+  }
+  if (!refusal.empty()) {
+    // Nothing of a refused model reaches the tables.
+    const std::string path = model.path;
+    model = SbmlModel();
+    model.path = path;
+    reactions.erase(reactions.begin() + static_cast<std::ptrdiff_t>(reactionsBefore), reactions.end());
+    elements.clear();
+    status_message("'%s': %s", message_name(path).c_str(), refusal.c_str());
+    if (log) *log << "\n" << plain_message(refusal) << "\n";
   }
   if (log)
     *log << "\n"
@@ -301,7 +335,7 @@ bool sbmlReader(SbmlModel &model, std::vector<Reaction> &reactions, std::map<std
          << "Nb ligne du fichier : " << lineCount << "\n";
   int value = 0;
   for (auto &entry : elements) entry.second = value++;
-  return opened;
+  return opened && refusal.empty();
 }
 
 void sbmlWriter(const SbmlModel &model, const std::vector<Reaction> &reactions) {
@@ -372,7 +406,10 @@ void sbmlWriter(const SbmlModel &model, const std::vector<Reaction> &reactions) 
   }
   line("</listOfUnitDefinitions>");
   line("<listOfCompartments>");
-  for (const auto &compartment : model.compartmentLines) line(compartment.second);
+  for (const auto &compartment : model.compartmentLines) {
+    line(compartment.second);
+    if (compartment.second.find("/>") == std::string::npos) line("</compartment>");
+  }
   line("</listOfCompartments>");
   line("<listOfSpecies>");
   for (const auto &species : model.speciesTexts) {

@@ -1,19 +1,21 @@
-// SBML to reaction-model text: a small, forgiving scanner for the SBML Level 2 Version 4 documents
-// the system itself writes (the editor's SBML, the formula builder's implementations) and for
-// CellDesigner's. It keeps the structure only: species names with their logic roles, and for every
-// reaction its reactants, products, catalysts and inhibitors, as role statements, enzymatic
-// reactions without constants and inhibitions without constants, which the import reads. Names are
-// the characters XML reads in their attributes (references resolved; the document is UTF-8), written
-// as they are; a species is its id, named apart as SpeciesNames names it ("B [BP]"). The document is
-// read as XML reads it: a CR LF pair and a lone CR are one line feed before anything else, comments
-// and processing instructions are no content and a CDATA section is text, whatever they hold, what
-// an annotation or notes hold is never the model's own lists or references, in whatever namespace,
-// and every line named counts every line feed of the document.
+// SBML to reaction-model text, for the SBML Level 2 Version 4 documents the system itself writes (the
+// editor's SBML, the formula builder's implementations) and for CellDesigner's. It keeps the structure
+// only: species names with their logic roles, and for every reaction its reactants, products,
+// catalysts and inhibitors, as role statements, enzymatic reactions without constants and inhibitions
+// without constants, which the import reads. The document is read by the XML parser (xml_parser.h):
+// names are the characters XML reads in their attributes (UTF-8), written as they are; a species is its
+// id, named apart as SpeciesNames names it ("B [BP]"); SBML's elements are known in any of its
+// namespaces, whatever their prefix; comments and processing instructions are no content and a CDATA
+// section is text; what an annotation or notes hold is never the model's own lists or references; and
+// every line named is the parser's, counting every line end of the document. A document that is not
+// well-formed is refused at the parser's line, in the parser's words ("wrong end tag", "unclosed
+// comment", "NUL byte"...), unless a construct before that place is refused first.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Converts the zero-terminated SBML text into reaction-model text in out (zero-terminated). False,
@@ -26,9 +28,10 @@
 // too long) refuses the conversion at its species, and so does what the import would refuse of a reaction
 // (more than 8 reactants or products, or more reactions or inhibitions than it holds). Model definitions (of
 // SBML's package for composed models) hold what no statement can say: they refuse it too.
-bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml, std::string *refusal = nullptr);
+bool sbml_to_reaction_text(char *out, std::uint32_t out_size, const char *sbml,
+                           std::string *refusal = nullptr);
 
-// The same for an open file, read whole.
+// The same for an open file, read whole (a zero byte in it refused at its line).
 bool sbml_stream_to_reaction_text(std::FILE *file, char *out, std::uint32_t out_size,
                                   std::string *refusal = nullptr);
 
@@ -54,5 +57,7 @@ struct ReactionModelText {
   bool names_merge = false;
 };
 
-// The same conversion without a limit of room.
+// The same conversion without a limit of room, of the zero-terminated text.
 bool sbml_to_reaction_text(const char *sbml, ReactionModelText &out, std::string *refusal = nullptr);
+// The same of the whole text, a zero byte in it refused at its line.
+bool sbml_to_reaction_text(std::string_view sbml, ReactionModelText &out, std::string *refusal = nullptr);

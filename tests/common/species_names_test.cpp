@@ -75,4 +75,25 @@ TEST(SpeciesNames, NamesDeeperThanTheScriptGroupsStayApart) {
   EXPECT_EQ(text.substr(text.size() - 6), " \\[b\\]");
 }
 
+// Names whose label ends at a zero byte, which no mark after it changes: the species are told apart
+// by nothing, and each later one is named as a clash at once, however many come, never marked for
+// ever. Ids that hold one do the same.
+TEST(SpeciesNames, NamesNoMarkSetsApartAreClashesNeverMarkedForEver) {
+  const std::string nul("X\0", 2);
+  SpeciesNames species;
+  std::string clash;
+  EXPECT_EQ(species.name("a", nul, &clash), nul);
+  EXPECT_EQ(clash, "");
+  for (const std::string id : {"b", "c", "d"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(species.name(id, nul, &clash), nul);
+    EXPECT_EQ(clash, nul);
+  }
+  SpeciesNames ids;
+  EXPECT_EQ(ids.name(std::string("i\0a", 3), "Y"), "Y");
+  EXPECT_EQ(ids.name(std::string("i\0b", 3), "Y"), std::string("Y [i\0b]", 7));
+  EXPECT_EQ(ids.name(std::string("i\0c", 3), "Y", &clash), "Y");
+  EXPECT_EQ(clash, "Y");
+}
+
 }  // namespace species_names_test

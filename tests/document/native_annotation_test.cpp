@@ -53,7 +53,7 @@ TEST(NativeAnnotation, TheElementIsTheWritersNeverOneThatHoldsNoContent) {
     document.insert(at, open + older);
     EXPECT_FALSE(find_network_element(document, found, found_line));
   }
-  // None at all, and only on the document's first line.
+  // None at all, and one that is no annotation's: the whole document.
   EXPECT_FALSE(find_network_element("<sbml>\n<model/>\n</sbml>\n", element, line));
   EXPECT_FALSE(find_network_element(element + "\n", element, line));
 }

@@ -23,6 +23,7 @@
 #include "network_fixtures.h"
 #include "network_invariants.h"
 #include "platform/platform.h"
+#include "support/line_ends.h"
 
 using namespace format_test;
 using label_test::StatusLog;
@@ -734,4 +735,44 @@ TEST(NativeText, ACompartmentWidthWithAFractionReadsBackAsWritten) {
   ASSERT_EQ(back->comp_count(), 1);
   EXPECT_EQ(back->compartments()[0]->cached_width, 200.5f);
   EXPECT_EQ(native_text(*back), first);
+}
+
+// A file written with CR LF line ends, or with CRs alone (old Mac OS), reads as its twin with line
+// feeds: the same network, and an error at the same line. A CR that a label holds, which the writer
+// escapes, stays the label's.
+TEST(NativeText, CrLfAndLoneCrReadAsTheTwinWithLineFeeds) {
+  std::vector<std::string> texts;
+  for (const CorpusEntry &entry : corpus()) {
+    auto net = entry.build();
+    lay_out(*net);
+    texts.push_back("# Plexa: 1.2\n" + native_text(*net) + "\n");
+  }
+  texts.push_back("# Plexa: 1.2\n[N2 0 2 0 0\n[S1 0 1 1 0 7 9{a}-]\n# a comment\nzz\n]\n");
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text.substr(0, 120));
+    StatusLog twin_messages;
+    bool twin_whole = false;
+    std::string twin_reason;
+    auto twin = read_network_text(text.c_str(), &twin_whole, &twin_reason);
+    ASSERT_TRUE(twin);
+    for (const char *end : {"\r\n", "\r"}) {
+      SCOPED_TRACE(end[1] ? "CR LF" : "CR");
+      StatusLog messages;
+      bool whole = false;
+      std::string reason;
+      auto net = read_network_text(test_support::with_line_ends(text, end).c_str(), &whole, &reason);
+      ASSERT_TRUE(net);
+      EXPECT_EQ(whole, twin_whole);
+      EXPECT_EQ(reason, twin_reason);
+      EXPECT_EQ(native_text(*net), native_text(*twin));
+    }
+  }
+  Network net;
+  add_node(net, "a\\\rb", kNodeProtein, 0, 0);
+  ASSERT_EQ(plain_text(*net.nodes()[0]->label), "a\rb");
+  const std::string written = native_text(net);
+  ASSERT_NE(written.find("a\\\rb"), std::string::npos) << written;
+  auto back = read_back(written);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(plain_text(*back->nodes()[0]->label), "a\rb");
 }

@@ -5,8 +5,9 @@
 // the converter's to keep apart or refuse).
 // Every line it names is the file's own line of what it names, counted over every line end as XML
 // reads them (CR LF and a lone CR one line feed): a statement's line holds its species' or reaction's
-// start tag, and a refusal's line holds the construct its words name (or is the last line, for the end
-// of the text).
+// start tag, and a refusal's line holds the construct its words name (or is the last line, for a
+// document without a model). Read whole, zero bytes and all, a text that holds a zero byte is refused
+// at or before the zero byte's line.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -18,7 +19,7 @@
 
 #include "../simulation/import_native_check.h"
 #include "common/message_names.h"
-#include "common/xml_markup.h"
+#include "common/xml_parser.h"
 #include "document/status.h"
 #include "simulation/model_import.h"
 #include "simulation/sbml_to_reaction.h"
@@ -33,11 +34,11 @@ bool import_may_refuse(const std::string &reason) {
   return plain == kImportOutputFull || plain == "Too many reactions" || plain == "Species hashtable full";
 }
 
-// The lines of the text the converter reads (up to its first zero byte), its line ends read as XML
-// reads them, split at every line feed; storage holds them.
-std::vector<std::string_view> lines_of(const char *text, std::string &storage) {
+// The lines of the text as the parser reads it, split at every line feed; storage holds them.
+std::vector<std::string_view> lines_of(std::string_view text, std::string &storage) {
   std::vector<std::string_view> lines;
-  const std::string_view all = xml_line_feeds(text, storage);
+  storage = XmlDocument(text).text();
+  const std::string_view all = storage;
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = all.find('\n', start);
@@ -84,11 +85,12 @@ std::string mark_of(const std::string &words) {
       {"no 'species'", "<Reference"},   {"unknown species", "<Reference"},
       {"unclosed comment", "<!--"},     {"unclosed <?...?>", "<?"},
       {"unclosed CDATA", "<![CDATA["},  {"unclosed <!...>", "<!"},
-      {"unclosed quote", "\""},         {"model definition", "odelDefinition"},
+      {"no element name", "<"},         {"model definition", "odelDefinition"},
       {"empty model", "<model"},        {"species '", "<species"},
   };
+  // Words that go on with a name ("name '...'") begin the refusal; the others are the whole of it.
   for (const auto &m : kMarks)
-    if (starts(words, m.words)) return m.mark;
+    if (ends(m.words, "'") ? starts(words, m.words) : words == m.words) return m.mark;
   if (ends(words, "th reaction") || ends(words, " inhibitions")) return "<reaction";
   if (ends(words, "th species")) return "<species";
   if (ends(words, "th reactant") || ends(words, "th product") || ends(words, "th reference"))
@@ -119,7 +121,7 @@ void check_named_line(const std::string &refusal, const std::vector<std::string_
   if (line < 1 || line > static_cast<long>(lines.size())) std::abort();
   const std::string words = refusal.substr(colon + 2);
   const std::string_view text = lines[static_cast<std::size_t>(line - 1)];
-  if (words == "no <model>" || words == "unexpected end") {
+  if (words == "no <model>") {
     if (line != static_cast<long>(lines.size())) std::abort();
     return;
   }
@@ -132,8 +134,8 @@ void check_named_line(const std::string &refusal, const std::vector<std::string_
     if (!holds_tag(text, "speciesReference") && !holds_tag(text, "modifierSpeciesReference")) std::abort();
   } else if (mark.size() > 1 && mark[0] == '<' && std::isalpha(static_cast<unsigned char>(mark[1]))) {
     if (!holds_tag(text, std::string_view(mark).substr(1))) std::abort();
-  } else if (mark == "\"") {
-    if (text.find(mark) == std::string_view::npos) std::abort();
+  } else if (words == "NUL byte") {
+    if (text.find('\0') == std::string_view::npos) std::abort();
   } else if (!mark.empty() && shown(text).find(mark) == std::string::npos) {
     std::abort();
   }
@@ -163,6 +165,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (ok && (!converted || whole.text != out.data())) std::abort();
   std::string read;
   const std::vector<std::string_view> lines = lines_of(sbml.c_str(), read);
+  // The whole text: the same as its zero-terminated part without a zero byte, else refused.
+  ReactionModelText all;
+  std::string all_refusal;
+  const bool all_converted = sbml_to_reaction_text(std::string_view(sbml), all, &all_refusal);
+  const std::size_t zero = sbml.find('\0');
+  if (zero == std::string::npos) {
+    if (all_converted != converted || all_refusal != refusal || all.text != whole.text) std::abort();
+  } else {
+    std::string whole_read;
+    const std::vector<std::string_view> whole_lines = lines_of(sbml, whole_read);
+    if (all_converted || all_refusal.empty()) std::abort();
+    check_named_line(all_refusal, whole_lines);
+    const long zero_line =
+        1 + static_cast<long>(
+                std::count(whole_read.begin(),
+                           whole_read.begin() + static_cast<std::ptrdiff_t>(whole_read.find('\0')), '\n'));
+    if (!starts(all_refusal, "line ") || std::strtol(all_refusal.c_str() + 5, nullptr, 10) > zero_line)
+      std::abort();
+  }
   if (converted) {
     if (whole.lines.size() !=
         static_cast<std::size_t>(std::count(whole.text.begin(), whole.text.end(), '\n')))

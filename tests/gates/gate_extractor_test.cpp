@@ -114,7 +114,7 @@ namespace {
 
 // A model of independent reactions S_k -> P_k, each catalysed by its own enzyme.
 std::string independentReactions(int count, bool reversible) {
-  std::string text = "<listOfSpecies>\n";
+  std::string text = "<sbml>\n<model id=\"m\">\n<listOfSpecies>\n";
   for (int k = 0; k < count; ++k)
     for (const char *kind : {"S", "P", "E"})
       text += "<species id=\"" + std::string(kind) + std::to_string(k) + "\" name=\"\">\n</species>\n";
@@ -127,7 +127,7 @@ std::string independentReactions(int count, bool reversible) {
             "<listOfModifiers>\n<modifierSpeciesReference species=\"E" + n +
             "\" sboTerm=\"SBO:0000460\"/>\n</listOfModifiers>\n</reaction>\n";
   }
-  return text + "</listOfReactions>\n";
+  return text + "</listOfReactions>\n</model>\n</sbml>\n";
 }
 
 }  // namespace
@@ -173,8 +173,8 @@ std::string reactionsWithSubstrates(const std::vector<int> &substrates) {
                  "\"/>\n</listOfProducts>\n<listOfModifiers>\n<modifierSpeciesReference species=\"E" + n +
                  "\" sboTerm=\"SBO:0000460\"/>\n</listOfModifiers>\n</reaction>\n";
   }
-  return "<listOfSpecies>\n" + species + "</listOfSpecies>\n<listOfReactions>\n" + reactions +
-         "</listOfReactions>\n";
+  return "<sbml>\n<model id=\"m\">\n<listOfSpecies>\n" + species + "</listOfSpecies>\n<listOfReactions>\n" +
+         reactions + "</listOfReactions>\n</model>\n</sbml>\n";
 }
 
 }  // namespace

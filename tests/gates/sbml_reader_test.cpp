@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "common/message_names.h"
+#include "common/status_line.h"
 #include "gates_test_util.h"
 
 namespace {
@@ -49,14 +51,14 @@ TEST(XmlAttribute, FindsTheWholeAttributeName) {
 TEST(SbmlReader, EscapedNamesComeBackAsWritten) {
   ScratchDir dir;
   Read r = readText(dir,
-                    "<species id=\"s1\" name=\"A&amp;B\" compartment=\"default\">\n</species>\n"
+                    "<model>\n<species id=\"s1\" name=\"A&amp;B\" compartment=\"default\">\n</species>\n"
                     "<species id=\"s2\" name=\"&lt;P&gt;\" compartment=\"default\">\n</species>\n"
                     "<species id=\"s3\" name=\"E&quot;1\" compartment=\"default\">\n</species>\n"
                     "<reaction id=\"r1\" reversible=\"false\">\n<listOfReactants>\n"
                     "<speciesReference species=\"s1\"/>\n</listOfReactants>\n<listOfProducts>\n"
                     "<speciesReference species=\"s2\"/>\n</listOfProducts>\n<listOfModifiers>\n"
                     "<modifierSpeciesReference species=\"s3\" sboTerm=\"SBO:0000460\"/>\n"
-                    "</listOfModifiers>\n</reaction>\n");
+                    "</listOfModifiers>\n</reaction>\n</model>\n");
   ASSERT_EQ(r.reactions.size(), 1u);
   EXPECT_EQ(r.reactions[0].substrates, Names{"A&B"});
   EXPECT_EQ(r.reactions[0].products, Names{"<P>"});
@@ -174,25 +176,58 @@ TEST(SbmlReader, WriterOutputReadsBackAndRewritesIdentically) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "sbmlWriter: Impossible d'ouvrir le fichier.\n");
 }
 
-TEST(SbmlReader, ScannerEdgeCases) {
+TEST(SbmlReader, EdgeCasesOfTheModelsTags) {
   ScratchDir dir;
   Read r = readText(dir,
-                    "<listOfSpecies>\n"
+                    "<model>\n<listOfSpecies>\n"
                     "<species id=\"x\" name=\"X\">\n</species>\n"
-                    "</listOfReactants>\n"  // end of a list outside any reaction
+                    "<listOfReactants/>\n"  // a list outside any reaction
                     "<speciesReference species=\"x\" sboTerm=\"SBO:0000460\"/>\n"
                     "<modifierSpeciesReference species=\"x\"/>\n"
-                    "</reaction>\n"             // end tag without start tag
-                    "<reaction id=\"lost\">\n"  // never closed: replaced below
+                    "</listOfSpecies>\n<listOfReactions>\n"
                     "<reaction id=\"r\" reversible=\"false\">\n"
                     "<listOfReactants>\n<speciesReference species=\"x\"/>\n"
                     "<speciesReference species=\"undeclared\"/>\n</listOfReactants>\n"
-                    "</reaction>\n"
-                    "<reaction id=\"open\">\n");
+                    "</reaction>\n</listOfReactions>\n</model>\n");
+  ASSERT_TRUE(r.ok);
   ASSERT_EQ(r.reactions.size(), 1u);
   EXPECT_EQ(r.reactions[0].name, "r");
   EXPECT_EQ(r.reactions[0].substrates, (Names{"X", ""})) << "an undeclared id gives the empty name";
   EXPECT_EQ(r.elements, (Table{{"", 0}, {"X", 1}}));
+}
+
+// A document that is not well-formed is refused at the parser's line, on the status line, and nothing
+// of it is kept: an end tag without its start tag, a reaction never closed, and what the old scanner
+// of tags took for a model.
+TEST(SbmlReader, NotWellFormedIsRefusedAtItsLine) {
+  ScratchDir dir;
+  const struct Case {
+    std::string text;
+    const char *refusal;
+  } cases[] = {
+      {"<model>\n<listOfReactions>\n<reaction "
+       "id=\"r\">\n</listOfReactants>\n</reaction>\n</listOfReactions>\n"
+       "</model>\n",
+       "line 4: wrong end tag"},
+      {"<model>\n<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n", "line 5: unexpected end"},
+      {"<species id=\"x\" name=\"X\">\n</species>\n<reaction id=\"r\">\n</reaction>\n",
+       "line 3: after root end"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = dir.file("m.xml");
+    writeFile(path, c.text);
+    std::string shown;
+    set_status_sink([](const char *) {});
+    Read r = readModel(path);
+    shown = status_text();
+    set_status_sink(nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(plain_message(shown), "'" + path + "': " + c.refusal);
+    EXPECT_TRUE(r.reactions.empty());
+    EXPECT_TRUE(r.elements.empty());
+    EXPECT_TRUE(r.model.speciesTexts.empty());
+  }
 }
 
 TEST(SbmlReader, UnreadableModel) {

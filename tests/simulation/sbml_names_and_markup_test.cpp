@@ -131,7 +131,7 @@ TEST(SbmlMarkup, CommentsInstructionsAndCdataHoldNoContent) {
       {"a comment holding the compartment's end", "</compartment>", "<!-- </compartment><x> -->"},
       {"a comment holding a model definition", "</model>", "<!-- <comp:modelDefinition id=\"x\"/> -->"},
       {"a comment in a list of reactions", "<reaction ", "<!-- <notes/> -->"},
-      {"an empty comment and one of dashes", "<listOfReactions>", "<!----><!-- - -- - -->"},
+      {"an empty comment and one of dashes", "<listOfReactions>", "<!----><!-- - - - -->"},
       {"a comment in an end tag's place", "</listOfSpecies>", "<!--</listOfSpecies>-->"},
       {"a CDATA section in the notes, holding reactions", "<listOfCompartments>",
        "<notes><p><![CDATA[" + old_reactions + " <!-- ]]></p></notes>"},
@@ -189,14 +189,21 @@ TEST(SbmlMarkup, EveryLineNamedCountsEveryLineFeed) {
   EXPECT_EQ(converted(after_values).lines, std::vector<int>{line_of(after_values, "<reaction ")});
 }
 
-// A document of nothing but "<", and one "<" before much text: no model, at the document's last line.
-TEST(SbmlMarkup, RunsOfOpeningBracketsHaveNoModel) {
-  for (const std::string &sbml : {std::string(65536, '<'), "<" + std::string(65536, 'a'), [] {
-                                    std::string s;
-                                    for (int i = 0; i < 20000; ++i) s += "<a<";
-                                    return s + "\n";
-                                  }()}) {
-    SCOPED_TRACE(sbml.substr(0, 8));
-    EXPECT_EQ(refusal_of(sbml), "line " + std::to_string(line_of(sbml + "$", "$")) + ": no <model>");
+// A document of nothing but "<", one "<" before much text, and runs of "<a<": not well-formed where
+// the parser finds it, at once, whatever follows.
+TEST(SbmlMarkup, RunsOfOpeningBracketsAreRefusedWhereTheyBegin) {
+  std::string runs;
+  for (int i = 0; i < 20000; ++i) runs += "<a<";
+  const struct Case {
+    std::string sbml;
+    const char *refusal;
+  } cases[] = {
+      {std::string(65536, '<'), "line 1: no element name"},
+      {"<" + std::string(65536, 'a'), "line 1: unexpected end"},
+      {runs + "\n", "line 1: not well-formed"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sbml.substr(0, 8));
+    EXPECT_EQ(refusal_of(c.sbml), c.refusal);
   }
 }

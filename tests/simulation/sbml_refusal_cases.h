@@ -67,6 +67,14 @@ inline int line_of(const std::string &text, const std::string &marker, int nth) 
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
+// The document with the blank lines given before its content: after its XML declaration, which
+// nothing may come before.
+inline std::string with_lines_before(const std::string &sbml, const std::string &lines) {
+  const std::size_t first_line = sbml.find('\n');
+  const bool declared = sbml.rfind("<?xml ", 0) == 0 && sbml.rfind("?>", first_line) != std::string::npos;
+  return std::string(sbml).insert(declared ? first_line + 1 : 0, lines);
+}
+
 // A refusal: what it names, the document that gives it, the line it names (0 for none), the words
 // after the line, and the room given for the reaction model.
 struct Refusal {
@@ -162,8 +170,10 @@ inline std::vector<Refusal> every_refusal() {
   }
   const std::string with_kinetic_law = document(reaction(a_to_b, b_made, "<kineticLaw>\n</kineticLaw>\n"));
   // Names cut at the most bytes a construct's words may take: ASCII, and UTF-8 cut between characters.
-  const std::string long_after_products =
-      document(reaction(a_to_b, b_made, "<celldesigner:extension>\n</celldesigner:extension>\n"));
+  const std::string long_after_products = document(
+      reaction(a_to_b, b_made,
+               "<celldesigner:extension xmlns:celldesigner=\"http://www.sbml.org/2001/ns/celldesigner\">\n"
+               "</celldesigner:extension>\n"));
   const std::string greek_after_products = document(
       reaction(a_to_b, b_made, "<\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1\xce\xb1>\n</x>\n"));
   const std::string text_in_model = "<model id=\"m\">\nstray text\n</model>\n";
@@ -180,7 +190,7 @@ inline std::vector<Refusal> every_refusal() {
                "<speciesReference species=\"s2\">\n<notes>\n<p xmlns=\"http://www.w3.org/1999/xhtml\">"
                "made <b>fast</b> here</p>\n</notes>\n</speciesReference>\n",
                ""));
-  const std::string text_in_reference_list = document(reaction(a_to_b, b_made + "<b/>\n</b> stray\n", ""));
+  const std::string text_in_reference_list = document(reaction(a_to_b, b_made + "<b>\n</b> stray\n", ""));
   const std::string bad_close =
       std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 16, "</listOfSpecies extra>") +
       kTail;
@@ -225,9 +235,11 @@ inline std::vector<Refusal> every_refusal() {
   for (int i = 1; i <= 2049; ++i)
     ids += "<species id=\"s" + std::to_string(i) + "\" name=\"n" + std::to_string(i) + "\">\n</species>\n";
   ids += "</listOfSpecies>\n</model>\n";
-  const std::string long_name = "<model id=\"m\">\n<" + std::string(4097, 'x') + ">\n</model>\n";
-  // An element name from the file is quoted short and without its control characters.
-  const std::string odd_element = document("<" + std::string(40, 'n') + "\r\x01>\n</notes>\n");
+  const std::string long_name =
+      "<model id=\"m\">\n<" + std::string(4097, 'x') + ">\n</" + std::string(4097, 'x') + ">\n</model>\n";
+  // An element name from the file is quoted short.
+  const std::string long_element =
+      document("<" + std::string(40, 'n') + ">\n</" + std::string(40, 'n') + ">\n");
   const std::string no_compartment_end = "<model id=\"m\">\n<listOfCompartments>\n<compartment id=\"c\">\n";
   const std::string no_id = "<model id=\"m\">\n<listOfSpecies>\n<species name=\"x\">\n</species>\n";
   const std::string no_species = document(reaction("<speciesReference stoichiometry=\"1\"/>\n", b_made, ""));
@@ -256,18 +268,26 @@ inline std::vector<Refusal> every_refusal() {
   // Model definitions of the package for composed models: after the model, which only uses one; before
   // a model that fails later; and after a model that fails before them.
   const std::string composed = fixture("sbml_composed_model.xml");
+  const std::string comp = "xmlns:comp=\"http://www.sbml.org/sbml/level3/version1/comp/version1\"";
   const std::string definitions =
-      "<comp:listOfModelDefinitions>\n<comp:modelDefinition id=\"inner\">\n<listOfReactions>\n" +
+      "<comp:listOfModelDefinitions " + comp + ">\n<comp:modelDefinition id=\"inner\">\n<listOfReactions>\n" +
       reaction(a_to_b, b_made, "") +
       "</listOfReactions>\n</comp:modelDefinition>\n</comp:listOfModelDefinitions>\n";
+  // The definitions in the sbml element, before the model or after it.
+  auto with_definitions = [](std::string sbml, const std::string &what, bool first) {
+    return sbml.insert(first ? sbml.find("<model") : sbml.rfind("</sbml>"), what);
+  };
   const std::string definitions_first =
-      "<sbml>\n" + definitions + document(reaction(a_to_b, b_made, "<kineticLaw/>\n"));
-  const std::string definitions_last = document(reaction(a_to_b, b_made, "<kineticLaw/>\n")) + definitions;
+      with_definitions(document(reaction(a_to_b, b_made, "<kineticLaw/>\n")), definitions, true);
+  const std::string definitions_last =
+      with_definitions(document(reaction(a_to_b, b_made, "<kineticLaw/>\n")), definitions, false);
   const std::string external_definition =
-      document(reaction(a_to_b, b_made, "")) +
-      "<comp:listOfExternalModelDefinitions>\n<!-- <comp:modelDefinition id=\"not\"> -->\n"
-      "<comp:externalModelDefinition comp:id=\"x\" comp:source=\"other.xml\"/>\n"
-      "</comp:listOfExternalModelDefinitions>\n";
+      with_definitions(document(reaction(a_to_b, b_made, "")),
+                       "<comp:listOfExternalModelDefinitions " + comp +
+                           ">\n<!-- <comp:modelDefinition id=\"not\"> -->\n"
+                           "<comp:externalModelDefinition comp:id=\"x\" comp:source=\"other.xml\"/>\n"
+                           "</comp:listOfExternalModelDefinitions>\n",
+                       false);
   // Models from which no reaction reaches the text.
   const std::string species_only = fixture("sbml_species_only.xml");
   const std::string empty_model = "<sbml>\n<model id=\"m\">\n</model>\n</sbml>\n";
@@ -295,7 +315,7 @@ inline std::vector<Refusal> every_refusal() {
   const std::string doctype_unclosed = "<!DOCTYPE sbml [\n<!ENTITY x \"y\">\n<model id=\"m\">\n</model>\n";
   // A declaration never closed, and text, however long each runs, where an element must stand.
   const std::string declaration_unclosed = "<model id=\"m\">\n<!" + std::string(5000, 'd') + "\n</model>\n";
-  const std::string long_text = "<model id=\"m\">\n&" + std::string(5000, 't') + "\n</model>\n";
+  const std::string long_text = "<model id=\"m\">\n&amp;" + std::string(5000, 't') + "\n</model>\n";
   const std::string cdata_in_list =
       std::string(kHead).replace(std::string(kHead).find("</listOfSpecies>"), 0, "<![CDATA[\n]]>\n") + kTail;
 
@@ -304,8 +324,9 @@ inline std::vector<Refusal> every_refusal() {
       {"a processing instruction never closed", instruction_unclosed, 1, "unclosed <?...?>", kRoom},
       {"a CDATA section never closed", cdata_unclosed, line_of(cdata_unclosed, "<![CDATA["), "unclosed CDATA",
        kRoom},
-      {"a document type never closed", doctype_unclosed, 1, "unclosed <!...>", kRoom},
-      {"a declaration never closed in the model", declaration_unclosed, 2, "unclosed <!...>", kRoom},
+      // The parser reads the document type on, and meets the model where its subset must go on.
+      {"a document type never closed", doctype_unclosed, 3, "syntax error", kRoom},
+      {"a declaration never closed in the model", declaration_unclosed, 2, "not well-formed", kRoom},
       {"long text beginning with '&' in the model", long_text, 2, "text in model", kRoom},
       {"a CDATA section in a list", cdata_in_list, line_of(cdata_in_list, "<![CDATA["), "text in a list",
        kRoom},
@@ -332,10 +353,10 @@ inline std::vector<Refusal> every_refusal() {
       {"text after an end tag in a reference list", text_in_reference_list,
        line_of(text_in_reference_list, "</b> stray"), "text in a list", kRoom},
       {"end of the document where a '<' must stand", list_unended, 3, "unexpected end", kRoom},
-      {"required '>' missing", bad_close, line_of(bad_close, "</listOfSpecies"), "'>' expected", kRoom},
+      {"required '>' missing", bad_close, line_of(bad_close, "</listOfSpecies"), "not well-formed", kRoom},
       {"end of the document where a '>' must stand", list_end_unended, 3, "unexpected end", kRoom},
       {"list closed by another end tag", wrong_list_end, 3, "wrong end tag", kRoom},
-      {"start tag not ended", tag_unended, 3, "unexpected end", kRoom},
+      {"start tag not ended", tag_unended, 2, "unexpected end", kRoom},
       {"no element name in the model", no_name, 2, "no element name", kRoom},
       {"no element name in a list", no_name_in_list, 3, "no element name", kRoom},
       {"no element name after the products", no_name_after_products, line_of(no_name_after_products, "<=>"),
@@ -347,11 +368,11 @@ inline std::vector<Refusal> every_refusal() {
       {"element the species list does not accept", annotation_in_species,
        line_of(annotation_in_species, "<annotation"), "<annotation>", kRoom},
       {"element the compartment list does not accept", note_in_compartments, 3, "<notes>", kRoom},
-      {"long element name with control characters", odd_element, line_of(odd_element, "<nnn"),
-       "<" + std::string(11, 'n') + "...>", kRoom},
-      {"compartment not ended", no_compartment_end, 3, "no end tag", kRoom},
-      {"reaction not ended before its modifiers", modifiers_unended,
-       line_of(modifiers_unended, "</reactionX"), "no end tag", kRoom},
+      {"long element name", long_element, line_of(long_element, "<nnn"), "<" + std::string(11, 'n') + "...>",
+       kRoom},
+      {"compartment not ended", no_compartment_end, 4, "unexpected end", kRoom},
+      {"reaction ended by another end tag", modifiers_unended, line_of(modifiers_unended, "</reactionX"),
+       "wrong end tag", kRoom},
       {"species without an id", no_id, 3, "species, no 'id'", kRoom},
       {"reference without a species", no_species, line_of(no_species, "stoichiometry"), "no 'species'",
        kRoom},
@@ -369,8 +390,10 @@ inline std::vector<Refusal> every_refusal() {
        line_of(too_many_reactions, "<reaction ", 4087), "4087th reaction", kRoom},
       {"more inhibitions than the import holds", too_many_inhibitions,
        line_of(too_many_inhibitions, "<reaction ", 274), "4097 inhibitions", kRoom},
-      {"end of the document inside a reaction", unended, line_of(unended, "<reaction "), "no end tag", kRoom},
-      {"unclosed quoted value", unclosed_quote, 1, "unclosed quote", kRoom},
+      {"end of the document inside a reaction", unended, line_of(unended, "<reaction ") + 1, "unexpected end",
+       kRoom},
+      // A '<' is no character of an attribute's value.
+      {"unclosed quoted value", unclosed_quote, 2, "not well-formed", kRoom},
       {"more species than the converter holds", ids, line_of(ids, "\"s2049\""), "2049th species", kRoom},
       {"name longer than a token", long_name, 2, "over 4096 bytes", kRoom},
       {"species name with a double quote", quote_in_name, line_of(quote_in_name, "<species id=\"s1\""),

@@ -89,10 +89,10 @@ TEST(SbmlToReaction, WrittenCases) {
       {"self-closing species",
        std::string(kHead).replace(std::string(kHead).find("\">\n</species>\n</listOf"), 14, "\"/>\n") + kTail,
        nullptr},
-      {"single-quoted value is no value",
+      {"single-quoted value reads as a double-quoted one",
        std::string(kHead).replace(std::string(kHead).find("name=\"A\""), 8, "name='Alpha'") +
            "<listOfReactions>\n" + reaction(a_to_b, b_main, "") + "</listOfReactions>\n" + kTail,
-       "\"no-enz\" : \"s1\" -> \"B\" ;\n"},
+       "\"no-enz\" : \"Alpha\" -> \"B\" ;\n"},
       {"carriage returns",
        std::string("<model id=\"m\">\r\n<listOfSpecies>\r\n</listOfSpecies>\r\n</model>\r\n"), nullptr},
       {"reference to an undeclared species", document(reaction(ref("s9"), b_main, "")), nullptr},
@@ -154,7 +154,7 @@ TEST(SbmlToReaction, EveryRefusalNamesALineOfSixDigits) {
     if (!c.line) continue;
     SCOPED_TRACE(c.what);
     Refusal far = c;
-    far.sbml = lines + c.sbml;
+    far.sbml = with_lines_before(c.sbml, lines);
     const std::string refusal = refusal_of(far);
     EXPECT_EQ(refusal, "line " + std::to_string(c.line + 199999) + ": " + c.reason);
     for (char ch : refusal) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << refusal;

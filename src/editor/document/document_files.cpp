@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/message_names.h"
@@ -102,7 +103,7 @@ std::string on_document_lines(const std::string &reason, const std::vector<int> 
 // the one given; false with the reason of the step that failed, when it gave one. A file opens only
 // when the text holds all of it: a species or reaction the conversion leaves out refuses it, as a
 // construct it cannot take does.
-bool convert_sbml(const char *document, std::uint64_t room, bool whole_file, std::string &native,
+bool convert_sbml(std::string_view document, std::uint64_t room, bool whole_file, std::string &native,
                   ImportedModel &imported, std::string &reason) {
   reason.clear();
   ReactionModelText model;
@@ -211,7 +212,7 @@ bool NetworkDocument::open(const std::string &name, bool use_annotation) {
     if (use_annotation && find_network_element(document, text, first_line)) {
       xml = true;
     } else {
-      if (!convert_sbml(document.c_str(), document.size() + kConversionRoom, true, text, found, read_reason_))
+      if (!convert_sbml(document, document.size() + kConversionRoom, true, text, found, read_reason_))
         return refused_read(read_reason_, place);
       imported = true;
     }
@@ -323,7 +324,7 @@ bool NetworkDocument::insert(const std::string &path, JournalView &view) {
       const TextLinesUnknown lines(true);
       std::string native;
       ImportedModel inserted = imported_model_;
-      if (!convert_sbml(text.c_str(), text.size() + kConversionRoom, true, native, inserted, read_reason_))
+      if (!convert_sbml(text, text.size() + kConversionRoom, true, native, inserted, read_reason_))
         return refused_read(read_reason_, place);
       merged = merge_network(*network_, native.c_str(), false);
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "common/message_names.h"
 #include "common/status_line.h"
 #include "formula/formula_builder.h"
 #include "gates/gate_extractor.h"
@@ -36,7 +37,7 @@ std::string base_of(const std::string &path) {
 bool species_entry_compare(const SpeciesEntry &a, const SpeciesEntry &b) { return a.name < b.name; }
 
 std::string sbml_attribute(const std::string &line, const char *attribute) {
-  // The extraction reads names with the same rule, so the two always agree.
+  // One rule for a line's attribute in both tools; the readers of models take theirs from the parser.
   return xmlAttribute(line, attribute);
 }
 
@@ -122,7 +123,7 @@ bool GateSession::read_model(const char *path) {
     collected.clear();
   };
 
-  sbmlTags(text.str(), [&](const SbmlTag &tag) {
+  refusal_ = sbmlTags(text.str(), [&](const SbmlTag &tag) {
     // CellDesigner's modifications stand in the reactions' annotations; nothing else there is the
     // model's.
     if (tag.starts("celldesigner:modification"))
@@ -146,7 +147,7 @@ bool GateSession::read_model(const char *path) {
       names.declare(tag);
     } else if (tag.starts("reaction")) {
       current = std::make_unique<SbmlReaction>();
-      current->id = tag.attribute("id");
+      current->id = sbmlReactionId(tag);
       current->reversible = tag.attribute("reversible") == "true";
     } else if (tag.starts("listOfReactants") || tag.starts("listOfProducts") ||
                tag.starts("listOfModifiers")) {
@@ -181,10 +182,31 @@ bool GateSession::read_model(const char *path) {
       collected.clear();
     }
   });
+  if (!refusal_.empty()) {
+    // Nothing of a refused model is offered or written.
+    reactions.clear();
+    status_message("'%s': %s", message_name(path).c_str(), refusal_.c_str());
+    return false;
+  }
   return found_reactants;
 }
 
+std::string GateSession::table_fault() const {
+  for (const auto &reaction : reactions) {
+    if (reaction->catalysts.empty()) continue;
+    for (const auto *list :
+         {&reaction->reactants, &reaction->products, &reaction->inhibitors, &reaction->catalysts})
+      for (const std::string &name : *list) {
+        const std::string why = tableNameFault(name);
+        if (!why.empty()) return "species '" + message_name(name) + "': " + why;
+      }
+  }
+  return std::string();
+}
+
 bool GateSession::write_kinetics_csv(const char *model_name, const char *file_path) {
+  // A name the table cannot hold is never written: no row of it, no file.
+  if (!table_fault().empty()) return false;
   std::FILE *file = std::fopen(file_path, "wb");
   if (!file) return false;
   platform::CLocaleScope c_locale;
@@ -248,6 +270,11 @@ int GateSession::gates_up_to_date() {
 
 bool GateSession::extract_gates() {
   gates_ready = 0;
+  const std::string fault = table_fault();
+  if (!fault.empty()) {
+    status_message("Cannot write the kinetics file: %s", fault.c_str());
+    return false;
+  }
   const std::string kinetics = kinetics_file_name();
   bool ok = write_kinetics_csv(model_path_.c_str(), kinetics.c_str());
   if (ok) {

@@ -58,10 +58,18 @@ class GateSession {
   GateSession &operator=(const GateSession &) = delete;
 
   // The scan of an SBML model's tags, read as the extraction reads them (sbmlTags), its species named
-  // by id as it names them: true when the file holds at least one list of reactants.
+  // by id as it names them: true when the file holds at least one list of reactants. A model refused
+  // (not well-formed, a model definition, a name the tables cannot hold) is false, its reason on the
+  // status line and in model_refusal(), and leaves no reaction.
   bool read_model(const char *path);
-  // Writes the kinetics file for the extraction; false when it cannot be written completely.
+  // Why the model was refused; empty when it was not.
+  const std::string &model_refusal() const { return refusal_; }
+  // Writes the kinetics file for the extraction; false when it cannot be written completely, and,
+  // writing nothing, when a species name of it is one the table cannot hold (table_fault).
   bool write_kinetics_csv(const char *model_name, const char *file_path);
+  // The first species name of a catalysed reaction that the kinetics table cannot hold (';', a line
+  // end, a NUL), named with why; empty when there is none.
+  std::string table_fault() const;
   // 1 when the gate database exists and is not older than the model (then gates_ready is set), else 0.
   int gates_up_to_date();
   // Writes the kinetics file, runs the extraction and deletes the kinetics file. Answers whether the
@@ -114,4 +122,5 @@ class GateSession {
   std::string base_path_;
   std::unique_ptr<ImplementationSet, SetRelease> implementations_;
   std::uint32_t names_left_out_ = 0;
+  std::string refusal_;
 };

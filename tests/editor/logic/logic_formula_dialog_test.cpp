@@ -107,7 +107,9 @@ TEST(FormulaDialog, SpeciesListsFollowTheSession) {
   // A model without catalysed reactions: empty choices.
   logic::ScratchFolder folder;
   const std::string plain = folder.write(
-      "plain.xml", "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n</listOfReactants>\n");
+      "plain.xml",
+      "<listOfReactions>\n<reaction id=\"r\">\n<listOfReactants>\n</listOfReactants>\n</reaction>\n"
+      "</listOfReactions>\n");
   GateSession session(plain.c_str());
   ASSERT_TRUE(session.model_loaded);
   dialog.set_species(&session);

@@ -122,7 +122,7 @@ TEST(GateSessionScan, ModelsThatDoNotLoad) {
 
 TEST(GateSessionScan, BasePathAndAttributes) {
   logic::ScratchFolder folder;
-  const std::string text = "<sbml>\n<listOfReactants>\n</listOfReactants>\n";
+  const std::string text = "<sbml>\n<listOfReactants>\n</listOfReactants>\n</sbml>\n";
   struct Case {
     std::string file, base;
   };
@@ -181,20 +181,20 @@ TEST(GateSessionNames, HashProbingAndAFullTable) {
   EXPECT_EQ(session.name_count, 2u);
 
   // A model with more distinct names than the table holds: the table fills, the rest are left out.
-  std::string model = "<listOfSpecies>\n";
+  std::string model = "<model>\n<listOfSpecies>\n";
   std::string reactions = "<listOfReactions>\n";
   const int reaction_count = 1100;
   for (int i = 0; i < reaction_count; ++i) {
     const std::string n = std::to_string(i);
-    model += "<species id=\"s" + n + "\" name=\"in" + n + "\">\n<species id=\"p" + n + "\" name=\"out" + n +
-             "\">\n";
+    model += "<species id=\"s" + n + "\" name=\"in" + n + "\"/>\n<species id=\"p" + n + "\" name=\"out" + n +
+             "\"/>\n";
     reactions += "<reaction id=\"r" + n + "\">\n<listOfReactants>\n<speciesReference species=\"s" + n +
                  "\"/>\n</listOfReactants>\n<listOfProducts>\n<speciesReference species=\"p" + n +
                  "\"/>\n</listOfProducts>\n<listOfModifiers>\n<modifierSpeciesReference species=\"e\" "
                  "sboTerm=\"SBO:0000460\"/>\n</listOfModifiers>\n</reaction>\n";
   }
   const std::string path =
-      folder.write("wide.xml", model + "</listOfSpecies>\n" + reactions + "</listOfReactions>\n");
+      folder.write("wide.xml", model + "</listOfSpecies>\n" + reactions + "</listOfReactions>\n</model>\n");
   GateSession wide(path.c_str());
   ASSERT_TRUE(wide.model_loaded);
   EXPECT_EQ(wide.name_count, 2048u);

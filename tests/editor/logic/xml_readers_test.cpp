@@ -1,22 +1,34 @@
 // Every reader of XML in the program reads the same hostile markup as XML reads it: the search for an
 // SBML file's network and the native XML reader, the SBML converter, Formula > Extract Gates' model
 // scan and the extraction's own model reader. A comment that begins on an element's line, a
-// commented-out reaction, an annotation holding reaction lists, CR LF and lone CR line ends: each
-// reader reads what it reads of the plain document.
+// commented-out reaction, an annotation holding reaction lists, CR LF and lone CR line ends, values
+// in single quotes, SBML's elements under a prefix: each reader reads what it reads of the plain
+// document. A document the parser refuses, or a model definition, each refuses at the same line in
+// the same words; the program's own SBML, formatted by an XML tool, opens with all it holds; and a
+// name that the extraction's tables cannot hold is refused by both gate readers and never written.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "common/message_names.h"
+#include "common/status_line.h"
 #include "document/native_text.h"
 #include "document/native_xml.h"
 #include "document/network.h"
+#include "document/sbml_writer.h"
 #include "document/text_output.h"
+#include "document_fixture.h"
+#include "editor/document/network_document.h"
 #include "editor/logic/gate_session.h"
+#include "gates/gate_extractor.h"
 #include "gates/sbml_reader.h"
 #include "logic_test_support.h"
+#include "platform/xml_text.h"
 #include "simulation/sbml_to_reaction.h"
 #include "support/line_ends.h"
 
@@ -37,8 +49,9 @@ const std::string kGhostNode =
 // The editor's form of a model of A -> P catalysed by E, with its network in its annotation.
 const std::string kPlain =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" xmlns:plexa=\"urn:plexa\" level=\"2\" "
-    "version=\"4\">\n<model id=\"m\">\n<annotation>\n"
+    "<sbml xmlns=\"http://www.sbml.org/sbml/level2/version4\" xmlns:plexa=\"" +
+    std::string(kPlexaNamespace) +
+    "\" level=\"2\" version=\"4\">\n<model id=\"m\">\n<annotation>\n"
     "<plexa:network nb_nodes=\"3\" nb_comp=\"0\" align=\"2\" x=\"0\" y=\"0\" version=\"1.2\">\n"
     "\t<plexa:node id=\"1\" nb_arcs=\"1\" x=\"20\" y=\"20\" color=\"0\" bg_color=\"7\" type=\"9\" "
     "label=\"A\" />\n"
@@ -56,7 +69,7 @@ const std::string kPlain =
     "<modifierSpeciesReference species=\"e\" sboTerm=\"SBO:0000460\"/>\n</listOfModifiers>\n</reaction>\n"
     "</listOfReactions>\n</model>\n</sbml>\n";
 
-// What each reader makes of a document, as text.
+// What each reader makes of a document, as text: a refusal as "refused: " and its words.
 struct Readings {
   std::string network;    // the annotation's network, read by the native XML reader
   int network_line = 0;   // where the search found it
@@ -81,7 +94,7 @@ Readings read_all(const logic::ScratchFolder &folder, const std::string &documen
   }
   ReactionModelText model;
   std::string refusal;
-  if (sbml_to_reaction_text(document.c_str(), model, &refusal)) {
+  if (sbml_to_reaction_text(document, model, &refusal)) {
     r.converted = model.text;
     r.converted_lines = model.lines;
   } else {
@@ -95,18 +108,22 @@ Readings read_all(const logic::ScratchFolder &folder, const std::string &documen
                  names(reaction->inhibitors) + "\n";
   for (const SpeciesEntry &entry : session.species)
     r.session += entry.name + ":" + std::to_string(entry.role) + " ";
+  if (!session.model_refusal().empty()) r.session += "refused: " + plain_message(session.model_refusal());
   SbmlModel sbml;
   sbml.path = path;
   std::vector<Reaction> reactions;
   std::map<std::string, int> elements;
   testing::internal::CaptureStdout();
-  sbmlReader(sbml, reactions, elements, nullptr);
+  const bool read = sbmlReader(sbml, reactions, elements, nullptr);
   testing::internal::GetCapturedStdout();
   for (const Reaction &reaction : reactions)
     r.extracted += reaction.name + (reaction.reversible ? " <-> " : " -> ") + names(reaction.substrates) +
                    "|" + names(reaction.products) + "|" + names(reaction.enzymes) + "|" +
                    names(reaction.inhibitors) + "\n";
   for (const auto &entry : elements) r.extracted += entry.first + " ";
+  // The reader says why on the status line, after the file's name.
+  const std::string said = plain_message(status_text()), name = "'" + path + "': ";
+  if (!read) r.extracted += "refused: " + (said.rfind(name, 0) == 0 ? said.substr(name.size()) : said);
   return r;
 }
 
@@ -116,6 +133,24 @@ std::string inserted(const std::string &marker, const std::string &text) {
   const std::size_t at = document.find(marker);
   EXPECT_NE(at, std::string::npos) << marker;
   return document.insert(at + marker.size(), text);
+}
+
+// The document with every value of an attribute in single quotes.
+std::string single_quoted(const std::string &document) {
+  return std::regex_replace(document, std::regex("=\"([^\"]*)\""), "='$1'");
+}
+
+// The document with SBML's elements under the prefix s, its namespace declared for it.
+std::string prefixed(const std::string &document) {
+  std::string out = std::regex_replace(document, std::regex("<(/?)([A-Za-z]+)([ />\n])"), "<$1s:$2$3");
+  const std::string declaration = "xmlns=\"http://www.sbml.org/sbml/level2/version4\"";
+  return out.replace(out.find(declaration), 5, "xmlns:s");
+}
+
+int line_of(const std::string &text, const std::string &marker) {
+  const std::size_t at = text.find(marker);
+  EXPECT_NE(at, std::string::npos) << marker;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
@@ -158,8 +193,14 @@ TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
        inserted("<annotation>\n",
                 "<x:old xmlns:x=\"urn:example\"><![CDATA[\n" + kOldReaction + "]]></x:old>\n"),
        false},
+      {"a comment and a processing instruction before the network's start tag, on its line",
+       inserted("<annotation>\n", "  <!-- drawn by hand --><?app keep?>  "), true},
       {"CR LF line ends", with_line_ends(kPlain, "\r\n"), true},
       {"CR line ends", with_line_ends(kPlain, "\r"), true},
+      {"every value in single quotes", single_quoted(kPlain), true},
+      {"SBML's elements under a prefix", prefixed(kPlain), true},
+      {"the plexa prefix declared nowhere, as older writers wrote it",
+       std::string(kPlain).erase(kPlain.find(" xmlns:plexa="), 15 + std::strlen(kPlexaNamespace)), true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,6 +214,190 @@ TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
       EXPECT_EQ(r.converted_lines, plain.converted_lines);
     }
   }
+}
+
+// What the parser refuses, and a model definition, which no reader takes for the model's own: each
+// reader refuses the document at the same line in the same words. The search finds no network to open
+// in a document the parser refuses; the network of one that holds a definition is the drawing all
+// the same.
+TEST(XmlReaders, EveryReaderRefusesAtTheSameLine) {
+  logic::ScratchFolder folder;
+  logic::StatusCapture status;
+  const std::string definition =
+      "<comp:listOfModelDefinitions xmlns:comp=\"http://www.sbml.org/sbml/level3/version1/comp/version1\">\n"
+      "<comp:modelDefinition id=\"inner\">\n<listOfReactions>\n" +
+      kOldReaction + "</listOfReactions>\n</comp:modelDefinition>\n</comp:listOfModelDefinitions>\n";
+  std::string unclosed_element = kPlain, unclosed_tag = kPlain, nul = kPlain, stray = kPlain;
+  unclosed_element.erase(unclosed_element.find("</listOfProducts>\n"), 18);
+  unclosed_tag.erase(unclosed_tag.find("\"P\">") + 3, 1);
+  nul.insert(nul.find("\"P\">") + 2, 1, '\0');
+  stray.insert(stray.find("<listOfReactions>"), "<\n");
+  const std::string network = read_all(folder, kPlain).network;
+  const struct Case {
+    const char *what;
+    std::string document;
+    std::string refusal;
+    bool drawn;
+  } cases[] = {
+      {"a model definition after the model", std::string(kPlain).insert(kPlain.find("</sbml>"), definition),
+       "line " + std::to_string(line_of(kPlain, "</sbml>") + 1) + ": model definition", true},
+      {"an element never closed", unclosed_element,
+       "line " + std::to_string(line_of(unclosed_element, "</reaction>")) + ": wrong end tag", false},
+      {"a tag never ended", unclosed_tag,
+       "line " + std::to_string(line_of(unclosed_tag, "name=\"P\"") + 1) + ": not well-formed", false},
+      {"a NUL byte", nul, "line " + std::to_string(line_of(nul, "name=\"P")) + ": NUL byte", false},
+      {"a stray '<'", stray, "line " + std::to_string(line_of(stray, "<\n")) + ": no element name", false},
+  };
+  document_test::WorkFolder work;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Readings r = read_all(folder, c.document);
+    EXPECT_EQ(r.network, c.drawn ? network : "");
+    EXPECT_EQ(r.converted, "refused: " + c.refusal);
+    EXPECT_EQ(r.session, "refused: " + c.refusal);
+    EXPECT_EQ(r.extracted, "refused: " + c.refusal);
+    // Opened without its drawing, the file is refused in the converter's words.
+    document_test::write_file(work.file("file.xml"), c.document);
+    NetworkDocument d;
+    EXPECT_FALSE(d.open(work.file("file.xml"), false));
+    EXPECT_EQ(d.read_reason(), "only SBML written by this program can be opened (" + c.refusal + ")");
+  }
+  // The network element alone, a node's tag never closed: the native XML reader stops at the parser's
+  // place, with what it read before it.
+  std::string element;
+  int line = 0;
+  ASSERT_TRUE(find_network_element(kPlain, element, line));
+  element.erase(element.find("label=\"P\" />") + 9, 3);
+  bool whole = true;
+  std::string reason;
+  auto net = load_xml(element.c_str(), &whole, &reason);
+  ASSERT_TRUE(net);
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(reason, "4: Format error: s = '<plexa:nod'.");
+  EXPECT_EQ(net->node_count(), 1);
+}
+
+// The program's own SBML after an XML tool formatted it (xmllint --format), and with markup before
+// the network's start tag on its line, opens with every position, colour, value and arc label it held:
+// the native text of what opens is the original's.
+TEST(XmlReaders, TheProgramsOwnSbmlOpensWholeWhateverItsLayout) {
+  document_test::WorkFolder folder;
+  logic::StatusCapture status;
+  const std::string native =
+      "# Plexa: 1.2\n[N3 1 2 0 0\n"
+      "[C1 8 10 10 300 200 #3050a0{Cell}{81:41+1+0+0}]\n"
+      "[S2 1 555 120 #ff0000 #00ff00 9{A}-1 mM, 2 mM, 3 mM]\n"
+      "[S3 0 700 130 0 #ffff00 9{P}-2.5 uM]\n"
+      "[S4 1 600 40 #0000ff 7 9{E}-]\n"
+      "[A5 #804020 272 3 2 3{K_{m}}(3 -2){k_{cat}}(1 4)]\n"
+      "[A6 0 32 2 4 5{}{}]\n]\n";
+  document_test::write_file(folder.file("original.net"), native);
+  NetworkDocument original;
+  ASSERT_TRUE(original.open(folder.file("original.net"), true)) << original.read_reason();
+  ASSERT_FALSE(original.read_in_part()) << original.read_reason();
+  const std::string expected = capture_output([&](std::FILE *f) { original.write_network_text(f); });
+  const std::string sbml = capture_output([&](std::FILE *f) { save_sbml(*original.network(), f, "m"); });
+  document_test::write_file(folder.file("saved.xml"), sbml);
+  ASSERT_EQ(std::system(
+                ("xmllint --format '" + folder.file("saved.xml") + "' > '" + folder.file("pretty.xml") + "'")
+                    .c_str()),
+            0);
+  const std::string pretty = document_test::read_file(folder.file("pretty.xml"));
+  ASSERT_NE(pretty, sbml);
+  std::string marked = sbml;
+  marked.insert(marked.find("<plexa:network"), "<!-- the drawing --> <?app kept?> ");
+  std::string pretty_marked = pretty;
+  pretty_marked.insert(pretty_marked.find("<plexa:network"), "<!-- the drawing -->\n  ");
+  const struct Case {
+    const char *what;
+    std::string text;
+  } cases[] = {
+      {"as saved", sbml},
+      {"formatted by xmllint", pretty},
+      {"a comment and an instruction before the network's tag", marked},
+      {"formatted, a comment on the line before", pretty_marked},
+      {"formatted, with CR LF line ends", with_line_ends(pretty, "\r\n")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    document_test::write_file(folder.file("file.xml"), c.text);
+    NetworkDocument d;
+    ASSERT_TRUE(d.open(folder.file("file.xml"), true)) << d.read_reason();
+    EXPECT_FALSE(d.read_in_part()) << d.read_reason();
+    EXPECT_EQ(capture_output([&](std::FILE *f) { d.write_network_text(f); }), expected);
+  }
+}
+
+// A species name holding what the extraction's tables cannot hold (';' separates their fields, a line
+// end their records): both gate readers refuse the model naming the species and its line, and nothing
+// reaches a table. A NUL byte is no character of XML: the document is refused at its line.
+TEST(XmlReaders, NamesTheTablesCannotHoldAreRefusedAndNeverWritten) {
+  logic::ScratchFolder folder;
+  logic::WorkingFolder here;
+  logic::StatusCapture status;
+  const int line = line_of(kPlain, "<species id=\"p\"");
+  const struct Case {
+    const char *what;
+    std::string name;  // as the attribute writes it
+    std::string refusal;
+  } cases[] = {
+      {"a semicolon", "P;x", "species 'P;x': ';' in name"},
+      {"a line feed", "P&#10;x", "species 'P x': line end in name"},
+      {"a carriage return", "P&#13;x", "species 'P x': line end in name"},
+      {"a NUL byte", std::string("P") + '\0' + "x", "NUL byte"},
+      {"a NUL character", "P&#0;x", "bad character"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string document = kPlain;
+    document.replace(document.find("name=\"P\""), 8, "name=\"" + c.name + "\"");
+    const std::string refused = "refused: line " + std::to_string(line) + ": " + c.refusal;
+    const Readings r = read_all(folder, document);
+    EXPECT_EQ(r.session, refused);
+    EXPECT_EQ(r.extracted, refused);
+    // The extraction writes no gate database of it.
+    const std::string model = folder.write("named.xml", document);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(
+        buildGateDatabase(model.c_str(), folder.path("named").c_str(), 1, 3, "", false, nullptr, true, true));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(test_support::read_file(folder.path("named_gates.csv")).size());
+  }
+  // The writers never write such a name, whatever gives it to them.
+  GateSession session(folder.write("plain.xml", kPlain).c_str());
+  ASSERT_TRUE(session.model_loaded);
+  session.reactions.front()->products.front() = "P;x";
+  EXPECT_EQ(plain_message(session.table_fault()), "species 'P;x': ';' in name");
+  EXPECT_FALSE(session.write_kinetics_csv("plain.xml", folder.path("kinetics.csv").c_str()));
+  EXPECT_FALSE(platform::file_status(folder.path("kinetics.csv")).exists);
+  EXPECT_FALSE(session.extract_gates());
+  EXPECT_EQ(plain_message(status_text()), "Cannot write the kinetics file: species 'P;x': ';' in name");
+  EXPECT_FALSE(platform::file_status(session.database_path()).exists);
+
+  GateExtractor extractor(1, 3, "m.xml", folder.path("db"), "builtin", "", true, true);
+  auto run = std::make_unique<ExtractorRun>(1, 1, "m.xml", "run", "builtin", 3, false, false, true, true);
+  Reaction reaction;
+  reaction.name = "r1";
+  reaction.substrates = {"A\nB"};
+  reaction.products = {"P"};
+  reaction.enzymes = {"E"};
+  run->reactions = {reaction};
+  run->elementTable = {{"A\nB", 0}, {"P", 1}};
+  run->search = std::make_unique<CircuitSearch>(3, 1, 1, nullptr);
+  run->search->insertElements(run->reactions, run->elementTable, nullptr);
+  extractor.runs.push_back(std::move(run));
+  CircuitSearch &search = *extractor.runs[0]->search;
+  FoundGate *gate = search.addFoundGate(std::make_unique<FoundGate>(
+      std::vector<int>{search.elementCodes.at("A\nB")}, search.elementCodes.at("P"), "YES", std::set<int>{},
+      std::set<int>{}, std::set<int>{}));
+  gate->equations.insert(search.rows().front().get());
+  search.gateGroups[gate->key].insert(gate);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(extractor.writeGatesCsv(""));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(platform::file_status(folder.path("db_gates.csv")).exists);
+  EXPECT_EQ(plain_message(status_text()),
+            "Cannot write the gate database " + folder.path("db_gates.csv") + ": 'A B': line end in name");
 }
 
 }  // namespace xml_readers_test

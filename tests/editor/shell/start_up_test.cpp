@@ -105,7 +105,8 @@ TEST(StartUp, FilesThatDoNotLoad) {
     EXPECT_EQ(std::string(status_text()), "Cannot load 'first.net': not a network");
   }
   {
-    // The same for SBML whose conversion fails, with the converter's reason.
+    // The same for SBML whose conversion fails, with the converter's reason: the first construct it
+    // cannot take, before the end of the text inside the reaction.
     const std::string ghost = files.write(
         "ghost.xml",
         "<?xml version=\"1.0\"?>\n<sbml level=\"2\" version=\"4\">\n<model id=\"m\">\n"
@@ -114,8 +115,8 @@ TEST(StartUp, FilesThatDoNotLoad) {
     gui::EditorSession editor({ghost});
     EXPECT_EQ(editor.record()->current()->document().file_name(), "");
     EXPECT_EQ(std::string(status_text()),
-              "Cannot load 'ghost.xml': only SBML written by this program can be opened (line 5: no end "
-              "tag)");
+              "Cannot load 'ghost.xml': only SBML written by this program can be opened (line 7: unknown "
+              "species)");
   }
 }
 

@@ -27,7 +27,8 @@ TEST(StatusLineRefusals, EveryConverterRefusalIsShownWholeWithItsLine) {
     // The room for the model comes from the file's size here.
     if (k.room != sbml_cases::kRoom) continue;
     SCOPED_TRACE(k.what);
-    const std::string path = folder.write("abcdefghijklmnopqrstuvwxyz.xml", lines + k.sbml);
+    const std::string path =
+        folder.write("abcdefghijklmnopqrstuvwxyz.xml", sbml_cases::with_lines_before(k.sbml, lines));
     ASSERT_FALSE(c->document().open(path, true));
     const std::string place = k.line ? "line " + std::to_string(k.line + 199999) + ": " : "";
     for (const char *verb : {"Cannot load", "Cannot reload", "Cannot insert"}) {
