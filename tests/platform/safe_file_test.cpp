@@ -347,13 +347,9 @@ TEST(SafeFileNames, NamesOfOpenDescriptorsAreWrittenAsTheStreamsTheyAre) {
     SCOPED_TRACE(name);
     int channel[2];
     ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
-    std::string received;
-    std::thread reader([&] {
-      char buffer[65536];
-      ssize_t n;
-      while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
-        received.append(buffer, static_cast<std::size_t>(n));
-    });
+    test_support::FifoReader reader(channel[0], channel[1]);
+    close(channel[0]);
+    ASSERT_TRUE(reader.open_now());
     const test_support::ChildRun run = test_support::run_in_child([&](std::string &words) {
       if (dup2(channel[1], 1) < 0) return 2;
       char path[64];
@@ -364,8 +360,7 @@ TEST(SafeFileNames, NamesOfOpenDescriptorsAreWrittenAsTheStreamsTheyAre) {
       return saved ? 0 : 1;
     });
     close(channel[1]);
-    reader.join();
-    close(channel[0]);
+    const std::string &received = reader.received();
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.code, 0) << run.said;
     EXPECT_EQ(received.size(), content.size());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,51 +104,34 @@ struct Drip {
 // The read end of a FIFO, open before any save begins, in a process of its own: no other process
 // started from the test inherits it (a save in a child would otherwise hold a reader itself). It
 // takes everything until the writer closes, or the bytes given and then leaves (its pipe holding one
-// page), or (kIdle) nothing; or, dripping, everything a little at a time.
+// page), or (kIdle) nothing; or, dripping, everything a little at a time. What it takes goes to
+// memory the test reads once it ended, not to a thread of the test's: a save run in a child forked
+// while another thread allocates could hang in the allocator's lock.
 class FifoReader {
  public:
   static constexpr std::size_t kEverything = 0, kIdle = static_cast<std::size_t>(-1);
   explicit FifoReader(const std::string &fifo, std::size_t leave_after = kEverything, Drip drip = {}) {
-    int ready[2], data[2];
-    if (pipe2(ready, O_CLOEXEC) != 0) return;
-    if (pipe2(data, O_CLOEXEC) != 0) {
-      close(ready[0]);
-      close(ready[1]);
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(data[0]);
+    start([&]() -> int {
       const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       // One that leaves or drips does so on a pipe of one page: an output of some pages outgrows it
       // at once. Made so before the test hears the reader is there, so that no write comes first.
       if (fd >= 0 && (leave_after != kEverything || drip.bytes)) fcntl(fd, F_SETPIPE_SZ, 4096);
-      const char opened = fd >= 0 ? 'y' : 'n';
-      if (write(ready[1], &opened, 1) != 1 || fd < 0) _exit(1);
-      close(ready[1]);
-      if (leave_after == kIdle) pause();
-      read_into(fd, data[1], leave_after, drip);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(data[1]);
-    char opened = 'n';
-    open_ = pid_ > 0 && read(ready[0], &opened, 1) == 1 && opened == 'y';
-    close(ready[0]);
-    data_ = data[0];
-    thread_ = std::thread([this] {
-      char buffer[65536];
-      ssize_t n;
-      while ((n = read(data_, buffer, sizeof buffer)) > 0) received_.append(buffer, static_cast<std::size_t>(n));
-    });
+      return fd;
+    }, leave_after, drip);
+  }
+  // The read end of a pipe, whose write end the reader's process lets go of (so that it meets the
+  // end once the test's writers have closed theirs).
+  FifoReader(int read_end, int write_end) {
+    start([&]() -> int {
+      close(write_end);
+      return read_end;
+    }, kEverything, {});
   }
   ~FifoReader() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    if (thread_.joinable()) thread_.join();
     if (data_ >= 0) close(data_);
   }
   FifoReader(const FifoReader &) = delete;
@@ -159,13 +143,38 @@ class FifoReader {
     if (pid_ > 0) {
       waitpid(pid_, nullptr, 0);
       pid_ = -1;
+      char buffer[65536];
+      ssize_t n;
+      for (off_t at = 0; data_ >= 0 && (n = pread(data_, buffer, sizeof buffer, at)) > 0; at += n)
+        received_.append(buffer, static_cast<std::size_t>(n));
     }
-    if (thread_.joinable()) thread_.join();
     return received_;
   }
 
  private:
-  // In the reader's process: from the FIFO to the test's pipe.
+  template <typename Open>
+  void start(Open open_in_reader, std::size_t leave_after, Drip drip) {
+    int ready[2];
+    data_ = memfd_create("viridane-test-reader", MFD_CLOEXEC);
+    if (data_ < 0 || pipe2(ready, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      const int fd = open_in_reader();
+      const char opened = fd >= 0 ? 'y' : 'n';
+      if (write(ready[1], &opened, 1) != 1 || fd < 0) _exit(1);
+      close(ready[1]);
+      if (leave_after == kIdle) pause();
+      read_into(fd, data_, leave_after, drip);
+      _exit(0);
+    }
+    close(ready[1]);
+    char opened = 'n';
+    open_ = pid_ > 0 && read(ready[0], &opened, 1) == 1 && opened == 'y';
+    close(ready[0]);
+  }
+
+  // In the reader's process: from the FIFO to the test's memory.
   static void read_into(int fd, int out, std::size_t leave_after, Drip drip) {
     char buffer[65536];
     std::size_t taken = 0;
@@ -194,7 +203,6 @@ class FifoReader {
   pid_t pid_ = -1;
   bool open_ = false;
   int data_ = -1;
-  std::thread thread_;
   std::string received_;
 };
 
