@@ -4,8 +4,6 @@
 
 namespace {
 
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 char shown(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   return u < 0x20 || u == 0x7F ? ' ' : c;
@@ -25,34 +23,6 @@ const char *skip_byte_order_mark(const char *text) {
   std::size_t size = 0;
   while (size < 3 && text[size]) ++size;
   return text + byte_order_mark_length(text, size);
-}
-
-std::size_t utf8_sequence(const char *text, std::uint32_t &code_point) {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-  const unsigned char lead = p[0];
-  std::size_t length;
-  std::uint32_t code;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  // A zero byte is no continuation: the loop never reads past the text's end.
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!continuation(p[i])) return 0;
-    code = code << 6 | (p[i] & 0x3F);
-  }
-  const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  code_point = code;
-  return length;
 }
 
 std::string shown_utf8(const std::string &text) {

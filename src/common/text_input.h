@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/xml_text.h"  // utf8_sequence
+
 // The length of the UTF-8 byte-order mark that starts the size bytes at text (3), or 0 without one.
 std::size_t byte_order_mark_length(const char *text, std::size_t size);
 
 // The zero-terminated text behind its byte-order mark, if it starts with one.
 const char *skip_byte_order_mark(const char *text);
-
-// A well-formed UTF-8 sequence of two to four bytes at the zero-terminated text: its length, with its
-// code point in code_point; 0 for anything else (a single byte, an overlong form, a surrogate, a
-// sequence cut short), which a reader then takes byte by byte.
-std::size_t utf8_sequence(const char *text, std::uint32_t &code_point);
 
 // The text in UTF-8 for a window to show: each well-formed UTF-8 sequence as it is, any other byte as
 // the Latin-1 character it is in older files (a reaction model writes Latin-1 names).

@@ -37,6 +37,10 @@ XmlName split_name(const XML_Char *name) {
   return out;
 }
 
+bool opens(std::string_view text, std::size_t at, std::string_view markup) {
+  return at <= text.size() && text.substr(at, markup.size()) == markup;
+}
+
 // The length of the well-formed UTF-8 character at text[i], 0 when none begins there.
 std::size_t utf8_length(std::string_view text, std::size_t i) {
   char bytes[5] = {};
@@ -45,21 +49,50 @@ std::size_t utf8_length(std::string_view text, std::size_t i) {
   return utf8_sequence(bytes, code_point);
 }
 
+// The code of the character reference at text[i] ("&#11;", "&#xB;") and its length; 0 when none
+// stands there.
+std::size_t character_reference(std::string_view text, std::size_t i, unsigned long &code) {
+  if (!opens(text, i, "&#")) return 0;
+  const bool hex = opens(text, i + 2, "x");
+  std::size_t j = i + (hex ? 3 : 2);
+  code = 0;
+  for (const std::size_t first = j; j < text.size() && j - first < 8; ++j) {
+    const char c = text[j];
+    const int digit = c >= '0' && c <= '9'                ? c - '0'
+                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                    : -1;
+    if (digit < 0) break;
+    code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+  }
+  return j > i + (hex ? 3 : 2) && j < text.size() && text[j] == ';' ? j + 1 - i : 0;
+}
+
 // The text as the parser reads it (XmlDocument's constructor); lines receives the line of its end.
+// Older releases wrote the controls XML cannot hold as they are, or as references to them: such a
+// control becomes its stand-in (xml_escape), which the readers give back.
 std::string parser_text(std::string_view text, int &lines) {
   std::string out;
   out.reserve(text.size() + text.size() / 64);
   lines = 1;
+  std::size_t length = 0;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\r' || c == '\n') {
       out += '\n';
       ++lines;
       i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+    } else if (xml_unheld_control(c)) {
+      append_utf8(out, kXmlStandInBase + c);
+      ++i;
+    } else if (unsigned long code = 0; c == '&' && (length = character_reference(text, i, code)) &&
+                                       xml_unheld_control(code)) {
+      out += xml_escape(std::string(1, static_cast<char>(code)));
+      i += length;
     } else if (c < 0x80) {
       out += static_cast<char>(c);
       ++i;
-    } else if (const std::size_t length = utf8_length(text, i)) {
+    } else if ((length = utf8_length(text, i))) {
       out.append(text, i, length);
       i += length;
     } else {
@@ -68,10 +101,6 @@ std::string parser_text(std::string_view text, int &lines) {
     }
   }
   return out;
-}
-
-bool opens(std::string_view text, std::size_t at, std::string_view markup) {
-  return at <= text.size() && text.substr(at, markup.size()) == markup;
 }
 
 // The parser's fault in a reader's words, where one fits; the text at the place it names tells an
@@ -136,6 +165,26 @@ std::string error_words(XML_Error code, std::string_view text, std::size_t at) {
     default:
       return "not well-formed";
   }
+}
+
+// The text with each stand-in of a byte XML cannot hold (xml_escape) that byte again: U+E001 to
+// U+E0FF, three bytes in UTF-8, the first 0xEE and the second 0x80 to 0x83.
+std::string with_stand_ins(std::string_view text) {
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t at = text.find('\xEE'); at != std::string_view::npos; at = text.find('\xEE', at + 1)) {
+    if (at + 2 >= text.size()) break;
+    const unsigned char second = static_cast<unsigned char>(text[at + 1]),
+                        third = static_cast<unsigned char>(text[at + 2]);
+    if (second < 0x80 || second > 0x83 || (third & 0xC0) != 0x80) continue;
+    const unsigned char byte = static_cast<unsigned char>((second & 0x03) << 6 | (third & 0x3F));
+    if (byte < 0x80 && !xml_unheld_control(byte)) continue;
+    out.append(text, copied, at - copied);
+    out += static_cast<char>(byte);
+    copied = at + 3;
+  }
+  if (copied == 0) return std::string(text);
+  return out.append(text, copied, std::string_view::npos);
 }
 
 int as_line(XML_Size line) {
@@ -223,7 +272,8 @@ class Reading {
     flush_text();
     start_.name = split_name(name);
     start_.attributes.clear();
-    for (const XML_Char **a = attributes; *a; a += 2) start_.attributes.push_back({split_name(a[0]), a[1]});
+    for (const XML_Char **a = attributes; *a; a += 2)
+      start_.attributes.push_back({split_name(a[0]), with_stand_ins(a[1])});
     start_.line = line();
     start_.offset = offset();
     start_.size = bytes();
@@ -252,7 +302,7 @@ class Reading {
         run_.line = line() + (literal ? static_cast<int>(std::count(s, s + at, '\n')) : 0);
       }
     }
-    run_.chars.append(piece);
+    run_.chars += with_stand_ins(piece);
   }
 
   void markup() {

@@ -13,20 +13,29 @@
 
 namespace {
 
-// The reader skips white space before a value: a leading one is kept as a character reference.
+// Older readers skip white space before a value: a leading space is kept as a character reference,
+// as the other blanks are already.
 std::string keep_leading_space(const std::string &value) {
   std::string out;
   std::size_t i = 0;
-  for (; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') break;
-    out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+  while (i < value.size()) {
+    if (value[i] == ' ') {
+      out += "&#32;";
+      ++i;
+      continue;
+    }
+    const char *blank = nullptr;
+    for (const char *reference : {"&#9;", "&#10;", "&#13;"})
+      if (value.compare(i, std::char_traits<char>::length(reference), reference) == 0) blank = reference;
+    if (!blank) break;
+    out += blank;
+    i += std::char_traits<char>::length(blank);
   }
   return out + value.substr(i);
 }
 
-// Attribute values: markup escaped, leading white space kept.
-std::string attribute_value(const std::string &text) { return keep_leading_space(xml_escape(text)); }
+// Attribute values: markup and blanks escaped, leading spaces kept.
+std::string attribute_value(const std::string &text) { return keep_leading_space(xml_escape(text, true)); }
 
 class XmlWriter {
  public:
@@ -81,7 +90,7 @@ void XmlWriter::tagged_label(const char *name, Line &line, bool node_label) {
     // A line that begins with a network would read back as a whole label network: a tag of the
     // running font, which changes nothing, keeps it a line.
     if (node_label && native.compare(0, 2, "[N") == 0) native.insert(0, "<" + std::to_string(font) + "F>");
-    value = xml_escape(native);
+    value = xml_escape(native, true);
   }
   std::fprintf(f_, " %s=\"", name);
   write_string(f_, keep_leading_space(value));

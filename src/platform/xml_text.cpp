@@ -1,5 +1,6 @@
 #include "platform/xml_text.h"
 
+#include <cstdio>
 #include <cstring>
 
 const char *const kPlexaNamespace = "http://www.viridane.org/plexa";
@@ -7,7 +8,13 @@ const char *const kPlexaNamespace = "http://www.viridane.org/plexa";
 std::string xml_escape(const std::string &text, bool attribute_blanks) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  auto stand_in = [&out](unsigned char byte) {
+    char reference[12];
+    std::snprintf(reference, sizeof reference, "&#x%lX;", kXmlStandInBase + byte);
+    out += reference;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     switch (c) {
       case '&':
         out += "&amp;";
@@ -29,8 +36,18 @@ std::string xml_escape(const std::string &text, bool attribute_blanks) {
         else
           out += c;
         break;
-      default:
-        out += c;
+      default: {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        std::uint32_t code_point;
+        if (byte < 0x80 && !xml_unheld_control(byte)) {
+          out += c;
+        } else if (const std::size_t length = byte < 0x80 ? 0 : utf8_sequence(text.c_str() + i, code_point)) {
+          out.append(text, i, length);
+          i += length - 1;
+        } else {
+          stand_in(byte);
+        }
+      }
     }
   }
   return out;
@@ -54,52 +71,36 @@ void append_utf8(std::string &out, unsigned long code) {
   }
 }
 
-std::string xml_unescape(const std::string &text) {
-  if (text.find('&') == std::string::npos) return text;
-  static const struct {
-    const char *name;
-    char c;
-  } entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] != '&') {
-      out += text[i++];
-      continue;
-    }
-    bool done = false;
-    for (const auto &e : entities)
-      if (text.compare(i, std::strlen(e.name), e.name) == 0) {
-        out += e.c;
-        i += std::strlen(e.name);
-        done = true;
-        break;
-      }
-    if (done) continue;
-    if (i + 2 < text.size() && text[i + 1] == '#') {
-      const bool hex = text[i + 2] == 'x' || text[i + 2] == 'X';
-      std::size_t j = i + (hex ? 3 : 2);
-      unsigned long code = 0;
-      std::size_t digits = 0;
-      for (; j < text.size() && digits < 8; ++j, ++digits) {
-        const char c = text[j];
-        int v = -1;
-        if (c >= '0' && c <= '9')
-          v = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-          v = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-          v = c - 'A' + 10;
-        if (v < 0) break;
-        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(v);
-      }
-      if (digits > 0 && j < text.size() && text[j] == ';' && code > 0 && code <= 0x10FFFF) {
-        append_utf8(out, code);
-        i = j + 1;
-        continue;
-      }
-    }
-    out += text[i++];
+namespace {
+
+bool utf8_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::size_t utf8_sequence(const char *text, std::uint32_t &code_point) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+  const unsigned char lead = p[0];
+  std::size_t length;
+  std::uint32_t code;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
   }
-  return out;
+  // A zero byte is no continuation: the loop never reads past the text's end.
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!utf8_continuation(p[i])) return 0;
+    code = code << 6 | (p[i] & 0x3F);
+  }
+  const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  code_point = code;
+  return length;
 }

@@ -13,6 +13,7 @@
 #include "document/picture.h"
 #include "document/status.h"
 #include "document/std_char.h"
+#include "support/xml_attribute_read.h"
 
 namespace label_test {
 
@@ -61,30 +62,6 @@ inline std::string tagged(Char &item, std::uint32_t font = kStartFont, std::uint
   MemoryFile f;
   item.save_tagged(f.file(), font, colour);
   return f.text();
-}
-
-// What an XML reader hands the label reader: the attribute value with its references resolved.
-inline std::string xml_unescape(const std::string &text) {
-  static const struct {
-    const char *reference;
-    char c;
-  } table[] = {{"&amp;", '&'}, {"&lt;", '<'},   {"&gt;", '>'},  {"&quot;", '"'},
-               {"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    bool replaced = false;
-    for (const auto &entry : table) {
-      const std::size_t n = std::char_traits<char>::length(entry.reference);
-      if (text.compare(i, n, entry.reference) == 0) {
-        out += entry.c;
-        i += n;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) out += text[i++];
-  }
-  return out;
 }
 
 inline std::string saved(Char &item, std::uint32_t font = kStartFont, std::uint32_t colour = kStartColour) {

@@ -262,7 +262,7 @@ TEST(LabelReader, DeepNestingIsCutWithAMessage) {
   CharPtr group = parse_element(p, font, colour);
   EXPECT_TRUE(group->equals(line.get()));
   const std::string as_attribute = tagged(*line);
-  EXPECT_TRUE(read_label(xml_unescape(as_attribute))->equals(line.get()));
+  EXPECT_TRUE(read_label(xml_attribute_read(as_attribute))->equals(line.get()));
   // Text put into a deep line counts from that line's depth.
   l->replace(0, 0, "{y}", 6, 255);
   EXPECT_EQ(l->child(0)->kind(), kind_std_char);
@@ -336,7 +336,7 @@ TEST(LabelWriters, PlainAndTaggedForms) {
   // In XML the markup characters are references.
   auto t = read_label("<7F>x_{i}^{<5C>2}<12F>y&\"");
   EXPECT_EQ(tagged(*t), "&lt;7F&gt;x_{i}^{&lt;5C&gt;2}&lt;12F&gt;y&amp;&quot;");
-  auto back = read_label(xml_unescape(tagged(*t)));
+  auto back = read_label(xml_attribute_read(tagged(*t)));
   EXPECT_TRUE(back->equals(t.get()));
   EXPECT_EQ(tagged(*read_label("a\\\tb{c}[P0 1 1 a&b.png]")), "a\\&#9;b{c}[P0 1 1 a&amp;b.png]");
   // save writes what write answers.
@@ -500,7 +500,7 @@ TEST(LabelRoundTrip, RandomLabelsReadBackAsWritten) {
 
     // Tagged form: the children without braces, read as a label.
     const std::string once = tagged(*label);
-    auto from_tagged = read_label(xml_unescape(once));
+    auto from_tagged = read_label(xml_attribute_read(once));
     EXPECT_EQ(tagged(*from_tagged), once);
     EXPECT_TRUE(label->equals(from_tagged.get())) << once;
     expect_same_style(*label, *from_tagged, once);

@@ -15,6 +15,8 @@
 #include "document/std_char.h"
 #include "native_corpus.h"
 #include "network_invariants.h"
+#include "output_checks.h"
+#include "platform/xml_text.h"
 
 using namespace format_test;
 
@@ -465,6 +467,45 @@ TEST(NativeXml, LeadingWhiteSpaceOfValuesIsKept) {
   EXPECT_NE(text.find(" user_data=\"&#9;&#32;1 uM\""), std::string::npos) << text;
   auto back = load_xml(text.c_str());
   EXPECT_EQ(back->nodes()[0]->user_data, "\t 1 uM");
+}
+
+// XML holds no control character but TAB, LF and CR, not even as a reference, and only well-formed
+// UTF-8; a label holds any Latin-1 code, a picture's path and a value any byte. What is written is
+// well-formed, and reads back as it was; so do the files of older releases, which wrote such controls
+// as they are or as references to them.
+TEST(NativeXml, ControlCharactersAndBlanksAnywhereReadBackAsWritten) {
+  Network net;
+  Node *node = add_node(net, "\f\vx\x01y\x1f", kNodeProtein, 0, 0);
+  node->user_data = "1\tuM\n\r\x0b\xE9";
+  Node *pictured = add_node(net, "a[P1 20 10 /no/such/pic\xF0\xB1.png]b", kNodeProtein, 60, 0);
+  const std::string text = native_xml(net);
+  EXPECT_EQ(text.find_first_of("\x01\x0b\x0c\x1f"), std::string::npos) << text;
+  const std::string path = testing::TempDir() + "controls.xml";
+  {
+    std::FILE *f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "<r xmlns:plexa=\"%s\">%s</r>\n", kPlexaNamespace, text.c_str());
+    std::fclose(f);
+  }
+  std::string out;
+  EXPECT_EQ(test_output::run("xmllint --noout " + test_output::quote(path), &out), 0) << out << text;
+  std::remove(path.c_str());
+  auto back = load_xml(text.c_str());
+  ASSERT_EQ(back->nodes().size(), 2u);
+  EXPECT_EQ(label_text(back->nodes()[0]->label), "\f\vx\x01y\x1f");
+  EXPECT_EQ(back->nodes()[0]->user_data, "1\tuM\n\r\x0b\xE9");
+  EXPECT_TRUE(back->nodes()[1]->label->equals(pictured->label.get())) << text;
+  EXPECT_EQ(native_xml(*back), text);
+
+  for (const char *older : {"label=\"&#12;&#11;x\x01y\x1f\"", "label=\"&#xC;&#xb;x&#1;y&#31;\""}) {
+    SCOPED_TRACE(older);
+    std::string written = text;
+    const std::size_t at = written.find("label=\"");
+    written.replace(at, written.find('"', at + 7) + 1 - at, older);
+    auto read = load_xml(written.c_str());
+    ASSERT_EQ(read->nodes().size(), 2u);
+    EXPECT_EQ(label_text(read->nodes()[0]->label), "\f\vx\x01y\x1f");
+  }
 }
 
 TEST(NativeXml, ClonesAreDetectedAfterReading) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../support/label_structure.h"
+#include "../support/xml_attribute_read.h"
 #include "common/label_characters.h"
 #include "document/font_metrics.h"
 #include "document/label_syntax.h"
@@ -52,25 +53,6 @@ std::string tagged(Char &item) {
   return out;
 }
 
-// Resolves the references that the tagged form uses in XML.
-std::string xml_unescape(const std::string &text) {
-  static const char *const references[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#9;", "&#10;", "&#13;"};
-  static const char characters[] = "&<>\"\t\n\r";
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    int found = -1;
-    for (int r = 0; r < 7 && found < 0; ++r)
-      if (text.compare(i, std::strlen(references[r]), references[r]) == 0) found = r;
-    if (found < 0) {
-      out += text[i++];
-    } else {
-      out += characters[found];
-      i += std::strlen(references[found]);
-    }
-  }
-  return out;
-}
-
 std::unique_ptr<Line> read_label(const std::string &text) {
   auto line = std::make_unique<Line>();
   const char *p = text.c_str();
@@ -96,7 +78,7 @@ void check_tagged(Line &label) {
   const std::string first = tagged(label);
   if (first.find_first_of("<>\"\t\n\r") != std::string::npos)
     fail("tagged form carries raw markup", first, "");
-  auto back = read_label(xml_unescape(first));
+  auto back = read_label(xml_attribute_read(first));
   const std::string second = tagged(*back);
   if (second != first) fail("tagged form changes on a second round", first, second);
   if (!label.equals(back.get())) fail("tagged form reads back to another label", first, second);
