@@ -167,21 +167,37 @@ std::string error_words(XML_Error code, std::string_view text, std::size_t at) {
   }
 }
 
-// The text with each stand-in of a byte XML cannot hold (xml_escape) that byte again: U+E001 to
-// U+E0FF, three bytes in UTF-8, the first 0xEE and the second 0x80 to 0x83.
+// The text with each stand-in of a byte XML cannot hold (xml_escape) that byte again, and each
+// character kept by the base as it is: U+E000 to U+E0FF are three bytes in UTF-8, the first 0xEE and
+// the second 0x80 to 0x83.
 std::string with_stand_ins(std::string_view text) {
   std::string out;
   std::size_t copied = 0;
-  for (std::size_t at = text.find('\xEE'); at != std::string_view::npos; at = text.find('\xEE', at + 1)) {
-    if (at + 2 >= text.size()) break;
+  auto stand_in_at = [&text](std::size_t at, unsigned long &code) {
+    if (at + 2 >= text.size() || text[at] != '\xEE') return false;
     const unsigned char second = static_cast<unsigned char>(text[at + 1]),
                         third = static_cast<unsigned char>(text[at + 2]);
-    if (second < 0x80 || second > 0x83 || (third & 0xC0) != 0x80) continue;
-    const unsigned char byte = static_cast<unsigned char>((second & 0x03) << 6 | (third & 0x3F));
-    if (byte < 0x80 && !xml_unheld_control(byte)) continue;
+    if (second < 0x80 || second > 0x83 || (third & 0xC0) != 0x80) return false;
+    code = kXmlStandInBase + ((second & 0x03u) << 6 | (third & 0x3Fu));
+    return xml_stand_in(code);
+  };
+  for (std::size_t at = text.find('\xEE'); at != std::string_view::npos; at = text.find('\xEE', at)) {
+    unsigned long code = 0;
+    if (!stand_in_at(at, code)) {
+      ++at;
+      continue;
+    }
     out.append(text, copied, at - copied);
-    out += static_cast<char>(byte);
-    copied = at + 3;
+    if (code == kXmlStandInBase) {
+      // The character after the base stands as it is.
+      copied = at + 3;
+      std::uint32_t kept = 0;
+      const std::string rest(text.substr(copied, 4));
+      at = copied + std::max<std::size_t>(1, utf8_sequence(rest.c_str(), kept));
+      continue;
+    }
+    out += static_cast<char>(code - kXmlStandInBase);
+    copied = at = at + 3;
   }
   if (copied == 0) return std::string(text);
   return out.append(text, copied, std::string_view::npos);

@@ -42,6 +42,7 @@ std::string xml_escape(const std::string &text, bool attribute_blanks) {
         if (byte < 0x80 && !xml_unheld_control(byte)) {
           out += c;
         } else if (const std::size_t length = byte < 0x80 ? 0 : utf8_sequence(text.c_str() + i, code_point)) {
+          if (xml_stand_in(code_point)) append_utf8(out, kXmlStandInBase);
           out.append(text, i, length);
           i += length - 1;
         } else {

@@ -10,11 +10,19 @@ extern const char *const kPlexaNamespace;
 
 // XML holds no control character but TAB, LF and CR, not even as a reference, and only well-formed
 // UTF-8; a label may hold any Latin-1 code and a picture's path any byte. The writers put each byte XML
-// cannot hold as it is at this private-use code point plus the byte, which the reader gives back.
+// cannot hold as it is at this private-use code point plus the byte, which the reader gives back. A
+// text's own character at one of those code points, or at the base itself, follows the base, which
+// keeps it as it is.
 constexpr unsigned long kXmlStandInBase = 0xE000;
 // Whether code is a control character that XML cannot hold (NUL aside: no text of ours holds one).
 inline bool xml_unheld_control(unsigned long code) {
   return code > 0 && code < 0x20 && code != '\t' && code != '\n' && code != '\r';
+}
+// Whether code is the stand-in of a byte, or the base.
+inline bool xml_stand_in(unsigned long code) {
+  if (code < kXmlStandInBase || code > kXmlStandInBase + 0xFF) return false;
+  const unsigned long byte = code - kXmlStandInBase;
+  return byte == 0 || byte >= 0x80 || xml_unheld_control(byte);
 }
 
 // The text with &, <, > and " replaced by their entity references, and each control XML cannot hold

@@ -476,7 +476,9 @@ TEST(NativeXml, LeadingWhiteSpaceOfValuesIsKept) {
 TEST(NativeXml, ControlCharactersAndBlanksAnywhereReadBackAsWritten) {
   Network net;
   Node *node = add_node(net, "\f\vx\x01y\x1f", kNodeProtein, 0, 0);
-  node->user_data = "1\tuM\n\r\x0b\xE9";
+  // The text's own characters at the stand-ins' code points keep theirs.
+  const std::string own = "\xEE\x80\x80\xEE\x80\x81\xEE\x83\xA9\xEE\x81\x81|\xEE\x80\x80";
+  node->user_data = "1\tuM\n\r\x0b\xE9" + own;
   Node *pictured = add_node(net, "a[P1 20 10 /no/such/pic\xF0\xB1.png]b", kNodeProtein, 60, 0);
   const std::string text = native_xml(net);
   EXPECT_EQ(text.find_first_of("\x01\x0b\x0c\x1f"), std::string::npos) << text;
@@ -493,7 +495,7 @@ TEST(NativeXml, ControlCharactersAndBlanksAnywhereReadBackAsWritten) {
   auto back = load_xml(text.c_str());
   ASSERT_EQ(back->nodes().size(), 2u);
   EXPECT_EQ(label_text(back->nodes()[0]->label), "\f\vx\x01y\x1f");
-  EXPECT_EQ(back->nodes()[0]->user_data, "1\tuM\n\r\x0b\xE9");
+  EXPECT_EQ(back->nodes()[0]->user_data, "1\tuM\n\r\x0b\xE9" + own);
   EXPECT_TRUE(back->nodes()[1]->label->equals(pictured->label.get())) << text;
   EXPECT_EQ(native_xml(*back), text);
 
