@@ -16,14 +16,16 @@
 
 // How far the solver goes before it gives up, and how closely it follows the model.
 struct ContinuousLimits {
-  // Relative tolerance, and the absolute one in molecules: far below one molecule.
-  double relative = 1e-9;
-  double absolute = 1e-4;
+  // Relative tolerance, and the absolute one in molecules: a hundredth of a molecule, far below what a
+  // verdict counts, at half the solver's steps of a ten-thousandth.
+  double relative = 1e-8;
+  double absolute = 1e-2;
   // The solver's steps within one recorded second; past it the model is not solved (a model whose
   // amounts swing this fast costs more to solve than the runs).
   long steps_per_second = 20000;
-  // At most this many species, the dense solver; more, the sparse one.
-  std::uint32_t dense_up_to = 40;
+  // At most this many species, the dense solver; more, the sparse one, which is as fast at four
+  // species and faster from there.
+  std::uint32_t dense_up_to = 4;
 };
 
 // The structure of the model, made once from the table and read by any number of solutions at once.

@@ -1,5 +1,6 @@
 #include "simulation/step_lanes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,82 @@ unsigned step_vector_lanes(LaneUnit unit) {
     default:
       return kStepPortableLanes;
   }
+}
+
+bool of_one_reactant(const StepLaneReaction &r) {
+  return r.kind == STEP_MONO_AT_MOST_ONE || r.kind == STEP_MONO;
+}
+
+// The table in steps: every binding X + S -> Y that its unbinding Y -> X + S follows, with the
+// reaction of Y alone after them if there is one.
+std::vector<StepLaneStep> step_lane_steps(const std::vector<StepLaneReaction> &reactions) {
+  std::vector<StepLaneStep> steps;
+  const std::size_t n = reactions.size();
+  for (std::size_t i = 0; i < n;) {
+    StepLaneStep step{};
+    step.first = static_cast<std::uint32_t>(i);
+    step.count = 1;
+    const StepLaneReaction &binding = reactions[i];
+    const std::uint16_t x = binding.r1, s = binding.r2, y = binding.p[0];
+    if (binding.kind == STEP_BI && binding.products == 1 && y != x && y != s && i + 1 < n) {
+      const StepLaneReaction &unbinding = reactions[i + 1];
+      if (of_one_reactant(unbinding) && unbinding.r1 == y && unbinding.products == 2 &&
+          ((unbinding.p[0] == x && unbinding.p[1] == s) || (unbinding.p[0] == s && unbinding.p[1] == x))) {
+        step.count = 2;
+        if (i + 2 < n && of_one_reactant(reactions[i + 2]) && reactions[i + 2].r1 == y) {
+          const StepLaneReaction &third = reactions[i + 2];
+          step.count = 3;
+          for (unsigned p = 0; p < third.products; ++p)
+            step.held[p] = third.p[p] == x   ? StepLaneStep::kHeldX
+                           : third.p[p] == s ? StepLaneStep::kHeldS
+                           : third.p[p] == y ? StepLaneStep::kHeldY
+                                             : StepLaneStep::kInMemory;
+        }
+      }
+    }
+    steps.push_back(step);
+    i += step.count;
+  }
+  return steps;
+}
+
+// Weights that no reaction makes the total of grow, found by raising the reactants of each reaction
+// whose products outweigh them until none do; empty where raising goes on (a reaction that makes
+// more of its own reactant, whose amounts may grow without bound).
+std::vector<double> step_lane_weights(const std::vector<StepLaneReaction> &reactions, std::uint32_t species) {
+  std::vector<double> w(species, 1.0);
+  constexpr double kHeaviest = 1e9;
+  const std::size_t passes = 2 * (reactions.size() + species) + 2;
+  for (std::size_t pass = 0; pass < passes; ++pass) {
+    bool raised = false;
+    for (const StepLaneReaction &r : reactions) {
+      double made = 0;
+      for (unsigned i = 0; i < r.products; ++i) made += w[r.p[i]];
+      const double taken = r.kind == STEP_BI ? w[r.r1] + w[r.r2] : r.kind == STEP_BI_SAME ? 2 * w[r.r1] : w[r.r1];
+      if (made <= taken) continue;
+      w[r.r1] += r.kind == STEP_BI_SAME ? (made - taken) / 2 : made - taken;
+      if (w[r.r1] > kHeaviest) return {};
+      raised = true;
+    }
+    if (!raised) return w;
+  }
+  return {};
+}
+
+// Whether the weighted total of every run of a group, over the lightest weight, stays below half of
+// kMaxCount: rounding moves a total by a part in 2^53 an operation at most, so no amount can come
+// near kMaxCount in any run the engines can make.
+bool step_lanes_bounded(const StepLaneModel &model, const std::uint32_t *const *counts, unsigned count) {
+  if (model.weights.empty()) return false;
+  double lightest = model.weights[0];
+  for (double w : model.weights) lightest = std::min(lightest, w);
+  double heaviest_total = 0;
+  for (unsigned j = 0; j < count; ++j) {
+    double total = 0;
+    for (std::uint32_t i = 0; i < model.species_count; ++i) total += model.weights[i] * counts[j][i];
+    heaviest_total = std::max(heaviest_total, total);
+  }
+  return heaviest_total / lightest < 0.5 * static_cast<double>(kMaxCount);
 }
 
 }  // namespace
@@ -49,6 +126,8 @@ StepLaneModel build_step_lane_model(const EngineModel &model) {
     for (unsigned i = 0; i < l.products; ++i) r.p[i] = l.p[i];
     out.reactions.push_back(r);
   }
+  out.steps = step_lane_steps(out.reactions);
+  out.weights = step_lane_weights(out.reactions, out.species_count);
   return out;
 }
 
@@ -72,12 +151,14 @@ bool sim_run_step_lanes(const StepLaneModel &model, LaneUnit unit, const std::ui
   }
   StepLaneWork work;
   work.reactions = model.reactions.data();
-  work.reaction_count = static_cast<std::uint32_t>(model.reactions.size());
+  work.steps = model.steps.data();
+  work.step_count = static_cast<std::uint32_t>(model.steps.size());
   work.species_count = model.species_count;
   work.point_count = model.point_count;
   work.count = count;
   work.vectors = vectors;
   work.floor = floor;
+  work.bounded = step_lanes_bounded(model, counts, count);
   work.observe = observe;
   work.context = context;
   work.progress = progress;

@@ -23,6 +23,7 @@ namespace {
 
 struct StepAvx2 {
   static constexpr unsigned kLanes = kStepAvx2Lanes;
+  static constexpr unsigned kHeldVectors = 3;
   using D = __m256d;
   using M = __m256d;  // all ones in a lane that takes part
 

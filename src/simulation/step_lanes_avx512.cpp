@@ -27,6 +27,7 @@ namespace {
 
 struct StepAvx512 {
   static constexpr unsigned kLanes = kStepAvx512Lanes;
+  static constexpr unsigned kHeldVectors = 6;
   using D = __m512d;
   using M = __mmask8;
 

@@ -11,6 +11,7 @@ namespace {
 
 struct StepPortable {
   static constexpr unsigned kLanes = kStepPortableLanes;
+  static constexpr unsigned kHeldVectors = 3;
   using D = double;
   using M = bool;
 

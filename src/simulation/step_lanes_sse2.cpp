@@ -16,6 +16,7 @@ namespace {
 
 struct StepSse2 {
   static constexpr unsigned kLanes = kStepSse2Lanes;
+  static constexpr unsigned kHeldVectors = 3;
   using D = __m128d;
   using M = __m128d;  // all ones in a lane that takes part
 
