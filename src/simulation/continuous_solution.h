@@ -28,6 +28,19 @@ struct ContinuousLimits {
   std::uint32_t dense_up_to = 4;
 };
 
+// Positive weights for the species of a table such that no reaction makes more weight than it takes
+// (an enzyme's binding, unbinding and catalysis; A + A -> B), found by raising the reactants of each
+// reaction that does until none does; empty where raising goes on (a reaction that makes more of its
+// own reactant, whose amounts may grow without bound). The weighted total of a deterministic run, or
+// of the continuous model, then never grows.
+std::vector<double> conserving_weights(const EngineModel &model);
+
+// Whether amounts that start from `counts` (species count + 1 entries) stay far below kMaxCount under
+// such weights: their weighted total over the lightest weight is below half of it, and neither the
+// lanes' rounding (a part in 2^53 an operation) nor the solver's error moves a total that far. False
+// where there are no weights.
+bool held_far_below_maximum(const std::vector<double> &weights, const std::uint32_t *counts);
+
 // The structure of the model, made once from the table and read by any number of solutions at once.
 class ContinuousModel {
  public:

@@ -1,9 +1,9 @@
 #include "simulation/step_lanes.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "simulation/continuous_solution.h"
 #include "simulation/sim_progress.h"
 #include "simulation/step_lanes_work.h"
 
@@ -60,45 +60,6 @@ std::vector<StepLaneStep> step_lane_steps(const std::vector<StepLaneReaction> &r
   return steps;
 }
 
-// Weights that no reaction makes the total of grow, found by raising the reactants of each reaction
-// whose products outweigh them until none do; empty where raising goes on (a reaction that makes
-// more of its own reactant, whose amounts may grow without bound).
-std::vector<double> step_lane_weights(const std::vector<StepLaneReaction> &reactions, std::uint32_t species) {
-  std::vector<double> w(species, 1.0);
-  constexpr double kHeaviest = 1e9;
-  const std::size_t passes = 2 * (reactions.size() + species) + 2;
-  for (std::size_t pass = 0; pass < passes; ++pass) {
-    bool raised = false;
-    for (const StepLaneReaction &r : reactions) {
-      double made = 0;
-      for (unsigned i = 0; i < r.products; ++i) made += w[r.p[i]];
-      const double taken = r.kind == STEP_BI ? w[r.r1] + w[r.r2] : r.kind == STEP_BI_SAME ? 2 * w[r.r1] : w[r.r1];
-      if (made <= taken) continue;
-      w[r.r1] += r.kind == STEP_BI_SAME ? (made - taken) / 2 : made - taken;
-      if (w[r.r1] > kHeaviest) return {};
-      raised = true;
-    }
-    if (!raised) return w;
-  }
-  return {};
-}
-
-// Whether the weighted total of every run of a group, over the lightest weight, stays below half of
-// kMaxCount: rounding moves a total by a part in 2^53 an operation at most, so no amount can come
-// near kMaxCount in any run the engines can make.
-bool step_lanes_bounded(const StepLaneModel &model, const std::uint32_t *const *counts, unsigned count) {
-  if (model.weights.empty()) return false;
-  double lightest = model.weights[0];
-  for (double w : model.weights) lightest = std::min(lightest, w);
-  double heaviest_total = 0;
-  for (unsigned j = 0; j < count; ++j) {
-    double total = 0;
-    for (std::uint32_t i = 0; i < model.species_count; ++i) total += model.weights[i] * counts[j][i];
-    heaviest_total = std::max(heaviest_total, total);
-  }
-  return heaviest_total / lightest < 0.5 * static_cast<double>(kMaxCount);
-}
-
 }  // namespace
 
 StepLaneModel build_step_lane_model(const EngineModel &model) {
@@ -127,7 +88,7 @@ StepLaneModel build_step_lane_model(const EngineModel &model) {
     out.reactions.push_back(r);
   }
   out.steps = step_lane_steps(out.reactions);
-  out.weights = step_lane_weights(out.reactions, out.species_count);
+  out.weights = conserving_weights(model);
   return out;
 }
 
@@ -158,7 +119,8 @@ bool sim_run_step_lanes(const StepLaneModel &model, LaneUnit unit, const std::ui
   work.count = count;
   work.vectors = vectors;
   work.floor = floor;
-  work.bounded = step_lanes_bounded(model, counts, count);
+  work.bounded = !model.weights.empty();
+  for (unsigned j = 0; j < count; ++j) work.bounded = work.bounded && held_far_below_maximum(model.weights, counts[j]);
   work.observe = observe;
   work.context = context;
   work.progress = progress;

@@ -39,9 +39,8 @@ struct StepLaneModel {
   std::vector<StepLaneReaction> reactions;
   // Every reaction once, in the table's order.
   std::vector<StepLaneStep> steps;
-  // A positive weight for each species such that no reaction's products weigh more than its
-  // reactants, where the table has such weights (empty where none were found): a run's weighted total
-  // never grows, so no amount passes the starting total over its weight.
+  // The table's conserving weights (conserving_weights), empty where it has none: a group whose every
+  // run is held far below kMaxCount by them leaves out the hold there.
   std::vector<double> weights;
 };
 

@@ -31,7 +31,6 @@ struct StepAvx2 {
   static void store(double *p, D v) { _mm256_store_pd(p, v); }
   static D splat(double v) { return _mm256_set1_pd(v); }
   static M at_least(D x, D floor) { return _mm256_cmp_pd(x, floor, _CMP_NLT_UQ); }
-  static M at_least_too(M m, D x, D floor) { return _mm256_and_pd(m, _mm256_cmp_pd(x, floor, _CMP_NLT_UQ)); }
   static M positive_too(M m, D f) {
     return _mm256_and_pd(m, _mm256_cmp_pd(f, _mm256_setzero_pd(), _CMP_GT_OQ));
   }

@@ -30,12 +30,28 @@ STEP_LANES_INLINE bool react(const StepLaneReaction &r, typename V::D (&x1)[U], 
   using M = typename V::M;
   M m[U];
   bool any = false;
+  const D k = V::splat(r.k);
+  if (r.kind == STEP_BI) {
+    // Both reactants are at the floor or above where the lesser is: no amount is ever a NaN.
+    D least[U];
+    for (unsigned u = 0; u < U; ++u) {
+      least[u] = V::min(x2[u], x1[u]);
+      m[u] = V::at_least(least[u], floor);
+      if (kSkip) any |= V::any(m[u]);
+    }
+    if (kSkip && !any) return false;
+    for (unsigned u = 0; u < U; ++u) {
+      f[u] = V::keep_min(m[u], V::mul(V::mul(k, x1[u]), x2[u]), least[u]);
+      x1[u] = V::sub(x1[u], f[u]);
+      x2[u] = V::sub(x2[u], f[u]);
+    }
+    return true;
+  }
   for (unsigned u = 0; u < U; ++u) {
     m[u] = V::at_least(x1[u], floor);
     if (kSkip) any |= V::any(m[u]);
   }
   if (kSkip && !any) return false;
-  const D k = V::splat(r.k);
   switch (r.kind) {
     case STEP_MONO_AT_MOST_ONE:  // k x1 is at most x1: the limit changes nothing
       for (unsigned u = 0; u < U; ++u) {
@@ -47,19 +63,6 @@ STEP_LANES_INLINE bool react(const StepLaneReaction &r, typename V::D (&x1)[U], 
       for (unsigned u = 0; u < U; ++u) {
         f[u] = V::keep_min(m[u], V::mul(k, x1[u]), x1[u]);
         x1[u] = V::sub(x1[u], f[u]);
-      }
-      break;
-    case STEP_BI:
-      any = false;
-      for (unsigned u = 0; u < U; ++u) {
-        m[u] = V::at_least_too(m[u], x2[u], floor);
-        if (kSkip) any |= V::any(m[u]);
-      }
-      if (kSkip && !any) return false;
-      for (unsigned u = 0; u < U; ++u) {
-        f[u] = V::keep_min(m[u], V::mul(V::mul(k, x1[u]), x2[u]), V::min(x2[u], x1[u]));
-        x1[u] = V::sub(x1[u], f[u]);
-        x2[u] = V::sub(x2[u], f[u]);
       }
       break;
     default: {  // STEP_BI_SAME
@@ -108,13 +111,17 @@ STEP_LANES_INLINE void gain_in_memory(const StepLaneReaction &r, unsigned i, dou
 template <class V, unsigned U, bool kBounded>
 STEP_LANES_INLINE void fire_step(const StepLaneReaction &r, double *x, typename V::D floor) {
   constexpr std::size_t kWidth = V::kLanes * U;
-  typename V::D x1[U], x2[U], f[U];
-  const bool two = r.kind == STEP_BI;
+  typename V::D x1[U], f[U];
   load<V, U>(x1, x + r.r1 * kWidth);
-  if (two) load<V, U>(x2, x + r.r2 * kWidth);
-  if (!react<V, U, true>(r, x1, two ? x2 : x1, f, floor)) return;
+  if (r.kind == STEP_BI) {
+    typename V::D x2[U];
+    load<V, U>(x2, x + r.r2 * kWidth);
+    if (!react<V, U, true>(r, x1, x2, f, floor)) return;
+    store<V, U>(x + r.r2 * kWidth, x2);
+  } else if (!react<V, U, true>(r, x1, x1, f, floor)) {
+    return;
+  }
   store<V, U>(x + r.r1 * kWidth, x1);
-  if (two) store<V, U>(x + r.r2 * kWidth, x2);
   for (unsigned i = 0; i < r.products; ++i) gain_in_memory<V, U, kWidth, kBounded>(r, i, x, 0, f);
 }
 
