@@ -88,6 +88,22 @@ bool same_bits(const double *a, const double *b, std::size_t n) {
   return !std::memcmp(a, b, n * sizeof(double));
 }
 
+// The runs from `counts` on the widest lanes at a floor of one molecule, each lane at every point
+// against the deterministic engine's sweeps from the same counts, bit for bit.
+void expect_the_engine_at_a_floor_of_one(const EngineModel &m,
+                                         const std::vector<std::vector<std::uint32_t>> &counts) {
+  const Seen lanes = run_lanes(m, widest_lane_unit(), counts, 1.0);
+  for (unsigned j = 0; j < counts.size(); ++j) {
+    std::vector<double> x(counts[j].begin(), counts[j].end());
+    for (std::uint32_t p = 0; p < m.point_count; ++p) {
+      const double *seen = &lanes.amounts[(j * m.point_count + p) * m.species_count];
+      EXPECT_TRUE(same_bits(seen, x.data(), m.species_count)) << "lane " << j << ", point " << p;
+      for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT; ++sweep)
+        sim_sweep_deterministic(m, x.data(), sweep % 2 == 1);
+    }
+  }
+}
+
 }  // namespace step_lanes_test
 
 TEST(StepLanes, EveryLaneGivesWhatItsRunGivesAloneOnEveryUnit) {
@@ -124,16 +140,7 @@ TEST(StepLanes, AtAFloorOfOneMoleculeTheyAreTheDeterministicEngine) {
     std::vector<std::vector<std::uint32_t>> counts;
     for (unsigned j = 0; j < step_lane_count(widest_lane_unit()); ++j)
       counts.push_back(random_counts(state, m.species_count));
-    const Seen lanes = run_lanes(m, widest_lane_unit(), counts, 1.0);
-    for (unsigned j = 0; j < counts.size(); ++j) {
-      std::vector<double> x(counts[j].begin(), counts[j].end());
-      for (std::uint32_t p = 0; p < m.point_count; ++p) {
-        const double *seen = &lanes.amounts[(j * m.point_count + p) * m.species_count];
-        EXPECT_TRUE(same_bits(seen, x.data(), m.species_count)) << "lane " << j << ", point " << p;
-        for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT; ++sweep)
-          sim_sweep_deterministic(m, x.data(), sweep % 2 == 1);
-      }
-    }
+    expect_the_engine_at_a_floor_of_one(m, counts);
   }
 }
 
@@ -171,16 +178,7 @@ TEST(StepLanes, TheyHoldAnAmountAtTheLargestCountWhereverItCanComeNearIt) {
     std::vector<std::vector<std::uint32_t>> counts;
     for (std::uint32_t start : {0u, 7u, 1000u, 602252u, kMaxCount / 3, kMaxCount - 5})
       counts.push_back({start, start / 2, 3, start, 0});
-    const Seen lanes = run_lanes(m, widest_lane_unit(), counts, 1.0);
-    for (unsigned j = 0; j < counts.size(); ++j) {
-      std::vector<double> x(counts[j].begin(), counts[j].end());
-      for (std::uint32_t p = 0; p < m.point_count; ++p) {
-        const double *seen = &lanes.amounts[(j * m.point_count + p) * m.species_count];
-        EXPECT_TRUE(same_bits(seen, x.data(), m.species_count)) << "lane " << j << ", point " << p;
-        for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT; ++sweep)
-          sim_sweep_deterministic(m, x.data(), sweep % 2 == 1);
-      }
-    }
+    expect_the_engine_at_a_floor_of_one(m, counts);
   }
   std::uint64_t state[2] = {0x452821E638D01377ull, 0xBE5466CF34E90C6Cull};
   int weighed = 0;
