@@ -245,7 +245,9 @@ std::vector<double> conserving_weights(const EngineModel &model) {
       double made = w[e.p0] + w[e.p1];
       if (e.kind == ENGINE_MONO_EXTRA)
         for (int i = 0; i < EngineModel::kExtraEntries; ++i) made += w[model.extra_products[e.extra + i]];
-      const double taken = e.kind == ENGINE_BI ? w[e.r1] + w[e.r2] : e.kind == ENGINE_BI_SAME ? 2 * w[e.r1] : w[e.r1];
+      const double taken = e.kind == ENGINE_BI        ? w[e.r1] + w[e.r2]
+                           : e.kind == ENGINE_BI_SAME ? 2 * w[e.r1]
+                                                      : w[e.r1];
       if (made <= taken) continue;
       w[e.r1] += e.kind == ENGINE_BI_SAME ? (made - taken) / 2 : made - taken;
       if (w[e.r1] > kHeaviest) return {};

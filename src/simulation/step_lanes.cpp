@@ -120,7 +120,8 @@ bool sim_run_step_lanes(const StepLaneModel &model, LaneUnit unit, const std::ui
   work.vectors = vectors;
   work.floor = floor;
   work.bounded = !model.weights.empty();
-  for (unsigned j = 0; j < count; ++j) work.bounded = work.bounded && held_far_below_maximum(model.weights, counts[j]);
+  for (unsigned j = 0; j < count; ++j)
+    work.bounded = work.bounded && held_far_below_maximum(model.weights, counts[j]);
   work.observe = observe;
   work.context = context;
   work.progress = progress;

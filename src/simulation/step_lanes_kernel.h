@@ -132,7 +132,8 @@ STEP_LANES_INLINE void fire_binding(const StepLaneStep &step, const StepLaneReac
                                     unsigned first, typename V::D floor) {
   using D = typename V::D;
   const StepLaneReaction &binding = reactions[step.first], &unbinding = reactions[step.first + 1];
-  double *const at[3] = {x + binding.r1 * kWidth + first * V::kLanes, x + binding.r2 * kWidth + first * V::kLanes,
+  double *const at[3] = {x + binding.r1 * kWidth + first * V::kLanes,
+                         x + binding.r2 * kWidth + first * V::kLanes,
                          x + binding.p[0] * kWidth + first * V::kLanes};
   D held[3][H], f[H];
   D(&xs)[H] = held[StepLaneStep::kHeldX];
@@ -220,7 +221,8 @@ bool run_step_lanes(StepLaneWork &w) {
     for (std::uint32_t block = 0; block < STEPS_PER_POINT / 2; block += kSweepsPerStopCheck) {
       if (w.stopped()) return false;
       for (std::uint32_t sweep = 0; sweep < kSweepsPerStopCheck; ++sweep) {
-        for (const StepLaneStep *s = first; s != last; ++s) fire<V, U, false, kBounded>(*s, reactions, x, floor);
+        for (const StepLaneStep *s = first; s != last; ++s)
+          fire<V, U, false, kBounded>(*s, reactions, x, floor);
         for (const StepLaneStep *s = last; s != first;) fire<V, U, true, kBounded>(*--s, reactions, x, floor);
       }
     }

@@ -219,8 +219,8 @@ TEST(ContinuousSolution, SolutionsOnSeveralThreadsAreEachWhatTheyAreAlone) {
 TEST(ContinuousSolution, ItsOwnVectorOperationsGiveTheLibrarysNumbers) {
   using namespace continuous_solution_test;
   const std::string models[] = {
-      "E0 : S0 -> S1 | 0.5 mM - 100;\nE1 : S1 -> S2 | 0.5 mM - 100;\nS2 -> S0 | 0.01;\n[E0] = 0.1 uM, 0.3 uM;\n"
-      "[E1] = 0.1 uM;\n[S0] = 20 uM, 70 uM;\ndisplay (S0, S2);\nduration = 5;\n",
+      "E0 : S0 -> S1 | 0.5 mM - 100;\nE1 : S1 -> S2 | 0.5 mM - 100;\nS2 -> S0 | 0.01;\n"
+      "[E0] = 0.1 uM, 0.3 uM;\n[E1] = 0.1 uM;\n[S0] = 20 uM, 70 uM;\ndisplay (S0, S2);\nduration = 5;\n",
       "X -> X + X | 0.01;\nX -> W | 0.0099;\nA + A -> B | 0.5;\n[X] = 1 mM;\n[A] = 1 uM;\ndisplay (X, A);\n"
       "duration = 4;\n",
   };
@@ -242,7 +242,8 @@ TEST(ContinuousSolution, ItsOwnVectorOperationsGiveTheLibrarysNumbers) {
         for (std::uint32_t p = 0; p < runs.point_count; ++p) {
           const double *x = a.at(p), *y = b.at(p);
           ASSERT_TRUE(x && y) << "run " << r << ", " << p << " s";
-          EXPECT_EQ(std::memcmp(x, y, engine.species_count * sizeof(double)), 0) << "run " << r << ", " << p << " s";
+          EXPECT_EQ(std::memcmp(x, y, engine.species_count * sizeof(double)), 0)
+              << "run " << r << ", " << p << " s";
         }
         EXPECT_EQ(a.steps(), b.steps());
       }

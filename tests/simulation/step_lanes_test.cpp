@@ -159,8 +159,9 @@ TEST(StepLanes, TheyHoldAnAmountAtTheLargestCountWhereverItCanComeNearIt) {
     std::vector<std::array<std::uint32_t, 4>> reactions;  // r1, r2 (NO_SPECIES: none), two products
     bool weighed;
   } cases[] = {
-      {"an enzyme and its product's return", {{0, 1, 2, s}, {2, NO_SPECIES, 0, 1}, {2, NO_SPECIES, 0, 3},
-                                              {3, NO_SPECIES, 1, s}}, true},
+      {"an enzyme and its product's return",
+       {{0, 1, 2, s}, {2, NO_SPECIES, 0, 1}, {2, NO_SPECIES, 0, 3}, {3, NO_SPECIES, 1, s}},
+       true},
       {"A + A -> B and back", {{0, 0, 1, s}, {1, NO_SPECIES, 0, 0}}, true},
       {"X -> X + X", {{0, NO_SPECIES, 0, 0}, {0, NO_SPECIES, 1, s}}, false},
       {"a catalyst, X -> X + Y", {{0, NO_SPECIES, 0, 1}, {1, 2, 3, s}}, false},
