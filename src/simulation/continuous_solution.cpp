@@ -35,6 +35,8 @@ struct ContinuousModel::Structure {
   std::vector<sunindextype> column_start, rows;
   // The species whose amounts may not pass kMaxCount.
   std::vector<std::uint32_t> watched;
+  // The table's conserving weights: a solution they hold far below kMaxCount needs no watch.
+  std::vector<double> weights;
 
   // A reaction's flux at amounts x. The solver's amounts may stray below zero by its tolerance: there a
   // flux drives them back, never further (two reactants both below zero, or a species reacting with
@@ -124,6 +126,41 @@ int continuous_past_maximum(realtype, N_Vector y, realtype *g, void *data) {
 
 }  // namespace
 
+std::vector<double> conserving_weights(const EngineModel &model) {
+  const std::uint32_t sink = model.species_count;
+  std::vector<double> w(sink + 1, 1.0);
+  w[sink] = 0;
+  constexpr double kHeaviest = 1e9;
+  const std::size_t passes = 2 * (model.reactions.size() + sink) + 2;
+  for (std::size_t pass = 0; pass < passes; ++pass) {
+    bool raised = false;
+    for (const EngineReaction &e : model.reactions) {
+      double made = w[e.p0] + w[e.p1];
+      if (e.kind == ENGINE_MONO_EXTRA)
+        for (int i = 0; i < EngineModel::kExtraEntries; ++i) made += w[model.extra_products[e.extra + i]];
+      const double taken = e.kind == ENGINE_BI        ? w[e.r1] + w[e.r2]
+                           : e.kind == ENGINE_BI_SAME ? 2 * w[e.r1]
+                                                      : w[e.r1];
+      if (made <= taken) continue;
+      w[e.r1] += e.kind == ENGINE_BI_SAME ? (made - taken) / 2 : made - taken;
+      if (w[e.r1] > kHeaviest) return {};
+      raised = true;
+    }
+    if (!raised) {
+      w.pop_back();
+      return w;
+    }
+  }
+  return {};
+}
+
+bool held_far_below_maximum(const std::vector<double> &weights, const std::uint32_t *counts) {
+  if (weights.empty()) return false;
+  double total = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) total += weights[i] * counts[i];
+  return total / *std::min_element(weights.begin(), weights.end()) < 0.5 * static_cast<double>(kMaxCount);
+}
+
 ContinuousModel::ContinuousModel(const EngineModel &model, const std::vector<std::uint32_t> &shown,
                                  ContinuousLimits limits)
     : structure_(std::make_unique<ContinuousStructure>()) {
@@ -131,6 +168,7 @@ ContinuousModel::ContinuousModel(const EngineModel &model, const std::vector<std
   s.n = model.species_count;
   s.limits = limits;
   s.sparse = s.n > limits.dense_up_to;
+  s.weights = conserving_weights(model);
   const std::uint32_t sink = model.species_count;
   std::vector<bool> watched(s.n, false);
   for (std::uint32_t i : shown)
@@ -310,7 +348,8 @@ ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::
            CVodeSetMaxNumSteps(v.cvode, s.limits.steps_per_second) == CV_SUCCESS &&
            CVodeSetMaxHnilWarns(v.cvode, -1) == CV_SUCCESS &&
            CVodeSetMaxConvFails(v.cvode, 50) == CV_SUCCESS &&
-           CVodeRootInit(v.cvode, 1, continuous_past_maximum) == CV_SUCCESS;
+           (held_far_below_maximum(s.weights, counts) ||
+            CVodeRootInit(v.cvode, 1, continuous_past_maximum) == CV_SUCCESS);
   }
   if (!made) {
     state_ = State::failed;

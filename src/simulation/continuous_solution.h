@@ -16,15 +16,30 @@
 
 // How far the solver goes before it gives up, and how closely it follows the model.
 struct ContinuousLimits {
-  // Relative tolerance, and the absolute one in molecules: far below one molecule.
-  double relative = 1e-9;
-  double absolute = 1e-4;
+  // Relative tolerance, and the absolute one in molecules: a hundredth of a molecule, far below what a
+  // verdict counts, at half the solver's steps of a ten-thousandth.
+  double relative = 1e-8;
+  double absolute = 1e-2;
   // The solver's steps within one recorded second; past it the model is not solved (a model whose
   // amounts swing this fast costs more to solve than the runs).
   long steps_per_second = 20000;
-  // At most this many species, the dense solver; more, the sparse one.
-  std::uint32_t dense_up_to = 40;
+  // At most this many species, the dense solver; more, the sparse one, which is as fast at four
+  // species and faster from there.
+  std::uint32_t dense_up_to = 4;
 };
+
+// Positive weights for the species of a table such that no reaction makes more weight than it takes
+// (an enzyme's binding, unbinding and catalysis; A + A -> B), found by raising the reactants of each
+// reaction that does until none does; empty where raising goes on (a reaction that makes more of its
+// own reactant, whose amounts may grow without bound). The weighted total of a deterministic run, or
+// of the continuous model, then never grows.
+std::vector<double> conserving_weights(const EngineModel &model);
+
+// Whether amounts that start from `counts` (species count + 1 entries) stay far below kMaxCount under
+// such weights: their weighted total over the lightest weight is below half of it, and neither the
+// lanes' rounding (a part in 2^53 an operation) nor the solver's error moves a total that far. False
+// where there are no weights.
+bool held_far_below_maximum(const std::vector<double> &weights, const std::uint32_t *counts);
 
 // The structure of the model, made once from the table and read by any number of solutions at once.
 class ContinuousModel {

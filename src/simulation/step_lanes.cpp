@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "simulation/continuous_solution.h"
 #include "simulation/sim_progress.h"
 #include "simulation/step_lanes_work.h"
 
@@ -20,6 +21,43 @@ unsigned step_vector_lanes(LaneUnit unit) {
     default:
       return kStepPortableLanes;
   }
+}
+
+bool of_one_reactant(const StepLaneReaction &r) {
+  return r.kind == STEP_MONO_AT_MOST_ONE || r.kind == STEP_MONO;
+}
+
+// The table in steps: every binding X + S -> Y that its unbinding Y -> X + S follows, with the
+// reaction of Y alone after them if there is one.
+std::vector<StepLaneStep> step_lane_steps(const std::vector<StepLaneReaction> &reactions) {
+  std::vector<StepLaneStep> steps;
+  const std::size_t n = reactions.size();
+  for (std::size_t i = 0; i < n;) {
+    StepLaneStep step{};
+    step.first = static_cast<std::uint32_t>(i);
+    step.count = 1;
+    const StepLaneReaction &binding = reactions[i];
+    const std::uint16_t x = binding.r1, s = binding.r2, y = binding.p[0];
+    if (binding.kind == STEP_BI && binding.products == 1 && y != x && y != s && i + 1 < n) {
+      const StepLaneReaction &unbinding = reactions[i + 1];
+      if (of_one_reactant(unbinding) && unbinding.r1 == y && unbinding.products == 2 &&
+          ((unbinding.p[0] == x && unbinding.p[1] == s) || (unbinding.p[0] == s && unbinding.p[1] == x))) {
+        step.count = 2;
+        if (i + 2 < n && of_one_reactant(reactions[i + 2]) && reactions[i + 2].r1 == y) {
+          const StepLaneReaction &third = reactions[i + 2];
+          step.count = 3;
+          for (unsigned p = 0; p < third.products; ++p)
+            step.held[p] = third.p[p] == x   ? StepLaneStep::kHeldX
+                           : third.p[p] == s ? StepLaneStep::kHeldS
+                           : third.p[p] == y ? StepLaneStep::kHeldY
+                                             : StepLaneStep::kInMemory;
+        }
+      }
+    }
+    steps.push_back(step);
+    i += step.count;
+  }
+  return steps;
 }
 
 }  // namespace
@@ -49,6 +87,8 @@ StepLaneModel build_step_lane_model(const EngineModel &model) {
     for (unsigned i = 0; i < l.products; ++i) r.p[i] = l.p[i];
     out.reactions.push_back(r);
   }
+  out.steps = step_lane_steps(out.reactions);
+  out.weights = conserving_weights(model);
   return out;
 }
 
@@ -72,12 +112,16 @@ bool sim_run_step_lanes(const StepLaneModel &model, LaneUnit unit, const std::ui
   }
   StepLaneWork work;
   work.reactions = model.reactions.data();
-  work.reaction_count = static_cast<std::uint32_t>(model.reactions.size());
+  work.steps = model.steps.data();
+  work.step_count = static_cast<std::uint32_t>(model.steps.size());
   work.species_count = model.species_count;
   work.point_count = model.point_count;
   work.count = count;
   work.vectors = vectors;
   work.floor = floor;
+  work.bounded = !model.weights.empty();
+  for (unsigned j = 0; j < count; ++j)
+    work.bounded = work.bounded && held_far_below_maximum(model.weights, counts[j]);
   work.observe = observe;
   work.context = context;
   work.progress = progress;

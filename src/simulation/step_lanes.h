@@ -21,10 +21,27 @@ struct StepLaneReaction {
   std::uint16_t p[5];
 };
 
+// What a sweep does in turn: one reaction of the table alone, or a binding X + S -> Y with the
+// unbinding Y -> X + S right after it in the table and, where one follows, a reaction of Y alone (an
+// enzyme's catalysis). A binding's step holds X, S and Y in registers from its first reaction to its
+// last: the same operations in the same order, with one load and one store of each amount for the
+// step in place of one for each reaction.
+struct StepLaneStep {
+  std::uint32_t first;   // its first reaction in the table
+  std::uint8_t count;    // 1: a reaction alone; 2 or 3: a binding's
+  std::uint8_t held[5];  // where the third reaction's products are: kHeldX, kHeldS, kHeldY or kInMemory
+  static constexpr std::uint8_t kHeldX = 0, kHeldS = 1, kHeldY = 2, kInMemory = 3;
+};
+
 struct StepLaneModel {
   std::uint32_t species_count = 0;
   std::uint32_t point_count = 0;
   std::vector<StepLaneReaction> reactions;
+  // Every reaction once, in the table's order.
+  std::vector<StepLaneStep> steps;
+  // The table's conserving weights (conserving_weights), empty where it has none: a group whose every
+  // run is held far below kMaxCount by them leaves out the hold there.
+  std::vector<double> weights;
 };
 
 StepLaneModel build_step_lane_model(const EngineModel &model);

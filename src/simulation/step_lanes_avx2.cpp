@@ -23,6 +23,7 @@ namespace {
 
 struct StepAvx2 {
   static constexpr unsigned kLanes = kStepAvx2Lanes;
+  static constexpr unsigned kHeldVectors = 3;
   using D = __m256d;
   using M = __m256d;  // all ones in a lane that takes part
 
@@ -30,7 +31,6 @@ struct StepAvx2 {
   static void store(double *p, D v) { _mm256_store_pd(p, v); }
   static D splat(double v) { return _mm256_set1_pd(v); }
   static M at_least(D x, D floor) { return _mm256_cmp_pd(x, floor, _CMP_NLT_UQ); }
-  static M at_least_too(M m, D x, D floor) { return _mm256_and_pd(m, _mm256_cmp_pd(x, floor, _CMP_NLT_UQ)); }
   static M positive_too(M m, D f) {
     return _mm256_and_pd(m, _mm256_cmp_pd(f, _mm256_setzero_pd(), _CMP_GT_OQ));
   }

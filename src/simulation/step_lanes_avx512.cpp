@@ -27,6 +27,7 @@ namespace {
 
 struct StepAvx512 {
   static constexpr unsigned kLanes = kStepAvx512Lanes;
+  static constexpr unsigned kHeldVectors = 6;
   using D = __m512d;
   using M = __mmask8;
 
@@ -34,7 +35,6 @@ struct StepAvx512 {
   static void store(double *p, D v) { _mm512_store_pd(p, v); }
   static D splat(double v) { return _mm512_set1_pd(v); }
   static M at_least(D x, D floor) { return _mm512_cmp_pd_mask(x, floor, _CMP_NLT_UQ); }
-  static M at_least_too(M m, D x, D floor) { return _mm512_mask_cmp_pd_mask(m, x, floor, _CMP_NLT_UQ); }
   static M positive_too(M m, D f) { return _mm512_mask_cmp_pd_mask(m, f, _mm512_setzero_pd(), _CMP_GT_OQ); }
   static bool any(M m) { return m != 0; }
   static D keep_mul(M m, D a, D b) { return _mm512_maskz_mul_pd(m, a, b); }

@@ -11,6 +11,7 @@ namespace {
 
 struct StepPortable {
   static constexpr unsigned kLanes = kStepPortableLanes;
+  static constexpr unsigned kHeldVectors = 3;
   using D = double;
   using M = bool;
 
@@ -18,7 +19,6 @@ struct StepPortable {
   static void store(double *p, D v) { *p = v; }
   static D splat(double v) { return v; }
   static M at_least(D x, D floor) { return !(x < floor); }
-  static M at_least_too(M m, D x, D floor) { return m && !(x < floor); }
   static M positive_too(M m, D f) { return m && f > 0.0; }
   static bool any(M m) { return m; }
   static D keep_mul(M m, D a, D b) { return m ? a * b : 0.0; }

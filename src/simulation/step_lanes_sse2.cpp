@@ -16,6 +16,7 @@ namespace {
 
 struct StepSse2 {
   static constexpr unsigned kLanes = kStepSse2Lanes;
+  static constexpr unsigned kHeldVectors = 3;
   using D = __m128d;
   using M = __m128d;  // all ones in a lane that takes part
 
@@ -23,7 +24,6 @@ struct StepSse2 {
   static void store(double *p, D v) { _mm_store_pd(p, v); }
   static D splat(double v) { return _mm_set1_pd(v); }
   static M at_least(D x, D floor) { return _mm_cmpnlt_pd(x, floor); }
-  static M at_least_too(M m, D x, D floor) { return _mm_and_pd(m, _mm_cmpnlt_pd(x, floor)); }
   static M positive_too(M m, D f) { return _mm_and_pd(m, _mm_cmpgt_pd(f, _mm_setzero_pd())); }
   static bool any(M m) { return _mm_movemask_pd(m) != 0; }
   static D keep_mul(M m, D a, D b) { return _mm_and_pd(m, _mm_mul_pd(a, b)); }

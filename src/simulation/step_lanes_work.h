@@ -9,12 +9,15 @@
 
 struct StepLaneWork {
   const StepLaneReaction *reactions = nullptr;
-  std::uint32_t reaction_count = 0;
+  const StepLaneStep *steps = nullptr;
+  std::uint32_t step_count = 0;
   std::uint32_t species_count = 0;
   std::uint32_t point_count = 0;
   unsigned count = 0;    // runs in use, the first lanes
   unsigned vectors = 1;  // the unit's vectors side by side for each species: 1, 2, 4 or kStepMostVectors
   double floor = 1.0;
+  // No amount of the group can come near kMaxCount: products need not be held there.
+  bool bounded = false;
   StepLaneObserver observe = nullptr;
   void *context = nullptr;
   ProgressCallback progress = nullptr;

@@ -58,9 +58,9 @@ constexpr double kMolecules = 602252;  // 1 mM
 }  // namespace continuous_solution_test
 
 // Births and deaths, X0 e^((b - d) t); A <-> B relaxing to kb / (kf + kb) of A0; a binding of equal
-// amounts, A0 / (1 + k A0 t); A + A over its pairs, 1 / (1 - (1 - 1 / A0) e^(-2 k t)); each to a part
-// in ten million, or a thousandth of a molecule, at every second, by the dense solver and by the sparse
-// one.
+// amounts, A0 / (1 + k A0 t); A + A over its pairs, 1 / (1 - (1 - 1 / A0) e^(-2 k t)); each within
+// twenty times the solver's relative tolerance and ten times its absolute one (a tenth of a molecule),
+// at every second, by the dense solver and by the sparse one.
 TEST(ContinuousSolution, TheSolutionsAreTheAnalyticAnswers) {
   using namespace continuous_solution_test;
   const double b = 0.01f, d = 0.0099f, kf = 0.1f, kb = 0.001f;
@@ -92,7 +92,7 @@ TEST(ContinuousSolution, TheSolutionsAreTheAnalyticAnswers) {
       ASSERT_EQ(at.size(), 4u);
       for (std::uint32_t p = 0; p < 4; ++p) {
         const double answer = c.answer(p);
-        EXPECT_NEAR(at[p], answer, 1e-7 * answer + 1e-3) << p << " s";
+        EXPECT_NEAR(at[p], answer, 20 * limits.relative * answer + 10 * limits.absolute) << p << " s";
       }
     }
   }
@@ -134,11 +134,11 @@ TEST(ContinuousSolution, AnAmountPastTheLargestCountStopsTheSolution) {
 }
 
 // A solver that gives up says why in a few words, and nothing reaches standard error: an oscillation
-// of 160 turns a second is more than its steps allow, and so is any model with a bound of ten steps.
+// of 480 turns a second is more than its steps allow, and so is any model with a bound of ten steps.
 TEST(ContinuousSolution, ASolverThatGivesUpSaysWhyAndWritesNothing) {
   using namespace continuous_solution_test;
   const std::string oscillation =
-      "X -> X + X | 0.1;\nX + Y -> Y + Y | 0.2244;\nY -> W | 0.1;\n[X] = 1.2 mM;\n[Y] = 1 mM;\ndisplay (X, "
+      "X -> X + X | 0.3;\nX + Y -> Y + Y | 0.6732;\nY -> W | 0.3;\n[X] = 1.2 mM;\n[Y] = 1 mM;\ndisplay (X, "
       "Y);\n"
       "duration = 3;\n";
   const std::string decay = "A -> B | 0.01;\n[A] = 1 mM;\ndisplay (A);\nduration = 3;\n";
@@ -168,7 +168,7 @@ TEST(ContinuousSolution, ASolverThatGivesUpSaysWhyAndWritesNothing) {
 
 // What cannot be judged is said after the runs, in both engines, and never judged exact: the
 // continuous model of births just above deaths at half a molecule a step passes the largest count within
-// the first second, where the step lets X die out (no count is held); an oscillation of 160 turns a
+// the first second, where the step lets X die out (no count is held); an oscillation of 480 turns a
 // second takes its solver more steps than it allows.
 TEST(ContinuousSolution, WhatCannotBeJudgedIsSaid) {
   using in_process::simulate;
@@ -177,7 +177,7 @@ TEST(ContinuousSolution, WhatCannotBeJudgedIsSaid) {
   } cases[] = {
       {"X -> X + X | 0.5;\nX -> W | 0.49;\n[X] = 1 mM;\ndisplay (X);\nduration = 3;\n",
        "Results not judged in 1 of 1 runs: the continuous model passes 4294967295 molecules"},
-      {"X -> X + X | 0.1;\nX + Y -> Y + Y | 0.2244;\nY -> W | 0.1;\n[X] = 1.2 mM;\n[Y] = 1 mM;\n"
+      {"X -> X + X | 0.3;\nX + Y -> Y + Y | 0.6732;\nY -> W | 0.3;\n[X] = 1.2 mM;\n[Y] = 1 mM;\n"
        "display (X, Y);\nduration = 3;\n",
        "Results not judged in 1 of 1 runs: the continuous model is unsolved past 0 s (over 20000 steps/s)"},
   };

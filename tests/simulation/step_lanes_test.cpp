@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -87,6 +88,22 @@ bool same_bits(const double *a, const double *b, std::size_t n) {
   return !std::memcmp(a, b, n * sizeof(double));
 }
 
+// The runs from `counts` on the widest lanes at a floor of one molecule, each lane at every point
+// against the deterministic engine's sweeps from the same counts, bit for bit.
+void expect_the_engine_at_a_floor_of_one(const EngineModel &m,
+                                         const std::vector<std::vector<std::uint32_t>> &counts) {
+  const Seen lanes = run_lanes(m, widest_lane_unit(), counts, 1.0);
+  for (unsigned j = 0; j < counts.size(); ++j) {
+    std::vector<double> x(counts[j].begin(), counts[j].end());
+    for (std::uint32_t p = 0; p < m.point_count; ++p) {
+      const double *seen = &lanes.amounts[(j * m.point_count + p) * m.species_count];
+      EXPECT_TRUE(same_bits(seen, x.data(), m.species_count)) << "lane " << j << ", point " << p;
+      for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT; ++sweep)
+        sim_sweep_deterministic(m, x.data(), sweep % 2 == 1);
+    }
+  }
+}
+
 }  // namespace step_lanes_test
 
 TEST(StepLanes, EveryLaneGivesWhatItsRunGivesAloneOnEveryUnit) {
@@ -123,15 +140,63 @@ TEST(StepLanes, AtAFloorOfOneMoleculeTheyAreTheDeterministicEngine) {
     std::vector<std::vector<std::uint32_t>> counts;
     for (unsigned j = 0; j < step_lane_count(widest_lane_unit()); ++j)
       counts.push_back(random_counts(state, m.species_count));
-    const Seen lanes = run_lanes(m, widest_lane_unit(), counts, 1.0);
-    for (unsigned j = 0; j < counts.size(); ++j) {
-      std::vector<double> x(counts[j].begin(), counts[j].end());
-      for (std::uint32_t p = 0; p < m.point_count; ++p) {
-        const double *seen = &lanes.amounts[(j * m.point_count + p) * m.species_count];
-        EXPECT_TRUE(same_bits(seen, x.data(), m.species_count)) << "lane " << j << ", point " << p;
-        for (std::uint32_t sweep = 0; sweep < STEPS_PER_POINT; ++sweep)
-          sim_sweep_deterministic(m, x.data(), sweep % 2 == 1);
-      }
+    expect_the_engine_at_a_floor_of_one(m, counts);
+  }
+}
+
+// Where no reaction's products outweigh its reactants under some positive weights (bindings, their
+// unbindings, an enzyme's catalysis, A + A -> B), the lanes leave out the hold at kMaxCount where a
+// group's weighted total keeps every amount far below it; where a reaction makes more of its own
+// reactant (X -> X + X, a catalyst's X -> X + Y), there are no such weights and amounts that grow are
+// held as the engine holds them. Either way, exactly the deterministic engine's amounts at a floor of
+// one molecule, from small counts and from counts next to kMaxCount; and every table's weights, where
+// it has them, are such weights.
+TEST(StepLanes, TheyHoldAnAmountAtTheLargestCountWhereverItCanComeNearIt) {
+  using namespace step_lanes_test;
+  const std::uint32_t s = 4;  // the sink of four species 0 to 3
+  const struct {
+    const char *what;
+    std::vector<std::array<std::uint32_t, 4>> reactions;  // r1, r2 (NO_SPECIES: none), two products
+    bool weighed;
+  } cases[] = {
+      {"an enzyme and its product's return",
+       {{0, 1, 2, s}, {2, NO_SPECIES, 0, 1}, {2, NO_SPECIES, 0, 3}, {3, NO_SPECIES, 1, s}},
+       true},
+      {"A + A -> B and back", {{0, 0, 1, s}, {1, NO_SPECIES, 0, 0}}, true},
+      {"X -> X + X", {{0, NO_SPECIES, 0, 0}, {0, NO_SPECIES, 1, s}}, false},
+      {"a catalyst, X -> X + Y", {{0, NO_SPECIES, 0, 1}, {1, 2, 3, s}}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineModel m;
+    m.species_count = 4;
+    m.point_count = 2;
+    for (const auto &r : c.reactions) {
+      const std::uint32_t products[5] = {r[2], r[3], s, s, s};
+      ASSERT_TRUE(m.add(r[0], r[1], products, r[1] == NO_SPECIES ? 0.3f : 0.3f / (ALPHA * 1000.0f)));
+    }
+    EXPECT_EQ(!build_step_lane_model(m).weights.empty(), c.weighed);
+    std::vector<std::vector<std::uint32_t>> counts;
+    for (std::uint32_t start : {0u, 7u, 1000u, 602252u, kMaxCount / 3, kMaxCount - 5})
+      counts.push_back({start, start / 2, 3, start, 0});
+    expect_the_engine_at_a_floor_of_one(m, counts);
+  }
+  std::uint64_t state[2] = {0x452821E638D01377ull, 0xBE5466CF34E90C6Cull};
+  int weighed = 0;
+  for (int table = 0; table < 400; ++table) {
+    const EngineModel m = random_table(state, false, 2);
+    const StepLaneModel lanes = build_step_lane_model(m);
+    if (lanes.weights.empty()) continue;
+    ++weighed;
+    for (double w : lanes.weights) EXPECT_GT(w, 0.0);
+    for (const StepLaneReaction &r : lanes.reactions) {
+      double made = 0;
+      for (unsigned i = 0; i < r.products; ++i) made += lanes.weights[r.p[i]];
+      const double taken = r.kind == STEP_BI        ? lanes.weights[r.r1] + lanes.weights[r.r2]
+                           : r.kind == STEP_BI_SAME ? 2 * lanes.weights[r.r1]
+                                                    : lanes.weights[r.r1];
+      EXPECT_LE(made, taken) << "table " << table;
     }
   }
+  EXPECT_GT(weighed, 20);
 }
