@@ -266,6 +266,7 @@ ContinuousModel::~ContinuousModel() = default;
 std::uint32_t ContinuousModel::species() const { return structure_->n; }
 const ContinuousLimits &ContinuousModel::limits() const { return structure_->limits; }
 bool ContinuousModel::sparse() const { return structure_->sparse; }
+const std::vector<double> &ContinuousModel::weights() const { return structure_->weights; }
 
 struct ContinuousSolution::Solver {
   const ContinuousStructure &structure;

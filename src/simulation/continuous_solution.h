@@ -57,6 +57,8 @@ class ContinuousModel {
   const ContinuousLimits &limits() const;
   // Whether the sparse solver is used.
   bool sparse() const;
+  // The table's conserving weights (conserving_weights), empty where it has none.
+  const std::vector<double> &weights() const;
 
   struct Structure;
   const Structure &structure() const { return *structure_; }

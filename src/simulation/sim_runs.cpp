@@ -280,7 +280,7 @@ class StochasticJudgements {
         runs_(runs),
         alike_(alike),
         unit_(unit),
-        lanes_(build_step_lane_model(engine)),
+        lanes_(build_step_lane_model(engine, &judging.continuous->weights())),
         verdicts_(alike.first.size()) {
     const std::size_t sets = alike.first.size(), most = step_lane_count(unit);
     const std::size_t groups = (sets + most - 1) / most;

@@ -62,7 +62,7 @@ std::vector<StepLaneStep> step_lane_steps(const std::vector<StepLaneReaction> &r
 
 }  // namespace
 
-StepLaneModel build_step_lane_model(const EngineModel &model) {
+StepLaneModel build_step_lane_model(const EngineModel &model, const std::vector<double> *weights) {
   StepLaneModel out;
   out.species_count = model.species_count;
   out.point_count = model.point_count;
@@ -88,7 +88,7 @@ StepLaneModel build_step_lane_model(const EngineModel &model) {
     out.reactions.push_back(r);
   }
   out.steps = step_lane_steps(out.reactions);
-  out.weights = conserving_weights(model);
+  out.weights = weights ? *weights : conserving_weights(model);
   return out;
 }
 

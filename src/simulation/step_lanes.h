@@ -44,7 +44,8 @@ struct StepLaneModel {
   std::vector<double> weights;
 };
 
-StepLaneModel build_step_lane_model(const EngineModel &model);
+// weights: the table's conserving weights where they are at hand (a ContinuousModel's), else found here.
+StepLaneModel build_step_lane_model(const EngineModel &model, const std::vector<double> *weights = nullptr);
 
 // Most runs one group holds on a unit.
 unsigned step_lane_count(LaneUnit unit);

@@ -20,6 +20,7 @@
 #include "editor/canvas/bio_network.h"
 #include "editor/shell/main_window.h"
 #include "editor/commands/menu_table.h"
+#include "editor/commands/toolkit_file_chooser.h"
 #include "editor/dialogs/paths.h"
 #include "editor/dialogs/query.h"
 #include "editor/dialogs/text_input.h"
@@ -93,24 +94,14 @@ inline ModalScript::Step answer_line(MainWindow *r, const std::string &text) {
   };
 }
 
-// The first widget of type T in w's tree.
-template <class T>
-T *find_widget(Fl_Widget *w) {
-  if (T *t = dynamic_cast<T *>(w)) return t;
-  if (Fl_Group *g = w ? w->as_group() : nullptr)
-    for (int i = 0; i < g->children(); ++i)
-      if (T *t = find_widget<T>(g->child(i))) return t;
-  return nullptr;
-}
-
 // The answer of the toolkit's own file chooser (the platform's, with its desktop chooser turned off):
 // the name typed into its field, then OK.
 inline gui::ModalScript::Step choose_file(const std::string &path) {
   return [path](Fl_Window *w) {
-    Fl_File_Input *field = find_widget<Fl_File_Input>(w);
+    Fl_File_Input *field = first_widget_of<Fl_File_Input>(w);
     ASSERT_NE(field, nullptr);
     field->value(path.c_str());
-    Fl_Return_Button *ok = find_widget<Fl_Return_Button>(w);
+    Fl_Return_Button *ok = first_widget_of<Fl_Return_Button>(w);
     ASSERT_NE(ok, nullptr);
     ok->do_callback();
   };

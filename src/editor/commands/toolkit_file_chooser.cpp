@@ -3,20 +3,9 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
-#include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
 
 namespace {
-
-// The first widget of type T in w's tree.
-template <class T>
-T *find_in(Fl_Widget *w) {
-  if (T *t = dynamic_cast<T *>(w)) return t;
-  if (Fl_Group *g = w ? w->as_group() : nullptr)
-    for (int i = 0; i < g->children(); ++i)
-      if (T *t = find_in<T>(g->child(i))) return t;
-  return nullptr;
-}
 
 // The toolkit chooser's filter, "Name (pattern)" entries apart by tabs, from the platform chooser's
 // "Name\tpattern" lines.
@@ -46,7 +35,7 @@ void ToolkitFileChooser::make() {
   // Left to the end of the process: a window deleted by the exit's static destruction could find the
   // toolkit already gone.
   chooser_ = new Fl_File_Chooser(".", "*", Fl_File_Chooser::SINGLE, "");
-  field_ = find_in<Fl_File_Input>(chooser_->newButton->top_window());
+  field_ = first_widget_of<Fl_File_Input>(chooser_->newButton->top_window());
   if (!field_) return;
   chooser_callback_ = field_->callback();
   chooser_data_ = field_->user_data();

@@ -9,12 +9,23 @@
 // the chooser shows before the chooser sees it, the cursor where the typing left it.
 #pragma once
 
+#include <FL/Fl_Group.H>
 #include <FL/Fl_Widget.H>
 
 #include <string>
 
 class Fl_File_Chooser;
 class Fl_Input;
+
+// The first widget of type T in w's tree.
+template <class T>
+T *first_widget_of(Fl_Widget *w) {
+  if (T *t = dynamic_cast<T *>(w)) return t;
+  if (Fl_Group *g = w ? w->as_group() : nullptr)
+    for (int i = 0; i < g->children(); ++i)
+      if (T *t = first_widget_of<T>(g->child(i))) return t;
+  return nullptr;
+}
 
 class ToolkitFileChooser {
  public:

@@ -53,7 +53,7 @@ struct Seen {
 gui::ModalScript::Step type_name(const std::string &name, Seen &seen) {
   return [name, &seen](Fl_Window *w) {
     seen.title = w->label() ? w->label() : "";
-    Fl_File_Input *field = commands::find_widget<Fl_File_Input>(w);
+    Fl_File_Input *field = first_widget_of<Fl_File_Input>(w);
     ASSERT_NE(field, nullptr);
     seen.offered = field->value();
     const int from = std::min(field->position(), field->mark()),
