@@ -9,6 +9,7 @@
 #include <sunmatrix/sunmatrix_sparse.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "simulation/read_message.h"
@@ -123,6 +124,112 @@ int continuous_past_maximum(realtype, N_Vector y, realtype *g, void *data) {
   g[0] = static_cast<double>(kMaxCount) - most;
   return 0;
 }
+
+// The serial vector's operations as CVODE uses them, in the same arithmetic as the library's own
+// (its special cases of a linear sum included, and its sums in the same order), compiled here with
+// optimisation: the distribution builds the library without, and these loops were a fifth of a solve.
+namespace fast_vector {
+
+double *at(N_Vector v) { return NV_DATA_S(v); }
+sunindextype length(N_Vector v) { return NV_LENGTH_S(v); }
+
+void linear_sum(realtype a, N_Vector x, realtype b, N_Vector y, N_Vector z) {
+  const double *xd = at(x), *yd = at(y);
+  double *zd = at(z);
+  const sunindextype n = length(z);
+  // a x + b y rounds as the library's own cases do, but for its sums of like scales.
+  const bool unit = a == 1 || a == -1 || b == 1 || b == -1;
+  if (!unit && a == b) {
+    for (sunindextype i = 0; i < n; ++i) zd[i] = a * (xd[i] + yd[i]);
+  } else if (!unit && a == -b) {
+    for (sunindextype i = 0; i < n; ++i) zd[i] = a * (xd[i] - yd[i]);
+  } else {
+    for (sunindextype i = 0; i < n; ++i) zd[i] = a * xd[i] + b * yd[i];
+  }
+}
+
+void constant(realtype c, N_Vector z) { std::fill(at(z), at(z) + length(z), c); }
+
+void product(N_Vector x, N_Vector y, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = at(x)[i] * at(y)[i];
+}
+
+void quotient(N_Vector x, N_Vector y, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = at(x)[i] / at(y)[i];
+}
+
+void scale(realtype c, N_Vector x, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = c * at(x)[i];
+}
+
+void absolute(N_Vector x, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = std::fabs(at(x)[i]);
+}
+
+void inverse(N_Vector x, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = 1.0 / at(x)[i];
+}
+
+void add_constant(N_Vector x, realtype b, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = at(x)[i] + b;
+}
+
+realtype weighted_rms_norm(N_Vector x, N_Vector w) {
+  const double *xd = at(x), *wd = at(w);
+  const sunindextype n = length(x);
+  double sum = 0;
+  for (sunindextype i = 0; i < n; ++i) {
+    const double p = xd[i] * wd[i];
+    sum += p * p;
+  }
+  const double mean = sum / static_cast<double>(n);
+  return mean <= 0 ? 0.0 : std::sqrt(mean);
+}
+
+realtype max_norm(N_Vector x) {
+  double most = 0;
+  for (sunindextype i = 0, n = length(x); i < n; ++i) most = std::max(most, std::fabs(at(x)[i]));
+  return most;
+}
+
+// z = c[0] X[0], then plus c[i] X[i] in turn: the library's own order where it has no fused operation.
+int linear_combination(int count, realtype *c, N_Vector *X, N_Vector z) {
+  double *zd = at(z);
+  for (sunindextype j = 0, n = length(z); j < n; ++j) {
+    zd[j] = c[0] * at(X[0])[j];
+    for (int i = 1; i < count; ++i) zd[j] = zd[j] + c[i] * at(X[i])[j];  // X[i] may be z
+  }
+  return 0;
+}
+
+// Z[i] = a[i] x + Y[i], as the library's linear sums one by one.
+int scale_add_multi(int count, realtype *a, N_Vector x, N_Vector *Y, N_Vector *Z) {
+  const double *xd = at(x);
+  for (int i = 0; i < count; ++i) {
+    const double *yd = at(Y[i]);
+    double *zd = at(Z[i]);
+    for (sunindextype j = 0, n = length(x); j < n; ++j) zd[j] = a[i] * xd[j] + yd[j];
+  }
+  return 0;
+}
+
+void install(N_Vector v) {
+  N_Vector_Ops ops = v->ops;
+  ops->nvlinearsum = linear_sum;
+  ops->nvconst = constant;
+  ops->nvprod = product;
+  ops->nvdiv = quotient;
+  ops->nvscale = scale;
+  ops->nvabs = absolute;
+  ops->nvinv = inverse;
+  ops->nvaddconst = add_constant;
+  ops->nvwrmsnorm = weighted_rms_norm;
+  ops->nvmaxnorm = max_norm;
+  ops->nvlinearcombination = linear_combination;
+  ops->nvscaleaddmulti = scale_add_multi;
+}
+
+}  // namespace fast_vector
 
 }  // namespace
 
@@ -327,6 +434,7 @@ ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::
   bool made = SUNContext_Create(nullptr, &v.context) == 0;
   if (made) made = (v.y = N_VNew_Serial(static_cast<sunindextype>(s.n), v.context)) != nullptr;
   if (made) {
+    if (s.limits.own_vector_operations) fast_vector::install(v.y);
     std::copy(v.start.begin(), v.start.end(), N_VGetArrayPointer(v.y));
     v.matrix = s.sparse
                    ? SUNSparseMatrix(s.n, s.n, static_cast<sunindextype>(s.rows.size()), CSC_MAT, v.context)

@@ -26,6 +26,9 @@ struct ContinuousLimits {
   // At most this many species, the dense solver; more, the sparse one, which is as fast at four
   // species and faster from there.
   std::uint32_t dense_up_to = 4;
+  // The solver's vector operations compiled with the program (true) or the library's own: the same
+  // numbers, sooner.
+  bool own_vector_operations = true;
 };
 
 // Positive weights for the species of a table such that no reaction makes more weight than it takes

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -210,4 +211,41 @@ TEST(ContinuousSolution, SolutionsOnSeveralThreadsAreEachWhatTheyAreAlone) {
   for (std::thread &thread : threads) thread.join();
   EXPECT_EQ(together, alone);
   EXPECT_EQ(alone[0].size(), 5u);
+}
+
+// The solver's vector operations compiled with the program give the library's own numbers bit for bit,
+// by the dense solver and by the sparse one: a cycle of enzymes from several starting sets, and
+// births, deaths and a species binding itself.
+TEST(ContinuousSolution, ItsOwnVectorOperationsGiveTheLibrarysNumbers) {
+  using namespace continuous_solution_test;
+  const std::string models[] = {
+      "E0 : S0 -> S1 | 0.5 mM - 100;\nE1 : S1 -> S2 | 0.5 mM - 100;\nS2 -> S0 | 0.01;\n[E0] = 0.1 uM, 0.3 uM;\n"
+      "[E1] = 0.1 uM;\n[S0] = 20 uM, 70 uM;\ndisplay (S0, S2);\nduration = 5;\n",
+      "X -> X + X | 0.01;\nX -> W | 0.0099;\nA + A -> B | 0.5;\n[X] = 1 mM;\n[A] = 1 uM;\ndisplay (X, A);\n"
+      "duration = 4;\n",
+  };
+  for (const std::string &text : models) {
+    SimModel model;
+    SimRuns runs;
+    EngineModel engine;
+    ASSERT_TRUE(sim_parse_text(text, model));
+    ASSERT_TRUE(sim_prepare_runs(model, runs));
+    ASSERT_TRUE(build_engine_model(model, runs.point_count, engine));
+    for (std::uint32_t dense_up_to : {4096u, 0u}) {
+      SCOPED_TRACE(text + (dense_up_to ? "dense" : "sparse"));
+      ContinuousLimits own, library;
+      own.dense_up_to = library.dense_up_to = dense_up_to;
+      library.own_vector_operations = false;
+      const ContinuousModel with_own(engine, {0}, own), with_library(engine, {0}, library);
+      for (std::uint32_t r = 0; r < runs.run_count; ++r) {
+        ContinuousSolution a(with_own, runs.runs[r].counts), b(with_library, runs.runs[r].counts);
+        for (std::uint32_t p = 0; p < runs.point_count; ++p) {
+          const double *x = a.at(p), *y = b.at(p);
+          ASSERT_TRUE(x && y) << "run " << r << ", " << p << " s";
+          EXPECT_EQ(std::memcmp(x, y, engine.species_count * sizeof(double)), 0) << "run " << r << ", " << p << " s";
+        }
+        EXPECT_EQ(a.steps(), b.steps());
+      }
+    }
+  }
 }
