@@ -220,8 +220,8 @@ TEST(ContinuousSolution, SolutionsOnSeveralThreadsAreEachWhatTheyAreAlone) {
 TEST(ContinuousSolution, ItsOwnLoopsGiveTheLibrarysNumbers) {
   using namespace continuous_solution_test;
   const std::string models[] = {
-      "E0 : S0 -> S1 | 0.5 mM - 100;\nE1 : S1 -> S2 | 0.5 mM - 100;\nS2 -> S0 | 0.01;\n[E0] = 0.1 uM, 0.3 uM;\n"
-      "[E1] = 0.1 uM;\n[S0] = 20 uM, 70 uM;\ndisplay (S0, S2);\nduration = 5;\n",
+      "E0 : S0 -> S1 | 0.5 mM - 100;\nE1 : S1 -> S2 | 0.5 mM - 100;\nS2 -> S0 | 0.01;\n"
+      "[E0] = 0.1 uM, 0.3 uM;\n[E1] = 0.1 uM;\n[S0] = 20 uM, 70 uM;\ndisplay (S0, S2);\nduration = 5;\n",
       "X -> X + X | 0.01;\nX -> W | 0.0099;\nA + A -> B | 0.5;\n[X] = 1 mM;\n[A] = 1 uM;\ndisplay (X, A);\n"
       "duration = 4;\n",
   };
@@ -243,7 +243,8 @@ TEST(ContinuousSolution, ItsOwnLoopsGiveTheLibrarysNumbers) {
         for (std::uint32_t p = 0; p < runs.point_count; ++p) {
           const double *x = a.at(p), *y = b.at(p);
           ASSERT_TRUE(x && y) << "run " << r << ", " << p << " s";
-          EXPECT_EQ(std::memcmp(x, y, engine.species_count * sizeof(double)), 0) << "run " << r << ", " << p << " s";
+          EXPECT_EQ(std::memcmp(x, y, engine.species_count * sizeof(double)), 0)
+              << "run " << r << ", " << p << " s";
         }
         EXPECT_EQ(a.steps(), b.steps());
       }
@@ -263,14 +264,15 @@ TEST(ContinuousSolution, ASolverStartedAgainGivesWhatANewOneGives) {
     std::uint32_t dense_up_to;
   } cases[] = {
       {"enzymes, sparse",
-       "E0 : S0 -> S1 | 0.5 mM - 100;\nE1 : S1 -> S2 | 0.5 mM - 100;\nS2 -> S0 | 0.01;\n[E0] = 0.1 uM, 0.3 uM;\n"
-       "[E1] = 0.1 uM;\n[S0] = 20 uM, 70 uM;\ndisplay (S0, S2);\nduration = 5;\n",
+       "E0 : S0 -> S1 | 0.5 mM - 100;\nE1 : S1 -> S2 | 0.5 mM - 100;\nS2 -> S0 | 0.01;\n"
+       "[E0] = 0.1 uM, 0.3 uM;\n[E1] = 0.1 uM;\n[S0] = 20 uM, 70 uM;\ndisplay (S0, S2);\nduration = 5;\n",
        0},
       {"enzymes, dense",
        "E0 : S0 -> S1 | 0.5 mM - 100;\nS1 -> S0 | 0.01;\n[E0] = 0.1 uM, 0.3 uM;\n[S0] = 20 uM, 70 uM;\n"
        "display (S0, S1);\nduration = 5;\n",
        4096},
-      {"past the largest count", "X -> W + W | 0.1;\n[X] = 1 mM, 7000 mM, 2 mM;\ndisplay (W);\nduration = 3;\n", 4},
+      {"past the largest count",
+       "X -> W + W | 0.1;\n[X] = 1 mM, 7000 mM, 2 mM;\ndisplay (W);\nduration = 3;\n", 4},
       {"given up on",
        "X -> X + X | 0.3;\nX + Y -> Y + Y | 0.6732;\nY -> W | 0.3;\n[X] = 1.2 mM, 0 mM;\n[Y] = 1 mM;\n"
        "display (X, Y);\nduration = 3;\n",
@@ -300,7 +302,8 @@ TEST(ContinuousSolution, ASolverStartedAgainGivesWhatANewOneGives) {
         const double *x = solved.at(p), *y = fresh.at(p);
         ASSERT_EQ(x == nullptr, y == nullptr) << "run " << r << ", " << p << " s";
         if (x) {
-          EXPECT_EQ(std::memcmp(x, y, engine.species_count * sizeof(double)), 0) << "run " << r << ", " << p << " s";
+          EXPECT_EQ(std::memcmp(x, y, engine.species_count * sizeof(double)), 0)
+              << "run " << r << ", " << p << " s";
         }
       }
       EXPECT_EQ(solved.state(), fresh.state()) << "run " << r;
@@ -312,4 +315,3 @@ TEST(ContinuousSolution, ASolverStartedAgainGivesWhatANewOneGives) {
     EXPECT_EQ(states.size(), std::string(c.what).rfind("enzymes", 0) == 0 ? 1u : 2u);
   }
 }
-
