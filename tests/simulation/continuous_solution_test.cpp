@@ -1,7 +1,9 @@
 // The continuous model as the simulation solves it to judge its runs (CVODE): its solutions against
 // the analytic answers, with the dense solver and the sparse one alike; where it stops (an amount past
-// the largest count, a solver that gives up) it says so, and never on standard error; and solutions on
-// several threads at once are each what they are alone.
+// the largest count, a solver that gives up) it says so, and never on standard error; solutions on
+// several threads at once are each what they are alone; and the program's own loops, and a solver
+// started again from other counts, give the numbers of the library's loops and of a new solver, bit
+// for bit.
 #include "simulation/continuous_solution.h"
 
 #include <gtest/gtest.h>
