@@ -9,6 +9,7 @@
 #include <sunmatrix/sunmatrix_sparse.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "simulation/read_message.h"
@@ -33,6 +34,8 @@ struct ContinuousModel::Structure {
   std::vector<sunindextype> at, at_second;
   // The sparse Jacobian's pattern, column by column, every diagonal entry in it.
   std::vector<sunindextype> column_start, rows;
+  // Where each diagonal entry is in the matrix's data.
+  std::vector<sunindextype> diagonal;
   // The species whose amounts may not pass kMaxCount.
   std::vector<std::uint32_t> watched;
   // The table's conserving weights: a solution they hold far below kMaxCount needs no watch.
@@ -56,12 +59,21 @@ struct ContinuousModel::Structure {
   }
 };
 
-namespace {
-
 using ContinuousStructure = ContinuousModel::Structure;
 
+// What the solver's calls are given of one solution: the shared model, and its Jacobian as last
+// evaluated, from which the Newton matrix is made while the solver lets it serve.
+struct ContinuousSolutionData {
+  const ContinuousStructure *structure = nullptr;
+  std::vector<double> jacobian;
+};
+
+namespace {
+
+using SolutionData = ContinuousSolutionData;
+
 int continuous_derivative(realtype, N_Vector y, N_Vector ydot, void *data) {
-  const ContinuousStructure &s = *static_cast<const ContinuousStructure *>(data);
+  const ContinuousStructure &s = *static_cast<const SolutionData *>(data)->structure;
   const double *x = N_VGetArrayPointer(y);
   double *d = N_VGetArrayPointer(ydot);
   std::fill(d, d + s.n, 0.0);
@@ -72,21 +84,21 @@ int continuous_derivative(realtype, N_Vector y, N_Vector ydot, void *data) {
   return 0;
 }
 
-int continuous_jacobian(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector, N_Vector,
-                        N_Vector) {
-  const ContinuousStructure &s = *static_cast<const ContinuousStructure *>(data);
-  const double *x = N_VGetArrayPointer(y);
-  double *values;
-  if (s.sparse) {
-    // The pattern is given again each time: zeroing the matrix clears it.
-    std::copy(s.column_start.begin(), s.column_start.end(), SM_INDEXPTRS_S(J));
-    std::copy(s.rows.begin(), s.rows.end(), SM_INDEXVALS_S(J));
-    values = SM_DATA_S(J);
-    std::fill(values, values + s.rows.size(), 0.0);
-  } else {
-    values = SM_DATA_D(J);
-    std::fill(values, values + static_cast<std::size_t>(s.n) * s.n, 0.0);
-  }
+// The matrix's entries as the solver keeps them: the sparse pattern's, or every one column by column.
+std::size_t matrix_entries(const ContinuousStructure &s) {
+  return s.sparse ? s.rows.size() : static_cast<std::size_t>(s.n) * s.n;
+}
+
+// The matrix's values, its sparse pattern given again (zeroing a sparse matrix clears it).
+double *matrix_values(const ContinuousStructure &s, SUNMatrix m) {
+  if (!s.sparse) return SM_DATA_D(m);
+  std::copy(s.column_start.begin(), s.column_start.end(), SM_INDEXPTRS_S(m));
+  std::copy(s.rows.begin(), s.rows.end(), SM_INDEXVALS_S(m));
+  return SM_DATA_S(m);
+}
+
+// The Jacobian at x added into values, all zero before, in the matrix's order.
+void add_jacobian(const ContinuousStructure &s, const double *x, double *values) {
   for (const ContinuousStructure::Reaction &r : s.reactions) {
     const double a = x[r.r1];
     double by_first = 0, by_second = 0;
@@ -111,18 +123,151 @@ int continuous_jacobian(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data,
       if (r.kind == ContinuousStructure::bi) values[s.at_second[e]] += s.change[e] * by_second;
     }
   }
+}
+
+int continuous_jacobian(realtype, N_Vector y, N_Vector, SUNMatrix J, void *data, N_Vector, N_Vector,
+                        N_Vector) {
+  const ContinuousStructure &s = *static_cast<const SolutionData *>(data)->structure;
+  double *values = matrix_values(s, J);
+  std::fill(values, values + matrix_entries(s), 0.0);
+  add_jacobian(s, N_VGetArrayPointer(y), values);
+  return 0;
+}
+
+// The Newton matrix I - gamma J as the library makes it by default, the Jacobian evaluated anew
+// unless the solver lets the last one serve (jok), in one pass over the entries: c J, and c J + 1 on
+// the diagonal, rounded as its own scale-and-add rounds them.
+int continuous_linear_system(realtype, N_Vector y, N_Vector, SUNMatrix A, booleantype jok, booleantype *jcur,
+                             realtype gamma, void *data, N_Vector, N_Vector, N_Vector) {
+  SolutionData &d = *static_cast<SolutionData *>(data);
+  const ContinuousStructure &s = *d.structure;
+  if (!jok) {
+    std::fill(d.jacobian.begin(), d.jacobian.end(), 0.0);
+    add_jacobian(s, N_VGetArrayPointer(y), d.jacobian.data());
+  }
+  *jcur = jok ? SUNFALSE : SUNTRUE;
+  double *values = matrix_values(s, A);
+  const double c = -gamma;
+  for (std::size_t i = 0; i < d.jacobian.size(); ++i) values[i] = c * d.jacobian[i];
+  for (sunindextype i : s.diagonal) values[i] = c * d.jacobian[i] + 1.0;
   return 0;
 }
 
 // Crosses zero where the largest amount passes kMaxCount.
 int continuous_past_maximum(realtype, N_Vector y, realtype *g, void *data) {
-  const ContinuousStructure &s = *static_cast<const ContinuousStructure *>(data);
+  const ContinuousStructure &s = *static_cast<const SolutionData *>(data)->structure;
   const double *x = N_VGetArrayPointer(y);
   double most = 0;
   for (std::uint32_t i : s.watched) most = std::max(most, x[i]);
   g[0] = static_cast<double>(kMaxCount) - most;
   return 0;
 }
+
+// The serial vector's operations as CVODE uses them, in the same arithmetic as the library's own
+// (its special cases of a linear sum included, and its sums in the same order), compiled here with
+// optimisation: the distribution builds the library without, and these loops were a fifth of a solve.
+namespace fast_vector {
+
+double *at(N_Vector v) { return NV_DATA_S(v); }
+sunindextype length(N_Vector v) { return NV_LENGTH_S(v); }
+
+void linear_sum(realtype a, N_Vector x, realtype b, N_Vector y, N_Vector z) {
+  const double *xd = at(x), *yd = at(y);
+  double *zd = at(z);
+  const sunindextype n = length(z);
+  // a x + b y rounds as the library's own cases do, but for its sums of like scales.
+  const bool unit = a == 1 || a == -1 || b == 1 || b == -1;
+  if (!unit && a == b) {
+    for (sunindextype i = 0; i < n; ++i) zd[i] = a * (xd[i] + yd[i]);
+  } else if (!unit && a == -b) {
+    for (sunindextype i = 0; i < n; ++i) zd[i] = a * (xd[i] - yd[i]);
+  } else {
+    for (sunindextype i = 0; i < n; ++i) zd[i] = a * xd[i] + b * yd[i];
+  }
+}
+
+void constant(realtype c, N_Vector z) { std::fill(at(z), at(z) + length(z), c); }
+
+void product(N_Vector x, N_Vector y, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = at(x)[i] * at(y)[i];
+}
+
+void quotient(N_Vector x, N_Vector y, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = at(x)[i] / at(y)[i];
+}
+
+void scale(realtype c, N_Vector x, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = c * at(x)[i];
+}
+
+void absolute(N_Vector x, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = std::fabs(at(x)[i]);
+}
+
+void inverse(N_Vector x, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = 1.0 / at(x)[i];
+}
+
+void add_constant(N_Vector x, realtype b, N_Vector z) {
+  for (sunindextype i = 0, n = length(z); i < n; ++i) at(z)[i] = at(x)[i] + b;
+}
+
+realtype weighted_rms_norm(N_Vector x, N_Vector w) {
+  const double *xd = at(x), *wd = at(w);
+  const sunindextype n = length(x);
+  double sum = 0;
+  for (sunindextype i = 0; i < n; ++i) {
+    const double p = xd[i] * wd[i];
+    sum += p * p;
+  }
+  const double mean = sum / static_cast<double>(n);
+  return mean <= 0 ? 0.0 : std::sqrt(mean);
+}
+
+realtype max_norm(N_Vector x) {
+  double most = 0;
+  for (sunindextype i = 0, n = length(x); i < n; ++i) most = std::max(most, std::fabs(at(x)[i]));
+  return most;
+}
+
+// z = c[0] X[0], then plus c[i] X[i] in turn: the library's own order where it has no fused operation.
+int linear_combination(int count, realtype *c, N_Vector *X, N_Vector z) {
+  double *zd = at(z);
+  for (sunindextype j = 0, n = length(z); j < n; ++j) {
+    zd[j] = c[0] * at(X[0])[j];
+    for (int i = 1; i < count; ++i) zd[j] = zd[j] + c[i] * at(X[i])[j];  // X[i] may be z
+  }
+  return 0;
+}
+
+// Z[i] = a[i] x + Y[i], as the library's linear sums one by one.
+int scale_add_multi(int count, realtype *a, N_Vector x, N_Vector *Y, N_Vector *Z) {
+  const double *xd = at(x);
+  for (int i = 0; i < count; ++i) {
+    const double *yd = at(Y[i]);
+    double *zd = at(Z[i]);
+    for (sunindextype j = 0, n = length(x); j < n; ++j) zd[j] = a[i] * xd[j] + yd[j];
+  }
+  return 0;
+}
+
+void install(N_Vector v) {
+  N_Vector_Ops ops = v->ops;
+  ops->nvlinearsum = linear_sum;
+  ops->nvconst = constant;
+  ops->nvprod = product;
+  ops->nvdiv = quotient;
+  ops->nvscale = scale;
+  ops->nvabs = absolute;
+  ops->nvinv = inverse;
+  ops->nvaddconst = add_constant;
+  ops->nvwrmsnorm = weighted_rms_norm;
+  ops->nvmaxnorm = max_norm;
+  ops->nvlinearcombination = linear_combination;
+  ops->nvscaleaddmulti = scale_add_multi;
+}
+
+}  // namespace fast_vector
 
 }  // namespace
 
@@ -226,6 +371,7 @@ ContinuousModel::ContinuousModel(const EngineModel &model, const std::vector<std
         s.at_second[e] = static_cast<sunindextype>(r.r2) * s.n + s.changed[e];
       }
     }
+    for (std::uint32_t i = 0; i < s.n; ++i) s.diagonal.push_back(static_cast<sunindextype>(i) * s.n + i);
     return;
   }
   // The pattern, as (column, row) pairs sorted: every entry the reactions give, and the diagonal.
@@ -253,6 +399,7 @@ ContinuousModel::ContinuousModel(const EngineModel &model, const std::vector<std
     return static_cast<sunindextype>(std::lower_bound(begin, end, static_cast<sunindextype>(row)) -
                                      s.rows.begin());
   };
+  for (std::uint32_t i = 0; i < s.n; ++i) s.diagonal.push_back(position(i, i));
   for (const ContinuousStructure::Reaction &r : s.reactions) {
     for (std::uint32_t e = r.first; e < r.last; ++e) {
       s.at[e] = position(r.r1, s.changed[e]);
@@ -276,9 +423,10 @@ struct ContinuousSolution::Solver {
   SUNLinearSolver linear = nullptr;
   void *cvode = nullptr;
   std::vector<double> start;
+  ContinuousSolutionData data;
   bool ready = false;
 
-  explicit Solver(const ContinuousStructure &s) : structure(s) {}
+  explicit Solver(const ContinuousStructure &s) : structure(s) { data.structure = &s; }
   ~Solver() {
     if (cvode) CVodeFree(&cvode);
     if (linear) SUNLinSolFree(linear);
@@ -327,6 +475,7 @@ ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::
   bool made = SUNContext_Create(nullptr, &v.context) == 0;
   if (made) made = (v.y = N_VNew_Serial(static_cast<sunindextype>(s.n), v.context)) != nullptr;
   if (made) {
+    if (s.limits.own_loops) fast_vector::install(v.y);
     std::copy(v.start.begin(), v.start.end(), N_VGetArrayPointer(v.y));
     v.matrix = s.sparse
                    ? SUNSparseMatrix(s.n, s.n, static_cast<sunindextype>(s.rows.size()), CSC_MAT, v.context)
@@ -339,13 +488,15 @@ ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::
   }
   if (made) made = (v.cvode = CVodeCreate(CV_BDF, v.context)) != nullptr;
   if (made) {
-    void *user = const_cast<ContinuousStructure *>(&s);
+    v.data.jacobian.assign(matrix_entries(s), 0.0);
+    void *user = &v.data;
     made = CVodeSetErrHandlerFn(v.cvode, continuous_quiet, nullptr) == CV_SUCCESS &&
            CVodeInit(v.cvode, continuous_derivative, 0.0, v.y) == CV_SUCCESS &&
            CVodeSetUserData(v.cvode, user) == CV_SUCCESS &&
            CVodeSStolerances(v.cvode, s.limits.relative, s.limits.absolute) == CV_SUCCESS &&
            CVodeSetLinearSolver(v.cvode, v.linear, v.matrix) == CV_SUCCESS &&
-           CVodeSetJacFn(v.cvode, continuous_jacobian) == CV_SUCCESS &&
+           (s.limits.own_loops ? CVodeSetLinSysFn(v.cvode, continuous_linear_system)
+                               : CVodeSetJacFn(v.cvode, continuous_jacobian)) == CV_SUCCESS &&
            CVodeSetMaxNumSteps(v.cvode, s.limits.steps_per_second) == CV_SUCCESS &&
            CVodeSetMaxHnilWarns(v.cvode, -1) == CV_SUCCESS &&
            CVodeSetMaxConvFails(v.cvode, 50) == CV_SUCCESS &&
@@ -361,6 +512,32 @@ ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::
 }
 
 ContinuousSolution::~ContinuousSolution() = default;
+
+void ContinuousSolution::restart(const std::uint32_t *counts) {
+  Solver &v = *solver_;
+  const ContinuousStructure &s = v.structure;
+  v.start.assign(counts, counts + s.n);
+  if (!v.ready) return;  // never made: it stays failed
+  state_ = State::solving;
+  stopped_at_ = 0;
+  reason_.clear();
+  if (!v.cvode) return;  // nothing changes
+  std::copy(v.start.begin(), v.start.end(), N_VGetArrayPointer(v.y));
+  // KLU starts again from its analysis, as a new solver does: a factorization kept from other counts
+  // would pivot as they did, and the numbers would depend on which counts came before.
+  const bool watch = !held_far_below_maximum(s.weights, counts);
+  const bool made =
+      CVodeReInit(v.cvode, 0.0, v.y) == CV_SUCCESS &&
+      (!s.sparse || SUNLinSol_KLUReInit(v.linear, v.matrix, static_cast<sunindextype>(s.rows.size()),
+                                        SUNKLU_REINIT_PARTIAL) == SUNLS_SUCCESS) &&
+      CVodeRootInit(v.cvode, watch ? 1 : 0, watch ? continuous_past_maximum : nullptr) == CV_SUCCESS;
+  if (!made) {
+    state_ = State::failed;
+    reason_ = "no memory";
+  }
+}
+
+std::uint32_t ContinuousSolution::species() const { return solver_->structure.n; }
 
 long ContinuousSolution::steps() const {
   long n = 0;
@@ -389,4 +566,18 @@ const double *ContinuousSolution::at(std::uint32_t second) {
     return nullptr;
   }
   return x;
+}
+
+void SolvedSeconds::solve(ContinuousSolution &solver, const std::uint32_t *counts, std::uint32_t points) {
+  solver.restart(counts);
+  species_ = solver.species();
+  amounts_.resize(static_cast<std::size_t>(points) * species_);
+  for (reached_ = 0; reached_ < points; ++reached_) {
+    const double *x = solver.at(reached_);
+    if (!x) break;
+    std::copy(x, x + species_, amounts_.begin() + static_cast<std::ptrdiff_t>(reached_) * species_);
+  }
+  state_ = solver.state();
+  stopped_at_ = solver.stopped_at();
+  reason_ = solver.reason();
 }

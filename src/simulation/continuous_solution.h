@@ -26,6 +26,10 @@ struct ContinuousLimits {
   // At most this many species, the dense solver; more, the sparse one, which is as fast at four
   // species and faster from there.
   std::uint32_t dense_up_to = 4;
+  // The solver's vector operations and its Newton matrix I - gamma J computed by loops compiled with the
+  // program (true) or by the library's own (the distribution builds it without optimisation): the
+  // same numbers bit for bit, in half the time.
+  bool own_loops = true;
 };
 
 // Positive weights for the species of a table such that no reaction makes more weight than it takes
@@ -83,6 +87,10 @@ class ContinuousSolution {
   ContinuousSolution(const ContinuousSolution &) = delete;
   ContinuousSolution &operator=(const ContinuousSolution &) = delete;
 
+  // Starts again from other counts (species count + 1 entries), keeping the solver's memory: from there
+  // on it is what a new solution from them would be, bit for bit.
+  void restart(const std::uint32_t *counts);
+
   // Solves up to `second` (later than the last one asked for, 0 first) and answers every species'
   // amount there, or null once the solution has stopped (state()).
   const double *at(std::uint32_t second);
@@ -91,6 +99,7 @@ class ContinuousSolution {
   // at most 24 characters).
   std::uint32_t stopped_at() const { return stopped_at_; }
   const std::string &reason() const { return reason_; }
+  std::uint32_t species() const;
   // Steps the solver took so far.
   long steps() const;
 
@@ -98,6 +107,28 @@ class ContinuousSolution {
   struct Solver;
   std::unique_ptr<Solver> solver_;
   State state_ = State::solving;
+  std::uint32_t stopped_at_ = 0;
+  std::string reason_;
+};
+
+// A solution read at every recorded second at once, by a solver that then goes on to other counts: the
+// runs judged side by side on lanes share one solver, its memory warm, rather than hold one each.
+class SolvedSeconds {
+ public:
+  // Solves the model from `counts` at seconds 0 .. points - 1 by `solver`, started again from them.
+  void solve(ContinuousSolution &solver, const std::uint32_t *counts, std::uint32_t points);
+  // Every species' amount at second p, or null from the second the solution stopped on.
+  const double *at(std::uint32_t p) const {
+    return p < reached_ ? amounts_.data() + static_cast<std::size_t>(p) * species_ : nullptr;
+  }
+  ContinuousSolution::State state() const { return state_; }
+  std::uint32_t stopped_at() const { return stopped_at_; }
+  const std::string &reason() const { return reason_; }
+
+ private:
+  std::vector<double> amounts_;
+  std::uint32_t species_ = 0, reached_ = 0;
+  ContinuousSolution::State state_ = ContinuousSolution::State::solving;
   std::uint32_t stopped_at_ = 0;
   std::string reason_;
 };

@@ -296,11 +296,19 @@ class StochasticJudgements {
     if (simulation_stop_requested()) return;
     const TaskChunk group = groups_[g];
     std::vector<const std::uint32_t *> counts;
-    std::vector<std::unique_ptr<StepJudge>> judges;
-    for (std::size_t j = 0; j < group.count; ++j) {
+    for (std::size_t j = 0; j < group.count; ++j)
       counts.push_back(runs_.runs[alike_.first[group.first + j]].counts);
-      judges.push_back(std::make_unique<StepJudge>(judging_, counts.back()));
+    // Each set's solution first, all by one solver, whose memory stays warm; then the sets' runs side
+    // by side against them.
+    ContinuousSolution solver(*judging_.continuous, counts[0]);
+    std::vector<SolvedSeconds> solved(group.count);
+    for (std::size_t j = 0; j < group.count; ++j) {
+      if (simulation_stop_requested()) return;
+      solved[j].solve(solver, counts[j], lanes_.point_count);
     }
+    std::vector<std::unique_ptr<StepJudge>> judges;
+    for (std::size_t j = 0; j < group.count; ++j)
+      judges.push_back(std::make_unique<StepJudge>(judging_, solved[j]));
     if (!sim_run_step_lanes(lanes_, unit_, counts.data(), static_cast<unsigned>(group.count), kJudgementFloor,
                             observe, &judges, add_simulation_progress))
       return;

@@ -5,14 +5,21 @@
 
 StepJudge::StepJudge(const StepJudging &judging, const std::uint32_t *counts)
     : judging_(judging),
-      solution_(*judging.continuous, counts),
+      solution_(std::make_unique<ContinuousSolution>(*judging.continuous, counts)),
+      largest_(judging.shown.size(), 0.0),
+      farthest_(judging.shown.size(), 0.0),
+      peak_(judging.continuous->species(), 0.0) {}
+
+StepJudge::StepJudge(const StepJudging &judging, const SolvedSeconds &solved)
+    : judging_(judging),
+      solved_(&solved),
       largest_(judging.shown.size(), 0.0),
       farthest_(judging.shown.size(), 0.0),
       peak_(judging.continuous->species(), 0.0) {}
 
 void StepJudge::at(std::uint32_t p, const double *amounts, std::size_t stride) {
   for (std::size_t s = 0; s < peak_.size(); ++s) peak_[s] = std::max(peak_[s], amounts[s * stride]);
-  const double *exact = solution_.at(p);
+  const double *exact = solution_ ? solution_->at(p) : solved_->at(p);
   if (!exact) return;
   for (std::size_t j = 0; j < judging_.shown.size(); ++j) {
     const std::uint32_t s = judging_.shown[j];
@@ -32,7 +39,7 @@ StepVerdict StepJudge::verdict(const EngineModel &model) const {
     }
   }
   if (verdict.inexact()) verdict.reaction = step_named_reaction(model, peak_, verdict.species);
-  switch (solution_.state()) {
+  switch (solution_ ? solution_->state() : solved_->state()) {
     case ContinuousSolution::State::solving:
       break;
     case ContinuousSolution::State::failed:
@@ -42,8 +49,8 @@ StepVerdict StepJudge::verdict(const EngineModel &model) const {
       verdict.unsolved = StepVerdict::Unsolved::past_maximum;
       break;
   }
-  verdict.unsolved_from = solution_.stopped_at();
-  verdict.reason = solution_.reason();
+  verdict.unsolved_from = solution_ ? solution_->stopped_at() : solved_->stopped_at();
+  verdict.reason = solution_ ? solution_->reason() : solved_->reason();
   return verdict;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "simulation/continuous_solution.h"
@@ -25,12 +26,14 @@
 // below any count the results show, and far above the numbers whose arithmetic is slow.
 constexpr double kJudgementFloor = 1e-100;
 
-// One run judged point by point, against the continuous model solved from its starting counts beside
-// it. Each holds its own solver.
+// One run judged point by point, against the continuous model solved from its starting counts: beside
+// it by a solver of its own, or beforehand.
 class StepJudge {
  public:
   // counts: the run's starting counts, species count + 1 entries. judging.continuous must be set.
   StepJudge(const StepJudging &judging, const std::uint32_t *counts);
+  // Against `solved`, which outlives the judge.
+  StepJudge(const StepJudging &judging, const SolvedSeconds &solved);
 
   // Takes in the run's amounts at recorded point p (p = 0, 1, ... in turn): species i at
   // amounts[i * stride].
@@ -40,7 +43,9 @@ class StepJudge {
 
  private:
   const StepJudging &judging_;
-  ContinuousSolution solution_;
+  // Its own solution, or null where it reads `solved_`.
+  std::unique_ptr<ContinuousSolution> solution_;
+  const SolvedSeconds *solved_ = nullptr;
   // Of shown species j, at index j: its largest value over the points, and the farthest its result is
   // off where the amount is a molecule or more off.
   std::vector<double> largest_, farthest_;

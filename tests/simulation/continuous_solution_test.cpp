@@ -1,13 +1,17 @@
 // The continuous model as the simulation solves it to judge its runs (CVODE): its solutions against
 // the analytic answers, with the dense solver and the sparse one alike; where it stops (an amount past
-// the largest count, a solver that gives up) it says so, and never on standard error; and solutions on
-// several threads at once are each what they are alone.
+// the largest count, a solver that gives up) it says so, and never on standard error; solutions on
+// several threads at once are each what they are alone; and the program's own loops, and a solver
+// started again from other counts, give the numbers of the library's loops and of a new solver, bit
+// for bit.
 #include "simulation/continuous_solution.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,4 +214,106 @@ TEST(ContinuousSolution, SolutionsOnSeveralThreadsAreEachWhatTheyAreAlone) {
   for (std::thread &thread : threads) thread.join();
   EXPECT_EQ(together, alone);
   EXPECT_EQ(alone[0].size(), 5u);
+}
+
+// The solver's vector operations and Newton matrix computed by the program's own loops give the
+// library's own numbers bit for bit, by the dense solver and by the sparse one: a cycle of enzymes from
+// several starting sets, and births, deaths and a species binding itself.
+TEST(ContinuousSolution, ItsOwnLoopsGiveTheLibrarysNumbers) {
+  using namespace continuous_solution_test;
+  const std::string models[] = {
+      "E0 : S0 -> S1 | 0.5 mM - 100;\nE1 : S1 -> S2 | 0.5 mM - 100;\nS2 -> S0 | 0.01;\n"
+      "[E0] = 0.1 uM, 0.3 uM;\n[E1] = 0.1 uM;\n[S0] = 20 uM, 70 uM;\ndisplay (S0, S2);\nduration = 5;\n",
+      "X -> X + X | 0.01;\nX -> W | 0.0099;\nA + A -> B | 0.5;\n[X] = 1 mM;\n[A] = 1 uM;\ndisplay (X, A);\n"
+      "duration = 4;\n",
+  };
+  for (const std::string &text : models) {
+    SimModel model;
+    SimRuns runs;
+    EngineModel engine;
+    ASSERT_TRUE(sim_parse_text(text, model));
+    ASSERT_TRUE(sim_prepare_runs(model, runs));
+    ASSERT_TRUE(build_engine_model(model, runs.point_count, engine));
+    for (std::uint32_t dense_up_to : {4096u, 0u}) {
+      SCOPED_TRACE(text + (dense_up_to ? "dense" : "sparse"));
+      ContinuousLimits own, library;
+      own.dense_up_to = library.dense_up_to = dense_up_to;
+      library.own_loops = false;
+      const ContinuousModel with_own(engine, {0}, own), with_library(engine, {0}, library);
+      for (std::uint32_t r = 0; r < runs.run_count; ++r) {
+        ContinuousSolution a(with_own, runs.runs[r].counts), b(with_library, runs.runs[r].counts);
+        for (std::uint32_t p = 0; p < runs.point_count; ++p) {
+          const double *x = a.at(p), *y = b.at(p);
+          ASSERT_TRUE(x && y) << "run " << r << ", " << p << " s";
+          EXPECT_EQ(std::memcmp(x, y, engine.species_count * sizeof(double)), 0)
+              << "run " << r << ", " << p << " s";
+        }
+        EXPECT_EQ(a.steps(), b.steps());
+      }
+    }
+  }
+}
+
+// One solver started again from each set of counts in turn, forward and back, reads every second as a
+// new solution from them does, bit for bit, and stops where it stops, for the same reason: a cycle of
+// enzymes by the sparse solver and the dense one; counts held far below the largest count after ones
+// that pass it (the watch for it comes and goes); an oscillation the solver gives up on, beside a
+// decay it solves.
+TEST(ContinuousSolution, ASolverStartedAgainGivesWhatANewOneGives) {
+  const struct {
+    const char *what;
+    std::string model;
+    std::uint32_t dense_up_to;
+  } cases[] = {
+      {"enzymes, sparse",
+       "E0 : S0 -> S1 | 0.5 mM - 100;\nE1 : S1 -> S2 | 0.5 mM - 100;\nS2 -> S0 | 0.01;\n"
+       "[E0] = 0.1 uM, 0.3 uM;\n[E1] = 0.1 uM;\n[S0] = 20 uM, 70 uM;\ndisplay (S0, S2);\nduration = 5;\n",
+       0},
+      {"enzymes, dense",
+       "E0 : S0 -> S1 | 0.5 mM - 100;\nS1 -> S0 | 0.01;\n[E0] = 0.1 uM, 0.3 uM;\n[S0] = 20 uM, 70 uM;\n"
+       "display (S0, S1);\nduration = 5;\n",
+       4096},
+      {"past the largest count",
+       "X -> W + W | 0.1;\n[X] = 1 mM, 7000 mM, 2 mM;\ndisplay (W);\nduration = 3;\n", 4},
+      {"given up on",
+       "X -> X + X | 0.3;\nX + Y -> Y + Y | 0.6732;\nY -> W | 0.3;\n[X] = 1.2 mM, 0 mM;\n[Y] = 1 mM;\n"
+       "display (X, Y);\nduration = 3;\n",
+       4},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    SimModel model;
+    SimRuns runs;
+    EngineModel engine;
+    ASSERT_TRUE(sim_parse_text(c.model, model));
+    ASSERT_TRUE(sim_prepare_runs(model, runs));
+    ASSERT_TRUE(build_engine_model(model, runs.point_count, engine));
+    ContinuousLimits limits;
+    limits.dense_up_to = c.dense_up_to;
+    const ContinuousModel continuous(engine, {0, 1}, limits);
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t r = 0; r < runs.run_count; ++r) order.push_back(r);
+    for (std::uint32_t r = runs.run_count; r-- > 0;) order.push_back(r);
+    ContinuousSolution solver(continuous, runs.runs[order[0]].counts);
+    std::set<ContinuousSolution::State> states;
+    for (std::uint32_t r : order) {
+      SolvedSeconds solved;
+      solved.solve(solver, runs.runs[r].counts, runs.point_count);
+      ContinuousSolution fresh(continuous, runs.runs[r].counts);
+      for (std::uint32_t p = 0; p < runs.point_count; ++p) {
+        const double *x = solved.at(p), *y = fresh.at(p);
+        ASSERT_EQ(x == nullptr, y == nullptr) << "run " << r << ", " << p << " s";
+        if (x) {
+          EXPECT_EQ(std::memcmp(x, y, engine.species_count * sizeof(double)), 0)
+              << "run " << r << ", " << p << " s";
+        }
+      }
+      EXPECT_EQ(solved.state(), fresh.state()) << "run " << r;
+      EXPECT_EQ(solved.stopped_at(), fresh.stopped_at()) << "run " << r;
+      EXPECT_EQ(solved.reason(), fresh.reason()) << "run " << r;
+      states.insert(fresh.state());
+    }
+    // Each case reaches what it is there for.
+    EXPECT_EQ(states.size(), std::string(c.what).rfind("enzymes", 0) == 0 ? 1u : 2u);
+  }
 }
