@@ -37,6 +37,17 @@ void SimSeeder::seed(std::uint64_t state[2]) {
   state[1] = x_;
 }
 
+SimSeeder::Place SimSeeder::place() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {seeded_, x_};
+}
+
+void SimSeeder::go_to(Place place) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  seeded_ = place.seeded;
+  x_ = place.x;
+}
+
 SimSeeder &sim_seeder() {
   static SimSeeder seeder;
   return seeder;

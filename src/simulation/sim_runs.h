@@ -33,6 +33,13 @@ struct SimRuns {
 class SimSeeder {
  public:
   void seed(std::uint64_t state[2]);
+  // Where the sequence stands, to take it up from there again: the start, or a place one was at.
+  struct Place {
+    bool seeded = false;
+    std::uint64_t x = 3;
+  };
+  Place place();
+  void go_to(Place place);
 
  private:
   std::mutex mutex_;

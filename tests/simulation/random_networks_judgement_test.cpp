@@ -16,6 +16,7 @@
 #include "sim_test_util.h"
 #include "simulate_in_process.h"
 #include "simulation/sim_model.h"
+#include "simulation/sim_runs.h"
 #include "simulation/simulator.h"
 
 namespace random_networks_judgement_test {
@@ -109,11 +110,25 @@ Found found_of(const Simulated &s, const std::vector<double> &exact, std::uint32
   return within ? Found::within : Found::between;
 }
 
+// The runs' seeds from the start of the sequence, whatever ran before in the process, so that the
+// stochastic runs and the table are the same every time; the sequence is put back where it was.
+class SeedsFromTheStart {
+ public:
+  SeedsFromTheStart() : was_(sim_seeder().place()) { sim_seeder().go_to(SimSeeder::Place()); }
+  ~SeedsFromTheStart() { sim_seeder().go_to(was_); }
+  SeedsFromTheStart(const SeedsFromTheStart &) = delete;
+  SeedsFromTheStart &operator=(const SeedsFromTheStart &) = delete;
+
+ private:
+  SimSeeder::Place was_;
+};
+
 }  // namespace random_networks_judgement_test
 
 TEST(RandomNetworksJudgement, NoResultMoreThanFivePercentOffGoesUnsaidAndNoneWithinOnePercentIsSaid) {
   using namespace random_networks_judgement_test;
   const auto start = std::chrono::steady_clock::now();
+  const SeedsFromTheStart seeds;
   std::mt19937_64 g(20240577);
   int table[2][4][3] = {};
   for (int n = 0; n < kNetworks; ++n) {
