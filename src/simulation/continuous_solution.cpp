@@ -568,11 +568,14 @@ const double *ContinuousSolution::at(std::uint32_t second) {
   return x;
 }
 
-void SolvedSeconds::solve(ContinuousSolution &solver, const std::uint32_t *counts, std::uint32_t points) {
+void SolvedSeconds::solve(ContinuousSolution &solver, const std::uint32_t *counts, std::uint32_t points,
+                          bool (*stopped)()) {
   solver.restart(counts);
   species_ = solver.species();
   amounts_.resize(static_cast<std::size_t>(points) * species_);
   for (reached_ = 0; reached_ < points; ++reached_) {
+    // A second can cost the solver up to its bound of steps: a stop is heard between them.
+    if (stopped && stopped()) break;
     const double *x = solver.at(reached_);
     if (!x) break;
     std::copy(x, x + species_, amounts_.begin() + static_cast<std::ptrdiff_t>(reached_) * species_);

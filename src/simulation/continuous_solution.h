@@ -115,8 +115,10 @@ class ContinuousSolution {
 // runs judged side by side on lanes share one solver, its memory warm, rather than hold one each.
 class SolvedSeconds {
  public:
-  // Solves the model from `counts` at seconds 0 .. points - 1 by `solver`, started again from them.
-  void solve(ContinuousSolution &solver, const std::uint32_t *counts, std::uint32_t points);
+  // Solves the model from `counts` at seconds 0 .. points - 1 by `solver`, started again from them;
+  // where `stopped` is given and says so before a second, no further (the solution is then of no use).
+  void solve(ContinuousSolution &solver, const std::uint32_t *counts, std::uint32_t points,
+             bool (*stopped)() = nullptr);
   // Every species' amount at second p, or null from the second the solution stopped on.
   const double *at(std::uint32_t p) const {
     return p < reached_ ? amounts_.data() + static_cast<std::size_t>(p) * species_ : nullptr;

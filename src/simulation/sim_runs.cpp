@@ -314,8 +314,8 @@ class StochasticJudgements {
     ContinuousSolution solver(*judging_.continuous, counts[0]);
     std::vector<SolvedSeconds> solved(group.count);
     for (std::size_t j = 0; j < group.count; ++j) {
+      solved[j].solve(solver, counts[j], lanes_.point_count, simulation_stop_requested);
       if (simulation_stop_requested()) return;
-      solved[j].solve(solver, counts[j], lanes_.point_count);
     }
     std::vector<std::unique_ptr<StepJudge>> judges;
     for (std::size_t j = 0; j < group.count; ++j)

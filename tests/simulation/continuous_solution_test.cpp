@@ -317,3 +317,26 @@ TEST(ContinuousSolution, ASolverStartedAgainGivesWhatANewOneGives) {
     EXPECT_EQ(states.size(), std::string(c.what).rfind("enzymes", 0) == 0 ? 1u : 2u);
   }
 }
+
+namespace continuous_solution_test {
+// Says stop from its third question on.
+int questions = 0;
+bool stopped_from_the_third() { return ++questions >= 3; }
+}  // namespace continuous_solution_test
+
+// A stop is heard between seconds while a solution is read ahead: what it solved before stands, and
+// nothing after.
+TEST(ContinuousSolution, AStopIsHeardBetweenTheSecondsReadAhead) {
+  using namespace continuous_solution_test;
+  const Compiled compiled("A -> B | 0.01;\n[A] = 1 mM;\ndisplay (A);\nduration = 5;\n");
+  const ContinuousModel continuous(compiled.engine, compiled.shown());
+  ContinuousSolution solver(continuous, compiled.counts.data());
+  SolvedSeconds solved;
+  questions = 0;
+  solved.solve(solver, compiled.counts.data(), 5, stopped_from_the_third);
+  EXPECT_NE(solved.at(1), nullptr);
+  EXPECT_EQ(solved.at(2), nullptr);
+  solved.solve(solver, compiled.counts.data(), 5);
+  EXPECT_NE(solved.at(4), nullptr);
+  EXPECT_EQ(solved.state(), ContinuousSolution::State::solving);
+}
