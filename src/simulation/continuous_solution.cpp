@@ -146,7 +146,8 @@ int continuous_linear_system(realtype, N_Vector y, N_Vector, SUNMatrix A, boolea
     add_jacobian(s, N_VGetArrayPointer(y), d.jacobian.data());
   }
   *jcur = jok ? SUNFALSE : SUNTRUE;
-  double *values = matrix_values(s, A);
+  // The sparse pattern was given once: nothing on this path clears it.
+  double *values = s.sparse ? SM_DATA_S(A) : SM_DATA_D(A);
   const double c = -gamma;
   for (std::size_t i = 0; i < d.jacobian.size(); ++i) values[i] = c * d.jacobian[i];
   for (sunindextype i : s.diagonal) values[i] = c * d.jacobian[i] + 1.0;
@@ -411,7 +412,6 @@ ContinuousModel::ContinuousModel(const EngineModel &model, const std::vector<std
 ContinuousModel::~ContinuousModel() = default;
 
 std::uint32_t ContinuousModel::species() const { return structure_->n; }
-const ContinuousLimits &ContinuousModel::limits() const { return structure_->limits; }
 bool ContinuousModel::sparse() const { return structure_->sparse; }
 const std::vector<double> &ContinuousModel::weights() const { return structure_->weights; }
 
@@ -463,11 +463,10 @@ std::string continuous_failure_words(int flag, long steps) {
 
 }  // namespace
 
-ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::uint32_t *counts)
+ContinuousSolution::ContinuousSolution(const ContinuousModel &model)
     : solver_(std::make_unique<Solver>(model.structure())) {
   Solver &v = *solver_;
   const ContinuousStructure &s = v.structure;
-  v.start.assign(counts, counts + s.n);
   if (s.n == 0 || s.reactions.empty()) {
     v.ready = true;  // nothing changes: the start is the solution
     return;
@@ -476,39 +475,39 @@ ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::
   if (made) made = (v.y = N_VNew_Serial(static_cast<sunindextype>(s.n), v.context)) != nullptr;
   if (made) {
     if (s.limits.own_loops) fast_vector::install(v.y);
-    std::copy(v.start.begin(), v.start.end(), N_VGetArrayPointer(v.y));
+    N_VConst(0.0, v.y);
     v.matrix = s.sparse
                    ? SUNSparseMatrix(s.n, s.n, static_cast<sunindextype>(s.rows.size()), CSC_MAT, v.context)
                    : SUNDenseMatrix(s.n, s.n, v.context);
     made = v.matrix != nullptr;
   }
   if (made) {
+    if (s.sparse) matrix_values(s, v.matrix);
     v.linear = s.sparse ? SUNLinSol_KLU(v.y, v.matrix, v.context) : SUNLinSol_Dense(v.y, v.matrix, v.context);
     made = v.linear != nullptr;
   }
   if (made) made = (v.cvode = CVodeCreate(CV_BDF, v.context)) != nullptr;
   if (made) {
     v.data.jacobian.assign(matrix_entries(s), 0.0);
-    void *user = &v.data;
     made = CVodeSetErrHandlerFn(v.cvode, continuous_quiet, nullptr) == CV_SUCCESS &&
            CVodeInit(v.cvode, continuous_derivative, 0.0, v.y) == CV_SUCCESS &&
-           CVodeSetUserData(v.cvode, user) == CV_SUCCESS &&
+           CVodeSetUserData(v.cvode, &v.data) == CV_SUCCESS &&
            CVodeSStolerances(v.cvode, s.limits.relative, s.limits.absolute) == CV_SUCCESS &&
            CVodeSetLinearSolver(v.cvode, v.linear, v.matrix) == CV_SUCCESS &&
            (s.limits.own_loops ? CVodeSetLinSysFn(v.cvode, continuous_linear_system)
                                : CVodeSetJacFn(v.cvode, continuous_jacobian)) == CV_SUCCESS &&
            CVodeSetMaxNumSteps(v.cvode, s.limits.steps_per_second) == CV_SUCCESS &&
-           CVodeSetMaxHnilWarns(v.cvode, -1) == CV_SUCCESS &&
-           CVodeSetMaxConvFails(v.cvode, 50) == CV_SUCCESS &&
-           (held_far_below_maximum(s.weights, counts) ||
-            CVodeRootInit(v.cvode, 1, continuous_past_maximum) == CV_SUCCESS);
+           CVodeSetMaxHnilWarns(v.cvode, -1) == CV_SUCCESS && CVodeSetMaxConvFails(v.cvode, 50) == CV_SUCCESS;
   }
-  if (!made) {
-    state_ = State::failed;
-    reason_ = "no memory";
-    return;
-  }
-  v.ready = true;
+  if (made)
+    v.ready = true;
+  else
+    outcome_ = {State::failed, 0, "no memory"};
+}
+
+ContinuousSolution::ContinuousSolution(const ContinuousModel &model, const std::uint32_t *counts)
+    : ContinuousSolution(model) {
+  restart(counts);
 }
 
 ContinuousSolution::~ContinuousSolution() = default;
@@ -518,9 +517,7 @@ void ContinuousSolution::restart(const std::uint32_t *counts) {
   const ContinuousStructure &s = v.structure;
   v.start.assign(counts, counts + s.n);
   if (!v.ready) return;  // never made: it stays failed
-  state_ = State::solving;
-  stopped_at_ = 0;
-  reason_.clear();
+  outcome_ = {};
   if (!v.cvode) return;  // nothing changes
   std::copy(v.start.begin(), v.start.end(), N_VGetArrayPointer(v.y));
   // KLU starts again from its analysis, as a new solver does: a factorization kept from other counts
@@ -531,10 +528,7 @@ void ContinuousSolution::restart(const std::uint32_t *counts) {
       (!s.sparse || SUNLinSol_KLUReInit(v.linear, v.matrix, static_cast<sunindextype>(s.rows.size()),
                                         SUNKLU_REINIT_PARTIAL) == SUNLS_SUCCESS) &&
       CVodeRootInit(v.cvode, watch ? 1 : 0, watch ? continuous_past_maximum : nullptr) == CV_SUCCESS;
-  if (!made) {
-    state_ = State::failed;
-    reason_ = "no memory";
-  }
+  if (!made) outcome_ = {State::failed, 0, "no memory"};
 }
 
 std::uint32_t ContinuousSolution::species() const { return solver_->structure.n; }
@@ -546,7 +540,7 @@ long ContinuousSolution::steps() const {
 }
 
 const double *ContinuousSolution::at(std::uint32_t second) {
-  if (state_ != State::solving) return nullptr;
+  if (outcome_.state != State::solving) return nullptr;
   Solver &v = *solver_;
   if (second == 0 || !v.cvode) return v.start.data();
   realtype reached = 0;
@@ -555,14 +549,11 @@ const double *ContinuousSolution::at(std::uint32_t second) {
   const bool over = std::any_of(v.structure.watched.begin(), v.structure.watched.end(),
                                 [x](std::uint32_t i) { return x[i] > static_cast<double>(kMaxCount); });
   if (flag == CV_ROOT_RETURN || over) {
-    state_ = State::past_maximum;
-    stopped_at_ = second;
+    outcome_ = {State::past_maximum, second, {}};
     return nullptr;
   }
   if (flag < 0) {
-    state_ = State::failed;
-    stopped_at_ = second;
-    reason_ = continuous_failure_words(flag, v.structure.limits.steps_per_second);
+    outcome_ = {State::failed, second, continuous_failure_words(flag, v.structure.limits.steps_per_second)};
     return nullptr;
   }
   return x;
@@ -580,7 +571,5 @@ void SolvedSeconds::solve(ContinuousSolution &solver, const std::uint32_t *count
     if (!x) break;
     std::copy(x, x + species_, amounts_.begin() + static_cast<std::ptrdiff_t>(reached_) * species_);
   }
-  state_ = solver.state();
-  stopped_at_ = solver.stopped_at();
-  reason_ = solver.reason();
+  outcome_ = solver.outcome();
 }

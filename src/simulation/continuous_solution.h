@@ -58,7 +58,6 @@ class ContinuousModel {
   ContinuousModel &operator=(const ContinuousModel &) = delete;
 
   std::uint32_t species() const;
-  const ContinuousLimits &limits() const;
   // Whether the sparse solver is used.
   bool sparse() const;
   // The table's conserving weights (conserving_weights), empty where it has none.
@@ -77,10 +76,19 @@ class ContinuousSolution {
  public:
   enum class State {
     solving,       // every second asked for so far is solved
-    failed,        // the solver stopped short: reason() says why
+    failed,        // the solver stopped short: reason says why
     past_maximum,  // an amount the model watches passed kMaxCount
   };
+  // Where a solution stands: the first second it did not reach, and the solver's words for why it
+  // failed (a few words, at most 24 characters).
+  struct Outcome {
+    State state = State::solving;
+    std::uint32_t stopped_at = 0;
+    std::string reason;
+  };
 
+  // A solver with no counts yet: restart gives them, before anything is solved.
+  explicit ContinuousSolution(const ContinuousModel &model);
   // counts: species count + 1 entries, as a run's.
   ContinuousSolution(const ContinuousModel &model, const std::uint32_t *counts);
   ~ContinuousSolution();
@@ -94,11 +102,10 @@ class ContinuousSolution {
   // Solves up to `second` (later than the last one asked for, 0 first) and answers every species'
   // amount there, or null once the solution has stopped (state()).
   const double *at(std::uint32_t second);
-  State state() const { return state_; }
-  // The first second the solution did not reach, and the solver's words for why it failed (a few words,
-  // at most 24 characters).
-  std::uint32_t stopped_at() const { return stopped_at_; }
-  const std::string &reason() const { return reason_; }
+  const Outcome &outcome() const { return outcome_; }
+  State state() const { return outcome_.state; }
+  std::uint32_t stopped_at() const { return outcome_.stopped_at; }
+  const std::string &reason() const { return outcome_.reason; }
   std::uint32_t species() const;
   // Steps the solver took so far.
   long steps() const;
@@ -106,9 +113,7 @@ class ContinuousSolution {
  private:
   struct Solver;
   std::unique_ptr<Solver> solver_;
-  State state_ = State::solving;
-  std::uint32_t stopped_at_ = 0;
-  std::string reason_;
+  Outcome outcome_;
 };
 
 // A solution read at every recorded second at once, by a solver that then goes on to other counts: the
@@ -123,14 +128,13 @@ class SolvedSeconds {
   const double *at(std::uint32_t p) const {
     return p < reached_ ? amounts_.data() + static_cast<std::size_t>(p) * species_ : nullptr;
   }
-  ContinuousSolution::State state() const { return state_; }
-  std::uint32_t stopped_at() const { return stopped_at_; }
-  const std::string &reason() const { return reason_; }
+  const ContinuousSolution::Outcome &outcome() const { return outcome_; }
+  ContinuousSolution::State state() const { return outcome_.state; }
+  std::uint32_t stopped_at() const { return outcome_.stopped_at; }
+  const std::string &reason() const { return outcome_.reason; }
 
  private:
   std::vector<double> amounts_;
   std::uint32_t species_ = 0, reached_ = 0;
-  ContinuousSolution::State state_ = ContinuousSolution::State::solving;
-  std::uint32_t stopped_at_ = 0;
-  std::string reason_;
+  ContinuousSolution::Outcome outcome_;
 };

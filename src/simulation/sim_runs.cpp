@@ -24,28 +24,28 @@
 
 void SimSeeder::seed(std::uint64_t state[2]) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!seeded_) {
+  if (!place_.seeded) {
     state[0] = 0x0044E2068BF01FB7ull;
     state[1] = 0x012BB113D13EAF7Full;
-    seeded_ = true;
+    place_.seeded = true;
     return;
   }
-  x_ = x_ * 1103515245u + 12345u;
-  x_ = x_ * 1103515245u + 12345u;
-  state[0] = x_;
-  x_ = x_ * 1103515245u + 12345u;
-  state[1] = x_;
+  std::uint64_t &x = place_.x;
+  x = x * 1103515245u + 12345u;
+  x = x * 1103515245u + 12345u;
+  state[0] = x;
+  x = x * 1103515245u + 12345u;
+  state[1] = x;
 }
 
 SimSeeder::Place SimSeeder::place() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return {seeded_, x_};
+  return place_;
 }
 
 void SimSeeder::go_to(Place place) {
   std::lock_guard<std::mutex> lock(mutex_);
-  seeded_ = place.seeded;
-  x_ = place.x;
+  place_ = place;
 }
 
 SimSeeder &sim_seeder() {
@@ -311,19 +311,19 @@ class StochasticJudgements {
       counts.push_back(runs_.runs[alike_.first[group.first + j]].counts);
     // Each set's solution first, all by one solver, whose memory stays warm; then the sets' runs side
     // by side against them.
-    ContinuousSolution solver(*judging_.continuous, counts[0]);
+    ContinuousSolution solver(*judging_.continuous);
     std::vector<SolvedSeconds> solved(group.count);
     for (std::size_t j = 0; j < group.count; ++j) {
       solved[j].solve(solver, counts[j], lanes_.point_count, simulation_stop_requested);
       if (simulation_stop_requested()) return;
     }
-    std::vector<std::unique_ptr<StepJudge>> judges;
-    for (std::size_t j = 0; j < group.count; ++j)
-      judges.push_back(std::make_unique<StepJudge>(judging_, solved[j]));
+    std::vector<StepJudge> judges;
+    judges.reserve(group.count);
+    for (const SolvedSeconds &one : solved) judges.emplace_back(judging_, one);
     if (!sim_run_step_lanes(lanes_, unit_, counts.data(), static_cast<unsigned>(group.count), kJudgementFloor,
                             observe, &judges, add_simulation_progress))
       return;
-    for (std::size_t j = 0; j < group.count; ++j) verdicts_[group.first + j] = judges[j]->verdict(engine_);
+    for (std::size_t j = 0; j < group.count; ++j) verdicts_[group.first + j] = judges[j].verdict(engine_);
   }
   // Each run's verdict, that of its counts.
   void give(SimRuns &runs) const {
@@ -332,8 +332,8 @@ class StochasticJudgements {
 
  private:
   static void observe(void *context, std::uint32_t point, const double *amounts, std::size_t stride) {
-    const auto &judges = *static_cast<const std::vector<std::unique_ptr<StepJudge>> *>(context);
-    for (std::size_t j = 0; j < judges.size(); ++j) judges[j]->at(point, amounts + j, stride);
+    auto &judges = *static_cast<std::vector<StepJudge> *>(context);
+    for (std::size_t j = 0; j < judges.size(); ++j) judges[j].at(point, amounts + j, stride);
   }
 
   const EngineModel &engine_;

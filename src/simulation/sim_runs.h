@@ -43,8 +43,7 @@ class SimSeeder {
 
  private:
   std::mutex mutex_;
-  bool seeded_ = false;
-  std::uint64_t x_ = 3;
+  Place place_;
 };
 // The process-wide seeder the run preparation uses.
 SimSeeder &sim_seeder();

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 StepJudge::StepJudge(const StepJudging &judging, const std::uint32_t *counts)
-    : judging_(judging),
-      solution_(std::make_unique<ContinuousSolution>(*judging.continuous, counts)),
-      largest_(judging.shown.size(), 0.0),
-      farthest_(judging.shown.size(), 0.0),
-      peak_(judging.continuous->species(), 0.0) {}
+    : StepJudge(judging, std::make_unique<ContinuousSolution>(*judging.continuous, counts), nullptr) {}
 
 StepJudge::StepJudge(const StepJudging &judging, const SolvedSeconds &solved)
+    : StepJudge(judging, nullptr, &solved) {}
+
+StepJudge::StepJudge(const StepJudging &judging, std::unique_ptr<ContinuousSolution> solution,
+                     const SolvedSeconds *solved)
     : judging_(judging),
-      solved_(&solved),
+      solution_(std::move(solution)),
+      solved_(solved),
       largest_(judging.shown.size(), 0.0),
       farthest_(judging.shown.size(), 0.0),
       peak_(judging.continuous->species(), 0.0) {}
@@ -39,7 +41,8 @@ StepVerdict StepJudge::verdict(const EngineModel &model) const {
     }
   }
   if (verdict.inexact()) verdict.reaction = step_named_reaction(model, peak_, verdict.species);
-  switch (solution_ ? solution_->state() : solved_->state()) {
+  const ContinuousSolution::Outcome &outcome = solution_ ? solution_->outcome() : solved_->outcome();
+  switch (outcome.state) {
     case ContinuousSolution::State::solving:
       break;
     case ContinuousSolution::State::failed:
@@ -49,8 +52,8 @@ StepVerdict StepJudge::verdict(const EngineModel &model) const {
       verdict.unsolved = StepVerdict::Unsolved::past_maximum;
       break;
   }
-  verdict.unsolved_from = solution_ ? solution_->stopped_at() : solved_->stopped_at();
-  verdict.reason = solution_ ? solution_->reason() : solved_->reason();
+  verdict.unsolved_from = outcome.stopped_at;
+  verdict.reason = outcome.reason;
   return verdict;
 }
 

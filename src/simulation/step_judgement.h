@@ -42,6 +42,9 @@ class StepJudge {
   StepVerdict verdict(const EngineModel &model) const;
 
  private:
+  StepJudge(const StepJudging &judging, std::unique_ptr<ContinuousSolution> solution,
+            const SolvedSeconds *solved);
+
   const StepJudging &judging_;
   // Its own solution, or null where it reads `solved_`.
   std::unique_ptr<ContinuousSolution> solution_;

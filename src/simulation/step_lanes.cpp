@@ -119,7 +119,7 @@ bool sim_run_step_lanes(const StepLaneModel &model, LaneUnit unit, const std::ui
   work.count = count;
   work.vectors = vectors;
   work.floor = floor;
-  work.bounded = !model.weights.empty();
+  work.bounded = true;
   for (unsigned j = 0; j < count; ++j)
     work.bounded = work.bounded && held_far_below_maximum(model.weights, counts[j]);
   work.observe = observe;

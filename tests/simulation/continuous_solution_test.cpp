@@ -44,6 +44,18 @@ struct Compiled {
   }
 };
 
+// A model's table and its runs, every starting set of counts; `ready` where all three were made.
+struct Swept {
+  SimModel model;
+  SimRuns runs;
+  EngineModel engine;
+  bool ready = false;
+  explicit Swept(const std::string &text) {
+    ready = sim_parse_text(text, model) && sim_prepare_runs(model, runs) &&
+            build_engine_model(model, runs.point_count, engine);
+  }
+};
+
 // Species `species` at every second, as far as the solution goes.
 std::vector<double> solve(const ContinuousModel &continuous, const std::vector<std::uint32_t> &counts,
                           std::uint32_t points, std::uint32_t species) {
@@ -228,12 +240,10 @@ TEST(ContinuousSolution, ItsOwnLoopsGiveTheLibrarysNumbers) {
       "duration = 4;\n",
   };
   for (const std::string &text : models) {
-    SimModel model;
-    SimRuns runs;
-    EngineModel engine;
-    ASSERT_TRUE(sim_parse_text(text, model));
-    ASSERT_TRUE(sim_prepare_runs(model, runs));
-    ASSERT_TRUE(build_engine_model(model, runs.point_count, engine));
+    const Swept swept(text);
+    ASSERT_TRUE(swept.ready);
+    const SimRuns &runs = swept.runs;
+    const EngineModel &engine = swept.engine;
     for (std::uint32_t dense_up_to : {4096u, 0u}) {
       SCOPED_TRACE(text + (dense_up_to ? "dense" : "sparse"));
       ContinuousLimits own, library;
@@ -260,6 +270,7 @@ TEST(ContinuousSolution, ItsOwnLoopsGiveTheLibrarysNumbers) {
 // that pass it (the watch for it comes and goes); an oscillation the solver gives up on, beside a
 // decay it solves.
 TEST(ContinuousSolution, ASolverStartedAgainGivesWhatANewOneGives) {
+  using namespace continuous_solution_test;
   const struct {
     const char *what;
     std::string model;
@@ -282,12 +293,10 @@ TEST(ContinuousSolution, ASolverStartedAgainGivesWhatANewOneGives) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    SimModel model;
-    SimRuns runs;
-    EngineModel engine;
-    ASSERT_TRUE(sim_parse_text(c.model, model));
-    ASSERT_TRUE(sim_prepare_runs(model, runs));
-    ASSERT_TRUE(build_engine_model(model, runs.point_count, engine));
+    const Swept swept(c.model);
+    ASSERT_TRUE(swept.ready);
+    const SimRuns &runs = swept.runs;
+    const EngineModel &engine = swept.engine;
     ContinuousLimits limits;
     limits.dense_up_to = c.dense_up_to;
     const ContinuousModel continuous(engine, {0, 1}, limits);
