@@ -292,7 +292,6 @@ class Reading {
       start_.attributes.push_back({split_name(a[0]), with_stand_ins(a[1])});
     start_.line = line();
     start_.offset = offset();
-    start_.size = bytes();
     pending_ = true;
   }
 

@@ -33,7 +33,6 @@ struct XmlStart {
   bool empty = false;                    // written "<name/>": the element's end follows at once
   int line = 0;                          // where the tag begins
   std::size_t offset = 0;                // of its '<' in XmlDocument::text()
-  std::size_t size = 0;                  // bytes of the tag
 
   // The value of the attribute of that name in no namespace; null when the tag has none.
   const std::string *attribute(std::string_view local) const;
