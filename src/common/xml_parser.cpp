@@ -41,12 +41,17 @@ bool opens(std::string_view text, std::size_t at, std::string_view markup) {
   return at <= text.size() && text.substr(at, markup.size()) == markup;
 }
 
-// The length of the well-formed UTF-8 character at text[i], 0 when none begins there.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
+// The length of the well-formed UTF-8 character at text[i], with its code point; 0 when none begins
+// there.
+std::size_t utf8_length(std::string_view text, std::size_t i, std::uint32_t &code_point) {
   char bytes[5] = {};
   text.copy(bytes, 4, i);
-  std::uint32_t code_point = 0;
   return utf8_sequence(bytes, code_point);
+}
+
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  std::uint32_t code_point = 0;
+  return utf8_length(text, i, code_point);
 }
 
 // The code of the character reference at text[i] ("&#11;", "&#xB;") and its length; 0 when none
@@ -168,22 +173,13 @@ std::string error_words(XML_Error code, std::string_view text, std::size_t at) {
 }
 
 // The text with each stand-in of a byte XML cannot hold (xml_escape) that byte again, and each
-// character kept by the base as it is: U+E000 to U+E0FF are three bytes in UTF-8, the first 0xEE and
-// the second 0x80 to 0x83.
-std::string with_stand_ins(std::string_view text) {
-  std::string out;
+// character kept by the base as it is, appended to out: U+E000 to U+E0FF are three bytes in UTF-8,
+// the first 0xEE.
+void append_with_stand_ins(std::string &out, std::string_view text) {
   std::size_t copied = 0;
-  auto stand_in_at = [&text](std::size_t at, unsigned long &code) {
-    if (at + 2 >= text.size() || text[at] != '\xEE') return false;
-    const unsigned char second = static_cast<unsigned char>(text[at + 1]),
-                        third = static_cast<unsigned char>(text[at + 2]);
-    if (second < 0x80 || second > 0x83 || (third & 0xC0) != 0x80) return false;
-    code = kXmlStandInBase + ((second & 0x03u) << 6 | (third & 0x3Fu));
-    return xml_stand_in(code);
-  };
   for (std::size_t at = text.find('\xEE'); at != std::string_view::npos; at = text.find('\xEE', at)) {
-    unsigned long code = 0;
-    if (!stand_in_at(at, code)) {
+    std::uint32_t code = 0;
+    if (!utf8_length(text, at, code) || !xml_stand_in(code)) {
       ++at;
       continue;
     }
@@ -191,16 +187,13 @@ std::string with_stand_ins(std::string_view text) {
     if (code == kXmlStandInBase) {
       // The character after the base stands as it is.
       copied = at + 3;
-      std::uint32_t kept = 0;
-      const std::string rest(text.substr(copied, 4));
-      at = copied + std::max<std::size_t>(1, utf8_sequence(rest.c_str(), kept));
+      at = copied + std::max<std::size_t>(1, utf8_length(text, copied));
       continue;
     }
     out += static_cast<char>(code - kXmlStandInBase);
     copied = at = at + 3;
   }
-  if (copied == 0) return std::string(text);
-  return out.append(text, copied, std::string_view::npos);
+  out.append(text, copied, std::string_view::npos);
 }
 
 int as_line(XML_Size line) {
@@ -288,8 +281,10 @@ class Reading {
     flush_text();
     start_.name = split_name(name);
     start_.attributes.clear();
-    for (const XML_Char **a = attributes; *a; a += 2)
-      start_.attributes.push_back({split_name(a[0]), with_stand_ins(a[1])});
+    for (const XML_Char **a = attributes; *a; a += 2) {
+      start_.attributes.push_back({split_name(a[0]), std::string()});
+      append_with_stand_ins(start_.attributes.back().value, a[1]);
+    }
     start_.line = line();
     start_.offset = offset();
     pending_ = true;
@@ -317,7 +312,7 @@ class Reading {
         run_.line = line() + (literal ? static_cast<int>(std::count(s, s + at, '\n')) : 0);
       }
     }
-    run_.chars += with_stand_ins(piece);
+    append_with_stand_ins(run_.chars, piece);
   }
 
   void markup() {
