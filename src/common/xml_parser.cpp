@@ -448,6 +448,10 @@ const std::string *XmlStart::attribute(std::string_view local) const {
 
 bool XmlText::blank() const { return !cdata && std::all_of(chars.begin(), chars.end(), is_blank); }
 
+std::string namespace_declaration(const std::string &prefix, const std::string &uri) {
+  return " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + xml_escape(uri, true) + "\"";
+}
+
 namespace {
 
 // Where the root element's start tag names its element, and the prefixes it declares, read without
@@ -491,8 +495,7 @@ XmlDocument::XmlDocument(std::string_view text,
   std::string declarations;
   for (const auto &[prefix, uri] : bindings)
     if (std::find(root.declared.begin(), root.declared.end(), prefix) == root.declared.end())
-      declarations +=
-          " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + xml_escape(uri, true) + "\"";
+      declarations += namespace_declaration(prefix, uri);
   text_.insert(root.name_end, declarations);
 }
 

@@ -93,6 +93,10 @@ struct XmlError {
   std::string words;
 };
 
+// The declaration of uri for prefix (for none, the default namespace) as a start tag holds it, with
+// the blank before it: " xmlns:prefix=\"uri\"".
+std::string namespace_declaration(const std::string &prefix, const std::string &uri);
+
 class XmlDocument {
  public:
   // The text as the parser reads it: each CR LF pair and each lone CR one line feed, and each byte

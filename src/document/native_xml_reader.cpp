@@ -362,8 +362,7 @@ class NetworkSearch : public XmlHandler {
       for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) {
         if (std::find(done.begin(), done.end(), it->first) != done.end()) continue;
         done.push_back(it->first);
-        declarations_ += " xmlns" + (it->first.empty() ? std::string() : ":" + it->first) + "=\"" +
-                         xml_escape(it->second, true) + "\"";
+        declarations_ += namespace_declaration(it->first, it->second);
       }
       name_size_ = element.name.written().size();
     }
