@@ -73,13 +73,15 @@ std::size_t character_reference(std::string_view text, std::size_t i, unsigned l
   return j > i + (hex ? 3 : 2) && j < text.size() && text[j] == ';' ? j + 1 - i : 0;
 }
 
-// The text as the parser reads it (XmlDocument's constructor); lines receives the line of its end.
-// Older releases wrote the controls XML cannot hold as they are, or as references to them: such a
-// control becomes its stand-in (xml_escape), which the readers give back.
-std::string parser_text(std::string_view text, int &lines) {
+// The text as the parser reads it (XmlDocument's constructor); lines receives the line of its end,
+// nul and nul_line where its first NUL byte stands (npos for none). Older releases wrote the controls
+// XML cannot hold as they are, or as references to them: such a control becomes its stand-in
+// (xml_escape), which the readers give back.
+std::string parser_text(std::string_view text, int &lines, std::size_t &nul, int &nul_line) {
   std::string out;
   out.reserve(text.size() + text.size() / 64);
   lines = 1;
+  nul = std::string::npos;
   std::size_t length = 0;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -95,6 +97,10 @@ std::string parser_text(std::string_view text, int &lines) {
       out += xml_escape(std::string(1, static_cast<char>(code)));
       i += length;
     } else if (c < 0x80) {
+      if (c == '\0' && nul == std::string::npos) {
+        nul = out.size();
+        nul_line = lines;
+      }
       out += static_cast<char>(c);
       ++i;
     } else if ((length = utf8_length(text, i))) {
@@ -488,7 +494,7 @@ RootTag root_tag(const std::string &text) {
 
 XmlDocument::XmlDocument(std::string_view text,
                          const std::vector<std::pair<std::string, std::string>> &bindings) {
-  text_ = parser_text(text, end_line_);
+  text_ = parser_text(text, end_line_, nul_, nul_line_);
   if (bindings.empty()) return;
   const RootTag root = root_tag(text_);
   if (!root.found) return;
@@ -497,6 +503,9 @@ XmlDocument::XmlDocument(std::string_view text,
     if (std::find(root.declared.begin(), root.declared.end(), prefix) == root.declared.end())
       declarations += namespace_declaration(prefix, uri);
   text_.insert(root.name_end, declarations);
+  declared_at_ = root.name_end;
+  declared_size_ = declarations.size();
+  if (nul_ != std::string::npos && nul_ >= declared_at_) nul_ += declared_size_;
 }
 
 bool XmlDocument::read(XmlHandler &handler) {
@@ -517,11 +526,8 @@ bool XmlDocument::read(XmlHandler &handler) {
   const XML_Index at = ok ? static_cast<XML_Index>(text_.size()) : XML_GetCurrentByteIndex(p.get());
   // No document holds a NUL byte; the parser names one where it meets it, but one that opens the
   // text it may take for the start of another encoding and name nothing, or something after it.
-  const std::size_t nul = text_.find('\0');
-  if (nul != std::string::npos && static_cast<XML_Index>(nul) <= at) {
-    error_ = {1 + static_cast<int>(
-                      std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(nul), '\n')),
-              nul, "NUL byte"};
+  if (nul_ != std::string::npos && static_cast<XML_Index>(nul_) <= at) {
+    error_ = {nul_line_, nul_, "NUL byte"};
     return false;
   }
   if (ok) return true;

@@ -111,6 +111,10 @@ class XmlDocument {
   const std::string &text() const { return text_; }
   // The line of the text's end.
   int end_line() const { return end_line_; }
+  // Where the bindings' declarations stand in the text, and their bytes (0 for none): the text less
+  // them is the document's own.
+  std::size_t declared_at() const { return declared_at_; }
+  std::size_t declared_size() const { return declared_size_; }
 
   // Reads the document once, handing its events to handler. False when it is not well-formed, up to
   // where the handler stopped it (error() then says why); events before the fault have been handed.
@@ -120,5 +124,9 @@ class XmlDocument {
  private:
   std::string text_;
   int end_line_ = 1;
+  std::size_t declared_at_ = 0, declared_size_ = 0;
+  // The first NUL byte in the text and its line; npos for none.
+  std::size_t nul_ = std::string::npos;
+  int nul_line_ = 0;
   XmlError error_;
 };
