@@ -24,6 +24,11 @@ inline bool sbml_element(const XmlName &name, const char *local) {
   return name.local == local && sbml_namespace(name.uri);
 }
 
+// An element of the program's own namespace named local.
+inline bool plexa_element(const XmlName &name, const char *local) {
+  return name.uri == kPlexaNamespace && name.local == local;
+}
+
 // An annotation or notes: what it holds is no part of the model.
 inline bool sbml_container(const XmlName &name) {
   return sbml_element(name, "annotation") || sbml_element(name, "notes");

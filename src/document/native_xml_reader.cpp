@@ -19,13 +19,8 @@
 #include "document/scan_fields.h"
 #include "document/status.h"
 #include "document/text_output.h"
-#include "platform/xml_text.h"
 
 namespace {
-
-bool plexa_element(const XmlName &name, const char *local) {
-  return name.uri == kPlexaNamespace && name.local == local;
-}
 
 // The attribute's value converted as its template in the writer reads it ("%d", "%g"); the value
 // given stays when the element has no such attribute or its value does not begin with a number.
