@@ -3,7 +3,6 @@
 // prefix it is written with. What an annotation or notes hold is never the model's own.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>

@@ -8,7 +8,6 @@
 #include <exception>
 #include <limits>
 
-#include "common/text_input.h"
 #include "platform/xml_text.h"
 
 namespace {

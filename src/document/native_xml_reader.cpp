@@ -1,7 +1,6 @@
 // The native XML reader: the elements of the network as the XML parser reads them, each attribute
 // converted as the writer's template wrote it.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>

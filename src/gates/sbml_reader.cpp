@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <string_view>
 
 #include "common/message_names.h"
 #include "common/sbml_element.h"
