@@ -3,7 +3,6 @@
 // prefix it is written with. What an annotation or notes hold is never the model's own.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +21,11 @@ inline bool sbml_namespace(const std::string &uri) {
 // An element of SBML named local.
 inline bool sbml_element(const XmlName &name, const char *local) {
   return name.local == local && sbml_namespace(name.uri);
+}
+
+// An element of the program's own namespace named local.
+inline bool plexa_element(const XmlName &name, const char *local) {
+  return name.uri == kPlexaNamespace && name.local == local;
 }
 
 // An annotation or notes: what it holds is no part of the model.

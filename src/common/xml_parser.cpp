@@ -8,7 +8,6 @@
 #include <exception>
 #include <limits>
 
-#include "common/text_input.h"
 #include "platform/xml_text.h"
 
 namespace {
@@ -41,12 +40,17 @@ bool opens(std::string_view text, std::size_t at, std::string_view markup) {
   return at <= text.size() && text.substr(at, markup.size()) == markup;
 }
 
-// The length of the well-formed UTF-8 character at text[i], 0 when none begins there.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
+// The length of the well-formed UTF-8 character at text[i], with its code point; 0 when none begins
+// there.
+std::size_t utf8_length(std::string_view text, std::size_t i, std::uint32_t &code_point) {
   char bytes[5] = {};
   text.copy(bytes, 4, i);
-  std::uint32_t code_point = 0;
   return utf8_sequence(bytes, code_point);
+}
+
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  std::uint32_t code_point = 0;
+  return utf8_length(text, i, code_point);
 }
 
 // The code of the character reference at text[i] ("&#11;", "&#xB;") and its length; 0 when none
@@ -68,13 +72,15 @@ std::size_t character_reference(std::string_view text, std::size_t i, unsigned l
   return j > i + (hex ? 3 : 2) && j < text.size() && text[j] == ';' ? j + 1 - i : 0;
 }
 
-// The text as the parser reads it (XmlDocument's constructor); lines receives the line of its end.
-// Older releases wrote the controls XML cannot hold as they are, or as references to them: such a
-// control becomes its stand-in (xml_escape), which the readers give back.
-std::string parser_text(std::string_view text, int &lines) {
+// The text as the parser reads it (XmlDocument's constructor); lines receives the line of its end,
+// nul and nul_line where its first NUL byte stands (npos for none). Older releases wrote the controls
+// XML cannot hold as they are, or as references to them: such a control becomes its stand-in
+// (xml_escape), which the readers give back.
+std::string parser_text(std::string_view text, int &lines, std::size_t &nul, int &nul_line) {
   std::string out;
   out.reserve(text.size() + text.size() / 64);
   lines = 1;
+  nul = std::string::npos;
   std::size_t length = 0;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -90,6 +96,10 @@ std::string parser_text(std::string_view text, int &lines) {
       out += xml_escape(std::string(1, static_cast<char>(code)));
       i += length;
     } else if (c < 0x80) {
+      if (c == '\0' && nul == std::string::npos) {
+        nul = out.size();
+        nul_line = lines;
+      }
       out += static_cast<char>(c);
       ++i;
     } else if ((length = utf8_length(text, i))) {
@@ -168,22 +178,13 @@ std::string error_words(XML_Error code, std::string_view text, std::size_t at) {
 }
 
 // The text with each stand-in of a byte XML cannot hold (xml_escape) that byte again, and each
-// character kept by the base as it is: U+E000 to U+E0FF are three bytes in UTF-8, the first 0xEE and
-// the second 0x80 to 0x83.
-std::string with_stand_ins(std::string_view text) {
-  std::string out;
+// character kept by the base as it is, appended to out: U+E000 to U+E0FF are three bytes in UTF-8,
+// the first 0xEE.
+void append_with_stand_ins(std::string &out, std::string_view text) {
   std::size_t copied = 0;
-  auto stand_in_at = [&text](std::size_t at, unsigned long &code) {
-    if (at + 2 >= text.size() || text[at] != '\xEE') return false;
-    const unsigned char second = static_cast<unsigned char>(text[at + 1]),
-                        third = static_cast<unsigned char>(text[at + 2]);
-    if (second < 0x80 || second > 0x83 || (third & 0xC0) != 0x80) return false;
-    code = kXmlStandInBase + ((second & 0x03u) << 6 | (third & 0x3Fu));
-    return xml_stand_in(code);
-  };
   for (std::size_t at = text.find('\xEE'); at != std::string_view::npos; at = text.find('\xEE', at)) {
-    unsigned long code = 0;
-    if (!stand_in_at(at, code)) {
+    std::uint32_t code = 0;
+    if (!utf8_length(text, at, code) || !xml_stand_in(code)) {
       ++at;
       continue;
     }
@@ -191,16 +192,13 @@ std::string with_stand_ins(std::string_view text) {
     if (code == kXmlStandInBase) {
       // The character after the base stands as it is.
       copied = at + 3;
-      std::uint32_t kept = 0;
-      const std::string rest(text.substr(copied, 4));
-      at = copied + std::max<std::size_t>(1, utf8_sequence(rest.c_str(), kept));
+      at = copied + std::max<std::size_t>(1, utf8_length(text, copied));
       continue;
     }
     out += static_cast<char>(code - kXmlStandInBase);
     copied = at = at + 3;
   }
-  if (copied == 0) return std::string(text);
-  return out.append(text, copied, std::string_view::npos);
+  out.append(text, copied, std::string_view::npos);
 }
 
 int as_line(XML_Size line) {
@@ -288,11 +286,12 @@ class Reading {
     flush_text();
     start_.name = split_name(name);
     start_.attributes.clear();
-    for (const XML_Char **a = attributes; *a; a += 2)
-      start_.attributes.push_back({split_name(a[0]), with_stand_ins(a[1])});
+    for (const XML_Char **a = attributes; *a; a += 2) {
+      start_.attributes.push_back({split_name(a[0]), std::string()});
+      append_with_stand_ins(start_.attributes.back().value, a[1]);
+    }
     start_.line = line();
     start_.offset = offset();
-    start_.size = bytes();
     pending_ = true;
   }
 
@@ -318,7 +317,7 @@ class Reading {
         run_.line = line() + (literal ? static_cast<int>(std::count(s, s + at, '\n')) : 0);
       }
     }
-    run_.chars += with_stand_ins(piece);
+    append_with_stand_ins(run_.chars, piece);
   }
 
   void markup() {
@@ -454,6 +453,10 @@ const std::string *XmlStart::attribute(std::string_view local) const {
 
 bool XmlText::blank() const { return !cdata && std::all_of(chars.begin(), chars.end(), is_blank); }
 
+std::string namespace_declaration(const std::string &prefix, const std::string &uri) {
+  return " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + xml_escape(uri, true) + "\"";
+}
+
 namespace {
 
 // Where the root element's start tag names its element, and the prefixes it declares, read without
@@ -490,16 +493,18 @@ RootTag root_tag(const std::string &text) {
 
 XmlDocument::XmlDocument(std::string_view text,
                          const std::vector<std::pair<std::string, std::string>> &bindings) {
-  text_ = parser_text(text, end_line_);
+  text_ = parser_text(text, end_line_, nul_, nul_line_);
   if (bindings.empty()) return;
   const RootTag root = root_tag(text_);
   if (!root.found) return;
   std::string declarations;
   for (const auto &[prefix, uri] : bindings)
     if (std::find(root.declared.begin(), root.declared.end(), prefix) == root.declared.end())
-      declarations +=
-          " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + xml_escape(uri, true) + "\"";
+      declarations += namespace_declaration(prefix, uri);
   text_.insert(root.name_end, declarations);
+  declared_at_ = root.name_end;
+  declared_size_ = declarations.size();
+  if (nul_ != std::string::npos && nul_ >= declared_at_) nul_ += declared_size_;
 }
 
 bool XmlDocument::read(XmlHandler &handler) {
@@ -520,11 +525,8 @@ bool XmlDocument::read(XmlHandler &handler) {
   const XML_Index at = ok ? static_cast<XML_Index>(text_.size()) : XML_GetCurrentByteIndex(p.get());
   // No document holds a NUL byte; the parser names one where it meets it, but one that opens the
   // text it may take for the start of another encoding and name nothing, or something after it.
-  const std::size_t nul = text_.find('\0');
-  if (nul != std::string::npos && static_cast<XML_Index>(nul) <= at) {
-    error_ = {1 + static_cast<int>(
-                      std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(nul), '\n')),
-              nul, "NUL byte"};
+  if (nul_ != std::string::npos && static_cast<XML_Index>(nul_) <= at) {
+    error_ = {nul_line_, nul_, "NUL byte"};
     return false;
   }
   if (ok) return true;

@@ -33,7 +33,6 @@ struct XmlStart {
   bool empty = false;                    // written "<name/>": the element's end follows at once
   int line = 0;                          // where the tag begins
   std::size_t offset = 0;                // of its '<' in XmlDocument::text()
-  std::size_t size = 0;                  // bytes of the tag
 
   // The value of the attribute of that name in no namespace; null when the tag has none.
   const std::string *attribute(std::string_view local) const;
@@ -94,6 +93,10 @@ struct XmlError {
   std::string words;
 };
 
+// The declaration of uri for prefix (for none, the default namespace) as a start tag holds it, with
+// the blank before it: " xmlns:prefix=\"uri\"".
+std::string namespace_declaration(const std::string &prefix, const std::string &uri);
+
 class XmlDocument {
  public:
   // The text as the parser reads it: each CR LF pair and each lone CR one line feed, and each byte
@@ -108,6 +111,10 @@ class XmlDocument {
   const std::string &text() const { return text_; }
   // The line of the text's end.
   int end_line() const { return end_line_; }
+  // Where the bindings' declarations stand in the text, and their bytes (0 for none): the text less
+  // them is the document's own.
+  std::size_t declared_at() const { return declared_at_; }
+  std::size_t declared_size() const { return declared_size_; }
 
   // Reads the document once, handing its events to handler. False when it is not well-formed, up to
   // where the handler stopped it (error() then says why); events before the fault have been handed.
@@ -117,5 +124,9 @@ class XmlDocument {
  private:
   std::string text_;
   int end_line_ = 1;
+  std::size_t declared_at_ = 0, declared_size_ = 0;
+  // The first NUL byte in the text and its line; npos for none.
+  std::size_t nul_ = std::string::npos;
+  int nul_line_ = 0;
   XmlError error_;
 };

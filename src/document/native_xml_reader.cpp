@@ -1,7 +1,6 @@
 // The native XML reader: the elements of the network as the XML parser reads them, each attribute
 // converted as the writer's template wrote it.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,13 +18,8 @@
 #include "document/scan_fields.h"
 #include "document/status.h"
 #include "document/text_output.h"
-#include "platform/xml_text.h"
 
 namespace {
-
-bool plexa_element(const XmlName &name, const char *local) {
-  return name.uri == kPlexaNamespace && name.local == local;
-}
 
 // The attribute's value converted as its template in the writer reads it ("%d", "%g"); the value
 // given stays when the element has no such attribute or its value does not begin with a number.
@@ -362,8 +356,7 @@ class NetworkSearch : public XmlHandler {
       for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) {
         if (std::find(done.begin(), done.end(), it->first) != done.end()) continue;
         done.push_back(it->first);
-        declarations_ += " xmlns" + (it->first.empty() ? std::string() : ":" + it->first) + "=\"" +
-                         xml_escape(it->second, true) + "\"";
+        declarations_ += namespace_declaration(it->first, it->second);
       }
       name_size_ = element.name.written().size();
     }

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <string_view>
 
 #include "common/message_names.h"
 #include "common/sbml_element.h"
@@ -125,7 +124,8 @@ std::string sbmlTags(const std::string &text, const std::function<void(const Sbm
   XmlDocument document(text, sbml_bindings());
   if (lines) {
     // The lines as the file holds them, its line ends read, and nothing the reading declares added.
-    const std::string read = XmlDocument(text).text();
+    std::string read = document.text();
+    read.erase(document.declared_at(), document.declared_size());
     lines->clear();
     for (std::size_t from = 0; from < read.size();) {
       const std::size_t feed = std::min(read.find('\n', from), read.size());

@@ -1,7 +1,6 @@
 #include "platform/xml_text.h"
 
 #include <cstdio>
-#include <cstring>
 
 const char *const kPlexaNamespace = "http://www.viridane.org/plexa";
 

@@ -10,7 +10,6 @@
 #include "common/label_characters.h"
 #include "common/sbml_element.h"
 #include "common/xml_parser.h"
-#include "platform/xml_text.h"
 #include "simulation/model_import.h"
 #include "simulation/model_records.h"
 #include "simulation/name_hash.h"
@@ -453,7 +452,7 @@ void SbmlConverter::start(const XmlStart &element) {
     case Place::species:
       if (sbml_element(element.name, "species"))
         ++nested_species_;
-      else if (nested_species_ == 0 && element.name.uri == kPlexaNamespace && element.name.local == "logic")
+      else if (nested_species_ == 0 && plexa_element(element.name, "logic"))
         read_logic_role(element);
       return;
     case Place::reactions:
