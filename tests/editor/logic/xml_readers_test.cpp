@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <regex>
@@ -29,11 +30,13 @@
 #include "gates/sbml_reader.h"
 #include "logic_test_support.h"
 #include "platform/xml_text.h"
+#include "simulation/sbml_refusal_cases.h"
 #include "simulation/sbml_to_reaction.h"
 #include "support/line_ends.h"
 
 namespace xml_readers_test {
 
+using sbml_cases::line_of;
 using test_support::with_line_ends;
 
 const std::string kOldReaction =
@@ -145,12 +148,6 @@ std::string prefixed(const std::string &document) {
   std::string out = std::regex_replace(document, std::regex("<(/?)([A-Za-z]+)([ />\n])"), "<$1s:$2$3");
   const std::string declaration = "xmlns=\"http://www.sbml.org/sbml/level2/version4\"";
   return out.replace(out.find(declaration), 5, "xmlns:s");
-}
-
-int line_of(const std::string &text, const std::string &marker) {
-  const std::size_t at = text.find(marker);
-  EXPECT_NE(at, std::string::npos) << marker;
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
