@@ -245,7 +245,7 @@ TEST(XmlReaders, EveryReaderRefusesAtTheSameLine) {
       {"a NUL byte", nul, "line " + std::to_string(line_of(nul, "name=\"P")) + ": NUL byte", false},
       {"a stray '<'", stray, "line " + std::to_string(line_of(stray, "<\n")) + ": no element name", false},
   };
-  document_test::WorkFolder work;
+  document_test::WorkFolder work;  // the document opens its journal in the working folder
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const Readings r = read_all(folder, c.document);
@@ -253,10 +253,9 @@ TEST(XmlReaders, EveryReaderRefusesAtTheSameLine) {
     EXPECT_EQ(r.converted, "refused: " + c.refusal);
     EXPECT_EQ(r.session, "refused: " + c.refusal);
     EXPECT_EQ(r.extracted, "refused: " + c.refusal);
-    // Opened without its drawing, the file is refused in the converter's words.
-    document_test::write_file(work.file("file.xml"), c.document);
+    // Opened without its drawing, the file read_all wrote is refused in the converter's words.
     NetworkDocument d;
-    EXPECT_FALSE(d.open(work.file("file.xml"), false));
+    EXPECT_FALSE(d.open(folder.path("model.xml"), false));
     EXPECT_EQ(d.read_reason(), "only SBML written by this program can be opened (" + c.refusal + ")");
   }
   // The network element alone, a node's tag never closed: the native XML reader stops at the parser's
