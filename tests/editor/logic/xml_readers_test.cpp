@@ -359,7 +359,8 @@ TEST(XmlReaders, NamesTheTablesCannotHoldAreRefusedAndNeverWritten) {
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(test_support::read_file(folder.path("named_gates.csv")).size());
   }
-  // The writers never write such a name, whatever gives it to them.
+  // The session's writers never write such a name, whatever gives it to them (the gate database
+  // writer's own refusal is in gate_database_writer_test.cpp).
   GateSession session(folder.write("plain.xml", kPlain).c_str());
   ASSERT_TRUE(session.model_loaded);
   session.reactions.front()->products.front() = "P;x";
@@ -369,31 +370,6 @@ TEST(XmlReaders, NamesTheTablesCannotHoldAreRefusedAndNeverWritten) {
   EXPECT_FALSE(session.extract_gates());
   EXPECT_EQ(plain_message(status_text()), "Cannot write the kinetics file: species 'P;x': ';' in name");
   EXPECT_FALSE(platform::file_status(session.database_path()).exists);
-
-  GateExtractor extractor(1, 3, "m.xml", folder.path("db"), "builtin", "", true, true);
-  auto run = std::make_unique<ExtractorRun>(1, 1, "m.xml", "run", "builtin", 3, false, false, true, true);
-  Reaction reaction;
-  reaction.name = "r1";
-  reaction.substrates = {"A\nB"};
-  reaction.products = {"P"};
-  reaction.enzymes = {"E"};
-  run->reactions = {reaction};
-  run->elementTable = {{"A\nB", 0}, {"P", 1}};
-  run->search = std::make_unique<CircuitSearch>(3, 1, 1, nullptr);
-  run->search->insertElements(run->reactions, run->elementTable, nullptr);
-  extractor.runs.push_back(std::move(run));
-  CircuitSearch &search = *extractor.runs[0]->search;
-  FoundGate *gate = search.addFoundGate(std::make_unique<FoundGate>(
-      std::vector<int>{search.elementCodes.at("A\nB")}, search.elementCodes.at("P"), "YES", std::set<int>{},
-      std::set<int>{}, std::set<int>{}));
-  gate->equations.insert(search.rows().front().get());
-  search.gateGroups[gate->key].insert(gate);
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(extractor.writeGatesCsv(""));
-  testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(platform::file_status(folder.path("db_gates.csv")).exists);
-  EXPECT_EQ(plain_message(status_text()),
-            "Cannot write the gate database " + folder.path("db_gates.csv") + ": 'A B': line end in name");
 }
 
 }  // namespace xml_readers_test
