@@ -750,14 +750,13 @@ TEST(NativeText, CrLfAndLoneCrReadAsTheTwinWithLineFeeds) {
   texts.push_back("# Plexa: 1.2\n[N2 0 2 0 0\n[S1 0 1 1 0 7 9{a}-]\n# a comment\nzz\n]\n");
   for (const std::string &text : texts) {
     SCOPED_TRACE(text.substr(0, 120));
-    StatusLog twin_messages;
+    StatusLog messages;
     bool twin_whole = false;
     std::string twin_reason;
     auto twin = read_network_text(text.c_str(), &twin_whole, &twin_reason);
     ASSERT_TRUE(twin);
     for (const char *end : {"\r\n", "\r"}) {
       SCOPED_TRACE(end[1] ? "CR LF" : "CR");
-      StatusLog messages;
       bool whole = false;
       std::string reason;
       auto net = read_network_text(test_support::with_line_ends(text, end).c_str(), &whole, &reason);

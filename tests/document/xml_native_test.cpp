@@ -17,6 +17,7 @@
 #include "network_invariants.h"
 #include "output_checks.h"
 #include "platform/xml_text.h"
+#include "support/scratch_folder.h"
 
 using namespace format_test;
 
@@ -482,16 +483,12 @@ TEST(NativeXml, ControlCharactersAndBlanksAnywhereReadBackAsWritten) {
   Node *pictured = add_node(net, "a[P1 20 10 /no/such/pic\xF0\xB1.png]b", kNodeProtein, 60, 0);
   const std::string text = native_xml(net);
   EXPECT_EQ(text.find_first_of("\x01\x0b\x0c\x1f"), std::string::npos) << text;
-  const std::string path = testing::TempDir() + "controls.xml";
-  {
-    std::FILE *f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f, "<r xmlns:plexa=\"%s\">%s</r>\n", kPlexaNamespace, text.c_str());
-    std::fclose(f);
-  }
+  test_output::ScratchFolder folder;
+  const std::string path = folder.file("controls.xml");
+  test_support::write_file(path,
+                           "<r xmlns:plexa=\"" + std::string(kPlexaNamespace) + "\">" + text + "</r>\n");
   std::string out;
   EXPECT_EQ(test_output::run("xmllint --noout " + test_output::quote(path), &out), 0) << out << text;
-  std::remove(path.c_str());
   auto back = load_xml(text.c_str());
   ASSERT_EQ(back->nodes().size(), 2u);
   EXPECT_EQ(label_text(back->nodes()[0]->label), "\f\vx\x01y\x1f");

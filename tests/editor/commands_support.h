@@ -69,13 +69,7 @@ enum : int {
   kAbout = 60,
 };
 
-inline Fl_Menu_Bar *menu_bar(Fl_Widget *w) {
-  if (auto *bar = dynamic_cast<Fl_Menu_Bar *>(w)) return bar;
-  if (Fl_Group *g = w ? w->as_group() : nullptr)
-    for (int i = 0; i < g->children(); ++i)
-      if (Fl_Menu_Bar *bar = menu_bar(g->child(i))) return bar;
-  return nullptr;
-}
+inline Fl_Menu_Bar *menu_bar(Fl_Widget *w) { return first_widget_of<Fl_Menu_Bar>(w); }
 
 // Chooses the item at that position of the menu table through the window's menu bar, which checks a
 // toggle or a radio item before the callback runs. The item must be active, as for a user.

@@ -1,23 +1,36 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/message_names.h"
+#include "common/status_line.h"
 #include "gates/gate_extractor.h"
 #include "gates_test_util.h"
 
 namespace {
 
-// A run as the driver leaves it after analysis, with gates put into its groups by hand.
-std::unique_ptr<ExtractorRun> handMadeRun() {
+// A run of these reactions as the driver leaves it after analysis; gates go into its groups by hand.
+std::unique_ptr<ExtractorRun> handMadeRun(std::vector<Reaction> reactions,
+                                          std::map<std::string, int> elementTable) {
   auto run = std::make_unique<ExtractorRun>(2, 1, "model.xml", "run", "builtin", 3, false, false, true, true);
-  run->reactions = {
-      reaction("r1", {"A"}, {"B"}, {"E"}, {}, true),
-      reaction("r2", {"B", "C"}, {"D"}, {"F", "G"}, {}, false),
-      reaction("r3", {"D"}, {"A"}, {}, {}, false),
-      reaction("r4", {"B", "C"}, {"A"}, {"E"}, {"D"}, false),
-  };
-  run->elementTable = {{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}};
+  run->reactions = std::move(reactions);
+  run->elementTable = std::move(elementTable);
   run->search = std::make_unique<CircuitSearch>(3, 2, 1, nullptr);
   run->search->insertElements(run->reactions, run->elementTable, nullptr);
   return run;
+}
+
+std::unique_ptr<ExtractorRun> handMadeRun() {
+  return handMadeRun(
+      {
+          reaction("r1", {"A"}, {"B"}, {"E"}, {}, true),
+          reaction("r2", {"B", "C"}, {"D"}, {"F", "G"}, {}, false),
+          reaction("r3", {"D"}, {"A"}, {}, {}, false),
+          reaction("r4", {"B", "C"}, {"A"}, {"E"}, {"D"}, false),
+      },
+      {{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}});
 }
 
 void addGate(CircuitSearch &search, std::vector<int> inputs, int output, const char *type,
@@ -91,6 +104,26 @@ TEST(GateDatabaseWriter, WithoutKineticsOrGates) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(nowhere.writeGatesCsv(""));
   testing::internal::GetCapturedStdout();
+}
+
+// A name that a field or a record of the database cannot hold is never written, whatever gave it to
+// the run: the writer says why on the status line and leaves no file.
+TEST(GateDatabaseWriter, NameTheDatabaseCannotHoldIsRefused) {
+  ScratchDir dir;
+  GateExtractor extractor(1, 3, "m.xml", dir.file("db"), "builtin", "", true, true);
+  extractor.runs.push_back(
+      handMadeRun({reaction("r1", {"A\nB"}, {"P"}, {"E"}, {}, false)}, {{"A\nB", 0}, {"P", 1}}));
+  CircuitSearch &search = *extractor.runs[0]->search;
+  addGate(search, {search.elementCodes.at("A\nB")}, search.elementCodes.at("P"), "YES", {}, {}, {0});
+  set_status_sink([](const char *) {});
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(extractor.writeGatesCsv(""));
+  testing::internal::GetCapturedStdout();
+  const std::string shown = status_text();
+  set_status_sink(nullptr);
+  EXPECT_FALSE(fileExists(dir.file("db_gates.csv")));
+  EXPECT_EQ(plain_message(shown),
+            "Cannot write the gate database " + dir.file("db_gates.csv") + ": 'A B': line end in name");
 }
 
 TEST(StatisticsReport, FittedColumns) {

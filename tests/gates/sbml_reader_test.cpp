@@ -215,15 +215,12 @@ TEST(SbmlReader, NotWellFormedIsRefusedAtItsLine) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    const std::string path = dir.file("m.xml");
-    writeFile(path, c.text);
-    std::string shown;
     set_status_sink([](const char *) {});
-    Read r = readModel(path);
-    shown = status_text();
+    Read r = readText(dir, c.text);
+    const std::string shown = status_text();
     set_status_sink(nullptr);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(plain_message(shown), "'" + path + "': " + c.refusal);
+    EXPECT_EQ(plain_message(shown), "'" + dir.file("m.xml") + "': " + c.refusal);
     EXPECT_TRUE(r.reactions.empty());
     EXPECT_TRUE(r.elements.empty());
     EXPECT_TRUE(r.model.speciesTexts.empty());

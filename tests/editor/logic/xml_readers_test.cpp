@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <regex>
@@ -29,11 +30,13 @@
 #include "gates/sbml_reader.h"
 #include "logic_test_support.h"
 #include "platform/xml_text.h"
+#include "simulation/sbml_refusal_cases.h"
 #include "simulation/sbml_to_reaction.h"
 #include "support/line_ends.h"
 
 namespace xml_readers_test {
 
+using sbml_cases::line_of;
 using test_support::with_line_ends;
 
 const std::string kOldReaction =
@@ -147,12 +150,6 @@ std::string prefixed(const std::string &document) {
   return out.replace(out.find(declaration), 5, "xmlns:s");
 }
 
-int line_of(const std::string &text, const std::string &marker) {
-  const std::size_t at = text.find(marker);
-  EXPECT_NE(at, std::string::npos) << marker;
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
-
 TEST(XmlReaders, EveryReaderReadsMarkupAsXmlDoes) {
   logic::ScratchFolder folder;
   logic::StatusCapture status;
@@ -248,7 +245,7 @@ TEST(XmlReaders, EveryReaderRefusesAtTheSameLine) {
       {"a NUL byte", nul, "line " + std::to_string(line_of(nul, "name=\"P")) + ": NUL byte", false},
       {"a stray '<'", stray, "line " + std::to_string(line_of(stray, "<\n")) + ": no element name", false},
   };
-  document_test::WorkFolder work;
+  document_test::WorkFolder work;  // the document opens its journal in the working folder
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const Readings r = read_all(folder, c.document);
@@ -256,10 +253,9 @@ TEST(XmlReaders, EveryReaderRefusesAtTheSameLine) {
     EXPECT_EQ(r.converted, "refused: " + c.refusal);
     EXPECT_EQ(r.session, "refused: " + c.refusal);
     EXPECT_EQ(r.extracted, "refused: " + c.refusal);
-    // Opened without its drawing, the file is refused in the converter's words.
-    document_test::write_file(work.file("file.xml"), c.document);
+    // Opened without its drawing, the file read_all wrote is refused in the converter's words.
     NetworkDocument d;
-    EXPECT_FALSE(d.open(work.file("file.xml"), false));
+    EXPECT_FALSE(d.open(folder.path("model.xml"), false));
     EXPECT_EQ(d.read_reason(), "only SBML written by this program can be opened (" + c.refusal + ")");
   }
   // The network element alone, a node's tag never closed: the native XML reader stops at the parser's
@@ -363,7 +359,8 @@ TEST(XmlReaders, NamesTheTablesCannotHoldAreRefusedAndNeverWritten) {
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(test_support::read_file(folder.path("named_gates.csv")).size());
   }
-  // The writers never write such a name, whatever gives it to them.
+  // The session's writers never write such a name, whatever gives it to them (the gate database
+  // writer's own refusal is in gate_database_writer_test.cpp).
   GateSession session(folder.write("plain.xml", kPlain).c_str());
   ASSERT_TRUE(session.model_loaded);
   session.reactions.front()->products.front() = "P;x";
@@ -373,31 +370,6 @@ TEST(XmlReaders, NamesTheTablesCannotHoldAreRefusedAndNeverWritten) {
   EXPECT_FALSE(session.extract_gates());
   EXPECT_EQ(plain_message(status_text()), "Cannot write the kinetics file: species 'P;x': ';' in name");
   EXPECT_FALSE(platform::file_status(session.database_path()).exists);
-
-  GateExtractor extractor(1, 3, "m.xml", folder.path("db"), "builtin", "", true, true);
-  auto run = std::make_unique<ExtractorRun>(1, 1, "m.xml", "run", "builtin", 3, false, false, true, true);
-  Reaction reaction;
-  reaction.name = "r1";
-  reaction.substrates = {"A\nB"};
-  reaction.products = {"P"};
-  reaction.enzymes = {"E"};
-  run->reactions = {reaction};
-  run->elementTable = {{"A\nB", 0}, {"P", 1}};
-  run->search = std::make_unique<CircuitSearch>(3, 1, 1, nullptr);
-  run->search->insertElements(run->reactions, run->elementTable, nullptr);
-  extractor.runs.push_back(std::move(run));
-  CircuitSearch &search = *extractor.runs[0]->search;
-  FoundGate *gate = search.addFoundGate(std::make_unique<FoundGate>(
-      std::vector<int>{search.elementCodes.at("A\nB")}, search.elementCodes.at("P"), "YES", std::set<int>{},
-      std::set<int>{}, std::set<int>{}));
-  gate->equations.insert(search.rows().front().get());
-  search.gateGroups[gate->key].insert(gate);
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(extractor.writeGatesCsv(""));
-  testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(platform::file_status(folder.path("db_gates.csv")).exists);
-  EXPECT_EQ(plain_message(status_text()),
-            "Cannot write the gate database " + folder.path("db_gates.csv") + ": 'A B': line end in name");
 }
 
 }  // namespace xml_readers_test
